@@ -2,11 +2,14 @@
 
 #include "core/export/letterhead.h"
 #include "core/preferences.h"
+#include "features/accounting/bank_book/bank_book_entry.h"
 #include "features/accounting/common/book_format.h"
 
 #include <QDate>
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonValue>
 #include <QTemporaryDir>
 #include <QTest>
@@ -33,6 +36,30 @@ private slots:
         QFETCH(QJsonValue, value);
         QFETCH(double, expected);
         QCOMPARE(book_format::num(value), expected);
+    }
+
+    // The bank book's and the day book's value texts: a long whole number (an account or
+    // cheque number) keeps every digit.
+    void valueTexts_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("text") << QByteArray(R"(["CHQ 12"])") << QStringLiteral("CHQ 12");
+        QTest::newRow("whole") << QByteArray("[1250.0]") << QStringLiteral("1250");
+        QTest::newRow("fraction") << QByteArray("[1250.75]") << QStringLiteral("1250.75");
+        QTest::newRow("16-digit account")
+            << QByteArray("[1234567890123456]") << QStringLiteral("1234567890123456");
+        QTest::newRow("negative long")
+            << QByteArray("[-9876543210123456]") << QStringLiteral("-9876543210123456");
+        QTest::newRow("bool") << QByteArray("[true]") << QStringLiteral("true");
+        QTest::newRow("null") << QByteArray("[null]") << QString();
+    }
+    void valueTexts()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(QString, expected);
+        const QJsonValue value = QJsonDocument::fromJson(json).array().at(0);
+        QCOMPARE(BankBookEntry::textOf(value), expected);
     }
 
     void moneyTexts_data()

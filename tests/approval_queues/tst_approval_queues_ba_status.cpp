@@ -112,6 +112,38 @@ private slots:
         QVERIFY(m_backend->waitForRequests("GET", "/api/crm/ba-document-status/", loads + 1));
     }
 
+    // An update the server takes without the record moves the row to what was sent; the
+    // dialog asked for a row without a name is titled with the BA code.
+    void updateWithoutRecordTakesWhatWasSent()
+    {
+        const QJsonObject list =
+            QJsonDocument::fromJson(
+                QByteArray(
+                    "{\"can_edit\":true,\"options\":[\"COI\"],\"rows\":["
+                    "{\"id\":7,\"name\":\"\",\"ba_code\":\"BA007\",\"document_status\":\"\"}]}"))
+                .object();
+        m_backend->on("GET", "/api/crm/ba-document-status/", FakeBackend::json(200, list));
+        m_backend->on("POST", "/api/crm/ba-document-status/7/",
+                      FakeBackend::json(200, QJsonObject{}));
+        QVERIFY(m_fx.open(QSize(1200, 800), [](Navigator &n) { registerApprovalQueuesRoutes(n); }));
+        auto *s = m_fx.push<BaDocumentStatusScreen>(approval_queues_routes::baDocumentStatus);
+        QVERIFY(s);
+        QTRY_COMPARE(s->count("NOT_RECORDED"), 1);
+        detach(s->edit(0));
+        QDialog *dialog = waitForDialog("baDocumentStatusDialog");
+        QVERIFY(dialog);
+        QVERIFY(showsText(dialog, QStringLiteral("Document Status — BA007")));
+        dialog->reject();
+        QTRY_VERIFY(!waitForDialog("baDocumentStatusDialog", 50));
+        QCOMPARE(m_backend->requests("POST", "/api/crm/ba-document-status/7/").size(), 0);
+        await(s->edit(0, QVariantMap{{"document_status", "FULLY_COMPLETE"},
+                                     {"missing_documents", QStringList{}},
+                                     {"document_remarks", ""}}));
+        QCOMPARE(m_backend->requests("POST", "/api/crm/ba-document-status/7/").size(), 1);
+        QCOMPARE(s->count("NOT_RECORDED"), 0);
+        QCOMPARE(s->count("FULLY_COMPLETE"), 1);
+    }
+
     // While an update runs the list is locked and a second one sends nothing.
     void updateIsSentOnceWhileItRuns()
     {

@@ -186,6 +186,42 @@ private slots:
         QCOMPARE(fakeFileSaver().saves.first().bytes, QByteArray("PK-bytes"));
     }
 
+    // A search or an export the server fails shows its titled notice with the server's reason;
+    // a failed search leaves no results and a failed export saves nothing.
+    void failuresAreTold_data()
+    {
+        QTest::addColumn<bool>("exporting");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("search") << false << "/api/crm/customer-search/"
+                                << "Error";
+        QTest::newRow("export") << true << "/api/export/clients/excel/"
+                                << "Export Failed";
+    }
+    void failuresAreTold()
+    {
+        QFETCH(bool, exporting);
+        QFETCH(QString, path);
+        QFETCH(QString, title);
+        m_backend->on("GET", path,
+                      FakeBackend::json(500, QJsonObject{{"error", "Search index is rebuilding"}}));
+        auto *s = open(true);
+        QVERIFY(s);
+        if (exporting) {
+            QTRY_VERIFY(s->exportAllowed());
+            s->typeBox()->setCurrentIndex(s->typeBox()->findData(QStringLiteral("CLIENT")));
+            await(s->exportData(CustomerSearchScreen::Export::ClientsExcel));
+            QVERIFY(s->exportButton(CustomerSearchScreen::Export::ClientsExcel)->isEnabled());
+            QCOMPARE(fakeFileSaver().saves.size(), 0);
+        } else {
+            typeText(s, "customerQuery", "mee");
+            QTRY_VERIFY(!m_backend->requests("GET", path).isEmpty());
+        }
+        QTRY_COMPARE(snackTitle(s), title);
+        QVERIFY(showsText(SnackBar::current(s), "Search index is rebuilding"));
+        QVERIFY(s->results().isEmpty());
+    }
+
     // A product list that cannot be fetched (the server cannot be reached) leaves "All
     // products" alone, and no error escapes to the message bar.
     void unreachableProductListLeavesAllProducts()

@@ -285,6 +285,8 @@ private slots:
     {
         answerRequest({{QStringLiteral("masked_email"), QStringLiteral("r***@mail.com")}});
         m_backend->hold("POST", kRequestPath);
+        QVERIFY(norvane::test::showsText(screen(), QStringLiteral("Reset your password")));
+        QVERIFY(!norvane::test::showsText(screen(), QStringLiteral("Enter the code")));
         typeText(screen(), QStringLiteral("identifierField"), QStringLiteral("  ravi  "));
         auto *send = child<QPushButton>(screen(), QStringLiteral("sendCodeButton"));
         click(send);
@@ -296,6 +298,8 @@ private slots:
 
         QTRY_COMPARE(screen()->step(), int(ForgotPasswordScreen::VerifyStep));
         QVERIFY(norvane::test::showsText(screen(), QStringLiteral("Code sent to: r***@mail.com")));
+        QVERIFY(norvane::test::showsText(screen(), QStringLiteral("Enter the code")));
+        QVERIFY(!norvane::test::showsText(screen(), QStringLiteral("Reset your password")));
         QCOMPARE(m_backend->requests("POST", kRequestPath).size(), 1);
         QCOMPARE(m_backend->requests()[0].json()[QStringLiteral("identifier")].toString(),
                  QStringLiteral("ravi"));

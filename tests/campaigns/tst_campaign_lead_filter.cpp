@@ -1,4 +1,5 @@
 #include "campaigns_fixture.h"
+#include "support/app_look.h"
 #include "support/fake_secure_store.h"
 #include "support/norvane_test.h"
 
@@ -142,6 +143,41 @@ private slots:
         QVERIFY(white);
         click(dialog, "filterApply");
         QVERIFY(waitUntil([&] { return screen.filter().labels == QSet<QString>{QStringLiteral("RED")}; }));
+    }
+
+    // Under the application's style sheet a chosen chip stands apart from the others: filled
+    // where the others are light.
+    void chosenChipStandsOut()
+    {
+        const norvane::test::AppLookScope look;
+        fakeSecureStore().values.insert(TokenStorage::kLmsRole, "TL");
+        LmsAccess::resetForTesting();
+        m_backend->on("GET", detailPath(7), FakeBackend::json(200, detailJson(7, {"", ""})));
+        m_backend->on("GET", kCampaignsApi, FakeBackend::json(200, QJsonArray{campaignJson(7, "C", 2)}));
+        Campaign c;
+        c.id = 7;
+        c.name = QStringLiteral("C");
+        CampaignDetailScreen screen(c);
+        QSignalSpy loaded(&screen, &CampaignDetailScreen::loaded);
+        screen.show();
+        QVERIFY(loaded.wait(5000));
+        click(&screen, "openFilters");
+        QDialog *dialog = waitForDialog("leadFilterDialog");
+        QVERIFY(dialog);
+        auto *chosen = dialog->findChild<QPushButton *>("status_NEW");
+        auto *other = dialog->findChild<QPushButton *>("status_LOST");
+        QVERIFY(chosen && other);
+        chosen->click();
+        QVERIFY(chosen->isChecked() && !other->isChecked());
+        // Read off the dialog as drawn, so that a translucent fill shows over what lies under it.
+        const QImage drawn = dialog->grab().toImage();
+        const auto fill = [&](QWidget *chip) {
+            const QPoint at = chip->mapTo(dialog, QPoint(4, chip->height() / 2));
+            return drawn.pixelColor(at * drawn.devicePixelRatio());
+        };
+        const QColor on = fill(chosen), off = fill(other);
+        QVERIFY2(off.lightness() - on.lightness() > 80, qPrintable(on.name() + " / " + off.name()));
+        click(dialog, "filterCancel");
     }
 
     void askingForLostReloadsWithClosedLeads()

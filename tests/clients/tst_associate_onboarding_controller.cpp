@@ -101,6 +101,30 @@ private slots:
         QCOMPARE(c->options("rm").size(), 2);
     }
 
+    // A number stored under a text key: a whole one in full, any other to fifteen significant
+    // digits.
+    void storedNumberShownAsText_data()
+    {
+        QTest::addColumn<QJsonValue>("stored");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("whole") << QJsonValue(qint64(9876543210)) << "9876543210";
+        QTest::newRow("whole as real") << QJsonValue(411001.0) << "411001";
+        QTest::newRow("fraction") << QJsonValue(1234.5678901) << "1234.5678901";
+    }
+
+    void storedNumberShownAsText()
+    {
+        QFETCH(QJsonValue, stored);
+        QFETCH(QString, shown);
+        QJsonObject associate = associate_test::storedAssociate();
+        associate.insert("account_no", stored);
+        m_backend->on("GET", associate_test::kAssociate,
+                      FakeBackend::json(200, associate_test::associateRecord(associate)));
+        auto c = loaded();
+        QCOMPARE(c->loadError(), QString());
+        QCOMPARE(c->text(AT::AccountNo), shown);
+    }
+
     void handlers()
     {
         auto c = loaded();

@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -103,6 +104,24 @@ private slots:
         QCOMPARE(screen->controller()->skipped(), 2);
         QTRY_COMPARE(state->skipped(), 2);
         QVERIFY(norvane::test::showsText(screen, LoadedStateView::skippedText(2)));
+    }
+
+    // The bar names the page and keeps the plain Save button; Back closes an untouched form.
+    void barNamesPageAndGoesBack()
+    {
+        QPointer<ClientOnboardingScreen> screen = open(false);
+        QVERIFY(screen);
+        auto *title = screen->findChild<QLabel *>("screenTitle");
+        QVERIFY(title);
+        QCOMPARE(title->text(), "Client Onboarding");
+        auto *save = screen->findChild<QPushButton *>("saveButton");
+        QVERIFY(save);
+        QCOMPARE(save->styleSheet(), QString());
+        auto *back = screen->findChild<QAbstractButton *>("backButton");
+        QVERIFY(back);
+        back->click();
+        QTRY_VERIFY(!screen || m_fx->nav->currentPage() != screen);
+        QVERIFY(!norvane::test::openDialog());
     }
 
     // Submit saves the record and closes the page with true, so the hub reloads.

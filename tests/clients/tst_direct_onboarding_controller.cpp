@@ -305,6 +305,28 @@ private slots:
         QVERIFY(!c->isLoading());
     }
 
+    // A number stored under a text key: a whole one in full, any other to six significant digits.
+    void storedNumberShownAsText_data()
+    {
+        QTest::addColumn<QJsonValue>("stored");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("whole") << QJsonValue(qint64(9876543210)) << "9876543210";
+        QTest::newRow("whole as real") << QJsonValue(411001.0) << "411001";
+        QTest::newRow("fraction") << QJsonValue(1234.5678) << "1234.57";
+    }
+
+    void storedNumberShownAsText()
+    {
+        QFETCH(QJsonValue, stored);
+        QFETCH(QString, shown);
+        QJsonObject detail = direct_test::storedAssociateClient();
+        detail.insert("ridav_code", stored);
+        m_backend->on("GET", "/api/direct-edit/CLIENT/5/", FakeBackend::json(200, detail));
+        auto c = direct_test::started("EDIT", "CLIENT", 5);
+        QCOMPARE(c->loadError(), QString());
+        QCOMPARE(c->text(DTx::RidavCode), shown);
+    }
+
     void editSendsAssociateClientAndClearsEmptiedField()
     {
         m_backend->on("GET", "/api/direct-edit/CLIENT/5/",

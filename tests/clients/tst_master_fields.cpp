@@ -3,8 +3,12 @@
 #include "features/clients/models/ba_document_status.h"
 #include "features/clients/widgets/ba_document_status_dialog.h"
 #include "features/clients/widgets/master_fields.h"
+#include "features/clients/widgets/onboarding_form_kit.h"
+
+#include "core/widgets/flow_layout.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -12,12 +16,33 @@
 
 namespace mf = master_fields;
 
-// The master form field controls and the associate document status dialog.
+// The master form field controls, the forms' Lead Details chips and the associate document
+// status dialog.
 class TstMasterFields : public QObject
 {
     Q_OBJECT
 
 private slots:
+    // A chip shows its caption over its value as plain text; a new sync starts from no chips.
+    void leadChips()
+    {
+        QWidget form;
+        const onboarding_form_kit::LeadChips lead =
+            onboarding_form_kit::leadCard(&form, QStringLiteral("person"), QColor(Qt::blue), 16, 10);
+        QCOMPARE(lead.card->objectName(), "leadSection");
+        onboarding_form_kit::addChip(lead, QStringLiteral("Name"), QStringLiteral("<b>Kiran</b>"));
+        onboarding_form_kit::addChip(lead, QStringLiteral("Mobile"), QStringLiteral("98765 43210"));
+        auto *name = lead.card->findChild<QLabel *>(QStringLiteral("chip_Name"));
+        QVERIFY(name);
+        QCOMPARE(name->text(), "Name\n<b>Kiran</b>");
+        QCOMPARE(name->textFormat(), Qt::PlainText);
+        QCOMPARE(lead.flow->count(), 2);
+        onboarding_form_kit::clearChips(lead);
+        QCOMPARE(lead.flow->count(), 0);
+        QVERIFY(lead.card->findChildren<QLabel *>(QStringLiteral("chip_Name")).isEmpty());
+        QVERIFY(lead.card->findChildren<QLabel *>(QStringLiteral("chip_Mobile")).isEmpty());
+    }
+
     void dropdownOptions()
     {
         mf::MasterDropdown drop(QStringLiteral("Bank"));

@@ -4,6 +4,7 @@
 #include "core/widgets/error_retry_block.h"
 #include "core/widgets/loaded_state.h"
 
+#include <QHash>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
@@ -225,12 +226,20 @@ private slots:
             view.setReloadShowsLoading(true);
         view.resize(300, 200);
         view.show();
+        QCOMPARE(view.byPhase<QString>("loading", "failed", "empty", "rows"), QString("loading"));
         QList<int> loads;
         for (const QString &s : steps)
             step(view, s, loads);
         QCOMPARE(int(view.phase()), phase);
         QCOMPARE(rows->isVisible(), rowsVisible);
         QCOMPARE(view.showsRows(), rowsVisible);
+        // A screen's page for the phase: rows not current stay on the rows page.
+        const QHash<int, QString> pages{{int(Phase::Loading), "loading"},
+                                        {int(Phase::Failed), "failed"},
+                                        {int(Phase::Empty), "empty"},
+                                        {int(Phase::Rows), "rows"},
+                                        {int(Phase::Stale), "rows"}};
+        QCOMPARE(view.byPhase<QString>("loading", "failed", "empty", "rows"), pages.value(phase));
         QCOMPARE(view.findChild<QWidget *>(QStringLiteral("loadedStateLoading"))->isVisible(),
                  phase == int(Phase::Loading) && !rowsVisible);
         auto *error = view.findChild<ErrorRetryBlock *>(QStringLiteral("loadedStateError"));

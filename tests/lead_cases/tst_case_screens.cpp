@@ -421,6 +421,63 @@ private slots:
         QCOMPARE(fakeFileSaver().saves.last().bytes, QByteArray("PK-quotation"));
     }
 
+    // A template that cannot be fetched is told, nothing is saved, and the entry is back.
+    void templateDownloadFailureIsTold()
+    {
+        m_backend->on("GET", kCaseUrl, FakeBackend::json(200, caseWith()));
+        m_backend->on("GET", QStringLiteral("/api/recovery/7/quotation-template/"),
+                      FakeBackend::json(500, QJsonObject{{"detail", "No template on file"}}));
+        Section s(caseLead());
+        QVERIFY(s.loaded());
+        const qsizetype before = fakeFileSaver().saves.size();
+        entry(s.find<LedgerDropdown>("quotationMenu"), "Download Quotation Template")->trigger();
+        QVERIFY(waitUntil(
+            [&s] { return snackText(s.section).startsWith("Template download failed: "); }));
+        QVERIFY(waitUntil([&s] {
+            QAction *again =
+                entry(s.find<LedgerDropdown>("quotationMenu"), "Download Quotation Template");
+            return again && again->isEnabled();
+        }));
+        QCOMPARE(fakeFileSaver().saves.size(), before);
+    }
+
+    // A refused upload or delete is told as what failed, then why (the server's reason for an
+    // upload; a delete's own words).
+    void refusedSendsAreTold_data()
+    {
+        QTest::addColumn<bool>("deleting");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("upload") << false
+                                << "Upload failed: Failed to upload documents: The case is closed";
+        QTest::newRow("delete") << true << "Delete failed: Failed to delete document";
+    }
+    void refusedSendsAreTold()
+    {
+        QFETCH(bool, deleting);
+        QFETCH(QString, told);
+        const QJsonObject refusal{{"error", "The case is closed"}};
+        const QString document = QStringLiteral("/api/recovery/7/documents/10/");
+        m_backend->on(
+            "GET", kCaseUrl,
+            FakeBackend::json(200, caseWith({doc(10, "RTA_RESPONSE", "RTA Response", "")})));
+        m_backend->on("POST", QStringLiteral("/api/recovery/7/documents/"),
+                      FakeBackend::json(400, refusal));
+        m_backend->on("DELETE", document, FakeBackend::json(400, refusal));
+        Section s(caseLead());
+        QVERIFY(s.loaded());
+        if (deleting) {
+            click(s.find<QWidget>("document_10")->findChild<QToolButton *>("documentDelete"));
+            QDialog *ask = waitForDialog("confirmDialog");
+            QVERIFY(ask);
+            click(ask, "confirmOk");
+            QVERIFY(m_backend->waitForRequests("DELETE", document, 1));
+        } else {
+            fakeFileSelector().nextFiles = {picked("a.pdf", "A")};
+            entry(s.find<LedgerDropdown>("documentTypeMenu"), "Dividend Warrant")->trigger();
+        }
+        QVERIFY(waitUntil([&s, told] { return snackText(s.section) == told; }));
+    }
+
     void sameLabelsAreNumberedById()
     {
         const QJsonArray docs{doc(30, "DIVIDEND_WARRANT", "Dividend Warrant", "2025-01-03T10:00:00Z"),

@@ -1,21 +1,25 @@
 #include "followups_fixture.h"
+#include "support/app_look.h"
 #include "support/norvane_test.h"
 #include "support/window_fixture.h"
 
 #include "core/widgets/compact_filter_bar.h"
+#include "core/widgets/date_range_pick_dialog.h"
 #include "features/lead_followups/lead_followups_routes.h"
 #include "features/lead_followups/screens/followup_screen.h"
 #include "features/lead_followups/widgets/followup_lead_card.h"
-#include "core/widgets/date_range_pick_dialog.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QGridLayout>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QGridLayout>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <QVariantAnimation>
 #include <QWheelEvent>
@@ -36,13 +40,21 @@ class TstFollowUpLooks : public QObject
     {
         QJsonArray list;
         for (int i = 1; i <= leads; ++i) {
-            QJsonObject l = lead(100 + i, QStringLiteral("Lead %1").arg(i, 2, 10, QLatin1Char('0')), day(i % 5 - 2));
+            QJsonObject l = lead(100 + i, QStringLiteral("Lead %1").arg(i, 2, 10, QLatin1Char('0')),
+                                 day(i % 5 - 2));
             l.insert("assigned_tl_id", 1); // one team: its leader is chosen for the user
             list.append(l);
         }
-        return {{"today", 0}, {"overdue", 0}, {"upcoming", 0}, {"total", leads}, {"leads", list},
-                {"teams", QJsonArray{QJsonObject{{"tl_id", 1}, {"tl", "Ravi"},
-                                                 {"users", QJsonArray{QJsonObject{{"id", 3}, {"full_name", "Meena"}}}}}}}};
+        return {
+            {"today", 0},
+            {"overdue", 0},
+            {"upcoming", 0},
+            {"total", leads},
+            {"leads", list},
+            {"teams", QJsonArray{QJsonObject{
+                          {"tl_id", 1},
+                          {"tl", "Ravi"},
+                          {"users", QJsonArray{QJsonObject{{"id", 3}, {"full_name", "Meena"}}}}}}}};
     }
 
     FollowUpScreen *openScreen(QSize size, int leads = 25)
@@ -51,7 +63,12 @@ class TstFollowUpLooks : public QObject
         m_fx.open(size, [](Navigator &n) { registerLeadFollowUpsRoutes(n); });
         auto *screen = m_fx.push<FollowUpScreen>(lead_followups_routes::followUps);
         if (screen)
-            (void)QTest::qWaitFor([&] { return !screen->controller()->isLoading() && screen->findChild<FollowUpLeadCard *>(); }, 5000);
+            (void)QTest::qWaitFor(
+                [&] {
+                    return !screen->controller()->isLoading() &&
+                           screen->findChild<FollowUpLeadCard *>();
+                },
+                5000);
         return screen;
     }
 
@@ -122,8 +139,9 @@ private slots:
         QVERIFY(screen);
         QWidget *view = screen->findChild<QScrollArea *>("followUpScroll")->viewport();
         for (int i = 0; i < 3; ++i) {
-            QWheelEvent wheel(QPointF(10, 10), view->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, 120),
-                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QWheelEvent wheel(QPointF(10, 10), view->mapToGlobal(QPointF(10, 10)), QPoint(),
+                              QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                              false);
             QCoreApplication::sendEvent(view, &wheel);
         }
         QTRY_COMPARE(m_backend->requests("GET", kDashboardApi).size(), 2);
@@ -198,12 +216,14 @@ private slots:
         const int room = std::min(scroll->viewport()->width(), 1200) - 56 - 36;
         QCOMPARE(screen->findChild<QLineEdit *>("followUpSearch")->width(), int(room * 0.30));
         QCOMPARE(screen->findChild<QPushButton *>("followUpDates")->width(), int(room * 0.22));
-        QCOMPARE(screen->findChild<QWidget *>("followUpMeetingFilterField")->width(), int(room * 0.19));
+        QCOMPARE(screen->findChild<QWidget *>("followUpMeetingFilterField")->width(),
+                 int(room * 0.19));
 
         // Narrower: one sideways row at fixed widths.
         m_fx.window->resize(900, 900);
         QTRY_VERIFY(!screen->filtersWide());
-        QTRY_VERIFY((bar = screen->findChild<CompactFilterBar *>("followUpFilterBar")) && bar->isCompact());
+        QTRY_VERIFY((bar = screen->findChild<CompactFilterBar *>("followUpFilterBar")) &&
+                    bar->isCompact());
         QCOMPARE(screen->findChild<QLineEdit *>("followUpSearch")->width(), 180);
         QCOMPARE(screen->findChild<QPushButton *>("meetingDates")->width(), 170);
         QCOMPARE(screen->findChild<QWidget *>("followUpUserFilterField")->width(), 150);
@@ -226,7 +246,8 @@ private slots:
         m_fx.window->resize(600, 900);
         QTRY_VERIFY(!screen->findChild<QLabel *>("pageOfText"));
         QStringList entries;
-        for (auto *w : screen->findChild<QWidget *>("followUpPagination")->findChildren<QWidget *>())
+        for (auto *w :
+             screen->findChild<QWidget *>("followUpPagination")->findChildren<QWidget *>())
             if (w->objectName() == "pageEntry")
                 entries << static_cast<QPushButton *>(w)->text();
             else if (w->objectName() == "pageGap")
@@ -235,11 +256,46 @@ private slots:
         QVERIFY(screen->findChild<QWidget *>("firstPage")->isEnabled());
     }
 
+    void pageNumbersFitTheirButtons()
+    {
+        // Under the application's style sheet a page button's padding must leave room for its
+        // number, the current page's and the others'.
+        const norvane::test::AppLookScope look;
+        FollowUpScreen *screen = openScreen(QSize(1280, 900), 70);
+        QVERIFY(screen);
+        screen->controller()->goToPage(2);
+        QList<QPushButton *> entries;
+        QTRY_VERIFY((entries = screen->findChild<QWidget *>("followUpPagination")
+                                   ->findChildren<QPushButton *>("pageEntry"))
+                        .size() > 1);
+        for (QPushButton *entry : entries) {
+            QStyleOptionButton option;
+            option.initFrom(entry);
+            option.text = entry->text();
+            const QRect room =
+                entry->style()->subElementRect(QStyle::SE_PushButtonContents, &option, entry);
+            QVERIFY2(room.width() >= entry->fontMetrics().horizontalAdvance(entry->text()),
+                     qPrintable(entry->text()));
+            // The number stands out from the button: light on the current page's blue, dark on
+            // the others' white.
+            const bool current = entry->text() == QLatin1String("3");
+            const QImage face = entry->grab().toImage().copy(entry->rect().adjusted(3, 3, -3, -3));
+            int marked = 0;
+            for (int y = 0; y < face.height(); ++y)
+                for (int x = 0; x < face.width(); ++x) {
+                    const int grey = qGray(face.pixel(x, y));
+                    marked += current ? grey > 200 : grey < 140;
+                }
+            QVERIFY2(marked > 5, qPrintable(entry->text()));
+        }
+    }
+
     void onePageDisablesEveryStep()
     {
         FollowUpScreen *screen = openScreen(QSize(1280, 900), 3);
         QVERIFY(screen);
-        const auto entries = screen->findChild<QWidget *>("followUpPagination")->findChildren<QPushButton *>("pageEntry");
+        const auto entries = screen->findChild<QWidget *>("followUpPagination")
+                                 ->findChildren<QPushButton *>("pageEntry");
         QCOMPARE(entries.size(), 1);
         for (const char *name : {"firstPage", "previousPage", "nextPage", "lastPage"})
             QVERIFY2(!screen->findChild<QWidget *>(name)->isEnabled(), name);
@@ -253,7 +309,8 @@ private slots:
         QVERIFY(screen);
         screen->findChild<QPushButton *>("followUpDates")->click();
         DateRangePickDialog *picker = nullptr;
-        QTRY_VERIFY((picker = m_fx.window->findChild<DateRangePickDialog *>()) && picker->isVisible());
+        QTRY_VERIFY((picker = m_fx.window->findChild<DateRangePickDialog *>()) &&
+                    picker->isVisible());
         QCOMPARE(picker->width(), 420);
         QCOMPARE(picker->calendar()->minimumDate(), QDate(kToday.year() - 3, 1, 1));
         QCOMPARE(picker->calendar()->maximumDate(), QDate(kToday.year() + 2, 1, 1));
@@ -266,7 +323,8 @@ private slots:
         QTRY_VERIFY(screen->findChild<QWidget *>("followUpDatesClear"));
         QTRY_VERIFY(!m_fx.window->findChild<DateRangePickDialog *>());
         screen->findChild<QPushButton *>("followUpDates")->click();
-        QTRY_VERIFY((picker = m_fx.window->findChild<DateRangePickDialog *>()) && picker->isVisible());
+        QTRY_VERIFY((picker = m_fx.window->findChild<DateRangePickDialog *>()) &&
+                    picker->isVisible());
         QCOMPARE(picker->start(), kToday.addDays(-2));
         QCOMPARE(picker->end(), kToday.addDays(1));
         picker->findChild<QPushButton *>("dateRangeCancel")->click();

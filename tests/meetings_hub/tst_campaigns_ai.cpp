@@ -323,6 +323,42 @@ private slots:
         }
     }
 
+    // A tap on a tile chooses its campaign; over a current one, "No campaign" chooses none.
+    void pickerTileTapChooses()
+    {
+        m_backend->on(
+            "GET", kCampaigns,
+            FakeBackend::json(
+                200,
+                QJsonArray{QJsonObject{{"id", 3}, {"name", "Q3 reviews"}, {"priority", "HIGH"}},
+                           QJsonObject{{"id", 5}, {"name", "X"}, {"priority", "LOW"}}}));
+        open();
+        CrmCampaignPicker picker(3);
+        picker.resize(500, 600);
+        picker.show();
+        await(picker.load());
+        QCOMPARE(picker.tileTitles(), (QStringList{"No campaign", "Q3 reviews", "X"}));
+        QList<std::pair<std::optional<qint64>, QString>> chosen;
+        connect(&picker, &CrmCampaignPicker::chosen, this,
+                [&](std::optional<qint64> id, const QString &name) {
+                    chosen.append({id, name});
+                });
+        const auto tileOf = [&](const QString &title) -> QWidget * {
+            for (QWidget *tile : picker.findChildren<QWidget *>("campaignTile"))
+                if (showsText(tile, title))
+                    return tile;
+            return nullptr;
+        };
+        QVERIFY(tileOf("X"));
+        QTest::mouseClick(tileOf("X"), Qt::LeftButton);
+        QVERIFY(tileOf("No campaign"));
+        QTest::mouseClick(tileOf("No campaign"), Qt::LeftButton);
+        QCOMPARE(chosen.size(), 2);
+        QCOMPARE(chosen.at(0).first, std::optional<qint64>(5));
+        QCOMPARE(chosen.at(0).second, QStringLiteral("X"));
+        QVERIFY(!chosen.at(1).first);
+    }
+
     // Opened by its route name the picker takes the dialog's frame: at most 440 by 560, and
     // 16 from the window's edges in a smaller window.
     void moveRouteTakesTheDialogSizing_data()
@@ -1089,6 +1125,37 @@ private slots:
         await(sheet->ask());
         QVERIFY(m_backend->requests().isEmpty());
         QVERIFY(sheet->answers().isEmpty());
+        SheetHost::of(sheet)->done({});
+    }
+
+    // A refused question shows the server's words and keeps the question typed; the next
+    // answer lands on top, clears the field and takes the refusal away.
+    void askShowsTheRefusalThenTheAnswer()
+    {
+        m_backend->onSequence(
+            "POST", "/api/crm/meetings-followups/ai-ask/",
+            {FakeBackend::json(503, QJsonObject{{"detail", "Exception: AI is busy"}}),
+             FakeBackend::json(
+                 200,
+                 QJsonObject{{"answer", "Three meetings today"}, {"source", "ai"}, {"total", 3}})});
+        open();
+        auto *sheet = new CrmAiAskSheet({}, {});
+        auto done = crm_meetings_ui::showMtgSheet(fx->window.get(), sheet);
+        await(sheet->ask(QStringLiteral("Who do I meet today?")));
+        QCOMPARE(sheet->error(), QStringLiteral("AI is busy"));
+        QVERIFY(sheet->answers().isEmpty());
+        QCOMPARE(sheet->questionField()->text(), QStringLiteral("Who do I meet today?"));
+        QVERIFY(waitForText(sheet, "AI is busy"));
+        await(sheet->ask());
+        QCOMPARE(sheet->answers().size(), 1);
+        QCOMPARE(sheet->answers().first().answer, QStringLiteral("Three meetings today"));
+        QCOMPARE(sheet->answers().first().question, QStringLiteral("Who do I meet today?"));
+        QVERIFY(sheet->error().isEmpty());
+        QVERIFY(sheet->questionField()->text().isEmpty());
+        const auto sent = m_backend->requests("POST", "/api/crm/meetings-followups/ai-ask/");
+        QCOMPARE(sent.size(), 2);
+        QCOMPARE(sent.last().json().toObject().value("question").toString(),
+                 QStringLiteral("Who do I meet today?"));
         SheetHost::of(sheet)->done({});
     }
 

@@ -440,6 +440,38 @@ private slots:
         QCOMPARE(errors.size(), 1);
         QVERIFY(!errors.first().contains("Exception: "));
     }
+
+    // Whichever list fails, the load fails with one message: the timeline's when both do.
+    void failureToldIsTheTimelinesFirst_data()
+    {
+        QTest::addColumn<bool>("timelineFails");
+        QTest::addColumn<bool>("meetingsFail");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("timeline") << true << false << "timeline down";
+        QTest::newRow("meetings") << false << true << "meetings down";
+        QTest::newRow("both") << true << true << "timeline down";
+    }
+
+    void failureToldIsTheTimelinesFirst()
+    {
+        QFETCH(bool, timelineFails);
+        QFETCH(bool, meetingsFail);
+        QFETCH(QString, told);
+        if (timelineFails)
+            m_backend->on("GET", "/api/crm/parties/client/6/timeline/",
+                          FakeBackend::json(500, QJsonObject{{"detail", "timeline down"}}));
+        if (meetingsFail)
+            m_backend->on("GET", kMeetings,
+                          FakeBackend::json(400, QJsonObject{{"detail", "meetings down"}}));
+        auto c = std::make_shared<CrmPartyTimelineController>(6, "Six", "client");
+        QStringList errors;
+        connect(c.get(), &CrmPartyTimelineController::errorRaised, this,
+                [&](const QString &t) { errors << t; });
+        await(c->fetchAll());
+        QCOMPARE(errors, QStringList{told});
+        QCOMPARE(m_backend->requests("GET", "/api/crm/parties/client/6/timeline/").size(), 1);
+        QCOMPARE(m_backend->requests("GET", kMeetings).size(), 1);
+    }
 };
 
 NORVANE_TEST(TstTimelineController)

@@ -5,9 +5,13 @@
 #include "tst_party_reports_support.h"
 
 #include "core/async.h"
+#include "core/export/xl_sheet.h"
 #include "core/widgets/loaded_state.h"
+#include "features/party_reports/frame/report_values.h"
 
 #include <QBuffer>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QPdfDocument>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -65,6 +69,29 @@ class TstPartyReportsExports : public QObject
 
 private slots:
     void cleanup() { fx.tearDown(); }
+
+    // A code or value sent as a long whole number (an account number) keeps every digit, on
+    // the screen and as the workbook's text cell.
+    void longNumbersKeepEveryDigit_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("16 digits")
+            << QByteArray("[1234567890123456]") << QStringLiteral("1234567890123456");
+        QTest::newRow("negative") << QByteArray("[-9876543210123456]")
+                                  << QStringLiteral("-9876543210123456");
+        QTest::newRow("short") << QByteArray("[1006]") << QStringLiteral("1006");
+        QTest::newRow("fraction") << QByteArray("[12.5]") << QStringLiteral("12.5");
+        QTest::newRow("null") << QByteArray("[null]") << QString();
+    }
+    void longNumbersKeepEveryDigit()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(QString, expected);
+        const QJsonValue value = QJsonDocument::fromJson(json).array().at(0);
+        QCOMPARE(party_reports::textOf(value), expected);
+        QCOMPARE(party_reports::exportCode(value).value<XlCell>().text, expected);
+    }
 
     // Receivable summary: codes as text, amounts as numbers, the last payment of
     // 2024-03-31T20:00:00Z on 1 April 2024, 01:30 AM.

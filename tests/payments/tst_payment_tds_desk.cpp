@@ -42,6 +42,7 @@
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
+#include <QToolButton>
 #include <memory>
 
 using norvane::test::child;
@@ -246,6 +247,24 @@ private slots:
         QVERIFY(!child<QPushButton>(desk, "exportButton")->isEnabled());
         QCOMPARE(child<QLabel>(desk, "emptyText")->text(),
                  QStringLiteral("No pending TDS. All caught up."));
+    }
+
+    // The search narrows the shown rows; its clear button shows only while the field holds
+    // text, and empties it.
+    void searchNarrowsAndClears()
+    {
+        fx.setUp();
+        TdsSettlementScreen *desk = fx.openDesk();
+        QVERIFY(desk);
+        auto *clear = child<QToolButton>(desk, "clearSearch");
+        QVERIFY(!clear->isVisible());
+        typeText(desk, "searchField", "buy-1");
+        QCOMPARE(tdsDeskCodes(desk), QStringList{"BUY-1"});
+        QVERIFY(clear->isVisible());
+        click(desk, "clearSearch");
+        QCOMPARE(child<QLineEdit>(desk, "searchField")->text(), QString());
+        QVERIFY(!clear->isVisible());
+        QCOMPARE(tdsDeskCodes(desk), (QStringList{"SALE-4", "BUY-1"}));
     }
 
     // Either report failing fails the load: the error with "Retry", never an empty desk; the

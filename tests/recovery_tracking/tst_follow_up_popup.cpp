@@ -7,6 +7,7 @@
 
 #include "core/async.h"
 #include "core/preferences.h"
+#include "core/widgets/dialog_backdrop.h"
 #include "features/recovery_tracking/widgets/recovery_follow_up_popup.h"
 #include "features/shell/models/notification_routes.h"
 #include "features/shell/widgets/bell_popup_hooks.h"
@@ -170,6 +171,26 @@ private slots:
         QVERIFY(m_fx.waitForRoute(notification_routes::physicalShareStatusUpdate));
         QVERIFY(!await(RecoveryFollowUpPopup::maybeShow(m_home, {reminder(21, 1)})));
         QVERIFY(Preferences::instance().getStringList(RecoveryFollowUpPopup::kPoppedKey).isEmpty());
+    }
+
+    // Nor while a dialog's backdrop covers the window; once it closes, the reminder shows.
+    void nothingWhileADialogLiesOver()
+    {
+        auto *dialog = new QDialog(m_fx.window.get());
+        DialogBackdrop::present(dialog, m_home);
+        QTRY_VERIFY(DialogBackdrop::of(dialog) && DialogBackdrop::of(dialog)->isVisible());
+        QVERIFY(!await(RecoveryFollowUpPopup::maybeShow(m_home, {reminder(21, 1)})));
+        QVERIFY(Preferences::instance().getStringList(RecoveryFollowUpPopup::kPoppedKey).isEmpty());
+        dialog->reject();
+        QTRY_VERIFY(!DialogBackdrop::of(dialog) || !DialogBackdrop::of(dialog)->isVisible());
+        bool shown = false;
+        QCoro::connect(RecoveryFollowUpPopup::maybeShow(m_home, {reminder(21, 1)}), m_home,
+                       [&](bool result) { shown = result; });
+        QDialog *popup = waitForDialog("followUpDialog");
+        QVERIFY(popup);
+        click(child(popup, "followUpLater"));
+        QVERIFY(QTest::qWaitFor([&] { return shown; }));
+        delete dialog;
     }
 
     // The rejection pop-up starts only after the follow-up pop-up has closed.

@@ -138,6 +138,31 @@ private slots:
         QVERIFY(deletePostingMessage({{"title", "RM"}, {"candidate_count", 0}}).startsWith("\"RM\" will be"));
     }
 
+    // The postings list and the open positions board search the same four fields; the query
+    // comes trimmed and in lower case.
+    void postingSearch_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<bool>("found");
+        QTest::newRow("empty") << "" << true;
+        QTest::newRow("title, any case") << "manager" << true;
+        QTest::newRow("department") << "sales" << true;
+        QTest::newRow("description") << "walk-in" << true;
+        QTest::newRow("requirements") << "banking" << true;
+        QTest::newRow("across two fields") << "manager sales" << true;
+        QTest::newRow("status is not searched") << "open" << false;
+        QTest::newRow("absent") << "teller" << false;
+    }
+    void postingSearch()
+    {
+        QFETCH(QString, query);
+        QFETCH(bool, found);
+        const QJsonObject posting{{"title", "Relationship MANAGER"}, {"department_name", "Sales"},
+                                  {"description", "Handles branch walk-ins"},
+                                  {"requirements", "Two years in banking"}, {"status", "OPEN"}};
+        QCOMPARE(postingMatches(posting, query), found);
+    }
+
     void openingsTyped_data()
     {
         QTest::addColumn<QString>("typed");

@@ -557,6 +557,69 @@ private slots:
         QCOMPARE(reimb::money(sent), total);
     }
 
+    // Ticking, unticking and "Select all": a meeting is on the line once, a ticked one keeps
+    // its typed costs when all are ticked, and the one unticked is the one that goes.
+    void meetingTicksAndSelectAll()
+    {
+        const auto meeting = [](int id, const char *party) {
+            return QJsonObject{{"id", id},
+                               {"source", "CRM"},
+                               {"party", party},
+                               {"title", "Visit"},
+                               {"when", isoMonthDay(2) + "T10:00:00+05:30"},
+                               {"claimed_by", QJsonValue()}};
+        };
+        m_backend->on("GET", api("/meetings/"),
+                      FakeBackend::json(200, QJsonArray{meeting(11, "Mehta"), meeting(12, "Rao")}));
+        auto *form = open();
+        QVERIFY(form);
+        choose(form, "lineCategory0", QStringLiteral("CLIENT_MEETING"));
+        QVERIFY(shown(form, "meetingTick0_1"));
+        const auto ticked = [form] {
+            QStringList out;
+            for (const auto &c : form->lines().first().meetings)
+                out << c.meeting.value("party").toString() + "/" + c.km;
+            return out;
+        };
+        // The rebuilt box of that name (a retired one may linger hidden until deleted).
+        const auto box = [form](const char *name) -> QCheckBox * {
+            QCheckBox *found = nullptr;
+            waitUntil([&] {
+                for (auto *b : form->findChildren<QCheckBox *>(name))
+                    if (b->isVisible())
+                        found = b;
+                return found != nullptr;
+            });
+            return found;
+        };
+        const auto allTicked = [&box] {
+            QCheckBox *all = box("selectAllMeetings0");
+            return all && all->isChecked();
+        };
+
+        click(box("meetingTick0_0"));
+        QTRY_COMPARE(ticked(), QStringList{"Mehta/"});
+        QVERIFY(shown(form, "meetingKm0_0"));
+        typeText(form, "meetingKm0_0", "8");
+        QCOMPARE(ticked(), QStringList{"Mehta/8"});
+        QTRY_VERIFY(!allTicked());
+
+        click(box("selectAllMeetings0"));
+        QTRY_COMPARE(ticked(), (QStringList{"Mehta/8", "Rao/"}));
+        QTRY_VERIFY(allTicked());
+
+        click(box("meetingTick0_0"));
+        QTRY_COMPARE(ticked(), QStringList{"Rao/"});
+        QTRY_VERIFY(!allTicked());
+
+        click(box("selectAllMeetings0"));
+        QTRY_COMPARE(ticked(), (QStringList{"Rao/", "Mehta/"}));
+        QTRY_VERIFY(allTicked());
+        click(box("selectAllMeetings0"));
+        QTRY_COMPARE(ticked(), QStringList{});
+        QTRY_VERIFY(!allTicked());
+    }
+
     // Editing restores one meeting line for the claim's TRAVEL and MEALS items and lists the
     // claim's own meetings again.
     void editRestoresMeetingLine()

@@ -6,10 +6,14 @@
 #include "core/widgets/resizable_data_table.h"
 #include "features/sales/models/due_payments_model.h"
 #include "features/sales/screens/pending_receivables_screen.h"
+#include "features/sales/widgets/transfer_cell_delegate.h"
 
 #include <QAbstractItemModelTester>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTableView>
 
 using namespace sale_transfer_test;
 using Screen = PendingReceivablesScreen;
@@ -113,6 +117,22 @@ private slots:
 
         screen->searchField()->clear();
         QCOMPARE(screen->summaryCount(), "3 Deals Due");
+    }
+
+    // The deal code's copy mark in the wide table copies the code.
+    void tableCopiesTheDealCode()
+    {
+        auto *screen = openDues({FakeBackend::json(200, QJsonArray{dueRow("SALE-07")})});
+        QVERIFY(screen);
+        QGuiApplication::clipboard()->clear();
+        QTableView *view = screen->table()->view();
+        const QModelIndex index = view->model()->index(0, DuePaymentsModel::DealCodeColumn);
+        view->scrollTo(index);
+        const QRect r = TransferCellDelegate::hitRect(view->visualRect(index), index,
+                                                      TransferCellDelegate::Hit::Copy);
+        QVERIFY(!r.isEmpty());
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, r.center());
+        QTRY_COMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("SALE-07"));
     }
 
     // A reload answered after a newer one changes nothing.

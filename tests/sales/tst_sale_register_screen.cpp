@@ -26,8 +26,10 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QTableView>
+#include <QToolButton>
 
 using norvane::test::child;
 using norvane::test::click;
@@ -261,6 +263,99 @@ private slots:
         QCOMPARE(screen->proxy()->rowCount(), 1);
     }
 
+    // Each tile sets and clears its own filter: the menu's choice narrows the rows and shows
+    // on that tile, and its clear button takes back only that filter.
+    void filterTilesSetAndClearTheirOwnFilter_data()
+    {
+        QTest::addColumn<QString>("tile");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("delivery") << "tileDeliveryStatus"
+                                  << "DELIVERED"
+                                  << "Delivered";
+        QTest::newRow("status") << "tileStatus"
+                                << "PENDING"
+                                << "Pending";
+        QTest::newRow("product") << "tileProduct"
+                                 << "Zen Labs"
+                                 << "Zen Labs";
+        QTest::newRow("client") << "tileClient"
+                                << "Zara"
+                                << "Zara";
+        QTest::newRow("associate") << "tileAssociate"
+                                   << "Asha"
+                                   << "Asha";
+        QTest::newRow("rm") << "tileRm"
+                            << "Mohan"
+                            << "Mohan";
+    }
+
+    void filterTilesSetAndClearTheirOwnFilter()
+    {
+        QFETCH(QString, tile);
+        QFETCH(QString, value);
+        QFETCH(QString, shown);
+        fx.setUp({"ADMIN", {}, false});
+        auto *screen =
+            fx.open(sales_routes::salesList(),
+                    QJsonArray{saleRegisterJson(1, {{"ba_name", "Bina"}, {"rm_name", "Kiran"}}),
+                               saleRegisterJson(2, {{"delivery_status", "DELIVERED"},
+                                                    {"status", "PENDING"},
+                                                    {"product_name", "Zen Labs"},
+                                                    {"client_name", "Zara"},
+                                                    {"ba_name", "Asha"},
+                                                    {"rm_name", "Mohan"}})});
+        QVERIFY(screen);
+        QCOMPARE(screen->proxy()->rowCount(), 2);
+        auto *button = child<QAbstractButton>(screen, tile);
+        click(button);
+        QMenu *menu = nullptr;
+        QVERIFY(QTest::qWaitFor([&] {
+            menu = screen->findChild<QMenu *>(QStringLiteral("filterMenu"));
+            return menu && menu->isVisible();
+        }));
+        QAction *choice = nullptr;
+        for (QAction *action : menu->actions())
+            if (action->data().toString() == value)
+                choice = action;
+        QVERIFY(choice);
+        choice->trigger();
+        menu->close();
+
+        QCOMPARE(screen->activeFilterCount(), 1);
+        QCOMPARE(screen->proxy()->rowCount(), 1);
+        QCOMPARE(screen->shownRows().first().sale.id, 2);
+        QCOMPARE(child<QLabel>(button, "tileValue")->text(), shown);
+        for (QPushButton *other : screen->findChildren<QPushButton *>()) {
+            if (other->objectName().startsWith("tile") && other != button)
+                QVERIFY2(!other->findChild<QToolButton *>("tileClear")->isVisibleTo(other),
+                         qPrintable(other->objectName()));
+        }
+
+        click(button->findChild<QToolButton *>("tileClear"));
+        QCOMPARE(screen->activeFilterCount(), 0);
+        QCOMPARE(screen->proxy()->rowCount(), 2);
+        QCOMPARE(child<QLabel>(button, "tileValue")->text(), "All");
+    }
+
+    // A date tile's clear button takes back its own date only.
+    void dateTilesClearTheirOwnDate()
+    {
+        fx.setUp({"ADMIN", {}, false});
+        auto *screen = fx.open(sales_routes::salesList(), QJsonArray{saleRegisterJson(1)});
+        QVERIFY(screen);
+        sale_register::Filters f;
+        f.from = QDate(2024, 3, 1);
+        f.to = QDate(2024, 3, 31);
+        screen->setFilters(f);
+        click(
+            child<QAbstractButton>(screen, "tileFromDate")->findChild<QToolButton *>("tileClear"));
+        QVERIFY(!screen->filters().from.isValid());
+        QCOMPARE(screen->filters().to, QDate(2024, 3, 31));
+        click(child<QAbstractButton>(screen, "tileToDate")->findChild<QToolButton *>("tileClear"));
+        QCOMPARE(screen->activeFilterCount(), 0);
+    }
+
     void emptyAndSingleFooter()
     {
         fx.setUp({"SALES", {}, false});
@@ -388,6 +483,22 @@ private slots:
         QVERIFY(clickSaleRegisterButton(screen, 0, "action", Hit::Approve));
         QVERIFY(norvane::test::waitForText(fx.window.get(), AccessRight::refusalMessage()));
         QVERIFY(fx.backend->requests("POST", saleRegisterPath(5, "approve/")).isEmpty());
+    }
+
+    // Deleting reads the delete right again once the question is answered: withdrawn since the
+    // screen opened, it is refused, the row freed and nothing sent.
+    void deleteChecksTheRightAfterAsking()
+    {
+        fx.setUp({"ADMIN", {"delete_deal"}, false});
+        auto *screen = fx.open(sales_routes::salesList(),
+                               QJsonArray{saleRegisterJson(6, {{"status", "PENDING"}})});
+        QVERIFY(screen);
+        norvane::test::fakeSecureStore().values[TokenStorage::kPermissions] = QStringLiteral("[]");
+        QVERIFY(clickSaleRegisterButton(screen, 0, "action", Hit::Delete));
+        click(waitForDialog("confirmDialog"), "confirmAccept");
+        QVERIFY(norvane::test::waitForText(fx.window.get(), AccessRight::refusalMessage()));
+        QTRY_VERIFY(!screen->isBusy(6));
+        QVERIFY(fx.backend->requests("POST", saleRegisterPath(6, "delete_sale/")).isEmpty());
     }
 
     void deleteAsksFirst_data()

@@ -13,6 +13,7 @@
 #include "features/stock/screens/allocation_list_screen.h"
 #include "features/stock/screens/available_stock_report_screen.h"
 #include "features/stock/services/stock_export_helper.h"
+#include "features/shell/models/crm_desk_routes.h"
 #include "features/stock/stock_routes.h"
 #include "support/fake_file_saver.h"
 
@@ -32,6 +33,7 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 
 using namespace stock_test;
 using norvane::test::XlsxSheet;
@@ -342,6 +344,45 @@ private slots:
         await(StockExportHelper::exportBatches(m_fx.window.get(), {bad}, {}));
         QVERIFY(m_fx.waitForSnack(QStringLiteral("Failed to export excel")));
         QVERIFY(norvane::test::fakeFileSaver().openedFiles.isEmpty());
+    }
+
+    // The allocation list's and the available stock report's back arrows close their page.
+    void backArrowsCloseThePage_data()
+    {
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<QString>("pageName");
+        QTest::newRow("allocations") << QStringLiteral("/crm/stock/allocations")
+                                     << QStringLiteral("allocationListScreen");
+        QTest::newRow("available report") << crm_desk_routes::availableStockReport
+                                          << QStringLiteral("availableStockReport");
+    }
+
+    void backArrowsCloseThePage()
+    {
+        QFETCH(QString, route);
+        QFETCH(QString, pageName);
+        m_session.start(QStringLiteral("SALES"));
+        m_session.backend->on("GET", kAllocations, FakeBackend::json(200, QJsonArray{}));
+        QVERIFY(m_fx.open(
+            QSize(1200, 800),
+            [](Navigator &n) {
+                registerStockRoutes(n);
+                n.registerRoute(QStringLiteral("/base"),
+                                [](const QVariantMap &) -> QWidget * { return new QWidget; });
+            },
+            QStringLiteral("/base")));
+        QWidget *base = m_fx.nav->currentPage();
+        m_fx.pushRoute(route);
+        QWidget *page = m_fx.nav->currentPage();
+        QVERIFY(page && page != base);
+        QCOMPARE(page->objectName(), pageName);
+        QToolButton *back = nullptr;
+        for (auto *b : page->findChildren<QToolButton *>())
+            if (b->toolTip() == u"Back")
+                back = b;
+        QVERIFY(back);
+        back->click();
+        QTRY_COMPARE(m_fx.nav->currentPage(), base);
     }
 
     // A failed first load shows its error with Retry, no rows, and exports none; a refresh

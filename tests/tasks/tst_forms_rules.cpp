@@ -4,7 +4,10 @@
 #include "features/tasks/forms/forms_ui.h"
 #include "support/norvane_test.h"
 
+#include <QIcon>
+#include <QImage>
 #include <QJsonArray>
+#include <QPixmap>
 #include <QTest>
 
 namespace fb = form_builder;
@@ -107,6 +110,31 @@ private slots:
         QCOMPARE(forms_ui::formCategoryColor("finance"), forms_ui::formStatusColor("APPROVED"));
         QCOMPARE(forms_ui::formIcon("Store"), QStringLiteral("article"));
         QCOMPARE(forms_ui::formQuestionCount(1), QStringLiteral("1 question"));
+    }
+
+    // The category dot of the hub's chips (10 px) and the builder's list (12 px): an 8 px dot
+    // in the colour, centred, clear of the icon's edges.
+    void colourDot_data()
+    {
+        QTest::addColumn<int>("side");
+        QTest::newRow("chip") << 10;
+        QTest::newRow("list") << 12;
+    }
+
+    void colourDot()
+    {
+        QFETCH(int, side);
+        const QRgb color = 0xFF8B5CF6;
+        const QImage dot = forms_ui::colourDot(color, side).pixmap(side, side).toImage();
+        QCOMPARE(dot.size(), QSize(side, side));
+        const int mid = side / 2;
+        QCOMPARE(dot.pixel(mid, mid), color);
+        QCOMPARE(qAlpha(dot.pixel(0, 0)), 0);
+        QCOMPARE(qAlpha(dot.pixel(0, mid)), 0);
+        QCOMPARE(qAlpha(dot.pixel(side - 1, mid)), 0);
+        QCOMPARE(qAlpha(dot.pixel(mid, side - 1)), 0);
+        QVERIFY(qAlpha(dot.pixel(side / 2 - 3, mid)) > 0);
+        QVERIFY(qAlpha(dot.pixel(side / 2 + 2, mid)) > 0);
     }
 
     // Numbers must read as numbers; files are held to the server's limits, named.

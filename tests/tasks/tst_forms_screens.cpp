@@ -341,9 +341,15 @@ private slots:
         typeText(fill, "field_days", "2");
         click(fill, "field_proof");
         QTRY_VERIFY(findChildWidget<QLabel>(fill, "file_proof_0"));
+        m_backend->hold("POST", "/api/forms/submissions/");
         clickShown(fill, "fillSubmit");
+        QVERIFY(m_backend->waitForHeld("POST", "/api/forms/submissions/", 1));
+        QCOMPARE(fill->submitButton()->text(), QStringLiteral("Submitting..."));
+        QVERIFY(!fill->submitButton()->isEnabled());
+        m_backend->releaseAll();
         QTRY_COMPARE(m_backend->requests("POST", "/api/forms/submissions/").size(), 1);
         QTRY_VERIFY(!fill->isSubmitting());
+        QCOMPARE(fill->submitButton()->text(), QStringLiteral("Submit for approval"));
         QCOMPARE(fill->errors().value("reason"), QStringLiteral("bad"));
         QTRY_VERIFY(showsText(fill, "bad"));
         const RecordedRequest sent = m_backend->requests("POST", "/api/forms/submissions/").first();
@@ -546,6 +552,9 @@ private slots:
               "errorRetryButton");
         QTRY_VERIFY(findChildWidget<QWidget>(hub, "templateCard_sick"));
         QTRY_VERIFY(hub->newFormButton()->isVisible());
+        // New form floats in the bottom right corner, 24 px in.
+        QCOMPARE(hub->rect().bottomRight() - hub->newFormButton()->geometry().bottomRight(), QPoint(24, 24));
+        QVERIFY(hub->newFormButton()->width() >= 130 && hub->newFormButton()->height() >= 44);
 
         m_backend->on("GET", templates, down);
         click(hub, "hubRefresh");

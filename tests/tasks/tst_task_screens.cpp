@@ -29,6 +29,7 @@
 #include <QDialog>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -285,6 +286,10 @@ private slots:
         QTRY_VERIFY(!screen->isLoading());
         QTRY_VERIFY(screen->allTab() && !screen->allTab()->isLoading());
         QCOMPARE(screen->tabBar()->count(), 3);
+        // Assign floats in the bottom right corner, 24 px in.
+        QTRY_VERIFY(screen->assignButton()->isVisible());
+        QCOMPARE(screen->rect().bottomRight() - screen->assignButton()->geometry().bottomRight(), QPoint(24, 24));
+        QVERIFY(screen->assignButton()->width() >= 120 && screen->assignButton()->height() >= 44);
         QCOMPARE(screen->receivedList()->emptyText(), QStringLiteral("No tasks assigned to you yet."));
         QCOMPARE(screen->assignedList()->emptyText(), QStringLiteral("You haven't assigned any tasks yet."));
         QCOMPARE(screen->allTab()->list()->emptyText(), QStringLiteral("No tasks anywhere yet."));
@@ -910,6 +915,34 @@ private slots:
         QVERIFY(m_fx.window->findChild<EditTaskSheet *>());
     }
 
+    // The assignee comes from the people picker: an unreadable person is counted under its
+    // list, and a tap picks one and closes it.
+    void editSheetPicksTheAssignee()
+    {
+        m_backend->on("GET", "/api/tasks/assignable-users/",
+                      FakeBackend::json(200, QJsonObject{{"results", QJsonArray{QJsonObject{{"id", 3}, {"name", "Ravi"}},
+                                                         QJsonObject{{"id", 5}, {"name", "Meena"}},
+                                                         QJsonObject{{"name", "No id"}}}}}));
+        m_backend->on("PATCH", "/api/tasks/tasks/9/", FakeBackend::json(200, task(9)));
+        QVERIFY(openWindow());
+        m_fx.addBlankRoute("/below");
+        m_fx.nav->push("/below");
+        QCoro::connect(EditTaskSheet::show(m_fx.nav->currentPage(), TaskItem::fromJson(task(9))),
+                       m_fx.nav->currentPage(), [](EditTaskSheet::Result) {});
+        EditTaskSheet *sheet = nullptr;
+        QVERIFY(waitUntil([&] { return (sheet = m_fx.window->findChild<EditTaskSheet *>()) && !sheet->isLoadingUsers(); }));
+        clickShown(sheet, "editAssignee");
+        PeoplePickerSheet *picker = nullptr;
+        QVERIFY(waitUntil([&] { return (picker = m_fx.window->findChild<PeoplePickerSheet *>()) && picker->isVisible(); }));
+        QVERIFY(child<QLabel>(picker, "peopleSkipped")->isVisible());
+        QVERIFY(!findChildWidget<QWidget>(picker, "peopleDone"));
+        clickShown(picker, "person_5");
+        QTRY_VERIFY(!m_fx.window->findChild<PeoplePickerSheet *>());
+        click(sheet, "saveTask");
+        QTRY_COMPARE(m_backend->requests("PATCH", "/api/tasks/tasks/9/").size(), 1);
+        QCOMPARE(m_backend->requests("PATCH", "/api/tasks/tasks/9/").first().json()["assigned_to"].toInt(), 5);
+    }
+
     void deletingARepeatingTask()
     {
         m_backend->on("GET", "/api/tasks/tasks/8/",
@@ -1023,6 +1056,40 @@ private slots:
         QCOMPARE(assign_task_text::parseNote(d),
                  QStringLiteral("AI filled the form (85% sure · assumed 10am) — review before assigning."));
         QCOMPARE(assign_task_text::everyUnit("MONTHLY", 3), QStringLiteral("months"));
+    }
+
+    // Assignees are ticked in the people picker and taken with Done; an unreadable person is
+    // counted under its list. While the task is sent its button is held and says so.
+    void screenPicksAssigneesAndHoldsSubmit()
+    {
+        m_backend->on("POST", "/api/tasks/tasks/", FakeBackend::json(500, QJsonObject{{"detail", "Down"}}));
+        m_backend->hold("POST", "/api/tasks/tasks/");
+        m_backend->on("GET", "/api/tasks/assignable-users/",
+                      FakeBackend::json(200, QJsonObject{{"results", QJsonArray{QJsonObject{{"id", 3}, {"name", "Ravi"}},
+                                                         QJsonObject{{"id", 5}, {"name", "Meena"}},
+                                                         QJsonObject{{"name", "No id"}}}}}));
+        QVERIFY(m_fx.open(QSize(1200, 800), [](Navigator &n) { registerTaskRoutes(n); }));
+        auto *screen = m_fx.push<AssignTaskScreen>(tasks_routes::assignTask);
+        QTRY_VERIFY(!screen->isLoadingPeople());
+        clickShown(screen, "assigneeTile");
+        PeoplePickerSheet *picker = nullptr;
+        QVERIFY(waitUntil([&] { return (picker = m_fx.window->findChild<PeoplePickerSheet *>()) && picker->isVisible(); }));
+        QVERIFY(child<QLabel>(picker, "peopleSkipped")->isVisible());
+        clickShown(picker, "person_3");
+        clickShown(picker, "person_5");
+        clickShown(picker, "peopleDone");
+        QTRY_VERIFY(!m_fx.window->findChild<PeoplePickerSheet *>());
+        QCOMPARE(screen->form().assignees, (QList<qint64>{3, 5}));
+        QCOMPARE(screen->assigneeTileText(), QStringLiteral("2 selected"));
+
+        typeText(screen->titleField(), "Standup");
+        click(screen, "assignSubmit");
+        QVERIFY(m_backend->waitForHeld("POST", "/api/tasks/tasks/", 1));
+        QCOMPARE(screen->submitButton()->text(), QStringLiteral("Assigning…"));
+        QVERIFY(!screen->submitButton()->isEnabled());
+        m_backend->releaseAll();
+        QTRY_COMPARE(screen->submitButton()->text(), QStringLiteral("Assign task"));
+        QVERIFY(screen->submitButton()->isEnabled());
     }
 
     // Generate with "9:30" sets 09:30; a weekly task every 2 weeks goes out as such.

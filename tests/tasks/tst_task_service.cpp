@@ -304,29 +304,47 @@ private slots:
         QCOMPARE(m_backend->requests("POST", "/api/tasks/ai/parse/").first().json()["text"].toString(),
                  QStringLiteral("remind me"));
         QCOMPARE(await(TaskService::aiSubtasks("t", "d")), (QStringList{"a", "2"}));
+        m_backend->on("POST", "/api/tasks/ai/assist/", FakeBackend::json(200, QJsonObject{}));
+        await(TaskService::aiAssist("Quarterly report", "Collect the figures"));
+        const RecordedRequest assist = m_backend->requests("POST", "/api/tasks/ai/assist/").first();
+        QCOMPARE(assist.json().toObject(), (QJsonObject{{"title", "Quarterly report"},
+                                                        {"description", "Collect the figures"}}));
+        QCOMPARE(assist.header("Content-Type"), QByteArray("application/json"));
         QCOMPARE(await(TaskService::aiSummary(3)), QString());
         m_backend->on("POST", "/api/tasks/ai/parse/", FakeBackend::bytes(500, "<html/>", "text/html"));
         QCOMPARE(failureOf([] { await(TaskService::aiParse("x")); }), QStringLiteral("AI parse failed (500)"));
     }
 
     // An AI answer past the limit fails with the assistant's text; its late answer is dropped.
+    // Asked of a read (digest) and of a posted request (steps).
+    void aiTimeLimit_data()
+    {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("digest") << QByteArray("GET") << QStringLiteral("/api/tasks/ai/digest/");
+        QTest::newRow("steps") << QByteArray("POST") << QStringLiteral("/api/tasks/ai/subtasks/");
+    }
+
     void aiTimeLimit()
     {
+        QFETCH(QByteArray, method);
+        QFETCH(QString, path);
         TaskService::setAiTimeLimit(std::chrono::milliseconds(150));
-        m_backend->hold("GET", "/api/tasks/ai/digest/");
-        m_backend->on("GET", "/api/tasks/ai/digest/",
-                      FakeBackend::json(200, QJsonObject{{"digest", "late"}}));
+        m_backend->hold(method, path);
+        m_backend->on(method, path,
+                      FakeBackend::json(200, QJsonObject{{"digest", "late"}, {"steps", QJsonArray{"late"}}}));
         QString text = QStringLiteral("<none>");
         bool timedOut = false;
         try {
-            text = await(TaskService::aiDigest());
+            text = method == "GET" ? await(TaskService::aiDigest())
+                                   : await(TaskService::aiSubtasks("t", "d")).join(QString());
         } catch (const AppError &e) {
             QCOMPARE(e.message(), QStringLiteral("The assistant took too long. Please try again."));
             timedOut = e.isTimeout();
         }
         QVERIFY(timedOut);
         QCOMPARE(text, QStringLiteral("<none>"));
-        m_backend->release("GET", "/api/tasks/ai/digest/");
+        m_backend->release(method, path);
         QTest::qWait(50);
         QCOMPARE(text, QStringLiteral("<none>"));
     }

@@ -7,6 +7,7 @@
 #include "features/wa_bots/bot/bot_flow_list_screen.h"
 #include "features/wa_bots/services/bot_flow_service.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
@@ -318,6 +319,50 @@ private slots:
                       FakeBackend::bytes(403, "<html>no</html>", "text/html"));
         click(list->findChild<QAbstractButton *>(QStringLiteral("botFlowSwitch")));
         QVERIFY(f.window.waitForSnack(QStringLiteral("Only admins can manage the bot.")));
+    }
+
+    // Delete asks first and locks the flow while it runs; a refusal is told and leaves the flow
+    // to try again without a reload; a done delete loads the list again.
+    void deleteLocksTellsARefusalAndReloadsWhenDone()
+    {
+        f.backend->on("GET", kFlows,
+                      FakeBackend::json(200, jobj("{'flows':[{'id':1,'name':'A','is_active':true}],"
+                                                  "'meta':{'feature_enabled':true}}")));
+        auto *list = f.window.push<BotFlowListScreen>(wa_bots_routes::flowList);
+        QVERIFY(list);
+        const auto deleteAction = [list] {
+            return list->findChild<QAction *>(QStringLiteral("botFlowDelete"));
+        };
+        QVERIFY(waitUntil([&] { return deleteAction() && deleteAction()->isEnabled(); }));
+        const auto confirmDelete = [&] {
+            deleteAction()->trigger();
+            QDialog *ask = waitForDialog(QStringLiteral("botDeleteFlow"));
+            QVERIFY(ask);
+            click(ask, QStringLiteral("botDeleteFlowYes"));
+        };
+
+        f.backend->on("DELETE", kFlows + "1/",
+                      FakeBackend::bytes(403, "<html>no</html>", "text/html"));
+        f.backend->hold("DELETE", kFlows + "1/");
+        const auto loads = f.backend->requests("GET", kFlows).size();
+        confirmDelete();
+        QVERIFY(f.backend->waitForHeld("DELETE", kFlows + "1/", 1));
+        QVERIFY(waitUntil([&] { return deleteAction() && !deleteAction()->isEnabled(); }));
+        f.backend->release("DELETE", kFlows + "1/");
+        QVERIFY(f.window.waitForSnack(QStringLiteral("Only admins can manage the bot.")));
+        QVERIFY(waitUntil([&] { return deleteAction() && deleteAction()->isEnabled(); }));
+        QCOMPARE(f.backend->requests("GET", kFlows).size(), loads);
+
+        f.backend->on("DELETE", kFlows + "1/", FakeBackend::json(204, QJsonObject{}));
+        f.backend->on("GET", kFlows,
+                      FakeBackend::json(200, jobj("{'flows':[],'meta':{'feature_enabled':true}}")));
+        confirmDelete();
+        QVERIFY(waitUntil([&] {
+            auto *empty = list->findChild<QWidget *>(QStringLiteral("botEmpty"));
+            return empty && empty->isVisibleTo(list);
+        }));
+        QCOMPARE(f.backend->requests("DELETE", kFlows + "1/").size(), 2);
+        QCOMPARE(f.backend->requests("GET", kFlows).size(), loads + 1);
     }
 
     // A refresh that fails keeps the flows under the not-current notice, with no new flow

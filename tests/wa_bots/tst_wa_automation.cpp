@@ -1,4 +1,5 @@
 #include "bots_fixture.h"
+#include "support/await.h"
 #include "support/loaded_state_phases.h"
 #include "support/norvane_test.h"
 
@@ -204,6 +205,54 @@ private slots:
         QCOMPARE(f.backend->requests("PATCH", path).size(), 1);
         QCOMPARE(f.backend->requests("PATCH", path).first().json().toObject(),
                  jobj("{'is_active':false}"));
+    }
+
+    // A refused rule switch is told, frees the rule for another try and reads nothing again.
+    void refusedRuleSwitchIsToldAndFreesTheRule()
+    {
+        WaAutomationScreen *s = open();
+        QVERIFY(s);
+        const QString path = QStringLiteral("/api/whatsapp/auto-replies/rules/3/");
+        f.backend->on("PATCH", path, FakeBackend::json(400, jobj("{'detail':'Rule is locked'}")));
+        const auto ruleSwitch = [s] {
+            return child<QWidget>(s, QStringLiteral("waAutoPage_0"))
+                ->findChild<QAbstractButton *>(QStringLiteral("waAutoRuleSwitch"));
+        };
+        norvane::test::await(s->setRuleActive(3, false));
+        QVERIFY(f.window.waitForSnack(QStringLiteral("Rule is locked")));
+        QVERIFY(ruleSwitch() && ruleSwitch()->isEnabled());
+        QCOMPARE(f.backend->requests("GET", kAuto).size(), 1);
+        f.backend->on("PATCH", path, FakeBackend::json(200, QJsonObject{}));
+        detach(s->setRuleActive(3, false));
+        QVERIFY(f.backend->waitForRequests("GET", kAuto, 2));
+        QCOMPARE(f.backend->requests("PATCH", path).size(), 2);
+    }
+
+    // The label dialog's Cancel sends nothing; Save sends the trimmed name and the colour.
+    void labelDialogCancelsOrSaves()
+    {
+        WaAutomationScreen *s = open();
+        QVERIFY(s);
+        const QString labels = QStringLiteral("/api/whatsapp/labels/");
+        f.backend->on("POST", labels,
+                      FakeBackend::json(201, jobj("{'id':1,'name':'VIP','color':'#25D366'}")));
+        detach(s->editLabel(std::nullopt));
+        QDialog *dialog = waitForDialog(QStringLiteral("waLabelDialog"));
+        QVERIFY(dialog);
+        child<QLineEdit>(dialog, QStringLiteral("waLabelName"))->setText(QStringLiteral("Nope"));
+        click(dialog, QStringLiteral("waLabelCancel"));
+        QVERIFY(
+            waitUntil([] { return !norvane::test::openDialog(QStringLiteral("waLabelDialog")); }));
+        detach(s->editLabel(std::nullopt));
+        dialog = waitForDialog(QStringLiteral("waLabelDialog"));
+        QVERIFY(dialog);
+        child<QLineEdit>(dialog, QStringLiteral("waLabelName"))->setText(QStringLiteral("  VIP "));
+        click(dialog, QStringLiteral("waLabelSave"));
+        QVERIFY(f.backend->waitForRequests("POST", labels, 1));
+        QVERIFY(f.backend->waitForRequests("GET", kAuto, 2));
+        QCOMPARE(f.backend->requests("POST", labels).size(), 1);
+        QCOMPARE(f.backend->requests("POST", labels).first().json().toObject(),
+                 jobj("{'name':'VIP','color':'#25D366'}"));
     }
 
     void deletingALabelAsksNamingIt()

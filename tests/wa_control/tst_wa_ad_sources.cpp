@@ -12,6 +12,7 @@
 #include "features/wa_control/wa_control_routes.h"
 #include "features/whatsapp/whatsapp_routes.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
@@ -20,12 +21,13 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTest>
+#include <QToolButton>
 #include <QWheelEvent>
-#include <QApplication>
 
 using norvane::test::child;
 using norvane::test::click;
@@ -135,6 +137,71 @@ private slots:
         QVERIFY(waitUntil([s] { return !s->isBusy(3); }));
         QCOMPARE(backend->requests("PATCH", codePath).first().json().toObject(),
                  jobj("{'is_active':true}"));
+    }
+
+    // Switching a code, deleting it and naming a Meta ad share one flow: the row is busy while
+    // its request runs; a refusal is told and frees the row without a reload; a success reloads.
+    void rowChangesRefusedThenDone_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<qint64>("id");
+        QTest::newRow("switch") << "switch" << QByteArray("PATCH") << "/api/whatsapp/ads/codes/3/"
+                                << qint64(3);
+        QTest::newRow("delete") << "delete" << QByteArray("DELETE") << "/api/whatsapp/ads/codes/3/"
+                                << qint64(3);
+        QTest::newRow("name") << "name" << QByteArray("PATCH") << "/api/whatsapp/ads/meta/8/"
+                              << qint64(8);
+    }
+
+    void rowChangesRefusedThenDone()
+    {
+        QFETCH(QString, how);
+        QFETCH(QByteArray, method);
+        QFETCH(QString, path);
+        QFETCH(qint64, id);
+        WaAdSourcesScreen *s = open();
+        QVERIFY(s);
+        const auto act = [&] {
+            if (how == u"switch") {
+                child<QCheckBox>(s, QStringLiteral("waAdsCodeSwitch_3"))->click();
+            } else if (how == u"delete") {
+                auto *more = child<QToolButton>(s, QStringLiteral("waAdsCodeMore_3"));
+                QVERIFY(more->menu());
+                auto *del = more->menu()->findChild<QAction *>(QStringLiteral("waAdsCodeDelete"));
+                QVERIFY(del);
+                del->trigger();
+                QDialog *d = waitForDialog(QStringLiteral("waAdDeleteCode"));
+                QVERIFY(d);
+                click(d, QStringLiteral("waAdDeleteCodeYes"));
+            } else {
+                click(s, QStringLiteral("waAdsNameAd_8"));
+                QDialog *d = waitForDialog(QStringLiteral("waAdNameDialog"));
+                QVERIFY(d);
+                child<QLineEdit>(d, QStringLiteral("waAdNameAd"))
+                    ->setText(QStringLiteral(" Ad A "));
+                click(d, QStringLiteral("waAdNameSave"));
+            }
+        };
+        backend->on(method, path, FakeBackend::json(400, jobj("{'detail':'Exception: Not now'}")));
+        act();
+        QVERIFY(backend->waitForRequests(method, path, 1));
+        QVERIFY(window.waitForSnack(QStringLiteral("Not now")));
+        QVERIFY(waitUntil([s, id] { return !s->isBusy(id); }));
+        QCOMPARE(backend->requests("GET", kAds).size(), 1);
+
+        backend->on(method, path, FakeBackend::json(200, jobj("{'id':3}")));
+        backend->hold(method, path);
+        act();
+        QVERIFY(backend->waitForHeld(method, path, 1));
+        QVERIFY(s->isBusy(id));
+        backend->release(method, path);
+        QVERIFY(backend->waitForRequests("GET", kAds, 2));
+        QVERIFY(waitUntil([s, id] { return !s->isBusy(id); }));
+        if (how == u"name")
+            QCOMPARE(backend->requests(method, path).last().json().toObject(),
+                     jobj("{'campaign_name':'','adset_name':'','ad_name':'Ad A'}"));
     }
 
     void campaignFiguresBesideFromA560Row()

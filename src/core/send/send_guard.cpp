@@ -92,6 +92,23 @@ QCoro::Task<Outcome> outcomeOf(QCoro::Task<QJsonObject> call)
     }
 }
 
+Outcome failureOf(const std::exception &error, ErrorText text)
+{
+    if (const auto *app = dynamic_cast<const AppError *>(&error))
+        return Outcome::fromStatus(app->status(), text(error), app->kind());
+    return Outcome::fromStatus(0, text(error));
+}
+
+QCoro::Task<Outcome> outcomeOf(QCoro::Task<> call, ErrorText text)
+{
+    try {
+        co_await std::move(call);
+    } catch (const std::exception &e) {
+        co_return failureOf(e, text);
+    }
+    co_return Outcome::done();
+}
+
 Outcome Outcome::fromError(std::exception_ptr error)
 {
     try {

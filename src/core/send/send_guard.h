@@ -105,6 +105,13 @@ using SendStep = std::function<QCoro::Task<Outcome>(QString idempotencyKey)>;
 QCoro::Task<Outcome> outcomeOf(QCoro::Task<> call);
 QCoro::Task<Outcome> outcomeOf(QCoro::Task<QJsonObject> call);
 QCoro::Task<Outcome> outcomeOf(QCoro::Task<QVariantMap> call);
+
+// An area's own words for an error.
+using ErrorText = QString (*)(const std::exception &error);
+// An error as an outcome in an area's words: an AppError keeps its status and kind.
+Outcome failureOf(const std::exception &error, ErrorText text);
+// Awaits call: Done when it ends, else failureOf what it threw, in text's words.
+QCoro::Task<Outcome> outcomeOf(QCoro::Task<> call, ErrorText text);
 using CheckStep = std::function<QCoro::Task<CheckResult>()>;
 
 // A fingerprint of a body: equal bodies, equal fingerprints.

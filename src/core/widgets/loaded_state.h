@@ -118,6 +118,24 @@ public:
     void setSkipped(int skipped);
 
     Phase phase() const { return m_phase; }
+    // One of four values by the phase: loading (idle included), failed, empty, or rows (not
+    // current included); a screen's page number for tests and callers.
+    template <typename T> T byPhase(T loading, T failed, T empty, T rows) const
+    {
+        switch (m_phase) {
+        case Phase::Idle:
+        case Phase::Loading:
+            return loading;
+        case Phase::Failed:
+            return failed;
+        case Phase::Empty:
+            return empty;
+        case Phase::Rows:
+        case Phase::Stale:
+            return rows;
+        }
+        return loading;
+    }
     // The rows are on show: an answer's, ones not current, or ones a reload keeps while it runs.
     bool showsRows() const;
     QString message() const { return m_message; }

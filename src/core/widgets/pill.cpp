@@ -149,6 +149,20 @@ private:
 
 } // namespace
 
+void drawLabel(QPainter *painter, QWidget *owner, const QRectF &area, const QFont &font,
+               const QString &text)
+{
+    // Cut only past the widest text; then the whole text is the tool tip.
+    const bool fits = textWidth(font, text, owner) <= int(area.width()) + kSlack;
+    painter->drawText(area.adjusted(0, 0, kSlack, 0),
+                      Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip,
+                      fits ? text
+                           : QFontMetricsF(font, owner).elidedText(text, Qt::ElideRight, area.width()));
+    const QString tip = fits ? QString() : text;
+    if (owner->toolTip() != tip)
+        owner->setToolTip(tip);
+}
+
 int textWidth(const QFont &font, const QString &text, const QPaintDevice *device)
 {
     // Without a device the font's own resolution counts, which the key cannot tell apart.

@@ -15,6 +15,7 @@
 class QPainter;
 class QPaintDevice;
 class QRect;
+class QRectF;
 
 namespace pill {
 
@@ -47,6 +48,11 @@ inline constexpr int kSlack = 2;
 int textWidth(const QFont &font, const QString &text, const QPaintDevice *device = nullptr);
 QSize sizeFor(const QFont &font, const QString &text, const Style &style,
               const QPaintDevice *device = nullptr);
+
+// Draws text in area (left, centred vertically) with the painter's font, which must be font: the
+// whole text where it fits, else cut with an ellipsis and then the whole text is owner's tool tip.
+void drawLabel(QPainter *painter, QWidget *owner, const QRectF &area, const QFont &font,
+               const QString &text);
 
 // Paints a pill for text inside area, at its own width and aligned by alignment (left, right
 // or centre; always centred vertically), with the painter's font. Returns the pill's rectangle.

@@ -4,19 +4,7 @@
 #include "core/theme/color_math.h"
 #include "features/sheet_kit/recovery_look.h"
 
-#include <QLabel>
-
 namespace purchase_look {
-
-QColor tint(QRgb argb, qreal opacity)
-{
-    return theme::tintOver(color(argb), opacity);
-}
-
-QFont font(int nominalPx, int weight)
-{
-    return theme::sansFont(theme::textPx(nominalPx), weight);
-}
 
 QString panelCancelSheet()
 {
@@ -94,11 +82,6 @@ QString appBarSheet(const QColor &background, bool bottomLine)
         sheet += QStringLiteral("border-bottom: 1px solid %1; ").arg(color(divider).name());
     sheet += QLatin1Char('}');
     return sheet;
-}
-
-QLabel *label(const QString &text, QRgb c, int nominalPx, int weight, QWidget *parent)
-{
-    return theme::plainLabel(text, color(c), font(nominalPx, weight), parent);
 }
 
 } // namespace purchase_look

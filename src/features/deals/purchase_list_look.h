@@ -4,6 +4,7 @@
 // reversal sheet: colours, sizes and the one style sheet, by name. Widgets use these names,
 // never literal colours or pixel numbers.
 
+#include "core/theme/look_kit.h"
 #include "core/theme/theme_tokens.h"
 
 #include <QColor>
@@ -71,15 +72,10 @@ inline constexpr int smallText = 11;
 inline constexpr int bodyText = 13;
 inline constexpr int titleText = 16;
 
-inline QColor color(QRgb argb)
-{
-    return theme::color(argb);
-}
-// argb at opacity over white, for tinted fills that must stay opaque.
-QColor tint(QRgb argb, qreal opacity);
-
-// A font of the theme's sans family at a nominal size and weight.
-QFont font(int nominalPx, int weight = theme::weightRegular);
+using look_kit::color;
+using look_kit::font;
+// tint: argb at opacity over white, for tinted fills that must stay opaque.
+using look_kit::tint;
 
 // The style sheet of the purchase desk's widgets, picked by objectName and the dynamic
 // property "purchaseRole".
@@ -97,7 +93,6 @@ QString panelCancelSheet();
 QString appBarSheet(const QColor &background, bool bottomLine);
 
 // A plain-text label in colour, size and weight.
-QLabel *label(const QString &text, QRgb color, int nominalPx = bodyText,
-              int weight = theme::weightRegular, QWidget *parent = nullptr);
+using look_kit::label;
 
 } // namespace purchase_look

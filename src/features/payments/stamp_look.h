@@ -2,15 +2,11 @@
 
 // Look of the stamp-duty settlement desk: colours, sizes and its style sheet, by name.
 
+#include "core/theme/look_kit.h"
 #include "core/theme/palette.h"
 #include "core/theme/theme_tokens.h"
 
-#include <QColor>
-#include <QFont>
 #include <QString>
-
-class QLabel;
-class QWidget;
 
 namespace stamp_look {
 
@@ -54,16 +50,10 @@ inline constexpr int bodyText = 13;
 inline constexpr int titleText = 16;
 inline constexpr int totalText = 22;
 
-inline QColor color(QRgb argb)
-{
-    return theme::color(argb);
-}
-// argb at opacity over white, opaque.
-QColor tint(QRgb argb, qreal opacity);
-QFont font(qreal nominalPx, int weight = theme::weightRegular);
-// A plain-text label.
-QLabel *label(const QString &text, QRgb color, qreal nominalPx = bodyText,
-              int weight = theme::weightRegular, QWidget *parent = nullptr);
+using look_kit::color;
+using look_kit::font;
+using look_kit::label;
+using look_kit::tint;
 // The desk's style sheet, by the dynamic property "stampRole".
 QString styleSheet();
 

@@ -1,26 +1,6 @@
 #include "features/sales/transfer_look.h"
 
-#include "core/theme/app_theme.h"
-#include "core/theme/color_math.h"
-
-#include <QLabel>
-
 namespace transfer_look {
-
-QColor tint(QRgb argb, qreal opacity)
-{
-    return theme::tintOver(color(argb), opacity);
-}
-
-QFont font(qreal nominalPx, int weight)
-{
-    return theme::sansFont(qRound(nominalPx * theme::textScale), weight);
-}
-
-QLabel *label(const QString &text, QRgb c, qreal nominalPx, int weight, QWidget *parent)
-{
-    return theme::plainLabel(text, color(c), font(nominalPx, weight), parent);
-}
 
 QString styleSheet()
 {

@@ -3,15 +3,11 @@
 // Look of the transfer desk and the due payments screen: colours, sizes and the one style
 // sheet, by name. Widgets use these names, never literal colours or pixel numbers.
 
+#include "core/theme/look_kit.h"
 #include "core/theme/palette.h"
 #include "core/theme/theme_tokens.h"
 
-#include <QColor>
-#include <QFont>
 #include <QString>
-
-class QLabel;
-class QWidget;
 
 namespace transfer_look {
 
@@ -59,17 +55,10 @@ inline constexpr int smallText = 12;
 inline constexpr int bodyText = 13;
 inline constexpr int titleText = 16;
 
-inline QColor color(QRgb argb)
-{
-    return theme::color(argb);
-}
-// argb at opacity over white, opaque.
-QColor tint(QRgb argb, qreal opacity);
-// The theme's sans family at a nominal size and weight.
-QFont font(qreal nominalPx, int weight = theme::weightRegular);
-// A plain-text label.
-QLabel *label(const QString &text, QRgb color, qreal nominalPx = bodyText,
-              int weight = theme::weightRegular, QWidget *parent = nullptr);
+using look_kit::color;
+using look_kit::font;
+using look_kit::label;
+using look_kit::tint;
 // The style sheet of both screens and their dialogs, by the dynamic property "transferRole".
 QString styleSheet();
 

@@ -14,8 +14,10 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -108,6 +110,24 @@ QPushButton *filledButton(const QString &value, QWidget *parent, const QString &
     return b;
 }
 
+DialogButtons dialogButtons(QVBoxLayout *column, QDialog *dialog, const QString &cancelName,
+                            const QString &submitText, const QString &submitName, QRgb color,
+                            const QString &icon)
+{
+    auto *h = new QHBoxLayout;
+    h->addStretch(1);
+    auto *cancel = new QPushButton(QStringLiteral("Cancel"), dialog);
+    if (!cancelName.isEmpty())
+        cancel->setObjectName(cancelName);
+    cancel->setProperty(theme::variantProperty, QLatin1String(theme::variantText));
+    QPushButton *submit = filledButton(submitText, dialog, submitName, color, icon);
+    h->addWidget(cancel);
+    h->addWidget(submit);
+    column->addLayout(h);
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    return {cancel, submit};
+}
+
 QPushButton *outlinedButton(const QString &value, QWidget *parent, const QString &objectName,
                             const QString &icon, QRgb iconColor)
 {
@@ -177,6 +197,39 @@ QScrollArea *centredColumn(QWidget *parent, int maxWidth, QVBoxLayout **column,
     scroll->setWidget(outer);
     *column = v;
     return scroll;
+}
+
+ChatBubble chatBubble(QWidget *parent, const QString &objectName, int maxWidth, bool fromBot)
+{
+    ChatBubble b;
+    b.row = new QWidget(parent);
+    auto *h = new QHBoxLayout(b.row);
+    h->setContentsMargins(0, 0, 0, 0);
+    b.box = new QFrame(b.row);
+    b.box->setObjectName(objectName);
+    b.box->setMaximumWidth(maxWidth);
+    b.box->setStyleSheet(
+        QStringLiteral("QFrame#%1 { background: %2; border-radius: 8px; }")
+            .arg(objectName, fromBot ? QStringLiteral("white") : QStringLiteral("#D9FDD3")));
+    b.column = new QVBoxLayout(b.box);
+    b.column->setContentsMargins(8, 6, 8, 6);
+    if (fromBot) {
+        h->addWidget(b.box);
+        h->addStretch(1);
+    } else {
+        h->addStretch(1);
+        h->addWidget(b.box);
+    }
+    return b;
+}
+
+void glideToEnd(QScrollBar *bar)
+{
+    auto *anim = new QPropertyAnimation(bar, "value", bar);
+    anim->setDuration(200);
+    anim->setEasingCurve(QEasingCurve::OutCubic);
+    anim->setEndValue(bar->maximum());
+    anim->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 void toast(QWidget *anchor, const QString &value, QRgb background)

@@ -1,7 +1,8 @@
 #pragma once
 
 // The look the bot and automation pages share: their top bar, cards, grey and heading texts,
-// the centred scrolling column and the green and red snack bars.
+// the dialogs' Cancel/submit foot, the centred scrolling column and the green and red snack
+// bars.
 
 #include <QColor>
 #include <QFrame>
@@ -10,10 +11,12 @@
 #include <qcoro/qcorotask.h>
 
 class QBoxLayout;
+class QDialog;
 class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QScrollArea;
+class QScrollBar;
 class QToolButton;
 class QVBoxLayout;
 
@@ -46,6 +49,16 @@ QPushButton *filledButton(const QString &text, QWidget *parent, const QString &o
                           QRgb color = green, const QString &icon = {});
 QPushButton *outlinedButton(const QString &text, QWidget *parent, const QString &objectName,
                             const QString &icon = {}, QRgb iconColor = 0);
+// The right-aligned foot of dialog, added to column: a text "Cancel" (named cancelName when
+// given) that rejects dialog, then the filled submit button filledButton makes.
+struct DialogButtons
+{
+    QPushButton *cancel = nullptr;
+    QPushButton *submit = nullptr;
+};
+DialogButtons dialogButtons(QVBoxLayout *column, QDialog *dialog, const QString &cancelName,
+                            const QString &submitText, const QString &submitName,
+                            QRgb color = green, const QString &icon = {});
 // A filled button's busy look: a small white spinner in place of its icon while busy.
 void setButtonBusy(QPushButton *button, bool busy, const QString &icon);
 QToolButton *iconButton(const QString &icon, const QString &tip, QWidget *parent,
@@ -55,6 +68,19 @@ QToolButton *iconButton(const QString &icon, const QString &tip, QWidget *parent
 // the returned column layout.
 QScrollArea *centredColumn(QWidget *parent, int maxWidth, QVBoxLayout **column,
                            const QString &objectName = {});
+
+// A chat bubble in a row of its own under parent: the bot's white at the row's left, the
+// person's green at its right, at most maxWidth wide; its content goes into column.
+struct ChatBubble
+{
+    QWidget *row = nullptr;
+    QFrame *box = nullptr;
+    QVBoxLayout *column = nullptr;
+};
+ChatBubble chatBubble(QWidget *parent, const QString &objectName, int maxWidth, bool fromBot);
+
+// Glides bar to its end.
+void glideToEnd(QScrollBar *bar);
 
 // A snack bar on the given background over anchor's window.
 void toast(QWidget *anchor, const QString &text, QRgb background);

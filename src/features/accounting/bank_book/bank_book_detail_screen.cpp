@@ -1,6 +1,5 @@
 #include "features/accounting/bank_book/bank_book_detail_screen.h"
 
-#include "core/widgets/pull_to_refresh.h"
 #include "core/async.h"
 #include "core/export/bytes_file_saver.h"
 #include "core/export/export_files.h"
@@ -22,6 +21,7 @@
 #include "features/accounting/bank_book/bank_book_insights.h"
 #include "features/accounting/bank_book/bank_book_look.h"
 #include "features/accounting/bank_book/bank_book_models.h"
+#include "features/accounting/bank_book/bank_book_page.h"
 #include "features/accounting/bank_book/bank_book_period_bar.h"
 #include "features/accounting/common/book_format.h"
 #include "features/crm_client/services/crm_service.h"
@@ -40,7 +40,6 @@
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QResizeEvent>
-#include <QScrollArea>
 #include <QStackedWidget>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -204,15 +203,10 @@ BankBookDetailScreen::BankBookDetailScreen(const QJsonObject &bank, const QDate 
         connect(button, &QPushButton::toggled, this,
                 [this, value](bool on) { setTxnType(value, on); });
     }
-    auto *periodCard = look::card(page, 14);
-    auto *periodLayout = new QVBoxLayout(periodCard);
-    periodLayout->setContentsMargins(0, 0, 0, 0);
-    m_periodBar = new BankBookPeriodBar({m_receipts, m_payments}, periodCard);
-    periodLayout->addWidget(m_periodBar);
+    m_periodBar = bank_book_page::addPeriodCard(page, pageLayout, {m_receipts, m_payments});
     connect(m_periodBar, &BankBookPeriodBar::presetChosen, this,
             &BankBookDetailScreen::applyPreset);
     connect(m_periodBar, &BankBookPeriodBar::periodPicked, this, &BankBookDetailScreen::setPeriod);
-    pageLayout->addWidget(periodCard);
     pageLayout->addWidget(buildFilterBar());
 
     // View switcher.
@@ -246,24 +240,13 @@ BankBookDetailScreen::BankBookDetailScreen(const QJsonObject &bank, const QDate 
     m_switcher = switcher;
     pageLayout->addWidget(switcher);
 
-    m_state = new LoadedStateView(buildViews(), page);
-    m_state->setFailureTitle(QStringLiteral("Couldn't load this bank book"));
-    m_state->setObjectName(QStringLiteral("bankBookDetailState"));
-    m_state->setEmptyWidget(buildEmpty());
-    connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
-    pageLayout->addWidget(m_state, 1);
-
-    auto *scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("bankBookDetailScroll"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(page);
-    pull_to_refresh::attach(scroll, [this] { detach(load()); });
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(m_bar);
-    layout->addWidget(scroll, 1);
+    const auto reload = [this] { detach(load()); };
+    QWidget *views = buildViews();
+    m_state = bank_book_page::addState(this, views, page, pageLayout,
+                                       QStringLiteral("Couldn't load this bank book"),
+                                       QStringLiteral("bankBookDetailState"), buildEmpty(), reload);
+    bank_book_page::setScrolledPage(this, m_bar, page, QStringLiteral("bankBookDetailScroll"),
+                                    reload);
 
     m_periodBar->setPeriod(m_preset, m_from, m_to);
     refreshFilterOptions(); // none until a reply offers them

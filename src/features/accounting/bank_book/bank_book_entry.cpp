@@ -1,5 +1,6 @@
 #include "features/accounting/bank_book/bank_book_entry.h"
 
+#include "core/json.h"
 #include "core/utils/date_utils.h"
 #include "features/accounting/common/book_format.h"
 
@@ -11,20 +12,7 @@
 
 QString BankBookEntry::textOf(const QJsonValue &value)
 {
-    switch (value.type()) {
-    case QJsonValue::String:
-        return value.toString();
-    case QJsonValue::Double: {
-        const double d = value.toDouble();
-        if (std::floor(d) == d && std::fabs(d) < 1e15)
-            return QString::number(qint64(d));
-        return QString::number(d, 'g', 15);
-    }
-    case QJsonValue::Bool:
-        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    default:
-        return {};
-    }
+    return json::text(value);
 }
 
 BankBookEntry BankBookEntry::fromJson(const QJsonObject &o)

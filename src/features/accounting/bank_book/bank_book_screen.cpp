@@ -1,6 +1,5 @@
 #include "features/accounting/bank_book/bank_book_screen.h"
 
-#include "core/widgets/pull_to_refresh.h"
 #include "core/async.h"
 #include "core/navigator.h"
 #include "core/screen_openers.h"
@@ -13,6 +12,7 @@
 #include "core/widgets/loaded_state.h"
 #include "features/accounting/bank_book/bank_book_entry.h"
 #include "features/accounting/bank_book/bank_book_look.h"
+#include "features/accounting/bank_book/bank_book_page.h"
 #include "features/accounting/bank_book/bank_book_period_bar.h"
 #include "features/accounting/bank_book/bank_book_routes_ids.h"
 #include "features/accounting/common/book_format.h"
@@ -28,7 +28,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
-#include <QScrollArea>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 #include <cmath>
@@ -109,14 +108,9 @@ BankBookScreen::BankBookScreen(QWidget *parent) : QWidget(parent), m_live(new Li
     statusLayout->setSpacing(6);
     statusLayout->addWidget(new QLabel(QStringLiteral("Status")));
     statusLayout->addWidget(m_statusBox);
-    auto *periodCard = look::card(page, 14);
-    auto *periodLayout = new QVBoxLayout(periodCard);
-    periodLayout->setContentsMargins(0, 0, 0, 0);
-    m_periodBar = new BankBookPeriodBar({statusBox}, periodCard);
-    periodLayout->addWidget(m_periodBar);
+    m_periodBar = bank_book_page::addPeriodCard(page, pageLayout, {statusBox});
     connect(m_periodBar, &BankBookPeriodBar::presetChosen, this, &BankBookScreen::applyPreset);
     connect(m_periodBar, &BankBookPeriodBar::periodPicked, this, &BankBookScreen::setPeriod);
-    pageLayout->addWidget(periodCard);
 
     // The bank cards, or the loading, failure or empty state in their place.
     m_grid = new QWidget;
@@ -128,9 +122,6 @@ BankBookScreen::BankBookScreen(QWidget *parent) : QWidget(parent), m_live(new Li
         const int columns = w < 760 ? 1 : (w < 1180 ? 2 : 3);
         return columns == 1 ? available : (available - 14 * (columns - 1)) / columns;
     });
-    m_state = new LoadedStateView(m_grid, page);
-    m_state->setFailureTitle(QStringLiteral("Couldn't load the bank list"));
-    m_state->setObjectName(QStringLiteral("bankBookState"));
     auto *empty = new QWidget;
     auto *emptyLayout = new QVBoxLayout(empty);
     emptyLayout->setAlignment(Qt::AlignCenter);
@@ -146,22 +137,11 @@ BankBookScreen::BankBookScreen(QWidget *parent) : QWidget(parent), m_live(new Li
     emptyNote->setWordWrap(true);
     emptyNote->setAlignment(Qt::AlignCenter);
     emptyLayout->addWidget(emptyNote);
-    m_state->setEmptyWidget(empty);
-    connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
-    pageLayout->addWidget(m_state, 1);
-
-    auto *scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("bankBookScroll"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(page);
-    pull_to_refresh::attach(scroll, [this] { detach(load()); });
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(m_bar);
-    layout->addWidget(scroll, 1);
+    const auto reload = [this] { detach(load()); };
+    m_state = bank_book_page::addState(this, m_grid, page, pageLayout,
+                                       QStringLiteral("Couldn't load the bank list"),
+                                       QStringLiteral("bankBookState"), empty, reload);
+    bank_book_page::setScrolledPage(this, m_bar, page, QStringLiteral("bankBookScroll"), reload);
 
     const auto range = bank_book::presetRange(Preset::Fy, date_utils::todayIst());
     m_from = range.first;

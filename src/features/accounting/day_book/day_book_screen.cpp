@@ -1038,30 +1038,27 @@ QCoro::Task<> DayBookScreen::exportExcel()
 
 QCoro::Task<> DayBookScreen::exportPdf()
 {
-    QPointer<DayBookScreen> self(this);
-    if (!m_answerValid || m_table->rows().isEmpty())
-        co_return;
-    try {
-        auto task = ReportExportHelper::exportPdf(exportHeaders(), pdfTitle(m_filters.period),
-                                                  exportRows(m_table->rows(), m_table->order()));
-        co_await std::move(task);
-    } catch (const std::exception &) {
-        // the platform's share dialog reports its own failures
-    }
-    if (self)
-        emit exportFinished();
+    auto task = sendExport(&ReportExportHelper::exportPdf);
+    co_await std::move(task);
 }
 
 QCoro::Task<> DayBookScreen::printBook()
+{
+    auto task = sendExport(&ReportExportHelper::printReport);
+    co_await std::move(task);
+}
+
+QCoro::Task<> DayBookScreen::sendExport(ExportSink sink)
 {
     QPointer<DayBookScreen> self(this);
     if (!m_answerValid || m_table->rows().isEmpty())
         co_return;
     try {
-        auto task = ReportExportHelper::printReport(exportHeaders(), pdfTitle(m_filters.period),
-                                                    exportRows(m_table->rows(), m_table->order()));
+        auto task = sink(exportHeaders(), pdfTitle(m_filters.period),
+                         exportRows(m_table->rows(), m_table->order()));
         co_await std::move(task);
     } catch (const std::exception &) {
+        // the platform's share dialog reports its own failures
     }
     if (self)
         emit exportFinished();

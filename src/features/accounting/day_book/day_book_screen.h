@@ -97,6 +97,12 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // The rows shown, in their order, handed to sink with the headers and the period's title;
+    // exportFinished after, while the screen lives. Nothing without a valid answer with rows.
+    using ExportSink =
+        std::function<QCoro::Task<>(QStringList headers, QString title, QList<QVariantList> rows)>;
+    QCoro::Task<> sendExport(ExportSink sink);
+
     QWidget *buildHero();
     QWidget *buildPeriodBar();
     QWidget *buildKindChips();

@@ -1186,38 +1186,10 @@ QCoro::Task<> JournalEntriesScreen::approve(QJsonObject entry)
     const std::optional<QString> remarks = co_await std::move(asking);
     if (!self || !remarks || m_decide->isBusy())
         co_return;
-    const std::optional<qint64> id = journal::entryId(entry);
-    if (!id) {
-        snack(QStringLiteral("Approval failed"), true);
-        co_return;
-    }
-    const QString text = *remarks;
-    const qint64 entryId = *id;
-    send::SendStep step = [entryId, text](QString) { return decide(entryId, true, text); };
-    send::CheckStep check = [entry]() { return findDecided(entry); };
-    QCoro::Task<send::Outcome> sending = m_decide->run(
-        send::fingerprint(QJsonObject{{QStringLiteral("approve"), entryId}}), step, check);
-    const send::Outcome outcome = co_await std::move(sending);
-    if (!self || outcome.kind == send::Outcome::Kind::Ignored)
-        co_return;
-    if (outcome.ok()) {
-        snack(json::text(entry, QStringLiteral("entry_code")) +
-              QStringLiteral(" approved -- balance settled"));
-        QCoro::Task<> reload = refreshAll();
-        co_await std::move(reload);
-    } else if (outcome.timedOut) {
-        QCoro::Task<> reload = refreshAll();
-        co_await std::move(reload);
-    } else {
-        const QString refusal = outcome.message.trimmed().isEmpty() ? QStringLiteral("Approval failed")
-                                                                    : outcome.message;
-        snack(refusal, true);
-        // The card of the entry says it too, until the list is loaded again.
-        m_refusals.insert(entryId, refusal);
-        rebuildEntryCards();
-    }
-    if (self)
-        emit decisionFinished();
+    QCoro::Task<> sending =
+        sendDecision(entry, true, *remarks, QStringLiteral(" approved -- balance settled"),
+                     QStringLiteral("Approval failed"));
+    co_await std::move(sending);
 }
 
 QCoro::Task<> JournalEntriesScreen::reject(QJsonObject entry)
@@ -1234,30 +1206,40 @@ QCoro::Task<> JournalEntriesScreen::reject(QJsonObject entry)
         emit decisionFinished();
         co_return;
     }
+    QCoro::Task<> sending = sendDecision(entry, false, *reason, QStringLiteral(" rejected"),
+                                         QStringLiteral("Reject failed"));
+    co_await std::move(sending);
+}
+
+QCoro::Task<> JournalEntriesScreen::sendDecision(QJsonObject entry, bool approving, QString text,
+                                                 QString doneText, QString failText)
+{
+    QPointer<JournalEntriesScreen> self(this);
     const std::optional<qint64> id = journal::entryId(entry);
     if (!id) {
-        snack(QStringLiteral("Reject failed"), true);
+        snack(failText, true);
         co_return;
     }
-    const QString text = *reason;
     const qint64 entryId = *id;
-    send::SendStep step = [entryId, text](QString) { return decide(entryId, false, text); };
+    send::SendStep step = [entryId, approving, text](QString) {
+        return decide(entryId, approving, text);
+    };
     send::CheckStep check = [entry]() { return findDecided(entry); };
-    QCoro::Task<send::Outcome> sending = m_decide->run(
-        send::fingerprint(QJsonObject{{QStringLiteral("reject"), entryId}}), step, check);
+    const QString action = approving ? QStringLiteral("approve") : QStringLiteral("reject");
+    QCoro::Task<send::Outcome> sending =
+        m_decide->run(send::fingerprint(QJsonObject{{action, entryId}}), step, check);
     const send::Outcome outcome = co_await std::move(sending);
     if (!self || outcome.kind == send::Outcome::Kind::Ignored)
         co_return;
     if (outcome.ok()) {
-        snack(json::text(entry, QStringLiteral("entry_code")) + QStringLiteral(" rejected"));
+        snack(json::text(entry, QStringLiteral("entry_code")) + doneText);
         QCoro::Task<> reload = refreshAll();
         co_await std::move(reload);
     } else if (outcome.timedOut) {
         QCoro::Task<> reload = refreshAll();
         co_await std::move(reload);
     } else {
-        const QString refusal = outcome.message.trimmed().isEmpty() ? QStringLiteral("Reject failed")
-                                                                    : outcome.message;
+        const QString refusal = outcome.message.trimmed().isEmpty() ? failText : outcome.message;
         snack(refusal, true);
         // The card of the entry says it too, until the list is loaded again.
         m_refusals.insert(entryId, refusal);

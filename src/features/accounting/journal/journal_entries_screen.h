@@ -91,6 +91,9 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // Sends the decision on an entry, then reloads or tells the refusal (on the card too).
+    QCoro::Task<> sendDecision(QJsonObject entry, bool approving, QString text, QString doneText,
+                               QString failText);
     QWidget *buildStrip();
     QWidget *buildEntriesTab();
     QWidget *buildBalancesTab();

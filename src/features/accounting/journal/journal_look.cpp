@@ -18,29 +18,6 @@
 
 namespace journal_look {
 
-QColor tint(QRgb argb, qreal opacity)
-{
-    return theme::tintOver(color(argb), opacity);
-}
-
-QFont font(qreal nominalPx, int weight)
-{
-    return theme::sansFont(qRound(nominalPx * theme::textScale), weight);
-}
-
-QLabel *label(const QString &text, QRgb c, qreal nominalPx, int weight, QWidget *parent)
-{
-    return theme::plainLabel(text, color(c), font(nominalPx, weight), parent);
-}
-
-QLabel *icon(const QString &name, QRgb c, int size, QWidget *parent)
-{
-    auto *l = new QLabel(parent);
-    l->setPixmap(icons::icon(name, color(c), size).pixmap(size, size));
-    l->setFixedSize(size, size);
-    return l;
-}
-
 QString styleSheet()
 {
     const auto hex = [](QRgb c) { return color(c).name(); };

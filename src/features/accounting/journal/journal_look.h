@@ -4,11 +4,10 @@
 // every part of the desk shares (card, message, status pill, section label, deal cell, bucket
 // chip, reason line).
 
+#include "core/theme/look_kit.h"
 #include "core/theme/palette.h"
 #include "core/theme/theme_tokens.h"
 
-#include <QColor>
-#include <QFont>
 #include <QString>
 
 class QFrame;
@@ -61,17 +60,12 @@ inline constexpr int titleText = 16;
 inline constexpr int amountText = 18;
 inline constexpr int tileValueText = 22;
 
-inline QColor color(QRgb argb)
-{
-    return theme::color(argb);
-}
-// argb at opacity over white, opaque.
-QColor tint(QRgb argb, qreal opacity);
-QFont font(qreal nominalPx, int weight = theme::weightRegular);
-QLabel *label(const QString &text, QRgb color, qreal nominalPx = bodyText,
-              int weight = theme::weightRegular, QWidget *parent = nullptr);
+using look_kit::color;
+using look_kit::font;
+using look_kit::label;
+using look_kit::tint;
 // An icon glyph as a label.
-QLabel *icon(const QString &name, QRgb color, int size, QWidget *parent = nullptr);
+using look_kit::icon;
 // The desk's style sheet, by the dynamic property "journalRole".
 QString styleSheet();
 

@@ -1,15 +1,15 @@
 #include "features/approval_queues/screens/ba_document_status_screen.h"
 
-#include "core/app_error.h"
 #include "core/async.h"
 #include "core/navigator.h"
 #include "core/send/send_guard.h"
 #include "core/session/live_state.h"
+#include "core/widgets/app_messages.h"
 #include "core/widgets/pill.h"
 #include "core/widgets/pull_to_refresh.h"
 #include "core/widgets/snack_bar.h"
-#include "core/widgets/page_back.h"
 #include "core/widgets/wrapped_label.h"
+#include "features/approval_queues/screens/desk_kit.h"
 #include "features/approval_queues/screens/notices.h"
 #include "features/approval_queues/approval_queues_routes.h"
 #include "features/approval_queues/models/failure_text.h"
@@ -247,20 +247,12 @@ BaDocumentStatusScreen::BaDocumentStatusScreen(QWidget *parent) : QWidget(parent
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
-    auto *bar = new QWidget(this);
-    bar->setObjectName(QStringLiteral("baBar"));
-    bar->setAttribute(Qt::WA_StyledBackground);
-    bar->setFixedHeight(48);
-    bar->setStyleSheet(QStringLiteral("#baBar{background:#004B93;} QLabel{color:white;font-weight:700;font-size:16px;}"));
-    auto *bl = new QHBoxLayout(bar);
-    bl->setContentsMargins(8, 0, 12, 0);
-    bl->addWidget(page_back::button(Qt::white, this));
-    bl->addWidget(new QLabel(QStringLiteral("BA Document Status"), bar), 1);
-    m_refresh = new QPushButton(QStringLiteral("Refresh"), bar);
+    QHBoxLayout *bl = aq_desk::titleBar(this, col, QStringLiteral("baBar"),
+                                        QStringLiteral("BA Document Status"), 12);
+    m_refresh = new QPushButton(QStringLiteral("Refresh"), bl->parentWidget());
     m_refresh->setObjectName(QStringLiteral("baRefresh"));
     connect(m_refresh, &QPushButton::clicked, this, [this] { detach(load()); });
     bl->addWidget(m_refresh);
-    col->addWidget(bar);
     auto *inner = new QVBoxLayout;
     inner->setContentsMargins(16, 12, 16, 12);
     m_search = new QLineEdit(this);
@@ -367,17 +359,11 @@ QCoro::Task<> BaDocumentStatusScreen::load()
     m_loading = true;
     m_refresh->setEnabled(false);
     render();
-    std::optional<QVariantMap> got;
-    QString failure;
-    try {
-        QCoro::Task<QVariantMap> asking = ClientService::fetchBaDocumentStatusList();
-        QVariantMap answer = co_await std::move(asking);
-        got = std::move(answer);
-    } catch (const AppError &e) {
-        failure = e.message();
-    } catch (const std::exception &e) {
-        failure = QString::fromUtf8(e.what());
-    }
+    QCoro::Task<Fetched<QVariantMap>> fetching = fetched<QVariantMap>(
+        [] { return ClientService::fetchBaDocumentStatusList(); });
+    Fetched<QVariantMap> asked = co_await std::move(fetching);
+    std::optional<QVariantMap> &got = asked.value;
+    const QString &failure = asked.failure;
     if (!self)
         co_return;
     m_loading = false;
@@ -470,42 +456,25 @@ QCoro::Task<> BaDocumentStatusScreen::edit(int row, std::optional<QVariantMap> a
     QPointer<BaDocumentStatusScreen> self(this);
     const QJsonObject r = m_rows.at(row);
     const qint64 id = r.value(QStringLiteral("id")).toInteger();
-    if (!answer) {
-        ba_document_status_dialog::Options o;
-        o.initial = r.toVariantMap();
-        o.options = m_options;
-        const QString who = r.value(QStringLiteral("name")).toString().isEmpty() ? r.value(QStringLiteral("ba_code")).toString()
-                                                                                : r.value(QStringLiteral("name")).toString();
-        o.title = QStringLiteral("Document Status — ") + who;
-        QCoro::Task<std::optional<QVariantMap>> asking = ba_document_status_dialog::showBaDocumentStatusDialog(this, o);
-        std::optional<QVariantMap> chosen = co_await std::move(asking);
-        if (!self || !chosen)
-            co_return;
-        answer = std::move(chosen);
-    }
-    const QVariantMap body = *answer;
-    send::SendStep step = [id, body](QString) {
-        return send::outcomeOf(ClientService::updateBaDocumentStatus(id, body));
-    };
-    QCoro::Task<send::Outcome> running = m_guard->run(
-        send::fingerprint(QJsonObject{{QStringLiteral("id"), id}, {QStringLiteral("body"), QJsonObject::fromVariantMap(body)}}),
-        step);
-    const send::Outcome outcome = co_await std::move(running);
-    if (!self || !m_live->isLive() || outcome.kind == send::Outcome::Kind::Ignored)
+    ba_document_status_dialog::Options o;
+    o.initial = r.toVariantMap();
+    o.options = m_options;
+    const QString who = r.value(QStringLiteral("name")).toString().isEmpty()
+                            ? r.value(QStringLiteral("ba_code")).toString()
+                            : r.value(QStringLiteral("name")).toString();
+    o.title = QStringLiteral("Document Status — ") + who;
+    QCoro::Task<std::optional<aq_desk::DocumentStatusSent>> editing =
+        aq_desk::editDocumentStatus(this, m_live, m_guard, id, std::move(answer), o);
+    const std::optional<aq_desk::DocumentStatusSent> sent = co_await std::move(editing);
+    if (!self || !sent)
         co_return;
-    if (outcome.kind == send::Outcome::Kind::Refused || outcome.kind == send::Outcome::Kind::Failed) {
-        aq_notice::updateFailed(this, outcome.message);
-        co_return;
-    }
-    if (!outcome.ok())
-        co_return; // not confirmed: the guard has said so
     // The row changes at once, with the counts.
     QJsonObject updated = m_rows.at(row);
-    const QJsonObject &got = outcome.reply;
+    const QJsonObject &got = sent->reply;
     for (auto it = got.begin(); it != got.end(); ++it)
         updated.insert(it.key(), *it);
     if (got.isEmpty())
-        for (auto it = answer->begin(); it != answer->end(); ++it)
+        for (auto it = sent->body.begin(); it != sent->body.end(); ++it)
             updated.insert(it.key(), QJsonValue::fromVariant(*it));
     m_rows[row] = updated;
     render();

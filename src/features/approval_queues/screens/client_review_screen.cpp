@@ -1,6 +1,5 @@
 #include "features/approval_queues/screens/client_review_screen.h"
 
-#include "core/app_error.h"
 #include "core/async.h"
 #include "core/navigator.h"
 #include "core/send/send_guard.h"
@@ -8,6 +7,7 @@
 #include "core/theme/icons.h"
 #include "core/utils/media_auth.h"
 #include "features/approval_queues/screens/document_view.h"
+#include "core/widgets/app_messages.h"
 #include "core/widgets/backdrop_blur.h"
 #include "core/widgets/confirm_dialog.h"
 #include "core/widgets/flow_layout.h"
@@ -20,9 +20,11 @@
 #include "features/approval_queues/models/client_queue_controller.h"
 #include "features/approval_queues/models/customer_list_controller.h"
 #include "features/approval_queues/models/failure_text.h"
+#include "features/approval_queues/screens/desk_kit.h"
 #include "features/crm_client/services/client_service.h"
 #include "features/leads/models/onboarding_type_options.h"
 #include "features/leads/models/product_options.h"
+#include "features/lms_dashboards/widgets/lms_frame.h"
 #include "features/shell/widgets/portal_page_shell.h"
 
 #include <QEvent>
@@ -99,17 +101,13 @@ QCoro::Task<> ClientReviewController::fetchDetail()
     QPointer<ClientReviewController> self(this);
     m_loading = true;
     emit changed();
-    std::optional<QVariantMap> got;
-    QString failure;
-    try {
-        QCoro::Task<QVariantMap> asking = ClientService::fetchAdminClientProductDetail(m_clientId, m_product);
-        QVariantMap answer = co_await std::move(asking);
-        got = std::move(answer);
-    } catch (const AppError &e) {
-        failure = e.message();
-    } catch (const std::exception &e) {
-        failure = QString::fromUtf8(e.what());
-    }
+    QCoro::Task<Fetched<QVariantMap>> fetching =
+        fetched<QVariantMap>([client = m_clientId, product = m_product] {
+            return ClientService::fetchAdminClientProductDetail(client, product);
+        });
+    Fetched<QVariantMap> asked = co_await std::move(fetching);
+    std::optional<QVariantMap> &got = asked.value;
+    const QString &failure = asked.failure;
     if (!self)
         co_return;
     m_loading = false;
@@ -219,18 +217,7 @@ ClientReviewScreen::ClientReviewScreen(qint64 clientId, QString product, QString
 
     PortalPageShell::Options o;
     o.title = QStringLiteral("Onboarding Review");
-    QPointer<QWidget> keep(content);
-    o.builder = [keep](bool) -> QWidget * {
-        auto *holder = new QWidget;
-        auto *l = new QVBoxLayout(holder);
-        l->setContentsMargins(0, 0, 0, 0);
-        if (keep) {
-            keep->setParent(holder);
-            l->addWidget(keep);
-            keep->show();
-        }
-        return holder;
-    };
+    o.builder = lms_frame::holding(content);
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
     root->addWidget(new PortalPageShell(o, this));

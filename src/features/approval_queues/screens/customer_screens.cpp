@@ -1,12 +1,12 @@
 #include "features/approval_queues/screens/customer_screens.h"
 
-#include "core/app_error.h"
 #include "core/async.h"
 #include "core/send/send_guard.h"
 #include "core/navigator.h"
 #include "core/screen_openers.h"
 #include "core/session/live_state.h"
 #include "core/utils/media_auth.h"
+#include "core/widgets/app_messages.h"
 #include "core/widgets/app_loader.h"
 #include "core/widgets/copyable_code.h"
 #include "core/widgets/flow_layout.h"
@@ -14,6 +14,7 @@
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/page_back.h"
 #include "core/widgets/wrapped_label.h"
+#include "features/approval_queues/screens/desk_kit.h"
 #include "features/approval_queues/screens/notices.h"
 #include "features/approval_queues/approval_queues_routes.h"
 #include "features/approval_queues/models/customer_list_controller.h"
@@ -385,23 +386,17 @@ QJsonObject CustomerFullDetailScreen::kept(QJsonObject record)
 QCoro::Task<> CustomerFullDetailScreen::loadData()
 {
     QPointer<CustomerFullDetailScreen> self(this);
-    std::optional<QVariantMap> got;
-    QString failure;
     if (m_id <= 0 || !customer_rules::isCustomerKind(m_type)) {
         m_loading = false;
         SnackBar::show(this, QStringLiteral("This customer cannot be opened: unknown kind or id."), SnackBar::Kind::Error);
         render();
         co_return;
     }
-    try {
-        QCoro::Task<QVariantMap> asking = ClientService::fetchCustomerFullDetail(m_id, m_type);
-        QVariantMap answer = co_await std::move(asking);
-        got = std::move(answer);
-    } catch (const AppError &e) {
-        failure = e.message();
-    } catch (const std::exception &e) {
-        failure = QString::fromUtf8(e.what());
-    }
+    QCoro::Task<Fetched<QVariantMap>> fetching = fetched<QVariantMap>(
+        [id = m_id, type = m_type] { return ClientService::fetchCustomerFullDetail(id, type); });
+    Fetched<QVariantMap> asked = co_await std::move(fetching);
+    std::optional<QVariantMap> &got = asked.value;
+    const QString &failure = asked.failure;
     if (!self)
         co_return;
     m_loading = false;
@@ -599,37 +594,18 @@ QCoro::Task<> CustomerFullDetailScreen::editDocumentStatus(std::optional<QVarian
     if (m_docGuard->isBusy())
         co_return;
     QPointer<CustomerFullDetailScreen> self(this);
-    if (!answer) {
-        const QJsonObject current = m_record.value(QStringLiteral("document_status")).toObject();
-        ba_document_status_dialog::Options o;
-        o.initial = current.toVariantMap();
-        for (const QJsonValue &v : current.value(QStringLiteral("options")).toArray())
-            o.options << v.toString();
-        QCoro::Task<std::optional<QVariantMap>> asking = ba_document_status_dialog::showBaDocumentStatusDialog(this, o);
-        std::optional<QVariantMap> chosen = co_await std::move(asking);
-        if (!self || !chosen)
-            co_return;
-        answer = std::move(chosen);
-    }
-    const qint64 id = m_id;
-    const QVariantMap body = *answer;
-    send::SendStep step = [id, body](QString) {
-        return send::outcomeOf(ClientService::updateBaDocumentStatus(id, body));
-    };
-    QCoro::Task<send::Outcome> running = m_docGuard->run(
-        send::fingerprint(QJsonObject{{QStringLiteral("id"), id}, {QStringLiteral("body"), QJsonObject::fromVariantMap(body)}}),
-        step);
-    const send::Outcome outcome = co_await std::move(running);
-    if (!self || !m_live->isLive() || outcome.kind == send::Outcome::Kind::Ignored)
+    const QJsonObject current = m_record.value(QStringLiteral("document_status")).toObject();
+    ba_document_status_dialog::Options o;
+    o.initial = current.toVariantMap();
+    for (const QJsonValue &v : current.value(QStringLiteral("options")).toArray())
+        o.options << v.toString();
+    QCoro::Task<std::optional<aq_desk::DocumentStatusSent>> editing =
+        aq_desk::editDocumentStatus(this, m_live, m_docGuard, m_id, std::move(answer), o);
+    const std::optional<aq_desk::DocumentStatusSent> sent = co_await std::move(editing);
+    if (!self || !sent)
         co_return;
-    if (outcome.kind == send::Outcome::Kind::Refused || outcome.kind == send::Outcome::Kind::Failed) {
-        aq_notice::updateFailed(this, outcome.message);
-        co_return;
-    }
-    if (!outcome.ok())
-        co_return; // not confirmed: the guard has said so
     QJsonObject merged = m_record.value(QStringLiteral("document_status")).toObject();
-    const QJsonObject &got = outcome.reply;
+    const QJsonObject &got = sent->reply;
     for (auto it = got.begin(); it != got.end(); ++it)
         merged.insert(it.key(), *it);
     m_record.insert(QStringLiteral("document_status"), merged);

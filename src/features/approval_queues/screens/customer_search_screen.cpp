@@ -9,13 +9,14 @@
 #include "core/session/live_state.h"
 #include "core/session/token_storage.h"
 #include "core/screen_openers.h"
+#include "core/widgets/app_messages.h"
 #include "core/widgets/layout_clear.h"
 #include "core/widgets/pill.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/spinner.h"
 #include "core/widgets/tap_area.h"
-#include "core/widgets/page_back.h"
 #include "core/widgets/wrapped_label.h"
+#include "features/approval_queues/screens/desk_kit.h"
 #include "features/approval_queues/screens/notices.h"
 #include "features/approval_queues/approval_queues_routes.h"
 #include "features/approval_queues/models/customer_rules.h"
@@ -138,16 +139,8 @@ CustomerSearchScreen::CustomerSearchScreen(QWidget *parent) : QWidget(parent)
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
-    auto *bar = new QWidget(this);
-    bar->setObjectName(QStringLiteral("customerSearchBar"));
-    bar->setAttribute(Qt::WA_StyledBackground);
-    bar->setFixedHeight(48);
-    bar->setStyleSheet(QStringLiteral("#customerSearchBar{background:#004B93;} QLabel{color:white;font-weight:700;font-size:16px;}"));
-    auto *barRow = new QHBoxLayout(bar);
-    barRow->setContentsMargins(8, 0, 16, 0);
-    barRow->addWidget(page_back::button(Qt::white, this));
-    barRow->addWidget(new QLabel(QStringLiteral("Customer Search"), bar), 1);
-    col->addWidget(bar);
+    aq_desk::titleBar(this, col, QStringLiteral("customerSearchBar"),
+                      QStringLiteral("Customer Search"), 16);
     auto *inner = new QVBoxLayout;
     inner->setContentsMargins(16, 12, 16, 12);
     inner->setSpacing(10);
@@ -313,17 +306,11 @@ QCoro::Task<> CustomerSearchScreen::search()
     }
     m_loading = true;
     renderResults();
-    std::optional<QList<QVariantMap>> got;
-    QString failure;
-    try {
-        QCoro::Task<QList<QVariantMap>> asking = ClientService::searchCustomers(text);
-        QList<QVariantMap> answer = co_await std::move(asking);
-        got = std::move(answer);
-    } catch (const AppError &e) {
-        failure = e.message();
-    } catch (const std::exception &e) {
-        failure = QString::fromUtf8(e.what());
-    }
+    QCoro::Task<Fetched<QList<QVariantMap>>> fetching = fetched<QList<QVariantMap>>(
+        [text] { return ClientService::searchCustomers(text); });
+    Fetched<QList<QVariantMap>> asked = co_await std::move(fetching);
+    std::optional<QList<QVariantMap>> &got = asked.value;
+    const QString &failure = asked.failure;
     if (!self || request != m_request)
         co_return;
     m_loading = false;
@@ -555,20 +542,17 @@ QCoro::Task<> CustomerSearchScreen::exportData(Export which)
     const bool clients = which == Export::ClientsExcel || which == Export::ClientsPdf;
     setExportBusy(button, true);
     button->setEnabled(false);
-    std::optional<net::Response> got;
-    QString failure;
-    try {
-        QCoro::Task<net::Response> asking = which == Export::ClientsExcel   ? ClientService::exportClientsExcel(product, type)
-                                            : which == Export::ClientsPdf   ? ClientService::exportClientsPdf(product, type)
-                                            : which == Export::AssociatesExcel ? ClientService::exportAssociatesExcel(product, type)
-                                                                               : ClientService::exportAssociatesPdf(product, type);
-        net::Response answer = co_await std::move(asking);
-        got = std::move(answer);
-    } catch (const AppError &e) {
-        failure = e.message();
-    } catch (const std::exception &e) {
-        failure = QString::fromUtf8(e.what());
-    }
+    QCoro::Task<Fetched<net::Response>> fetching =
+        fetched<net::Response>([which, product, type] {
+            return which == Export::ClientsExcel ? ClientService::exportClientsExcel(product, type)
+                   : which == Export::ClientsPdf ? ClientService::exportClientsPdf(product, type)
+                   : which == Export::AssociatesExcel
+                       ? ClientService::exportAssociatesExcel(product, type)
+                       : ClientService::exportAssociatesPdf(product, type);
+        });
+    Fetched<net::Response> asked = co_await std::move(fetching);
+    std::optional<net::Response> &got = asked.value;
+    QString &failure = asked.failure;
     if (!self)
         co_return;
     if (got) {

@@ -8,11 +8,13 @@
 #include "core/session/live_state.h"
 #include "core/session/token_storage.h"
 #include "core/utils/date_utils.h"
+#include "core/widgets/app_messages.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/pill.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/wrapped_label.h"
 #include "features/approval_queues/models/failure_text.h"
+#include "features/approval_queues/screens/desk_kit.h"
 #include "features/lms_dashboards/widgets/lms_frame.h"
 
 #include <QAbstractListModel>
@@ -177,18 +179,7 @@ TlAssociatesScreen::TlAssociatesScreen(Mode mode, QWidget *parent) : QWidget(par
     col->addWidget(m_state, 1);
     lms_frame::Options o;
     o.title = mode == Mode::Search ? QStringLiteral("Associate Code Search") : QStringLiteral("Onboarded BAs");
-    QPointer<QWidget> keep(content);
-    o.builder = [keep](bool) -> QWidget * {
-        auto *holder = new QWidget;
-        auto *l = new QVBoxLayout(holder);
-        l->setContentsMargins(0, 0, 0, 0);
-        if (keep) {
-            keep->setParent(holder);
-            l->addWidget(keep);
-            keep->show();
-        }
-        return holder;
-    };
+    o.builder = lms_frame::holding(content);
     o.onRefresh = [this]() -> QCoro::Task<> { return load(); };
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
@@ -243,10 +234,8 @@ QCoro::Task<> TlAssociatesScreen::load()
         if (r.status != 200)
             throw AppError(failurePrefix.arg(r.status), r.status);
         got = rowsOf(r.body);
-    } catch (const AppError &e) {
-        failure = e.message();
     } catch (const std::exception &e) {
-        failure = QString::fromUtf8(e.what());
+        failure = app_messages::userErrorText(e);
     }
     if (!self || request != m_request || !m_live->isLive())
         co_return;

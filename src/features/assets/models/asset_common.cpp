@@ -151,4 +151,16 @@ std::optional<int> assetWaitingDays(const QJsonValue &value)
     return -*offset;
 }
 
+QList<QJsonObject> objectsOf(const QJsonArray &items, int *skipped)
+{
+    QList<QJsonObject> out;
+    for (const QJsonValue &v : items) {
+        if (v.isObject())
+            out.append(v.toObject());
+        else
+            ++*skipped;
+    }
+    return out;
+}
+
 } // namespace asset_common

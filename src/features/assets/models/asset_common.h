@@ -4,6 +4,7 @@
 // statuses, and the date texts of the asset screens.
 
 #include <QColor>
+#include <QJsonArray>
 #include <QDateTime>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -42,5 +43,7 @@ std::optional<int> assetWaitingDays(const QJsonValue &value);
 QString text(const QJsonValue &value);
 // A value read as a decimal (number or numeric text); 0 when unreadable.
 double decimal(const QJsonValue &value);
+// The objects of a list answer, in order; each other item adds one to *skipped.
+QList<QJsonObject> objectsOf(const QJsonArray &items, int *skipped);
 
 } // namespace asset_common

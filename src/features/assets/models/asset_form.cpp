@@ -32,15 +32,6 @@ QJsonValue orNull(std::optional<qint64> id)
     return id ? QJsonValue(*id) : QJsonValue(QJsonValue::Null);
 }
 
-QString amountText(const QString &typed)
-{
-    const QString t = typed.trimmed();
-    if (t.isEmpty())
-        return QStringLiteral("0");
-    const auto paise = money::parsePaise(t);
-    return paise ? money::toFixed(money::fromPaise(*paise), 2) : t;
-}
-
 // Whether the bytes start as a JPEG, PNG or WEBP file does.
 bool readsAsImage(const QByteArray &data)
 {
@@ -52,6 +43,15 @@ bool readsAsImage(const QByteArray &data)
 }
 
 } // namespace
+
+QString amountText(const QString &typed)
+{
+    const QString t = typed.trimmed();
+    if (t.isEmpty())
+        return QStringLiteral("0");
+    const auto paise = money::parsePaise(t);
+    return paise ? money::toFixed(money::fromPaise(*paise), 2) : t;
+}
 
 Form Form::fromRecord(const QJsonObject &r)
 {

@@ -73,6 +73,9 @@ inline constexpr qint64 kMaxPhotoBytes = 1048576;
 // Checks a pick against the limits, given how many photos the asset already has.
 PhotoCheck checkPhotos(const QList<Picked> &picked, int photoCount);
 
+// A typed amount as sent: "0" when empty, two decimals when it reads as money, else as typed.
+QString amountText(const QString &typed);
+
 // The repair-done step applied to the form: returned date, cost, status and assignment.
 void completeRepair(Form &form, const QString &destination, const QString &cameBack,
                     const QString &cost, std::optional<qint64> employee,

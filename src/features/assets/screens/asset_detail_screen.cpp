@@ -115,7 +115,7 @@ AssetDetailScreen::AssetDetailScreen(std::optional<qint64> assetId, QWidget *par
     o.body = m_state;
     o.actions = {m_delete};
     o.bottomBar = m_bar;
-    m_scaffold = asset_page::frame(this, o);
+    m_scaffold = WorkforceScaffold::fill(this, o);
     m_bar->hide();
     m_delete->hide();
 

@@ -4,7 +4,6 @@
 #include "core/navigator.h"
 #include "core/send/send_guard.h"
 #include "core/theme/icons.h"
-#include "core/utils/money.h"
 #include "core/widgets/app_switch.h"
 #include "core/widgets/asset_dialog.h"
 #include "core/widgets/flow_layout.h"
@@ -37,15 +36,6 @@ namespace asset_incident {
 
 namespace {
 
-QString amountText(const QString &typed)
-{
-    const QString t = typed.trimmed();
-    if (t.isEmpty())
-        return QStringLiteral("0");
-    const auto paise = money::parsePaise(t);
-    return paise ? money::toFixed(money::fromPaise(*paise), 2) : t;
-}
-
 QString typeIcon(const QString &type)
 {
     if (type == u"DAMAGE")
@@ -67,8 +57,8 @@ QJsonObject body(qint64 assetId, const Values &v)
     b.insert(QStringLiteral("incident_date"), v.date);
     b.insert(QStringLiteral("employee_explanation"), v.explanation.trimmed());
     b.insert(QStringLiteral("investigation_status"), v.investigation);
-    b.insert(QStringLiteral("damage_cost"), amountText(v.damageCost));
-    b.insert(QStringLiteral("recover_amount"), amountText(v.recoverAmount));
+    b.insert(QStringLiteral("damage_cost"), asset_form::amountText(v.damageCost));
+    b.insert(QStringLiteral("recover_amount"), asset_form::amountText(v.recoverAmount));
     b.insert(QStringLiteral("company_decision"), v.decision);
     b.insert(QStringLiteral("decision_notes"), v.decisionNotes.trimmed());
     b.insert(QStringLiteral("payroll_deduction"), v.payrollDeduction);
@@ -298,7 +288,7 @@ AssetIncidentFormScreen::AssetIncidentFormScreen(qint64 assetId, QList<QJsonObje
     o.subtitle = QStringLiteral("Damage, loss, theft or malfunction against this asset");
     o.body = scroll;
     o.bottomBar = m_bar;
-    asset_page::frame(this, o);
+    WorkforceScaffold::fill(this, o);
     refresh();
 }
 

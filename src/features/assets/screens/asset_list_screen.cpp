@@ -2,6 +2,7 @@
 
 #include "core/async.h"
 #include "core/app_error.h"
+#include "core/widgets/app_messages.h"
 #include "core/navigator.h"
 #include "core/screen_openers.h"
 #include "core/theme/icons.h"
@@ -213,7 +214,7 @@ AssetListScreen::AssetListScreen(QWidget *parent) : QWidget(parent)
     o.body = body;
     o.actions = {m_upload, m_reload};
     o.floatingAction = m_add;
-    m_scaffold = asset_page::frame(this, o);
+    m_scaffold = WorkforceScaffold::fill(this, o);
 
     refresh();
     detach(resolvePermissions());
@@ -261,16 +262,10 @@ QCoro::Task<> AssetListScreen::load()
     try {
         auto fetching = HrmsService::fetchAssets();
         const QJsonArray got = co_await std::move(fetching);
-        for (const QJsonValue &v : got) {
-            if (v.isObject())
-                rows.append(v.toObject());
-            else
-                ++skipped; // counted on the screen, never shown as a card
-        }
-    } catch (const AppError &e) {
-        error = AppError::userText(e.message());
+        // An item that is not a record is counted on the screen, never shown as a card.
+        rows = asset_common::objectsOf(got, &skipped);
     } catch (const std::exception &e) {
-        error = AppError::userText(QString::fromUtf8(e.what()));
+        error = app_messages::userErrorText(e);
     }
 
     if (!self || !m_state->isCurrent(ticket))

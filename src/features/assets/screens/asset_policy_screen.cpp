@@ -1,6 +1,7 @@
 #include "features/assets/screens/asset_policy_screen.h"
 
 #include "core/app_error.h"
+#include "core/widgets/app_messages.h"
 #include "core/async.h"
 #include "core/navigator.h"
 #include "core/screen_openers.h"
@@ -103,7 +104,7 @@ AssetPolicyScreen::AssetPolicyScreen(QWidget *parent) : QWidget(parent)
     o.body = body;
     o.actions = {m_reload};
     o.floatingAction = fab;
-    m_scaffold = asset_page::frame(this, o);
+    m_scaffold = WorkforceScaffold::fill(this, o);
     rebuild();
     detach(resolvePermissions());
     QTimer::singleShot(0, this, [this] { detach(load()); });
@@ -135,16 +136,9 @@ QCoro::Task<> AssetPolicyScreen::load()
     try {
         auto t = HrmsService::fetchAssetPolicies();
         const QJsonArray got = co_await std::move(t);
-        for (const QJsonValue &v : got) {
-            if (v.isObject())
-                rows.append(v.toObject());
-            else
-                ++skipped;
-        }
-    } catch (const AppError &e) {
-        error = AppError::userText(e.message());
+        rows = asset_common::objectsOf(got, &skipped);
     } catch (const std::exception &e) {
-        error = AppError::userText(QString::fromUtf8(e.what()));
+        error = app_messages::userErrorText(e);
     }
     if (!self || !m_state->isCurrent(ticket))
         co_return; // a later load owns the screen
@@ -481,7 +475,7 @@ PolicyUploadScreen::PolicyUploadScreen(QWidget *parent) : QWidget(parent)
     o.subtitle = QStringLiteral("A document every employee can read under My Assets");
     o.body = scroll;
     o.bottomBar = m_bar;
-    asset_page::frame(this, o);
+    WorkforceScaffold::fill(this, o);
     rebuild();
     refreshBar();
 }

@@ -218,7 +218,7 @@ AssetRequestQueueScreen::AssetRequestQueueScreen(QWidget *parent) : QWidget(pare
     o.subtitle = QStringLiteral("Asks, returns and repairs raised from My Assets");
     o.body = body;
     o.actions = {m_reload};
-    m_scaffold = asset_page::frame(this, o);
+    m_scaffold = WorkforceScaffold::fill(this, o);
     rebuild();
     QTimer::singleShot(0, this, [this] {
         detach(load());

@@ -131,7 +131,7 @@ MyAssetsScreen::MyAssetsScreen(QWidget *parent) : QWidget(parent)
     o.subtitle = QStringLiteral("What the company has issued you, and what you have asked for");
     o.body = body;
     o.actions = {m_reload};
-    m_scaffold = asset_page::frame(this, o);
+    m_scaffold = WorkforceScaffold::fill(this, o);
     rebuild();
     QTimer::singleShot(0, this, [this] { detach(load()); });
     screen_openers::declare(this, QStringLiteral("requests tab"), [this] { selectTab(QStringLiteral("requests")); });

@@ -7,15 +7,6 @@
 
 namespace asset_page {
 
-WorkforceScaffold *frame(QWidget *owner, const WorkforceScaffold::Options &options)
-{
-    auto *scaffold = new WorkforceScaffold(options, owner);
-    auto *layout = new QVBoxLayout(owner);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(scaffold);
-    return scaffold;
-}
-
 HeaderIconButton *reloadButton(const QString &name, std::function<void()> onReload)
 {
     auto *b = new HeaderIconButton(QStringLiteral("refresh"), Qt::white);

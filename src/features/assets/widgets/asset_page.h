@@ -12,8 +12,6 @@ class QScrollArea;
 
 namespace asset_page {
 
-// The workforce page frame of options, laid over the whole of owner.
-WorkforceScaffold *frame(QWidget *owner, const WorkforceScaffold::Options &options);
 // The header's refresh button (tooltip "Reload") named name, running onReload.
 HeaderIconButton *reloadButton(const QString &name, std::function<void()> onReload);
 // A frameless, resizing scroll view holding page (set later when none is given).

@@ -19,6 +19,7 @@
 #include "core/widgets/sheet_host.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/spinner.h"
+#include "features/assistant/support/support_look.h"
 #include "features/assistant/voice/ai_voice.h"
 #include "features/assistant/widgets/ai_rich_text.h"
 #include "features/assistant/widgets/assistant_pieces.h"
@@ -61,15 +62,9 @@ QString AiAssistantScreen::withoutChartBlock(const QString &text)
 
 QString AiAssistantScreen::ago(const QDateTime &at, const QDateTime &now)
 {
-    const qint64 s = at.secsTo(now);
-    if (s < 60)
-        return QStringLiteral("just now");
-    if (s < 3600)
-        return QStringLiteral("%1m ago").arg(s / 60);
-    if (s < 86400)
-        return QStringLiteral("%1h ago").arg(s / 3600);
-    if (s < 7 * 86400)
-        return QStringLiteral("%1d ago").arg(s / 86400);
+    const QString recent = agoWithinWeek(at.secsTo(now));
+    if (!recent.isEmpty())
+        return recent;
     return date_utils::istDate(at).toString(QStringLiteral("dd-MM-yyyy"));
 }
 

@@ -75,19 +75,26 @@ const QColor kSlate(0x64, 0x74, 0x8B);
 
 } // namespace
 
+QString agoWithinWeek(qint64 seconds)
+{
+    if (seconds < 60)
+        return QStringLiteral("just now");
+    if (seconds < 3600)
+        return QStringLiteral("%1m ago").arg(seconds / 60);
+    if (seconds < 86400)
+        return QStringLiteral("%1h ago").arg(seconds / 3600);
+    if (seconds < 7 * 86400)
+        return QStringLiteral("%1d ago").arg(seconds / 86400);
+    return {};
+}
+
 QString supportAgo(const std::optional<QDateTime> &at, const QDateTime &now)
 {
     if (!at || !at->isValid())
         return {};
-    const qint64 s = at->secsTo(now);
-    if (s < 60)
-        return QStringLiteral("just now");
-    if (s < 3600)
-        return QStringLiteral("%1m ago").arg(s / 60);
-    if (s < 86400)
-        return QStringLiteral("%1h ago").arg(s / 3600);
-    if (s < 7 * 86400)
-        return QStringLiteral("%1d ago").arg(s / 86400);
+    const QString recent = agoWithinWeek(at->secsTo(now));
+    if (!recent.isEmpty())
+        return recent;
     static const char *kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                     "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     const QDate d = date_utils::istDate(*at);

@@ -18,6 +18,9 @@
 class Pulse;
 class QVariantAnimation;
 
+// "just now", "5m ago", "3h ago" or "2d ago" for a moment seconds before now (a later one is
+// "just now"); empty from a week back.
+QString agoWithinWeek(qint64 seconds);
 // A past time in words: "just now" (also for a time to come), "5m ago", "3h ago", "2d ago",
 // then the India day and the month's short name ("5 Jan").
 QString supportAgo(const std::optional<QDateTime> &at, const QDateTime &now = date_utils::nowUtc());

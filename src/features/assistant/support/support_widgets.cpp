@@ -700,3 +700,14 @@ QCoro::Task<QList<SupportFile>> pickSupportFiles(QString title)
             files.append({f.name.isEmpty() ? QFileInfo(f.path).fileName() : f.name, f.path});
     co_return files;
 }
+
+bool addSupportFiles(QList<SupportFile> &files, const QList<SupportFile> &picked, int most)
+{
+    const qsizetype before = files.size();
+    for (const SupportFile &f : picked) {
+        if (files.size() >= most)
+            break;
+        files.append(f);
+    }
+    return before + picked.size() > most;
+}

@@ -68,6 +68,8 @@ private:
 
 // Files picked on the platform's picker (titled title) as files to send; empty when dismissed.
 QCoro::Task<QList<SupportFile>> pickSupportFiles(QString title);
+// Adds picked to files while they hold fewer than most; whether some of picked did not fit.
+bool addSupportFiles(QList<SupportFile> &files, const QList<SupportFile> &picked, int most);
 
 // A file under a message: its kind's colour and icon, the name (cut after 23 characters when
 // longer than 26) and its size.

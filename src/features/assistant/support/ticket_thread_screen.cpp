@@ -458,13 +458,7 @@ QCoro::Task<> TicketThreadScreen::peek()
 
 void TicketThreadScreen::addFiles(const QList<SupportFile> &files)
 {
-    const qsizetype before = m_files.size();
-    for (const SupportFile &f : files) {
-        if (m_files.size() >= m_meta.maxFiles)
-            break;
-        m_files.append(f);
-    }
-    if (before + files.size() > m_meta.maxFiles)
+    if (addSupportFiles(m_files, files, m_meta.maxFiles))
         supportToast(this, QStringLiteral("You can attach up to %1 files at a time.").arg(m_meta.maxFiles));
     renderFiles();
 }

@@ -4,7 +4,9 @@
 #include "core/net/record_path.h"
 #include "core/widgets/app_messages.h"
 #include "core/widgets/loaded_state.h"
+#include "core/widgets/retire_widget.h"
 #include "features/hrms_client/widgets/state_holder.h"
+#include "features/hrms_client/widgets/state_page.h"
 #include "core/send/send_guard.h"
 #include "core/session/live_state.h"
 #include "core/theme/icons.h"
@@ -29,7 +31,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -76,22 +77,6 @@ AttendanceRegularizeScreen::AttendanceRegularizeScreen(QWidget *parent)
     m_body = state_holder::make(QStringLiteral("regularizeBody"));
     m_state = new LoadedStateView(m_body, this);
     m_state->setObjectName(QStringLiteral("regularizeState"));
-    connect(m_state, &LoadedStateView::retryRequested, this, [this] { load(); });
-    // Every end of a load (its answer, or the view's time limit) shows through here.
-    connect(m_state, &LoadedStateView::phaseChanged, this, [this](LoadedStateView::Phase phase) {
-        if (phase == LoadedStateView::Phase::Failed) {
-            // Never the days of an earlier answer behind the failure.
-            m_days.clear();
-            m_requests.clear();
-        }
-        if (phase != LoadedStateView::Phase::Loading && m_selected && !selectedRecord())
-            resetForm();
-        // A reload of the days on show keeps the page as it is until the answer.
-        if (!state_holder::reloadRunsOverRows(m_state))
-            render();
-        if (phase != LoadedStateView::Phase::Loading)
-            emit loadFinished();
-    });
     m_reason = new QLineEdit(this);
     m_reason->setObjectName(QStringLiteral("reasonField"));
     m_reason->setPlaceholderText(QStringLiteral("e.g. Phone died, was at a client site…"));
@@ -122,11 +107,19 @@ AttendanceRegularizeScreen::AttendanceRegularizeScreen(QWidget *parent)
     m_leave = new LeaveGuard(this);
     m_leave->watch(m_reason);
     m_wide = width() >= kRegularizeWideWidth;
-    render();
-    QTimer::singleShot(0, this, [this] {
-        if (m_live->isLive())
-            load();
-    });
+    // Every end of a load (its answer, or the view's time limit) shows through here.
+    const auto onPhase = [this](LoadedStateView::Phase phase) {
+        if (phase == LoadedStateView::Phase::Failed) {
+            // Never the days of an earlier answer behind the failure.
+            m_days.clear();
+            m_requests.clear();
+        }
+        if (phase != LoadedStateView::Phase::Loading && m_selected && !selectedRecord())
+            resetForm();
+    };
+    state_page::wire(
+        this, m_live, m_state,
+        {[this] { load(); }, [this] { render(); }, [this] { emit loadFinished(); }, onPhase});
 }
 
 void AttendanceRegularizeScreen::resizeEvent(QResizeEvent *event)
@@ -179,26 +172,16 @@ QCoro::Task<> AttendanceRegularizeScreen::load()
                     ++skipped;
             }
             // A request without an id cannot be withdrawn.
-            for (const QJsonValue &v : requestList.toArray()) {
-                if (v.isObject() && net::readRecordId(v.toObject().value(QStringLiteral("id"))))
-                    requests << v.toObject();
-                else
-                    ++skipped;
-            }
+            requests = net::objectsWithIds(requestList.toArray(), &skipped);
             date_utils::sortNewestFirst(requests, {QStringLiteral("applied_on")});
         }
-    } catch (const AppError &e) {
-        failure = AppError::userText(e.message());
     } catch (const std::exception &e) {
-        failure = app_messages::describeApiError(e);
+        failure = claim_widgets::loadFailureText(e);
     }
     if (!self || !m_state->isCurrent(stateLoad) || !m_live->isLive())
         co_return;
-    if (failure) {
-        workforce_ui::wfSnack(this, *failure, true);
-        m_state->fail(stateLoad, *failure);
-        co_return;
-    }
+    if (failure)
+        co_return claim_widgets::failLoad(this, m_state, stateLoad, *failure);
     m_days = days;
     m_requests = requests;
     const QJsonValue maxAge = answer.value(QStringLiteral("max_age_days"));
@@ -450,11 +433,7 @@ void AttendanceRegularizeScreen::render()
     // The state block outlives the page it sits in.
     m_state->setParent(nullptr);
     state_holder::clear(m_body);
-    if (m_page) {
-        m_page->hide();
-        m_page->setParent(nullptr); // out of the tree now, deleted once its handlers ran
-        m_page->deleteLater();
-    }
+    retireWidget(m_page); // out of the tree now, deleted once its handlers ran
 
     QList<WfStat> stats;
     if (state_holder::drawn(m_state)) {
@@ -491,25 +470,13 @@ void AttendanceRegularizeScreen::render()
             outer->addWidget(list);
         }
         outer->addStretch();
-        auto *scroll = new QScrollArea;
-        scroll->setWidgetResizable(true);
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setWidget(page);
-        body = scroll;
+        body = state_page::scrolled(page);
         m_body->layout()->addWidget(body);
     }
 
-    QAbstractButton *reload = claim_widgets::reloadAction(!isLoading());
-    connect(reload, &QAbstractButton::clicked, this, [this] { load(); });
-    WorkforceScaffold::Options options;
-    options.title = QStringLiteral("Regularize Attendance");
-    options.subtitle = QStringLiteral("Tell HR the hours the clock did not record");
-    options.actions = {reload};
-    options.stats = stats;
-    options.body = new WfContent(m_state, false);
-    m_page = new WorkforceScaffold(options);
-    m_root->addWidget(m_page);
-    m_page->show();
+    m_page = claim_widgets::showPage(m_root, QStringLiteral("Regularize Attendance"),
+                                     QStringLiteral("Tell HR the hours the clock did not record"), stats,
+                                     m_state, !isLoading(), this, [this] { load(); });
 }
 
 QWidget *AttendanceRegularizeScreen::formCard()

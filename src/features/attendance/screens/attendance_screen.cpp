@@ -191,12 +191,7 @@ AttendanceScreen::AttendanceScreen(QWidget *parent)
 
 bool AttendanceScreen::isActing() const
 {
-    if (m_settling)
-        return true;
-    for (const send::SendGuard *guard : m_punchGuards)
-        if (guard->isBusy())
-            return true;
-    return false;
+    return m_settling || punch_check::anyRunning(m_punchGuards);
 }
 
 AttendanceScreen::~AttendanceScreen() = default;
@@ -737,44 +732,13 @@ QCoro::Task<> AttendanceScreen::askMissedCheckouts()
         message(QStringLiteral("Sent to HR for approval"));
 }
 
-namespace {
-
-QCoro::Task<send::Outcome> punchStep(punch_check::Punch kind, std::optional<PunchLocation> where,
-                                     QString breakType, std::optional<QString> note, QString key)
-{
-    using punch_check::Punch;
-    const PunchLocation at = where.value_or(PunchLocation());
-    QJsonObject reply;
-    if (kind == Punch::ClockIn)
-        reply = co_await HrmsService::checkIn(at, key);
-    else if (kind == Punch::ClockOut)
-        reply = co_await HrmsService::checkOut(at, key);
-    else if (kind == Punch::BreakStart)
-        reply = co_await HrmsService::startBreak(breakType, note, key);
-    else
-        reply = co_await HrmsService::endBreak(key);
-    co_return send::Outcome::done(reply);
-}
-
-} // namespace
-
 QCoro::Task<> AttendanceScreen::sendPunch(punch_check::Punch kind, QString done,
                                           std::optional<PunchLocation> where, QString breakType,
                                           std::optional<QString> note)
 {
     QPointer<AttendanceScreen> self(this);
-    // One record a day: a resend after a time-out is the same request whatever the location.
-    const QJsonObject body{{QStringLiteral("punch"), int(kind)},
-                           {QStringLiteral("day"), dateKey(date_utils::todayIst())},
-                           {QStringLiteral("break_type"), breakType},
-                           {QStringLiteral("note"), note.value_or(QString())}};
-    send::SendStep step = [kind, where, breakType, note](QString key) {
-        return punchStep(kind, where, breakType, note, key);
-    };
-    send::CheckStep check = [kind]() { return punch_check::findToday(kind); };
-    send::SendGuard *guard = m_punchGuards.at(int(kind));
-    const QByteArray bodyPrint = send::fingerprint(body);
-    QCoro::Task<send::Outcome> running = guard->run(bodyPrint, step, check);
+    QCoro::Task<send::Outcome> running =
+        punch_check::run(m_punchGuards.at(int(kind)), kind, where, breakType, note);
     const send::Outcome outcome = co_await running;
     if (!self || !m_live->isLive())
         co_return;

@@ -4,7 +4,9 @@
 #include "core/net/record_path.h"
 #include "core/widgets/app_messages.h"
 #include "core/widgets/loaded_state.h"
+#include "core/widgets/retire_widget.h"
 #include "features/hrms_client/widgets/state_holder.h"
+#include "features/hrms_client/widgets/state_page.h"
 #include "core/send/send_guard.h"
 #include "core/session/live_state.h"
 #include "core/theme/icons.h"
@@ -26,7 +28,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -79,27 +80,19 @@ MissedCheckoutApprovalScreen::MissedCheckoutApprovalScreen(QWidget *parent)
     m_state->setObjectName(QStringLiteral("queueState"));
     m_empty = state_holder::make(QStringLiteral("queueEmptyHolder"));
     m_state->setEmptyWidget(m_empty);
-    connect(m_state, &LoadedStateView::retryRequested, this, [this] { load(); });
-    // Every end of a load (its answer, or the view's time limit) shows through here.
-    connect(m_state, &LoadedStateView::phaseChanged, this, [this](LoadedStateView::Phase phase) {
-        if (phase == LoadedStateView::Phase::Failed)
-            m_queue.clear();
-        // A reload of the queue on show keeps the page as it is until the answer.
-        if (!state_holder::reloadRunsOverRows(m_state))
-            render();
-        if (phase != LoadedStateView::Phase::Loading)
-            emit loadFinished();
-    });
     m_decide = new send::SendGuard(this, {QStringLiteral("the decision"), QStringLiteral("saved")});
     m_decide->setNotifier([this](const QString &text, send::SendGuard::Tone tone) {
         if (m_live->isLive())
             workforce_ui::wfSnack(this, text, tone == send::SendGuard::Tone::Error);
     });
-    render();
-    QTimer::singleShot(0, this, [this] {
-        if (m_live->isLive())
-            load();
-    });
+    // Every end of a load (its answer, or the view's time limit) shows through here.
+    const auto onPhase = [this](LoadedStateView::Phase phase) {
+        if (phase == LoadedStateView::Phase::Failed)
+            m_queue.clear();
+    };
+    state_page::wire(
+        this, m_live, m_state,
+        {[this] { load(); }, [this] { render(); }, [this] { emit loadFinished(); }, onPhase});
 }
 
 namespace {
@@ -145,29 +138,17 @@ QCoro::Task<> MissedCheckoutApprovalScreen::load()
     int skipped = 0;
     try {
         const QJsonArray answer = co_await HrmsService::fetchMissedCheckoutQueue();
-        for (const QJsonValue &value : answer) {
-            // A claim without an id cannot be decided.
-            if (!value.isObject() ||
-                !net::readRecordId(value.toObject().value(QStringLiteral("id")))) {
-                ++skipped;
-                continue;
-            }
-            queue << value.toObject();
-        }
+        // A claim without an id cannot be decided.
+        queue = net::objectsWithIds(answer, &skipped);
         date_utils::sortNewestFirst(queue, {QStringLiteral("applied_on")});
-    } catch (const AppError &e) {
-        failure = AppError::userText(e.message());
     } catch (const std::exception &e) {
-        failure = app_messages::describeApiError(e);
+        failure = claim_widgets::loadFailureText(e);
     }
     // The newest load wins.
     if (!self || !m_state->isCurrent(stateLoad) || !m_live->isLive())
         co_return;
-    if (failure) {
-        workforce_ui::wfSnack(this, *failure, true);
-        m_state->fail(stateLoad, *failure);
-        co_return;
-    }
+    if (failure)
+        co_return claim_widgets::failLoad(this, m_state, stateLoad, *failure);
     m_queue = queue;
     m_state->succeed(stateLoad, m_queue.size(), skipped);
 }
@@ -222,11 +203,7 @@ void MissedCheckoutApprovalScreen::render()
     state_holder::clear(m_rows);
     state_holder::clear(m_empty);
     // The old page goes once the new one is in place (a click handler may still run on it).
-    if (m_page) {
-        m_page->hide();
-        m_page->setParent(nullptr); // out of the tree now, deleted once its handlers ran
-        m_page->deleteLater();
-    }
+    retireWidget(m_page); // out of the tree now, deleted once its handlers ran
 
     QList<WfStat> stats;
     if (state_holder::drawn(m_state)) {
@@ -267,27 +244,14 @@ void MissedCheckoutApprovalScreen::render()
             rows->addWidget(new WfLine(cells, kQueueGap));
         }
         rows->addStretch();
-        auto *scroll = new QScrollArea;
-        scroll->setWidgetResizable(true);
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setWidget(list);
-        body = scroll;
+        body = state_page::scrolled(list);
     }
     if (body)
         (m_queue.isEmpty() ? m_empty : m_rows)->layout()->addWidget(body);
 
-    QAbstractButton *reload = claim_widgets::reloadAction(!isLoading());
-    connect(reload, &QAbstractButton::clicked, this, [this] { load(); });
-
-    WorkforceScaffold::Options options;
-    options.title = QStringLiteral("Missed Check-outs");
-    options.subtitle = QStringLiteral("Days the clock missed, waiting on a decision");
-    options.actions = {reload};
-    options.stats = stats;
-    options.body = new WfContent(m_state, false);
-    m_page = new WorkforceScaffold(options);
-    m_root->addWidget(m_page);
-    m_page->show();
+    m_page = claim_widgets::showPage(m_root, QStringLiteral("Missed Check-outs"),
+                                     QStringLiteral("Days the clock missed, waiting on a decision"), stats,
+                                     m_state, !isLoading(), this, [this] { load(); });
 }
 
 QWidget *MissedCheckoutApprovalScreen::claimCard(const QJsonObject &claim)

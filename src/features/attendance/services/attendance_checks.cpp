@@ -21,6 +21,29 @@ QString dayOf(const QJsonValue &value)
     return value.toString().left(10);
 }
 
+// The pending regularisation requests, or the unknown result of a fetch that failed.
+struct Requests
+{
+    QList<QJsonObject> pending;
+    std::optional<send::CheckResult> failure;
+};
+
+QCoro::Task<Requests> pendingRegularizations()
+{
+    Requests requests;
+    try {
+        const QJsonObject answer = co_await HrmsService::fetchAttendanceRegularization();
+        for (const QJsonValue &v : answer.value(QStringLiteral("requests")).toArray()) {
+            const QJsonObject request = v.toObject();
+            if (request.value(QStringLiteral("status")).toString() == QLatin1String("PENDING"))
+                requests.pending << request;
+        }
+    } catch (...) {
+        requests.failure = failed();
+    }
+    co_return requests;
+}
+
 } // namespace
 
 QCoro::Task<send::CheckResult> findEnteredDay(qint64 employeeId, QString date)
@@ -67,35 +90,23 @@ QCoro::Task<send::CheckResult> findDayStatus(QJsonValue employee, QString date, 
 
 QCoro::Task<send::CheckResult> findRegularization(QString date)
 {
-    QJsonObject answer;
-    try {
-        answer = co_await HrmsService::fetchAttendanceRegularization();
-    } catch (...) {
-        co_return failed();
-    }
-    for (const QJsonValue &v : answer.value(QStringLiteral("requests")).toArray()) {
-        const QJsonObject request = v.toObject();
-        if (dayOf(request.value(QStringLiteral("date"))) == date &&
-            request.value(QStringLiteral("status")).toString() == QLatin1String("PENDING"))
+    const Requests requests = co_await pendingRegularizations();
+    if (requests.failure)
+        co_return *requests.failure;
+    for (const QJsonObject &request : requests.pending)
+        if (dayOf(request.value(QStringLiteral("date"))) == date)
             co_return send::CheckResult::found(request);
-    }
     co_return send::CheckResult::notFound();
 }
 
 QCoro::Task<send::CheckResult> findWithdrawn(qint64 id)
 {
-    QJsonObject answer;
-    try {
-        answer = co_await HrmsService::fetchAttendanceRegularization();
-    } catch (...) {
-        co_return failed();
-    }
-    for (const QJsonValue &v : answer.value(QStringLiteral("requests")).toArray()) {
-        const QJsonObject request = v.toObject();
-        if (request.value(QStringLiteral("id")).toInteger() == id &&
-            request.value(QStringLiteral("status")).toString() == QLatin1String("PENDING"))
+    const Requests requests = co_await pendingRegularizations();
+    if (requests.failure)
+        co_return *requests.failure;
+    for (const QJsonObject &request : requests.pending)
+        if (request.value(QStringLiteral("id")).toInteger() == id)
             co_return send::CheckResult::notFound();
-    }
     co_return send::CheckResult::found();
 }
 

@@ -77,7 +77,7 @@ send::CheckResult todayIn(const QJsonArray &list, const QString &key, Punch punc
 QCoro::Task<send::CheckResult> findToday(Punch punch)
 {
     const QDate today = date_utils::todayIst();
-    const QString key = today.toString(QStringLiteral("yyyy-MM-dd"));
+    const QString key = date_utils::apiDate(today);
     std::optional<QJsonArray> list;
     QString failure;
     try {
@@ -97,6 +97,50 @@ QString unconfirmedNote(Punch punch)
     text = text.left(1).toUpper() + text.mid(1);
     return text + QStringLiteral(" is not confirmed yet. Reload to see whether it was ") +
            texts(punch).done + QStringLiteral(" before trying again.");
+}
+
+namespace {
+
+QCoro::Task<send::Outcome> punchStep(Punch kind, std::optional<PunchLocation> where,
+                                     QString breakType, std::optional<QString> note, QString key)
+{
+    const PunchLocation at = where.value_or(PunchLocation());
+    QJsonObject reply;
+    if (kind == Punch::ClockIn)
+        reply = co_await HrmsService::checkIn(at, key);
+    else if (kind == Punch::ClockOut)
+        reply = co_await HrmsService::checkOut(at, key);
+    else if (kind == Punch::BreakStart)
+        reply = co_await HrmsService::startBreak(breakType, note, key);
+    else
+        reply = co_await HrmsService::endBreak(key);
+    co_return send::Outcome::done(reply);
+}
+
+} // namespace
+
+QCoro::Task<send::Outcome> run(send::SendGuard *guard, Punch kind, std::optional<PunchLocation> where,
+                                QString breakType, std::optional<QString> note)
+{
+    const QString day = date_utils::apiDate(date_utils::todayIst());
+    const QJsonObject body{{QStringLiteral("punch"), int(kind)},
+                           {QStringLiteral("day"), day},
+                           {QStringLiteral("break_type"), breakType},
+                           {QStringLiteral("note"), note.value_or(QString())}};
+    send::SendStep step = [kind, where, breakType, note](QString key) {
+        return punchStep(kind, where, breakType, note, key);
+    };
+    send::CheckStep check = [kind]() { return findToday(kind); };
+    QCoro::Task<send::Outcome> running = guard->run(send::fingerprint(body), step, check);
+    co_return co_await running;
+}
+
+bool anyRunning(const QList<send::SendGuard *> &guards)
+{
+    for (const send::SendGuard *guard : guards)
+        if (guard->isBusy())
+            return true;
+    return false;
 }
 
 } // namespace punch_check

@@ -1,6 +1,11 @@
 #include "features/attendance/widgets/claim_widgets.h"
 
+#include "core/app_error.h"
 #include "core/theme/icons.h"
+#include "core/widgets/app_messages.h"
+#include "core/widgets/loaded_state.h"
+#include "features/hrms_client/widgets/workforce_dialogs.h"
+#include "features/hrms_client/widgets/workforce_ui.h"
 #include "core/widgets/header_icon_button.h"
 #include "core/widgets/spinner.h"
 #include "features/attendance/widgets/report_list_pane.h"
@@ -10,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace claim_widgets {
 
@@ -65,6 +71,37 @@ void showBusy(QPushButton *button, const QColor &color)
     spinner->setObjectName(QStringLiteral("busySpinner"));
     row->addWidget(spinner, 0, Qt::AlignLeft | Qt::AlignVCenter);
     row->addStretch();
+}
+
+QString loadFailureText(const std::exception &error)
+{
+    if (const auto *app = dynamic_cast<const AppError *>(&error))
+        return AppError::userText(app->message());
+    return app_messages::describeApiError(error);
+}
+
+void failLoad(QWidget *screen, LoadedStateView *state, int load, const QString &failure)
+{
+    workforce_ui::wfSnack(screen, failure, true);
+    state->fail(load, failure);
+}
+
+WorkforceScaffold *showPage(QVBoxLayout *root, const QString &title, const QString &subtitle,
+                            const QList<WfStat> &stats, QWidget *state, bool canReload, QObject *context,
+                            std::function<void()> reload)
+{
+    QAbstractButton *action = reloadAction(canReload);
+    QObject::connect(action, &QAbstractButton::clicked, context, [reload] { reload(); });
+    WorkforceScaffold::Options options;
+    options.title = title;
+    options.subtitle = subtitle;
+    options.actions = {action};
+    options.stats = stats;
+    options.body = new WfContent(state, false);
+    auto *page = new WorkforceScaffold(options);
+    root->addWidget(page);
+    page->show();
+    return page;
 }
 
 } // namespace claim_widgets

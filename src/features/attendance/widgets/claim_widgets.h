@@ -1,12 +1,22 @@
 #pragma once
 
-// Small pieces of the claim screens: tinted message boxes and icon lines.
+// Small pieces of the claim screens: tinted message boxes, icon lines and a failed load shown.
 
 #include <QColor>
 #include <QString>
 
+#include <QList>
+
+#include <exception>
+#include <functional>
+
 class HeaderIconButton;
+class LoadedStateView;
+class QObject;
 class QPushButton;
+class QVBoxLayout;
+class WorkforceScaffold;
+struct WfStat;
 class QWidget;
 
 namespace claim_widgets {
@@ -18,6 +28,15 @@ QWidget *iconLine(const QString &icon, const QString &text, const QColor &color,
                   bool struck = false);
 // A refresh action for a scaffold bar, tooltip "Reload".
 HeaderIconButton *reloadAction(bool enabled);
+// A load's failure as shown: the server's message of an AppError, else the error described.
+QString loadFailureText(const std::exception &error);
+// Shows a failed load: a snack with the failure, and the failure in the state block.
+void failLoad(QWidget *screen, LoadedStateView *state, int load, const QString &failure);
+// A claim screen's page: title and figures over the state block, with a Reload action
+// (enabled when canReload) that calls reload; added to root and shown.
+WorkforceScaffold *showPage(QVBoxLayout *root, const QString &title, const QString &subtitle,
+                            const QList<WfStat> &stats, QWidget *state, bool canReload, QObject *context,
+                            std::function<void()> reload);
 // Puts a small spinner in place of the button's icon.
 void showBusy(QPushButton *button, const QColor &color);
 

@@ -41,6 +41,46 @@ QString failureText(const std::exception &e)
     return text.remove(QStringLiteral("Exception: "));
 }
 
+// A step's column: its large icon and its centred title, then what the step adds.
+QVBoxLayout *stepColumn(QWidget *step, const QString &objectName, const QString &icon,
+                        const QString &title)
+{
+    step->setObjectName(objectName);
+    auto *layout = new QVBoxLayout(step);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(theme::fieldPadding);
+
+    layout->addWidget(account_look::largeIcon(icon, step));
+    auto *titleLabel = new QLabel(title, step);
+    titleLabel->setAlignment(Qt::AlignCenter);
+    account_look::applyText(titleLabel, account_look::Text::LargeTitle);
+    layout->addWidget(titleLabel);
+    return layout;
+}
+
+// A centred small note of a step, wrapping.
+QLabel *addNote(QVBoxLayout *layout, QWidget *step, const QString &text = {})
+{
+    auto *note = new QLabel(text, step);
+    note->setAlignment(Qt::AlignCenter);
+    note->setWordWrap(true);
+    account_look::applyText(note, account_look::Text::Small);
+    layout->addWidget(note);
+    return note;
+}
+
+// A text field of a step with its label and icon.
+QLineEdit *addField(QVBoxLayout *layout, QWidget *step, const QString &objectName,
+                    Qt::InputMethodHints hints, const QString &label, const QString &icon)
+{
+    auto *field = new QLineEdit(step);
+    field->setObjectName(objectName);
+    field->setInputMethodHints(hints);
+    account_look::decorateField(field, label, icon);
+    layout->addWidget(field);
+    return field;
+}
+
 } // namespace
 
 ForgotPasswordScreen::ForgotPasswordScreen(QWidget *parent) : QWidget(parent)
@@ -97,31 +137,16 @@ ForgotPasswordScreen::~ForgotPasswordScreen()
 QWidget *ForgotPasswordScreen::buildRequestStep()
 {
     auto *step = new QWidget;
-    step->setObjectName(QStringLiteral("requestStep"));
-    auto *layout = new QVBoxLayout(step);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(theme::fieldPadding);
+    QVBoxLayout *layout =
+        stepColumn(step, QStringLiteral("requestStep"), QStringLiteral("lock_reset"),
+                   QStringLiteral("Reset your password"));
+    addNote(layout, step,
+            QStringLiteral("Enter your username or linked email. A 6-digit code will be sent to "
+                           "your registered email."));
 
-    layout->addWidget(account_look::largeIcon(QStringLiteral("lock_reset"), step));
-    auto *title = new QLabel(QStringLiteral("Reset your password"), step);
-    title->setAlignment(Qt::AlignCenter);
-    account_look::applyText(title, account_look::Text::LargeTitle);
-    layout->addWidget(title);
-    auto *hint =
-        new QLabel(QStringLiteral("Enter your username or linked email. A 6-digit code will be "
-                                  "sent to your registered email."),
-                   step);
-    hint->setAlignment(Qt::AlignCenter);
-    hint->setWordWrap(true);
-    account_look::applyText(hint, account_look::Text::Small);
-    layout->addWidget(hint);
-
-    m_identifier = new QLineEdit(step);
-    m_identifier->setObjectName(QStringLiteral("identifierField"));
-    m_identifier->setInputMethodHints(Qt::ImhEmailCharactersOnly | Qt::ImhNoAutoUppercase);
-    account_look::decorateField(m_identifier, QStringLiteral("Username or Email"),
-                                QStringLiteral("person"));
-    layout->addWidget(m_identifier);
+    m_identifier = addField(layout, step, QStringLiteral("identifierField"),
+                            Qt::ImhEmailCharactersOnly | Qt::ImhNoAutoUppercase,
+                            QStringLiteral("Username or Email"), QStringLiteral("person"));
 
     m_sendCode = primaryButton(QStringLiteral("Send Code"), QStringLiteral("sendCodeButton"), step);
     connect(m_sendCode, &QPushButton::clicked, this, [this] { detach(requestOtp()); });
@@ -134,46 +159,25 @@ QWidget *ForgotPasswordScreen::buildRequestStep()
 QWidget *ForgotPasswordScreen::buildVerifyStep()
 {
     auto *step = new QWidget;
-    step->setObjectName(QStringLiteral("verifyStep"));
-    auto *layout = new QVBoxLayout(step);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(theme::fieldPadding);
-
-    layout->addWidget(account_look::largeIcon(QStringLiteral("mark_email_read"), step));
-    auto *title = new QLabel(QStringLiteral("Enter the code"), step);
-    title->setAlignment(Qt::AlignCenter);
-    account_look::applyText(title, account_look::Text::LargeTitle);
-    layout->addWidget(title);
-    m_sentTo = new QLabel(step);
+    QVBoxLayout *layout =
+        stepColumn(step, QStringLiteral("verifyStep"), QStringLiteral("mark_email_read"),
+                   QStringLiteral("Enter the code"));
+    m_sentTo = addNote(layout, step);
     m_sentTo->setObjectName(QStringLiteral("codeSentTo"));
     m_sentTo->setTextFormat(Qt::PlainText);
-    m_sentTo->setAlignment(Qt::AlignCenter);
-    m_sentTo->setWordWrap(true);
-    account_look::applyText(m_sentTo, account_look::Text::Small);
-    layout->addWidget(m_sentTo);
 
-    m_code = new QLineEdit(step);
-    m_code->setObjectName(QStringLiteral("codeField"));
-    m_code->setInputMethodHints(Qt::ImhDigitsOnly);
-    account_look::decorateField(m_code, QStringLiteral("6-digit Code"), QStringLiteral("pin"));
-    layout->addWidget(m_code);
+    m_code = addField(layout, step, QStringLiteral("codeField"), Qt::ImhDigitsOnly,
+                      QStringLiteral("6-digit Code"), QStringLiteral("pin"));
 
-    m_newPassword = new QLineEdit(step);
-    m_newPassword->setObjectName(QStringLiteral("newPasswordField"));
-    m_newPassword->setInputMethodHints(Qt::ImhSensitiveData | Qt::ImhNoPredictiveText);
-    account_look::decorateField(m_newPassword, QStringLiteral("New Password"),
-                                QStringLiteral("lock"));
+    const Qt::InputMethodHints secret = Qt::ImhSensitiveData | Qt::ImhNoPredictiveText;
+    m_newPassword = addField(layout, step, QStringLiteral("newPasswordField"), secret,
+                             QStringLiteral("New Password"), QStringLiteral("lock"));
     m_eye = m_newPassword->addAction(QIcon(), QLineEdit::TrailingPosition);
     m_eye->setObjectName(QStringLiteral("togglePasswordVisibility"));
     connect(m_eye, &QAction::triggered, this, &ForgotPasswordScreen::toggleObscured);
-    layout->addWidget(m_newPassword);
 
-    m_confirmPassword = new QLineEdit(step);
-    m_confirmPassword->setObjectName(QStringLiteral("confirmPasswordField"));
-    m_confirmPassword->setInputMethodHints(Qt::ImhSensitiveData | Qt::ImhNoPredictiveText);
-    account_look::decorateField(m_confirmPassword, QStringLiteral("Confirm Password"),
-                                QStringLiteral("lock"));
-    layout->addWidget(m_confirmPassword);
+    m_confirmPassword = addField(layout, step, QStringLiteral("confirmPasswordField"), secret,
+                                 QStringLiteral("Confirm Password"), QStringLiteral("lock"));
 
     m_resetPassword = primaryButton(QStringLiteral("Reset Password"),
                                     QStringLiteral("resetPasswordButton"), step);

@@ -1,6 +1,7 @@
 #include "features/auth/widgets/auth_dialogs.h"
 
 #include "core/navigator.h"
+#include "core/theme/icons.h"
 #include "core/widgets/dialog_backdrop.h"
 #include "core/widgets/wrapped_label.h"
 #include "features/auth/auth_look.h"
@@ -44,22 +45,58 @@ QDialog *newDialog(const QString &objectName, const QString &title)
     return dialog;
 }
 
-QDialog *confirmDialog(const QString &objectName, const QString &title, const QString &text,
-                       const QString &rejectLabel, const QString &acceptLabel)
+QVBoxLayout *column(QDialog *dialog)
 {
-    QDialog *dialog = newDialog(objectName, title);
     auto *layout = new QVBoxLayout(dialog);
     layout->setContentsMargins(theme::buttonPaddingH, theme::buttonPaddingH, theme::buttonPaddingH,
                                theme::fieldPadding);
     layout->setSpacing(theme::fieldPadding);
+    return layout;
+}
+
+void setTitleFont(QLabel *title)
+{
+    QFont bold = title->font();
+    bold.setBold(true);
+    bold.setPixelSize(theme::titleLargeSize);
+    title->setFont(bold);
+}
+
+void addTitleRow(QVBoxLayout *layout, QDialog *dialog, const QString &iconName,
+                 const QColor &colour, QLabel *title)
+{
+    auto *titleRow = new QHBoxLayout;
+    auto *icon = new QLabel(dialog);
+    icon->setPixmap(icons::icon(iconName, colour, auth_look::dialogIconSize)
+                        .pixmap(auth_look::dialogIconSize, auth_look::dialogIconSize));
+    setTitleFont(title);
+    titleRow->addWidget(icon);
+    titleRow->addWidget(title, 1);
+    layout->addLayout(titleRow);
+}
+
+void addCloseButton(QVBoxLayout *layout, QDialog *dialog)
+{
+    auto *actions = new QHBoxLayout;
+    actions->addStretch();
+    auto *close = new QPushButton(QStringLiteral("Close"), dialog);
+    close->setObjectName(QStringLiteral("closeButton"));
+    close->setProperty(theme::variantProperty, theme::variantText);
+    actions->addWidget(close);
+    layout->addLayout(actions);
+    QObject::connect(close, &QPushButton::clicked, dialog, &QDialog::accept);
+}
+
+QDialog *confirmDialog(const QString &objectName, const QString &title, const QString &text,
+                       const QString &rejectLabel, const QString &acceptLabel)
+{
+    QDialog *dialog = newDialog(objectName, title);
+    QVBoxLayout *layout = column(dialog);
 
     auto *titleLabel = new QLabel(title, dialog);
     titleLabel->setObjectName(QStringLiteral("dialogTitle"));
     titleLabel->setTextFormat(Qt::PlainText);
-    QFont bold = titleLabel->font();
-    bold.setBold(true);
-    bold.setPixelSize(theme::titleLargeSize);
-    titleLabel->setFont(bold);
+    setTitleFont(titleLabel);
     layout->addWidget(titleLabel);
 
     auto *textLabel = wrappedLabel(text, {}, QStringLiteral("dialogText"), dialog);

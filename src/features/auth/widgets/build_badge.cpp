@@ -239,27 +239,12 @@ QDialog *BuildBadge::makeDetailsDialog() const
     const bool outdated = isOutdated();
     QDialog *dialog = auth_dialogs::newDialog(QStringLiteral("buildDetailsDialog"),
                                               QStringLiteral("App version"));
-    auto *layout = new QVBoxLayout(dialog);
-    layout->setContentsMargins(theme::buttonPaddingH, theme::buttonPaddingH, theme::buttonPaddingH,
-                               theme::fieldPadding);
-    layout->setSpacing(theme::fieldPadding);
-
-    auto *titleRow = new QHBoxLayout;
-    auto *icon = new QLabel(dialog);
+    QVBoxLayout *layout = auth_dialogs::column(dialog);
     const QColor iconColour =
         outdated ? auth_look::color(auth_look::badgeAmber) : theme::color(theme::primary);
-    icon->setPixmap(
-        icons::icon(outdated ? QStringLiteral("system_update") : QStringLiteral("info_outline"),
-                    iconColour, auth_look::dialogIconSize)
-            .pixmap(auth_look::dialogIconSize, auth_look::dialogIconSize));
-    auto *title = plain(QStringLiteral("App version"), QStringLiteral("dialogTitle"), dialog);
-    QFont bold = title->font();
-    bold.setBold(true);
-    bold.setPixelSize(theme::titleLargeSize);
-    title->setFont(bold);
-    titleRow->addWidget(icon);
-    titleRow->addWidget(title, 1);
-    layout->addLayout(titleRow);
+    auth_dialogs::addTitleRow(
+        layout, dialog, outdated ? QStringLiteral("system_update") : QStringLiteral("info_outline"),
+        iconColour, plain(QStringLiteral("App version"), QStringLiteral("dialogTitle"), dialog));
 
     auto row = [dialog, layout](const QString &caption, const QString &value, const QString &name,
                                 const QColor &valueColour) {
@@ -331,14 +316,7 @@ QDialog *BuildBadge::makeDetailsDialog() const
             QStringLiteral("recommendNote"), dialog));
     }
 
-    auto *actions = new QHBoxLayout;
-    actions->addStretch();
-    auto *close = new QPushButton(QStringLiteral("Close"), dialog);
-    close->setObjectName(QStringLiteral("closeButton"));
-    close->setProperty(theme::variantProperty, theme::variantText);
-    actions->addWidget(close);
-    layout->addLayout(actions);
-    QObject::connect(close, &QPushButton::clicked, dialog, &QDialog::accept);
+    auth_dialogs::addCloseButton(layout, dialog);
     return dialog;
 }
 

@@ -1,41 +1,24 @@
 #include "features/auth/widgets/update_required_dialog.h"
 
 #include "core/session/auth_service.h"
-#include "core/theme/icons.h"
 #include "core/widgets/wrapped_label.h"
 #include "features/auth/auth_look.h"
 #include "features/auth/widgets/auth_dialogs.h"
 #include "features/auth/widgets/download_buttons.h"
 
 #include <QDialog>
-#include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 QDialog *makeUpdateRequiredDialog(const UpdateRequiredException &update)
 {
     QDialog *dialog = auth_dialogs::newDialog(QStringLiteral("updateRequiredDialog"),
                                               QStringLiteral("Update Required"));
-    auto *layout = new QVBoxLayout(dialog);
-    layout->setContentsMargins(theme::buttonPaddingH, theme::buttonPaddingH, theme::buttonPaddingH,
-                               theme::fieldPadding);
-    layout->setSpacing(theme::fieldPadding);
-
-    auto *titleRow = new QHBoxLayout;
-    auto *icon = new QLabel(dialog);
-    icon->setPixmap(icons::icon(QStringLiteral("system_update"), theme::color(theme::primary),
-                                auth_look::dialogIconSize)
-                        .pixmap(auth_look::dialogIconSize, auth_look::dialogIconSize));
+    QVBoxLayout *layout = auth_dialogs::column(dialog);
     auto *title = new QLabel(QStringLiteral("Update Required"), dialog);
     title->setObjectName(QStringLiteral("dialogTitle"));
-    QFont bold = title->font();
-    bold.setBold(true);
-    bold.setPixelSize(theme::titleLargeSize);
-    title->setFont(bold);
-    titleRow->addWidget(icon);
-    titleRow->addWidget(title, 1);
-    layout->addLayout(titleRow);
+    auth_dialogs::addTitleRow(layout, dialog, QStringLiteral("system_update"),
+                              theme::color(theme::primary), title);
 
     auto *message = wrappedLabel(update.message(), {}, QStringLiteral("updateMessage"), dialog);
     layout->addWidget(message);
@@ -50,14 +33,7 @@ QDialog *makeUpdateRequiredDialog(const UpdateRequiredException &update)
     note->setProperty("authNote", true);
     layout->addWidget(note);
 
-    auto *actions = new QHBoxLayout;
-    actions->addStretch();
-    auto *close = new QPushButton(QStringLiteral("Close"), dialog);
-    close->setObjectName(QStringLiteral("closeButton"));
-    close->setProperty(theme::variantProperty, theme::variantText);
-    actions->addWidget(close);
-    layout->addLayout(actions);
-    QObject::connect(close, &QPushButton::clicked, dialog, &QDialog::accept);
+    auth_dialogs::addCloseButton(layout, dialog);
     return dialog;
 }
 

@@ -12,7 +12,6 @@
 #include "core/theme/icons.h"
 #include "core/theme/theme_tokens.h"
 #include "core/widgets/confirm_dialog.h"
-#include "core/widgets/dialog_backdrop.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/pill.h"
 #include "core/widgets/pull_to_refresh.h"
@@ -20,6 +19,7 @@
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/tap_area.h"
 #include "features/campaigns/widgets/auto_assign_dialog.h"
+#include "features/campaigns/widgets/campaign_dialog_run.h"
 #include "features/campaigns/widgets/campaign_lead_filter_dialog.h"
 #include "features/campaigns/widgets/people_picker.h"
 #include "features/leads/models/campaign_detail.h"
@@ -42,7 +42,6 @@
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <qcoro/qcorosignal.h>
 #include <utility>
 
 namespace {
@@ -89,10 +88,7 @@ QCoro::Task<std::optional<Campaign>> pickTarget(QWidget *context, QList<Campaign
         dialog->accept();
     });
     QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-    DialogBackdrop::present(dialog, context);
-    co_await qCoro(dialog.data(), &QDialog::finished);
-    if (dialog)
-        dialog->deleteLater();
+    co_await campaign_dialog_run::showUntilFinished(dialog, context);
     co_return picked;
 }
 
@@ -645,22 +641,10 @@ QCoro::Task<> CampaignDetailScreen::transferLead(Lead lead)
     const std::optional<Campaign> target = co_await std::move(pick);
     if (!self || !target)
         co_return;
-    const qint64 leadId = lead.id;
-    const qint64 targetId = target->id;
-    send::SendStep step = [leadId, targetId](QString) -> QCoro::Task<send::Outcome> {
-        auto task = CampaignService::transferLead(leadId, targetId);
-        co_await std::move(task);
-        co_return send::Outcome::done();
-    };
-    auto sending = sendWrite({{QStringLiteral("lead"), leadId}, {QStringLiteral("campaign"), targetId}},
-                             step, QStringLiteral("Failed to move lead: "));
-    const bool ok = co_await std::move(sending);
-    if (!self || !ok)
+    auto moving = moveLeadTo(lead.id, target->id, QStringLiteral("Failed to move lead: "));
+    const bool moved = co_await std::move(moving);
+    if (!self || !moved)
         co_return;
-    m_leads.removeIf([&lead](const Lead &l) { return l.id == lead.id; });
-    m_selected.removeAll(lead.id);
-    m_poolIds.remove(lead.id);
-    rebuild();
     snack(this, QStringLiteral("Moved to ") + target->name);
 }
 
@@ -679,22 +663,30 @@ QCoro::Task<> CampaignDetailScreen::removeFromCampaign(Lead lead)
     const bool yes = co_await std::move(ask);
     if (!self || !yes)
         co_return;
-    const qint64 leadId = lead.id;
-    const qint64 bucketId = noCampaign->id;
-    send::SendStep step = [leadId, bucketId](QString) -> QCoro::Task<send::Outcome> {
-        auto task = CampaignService::transferLead(leadId, bucketId);
+    auto moving = moveLeadTo(lead.id, noCampaign->id, QStringLiteral("Failed to remove: "));
+    co_await std::move(moving);
+}
+
+QCoro::Task<bool> CampaignDetailScreen::moveLeadTo(qint64 leadId, qint64 campaignId,
+                                                   QString failurePrefix)
+{
+    QPointer<CampaignDetailScreen> self(this);
+    send::SendStep step = [leadId, campaignId](QString) -> QCoro::Task<send::Outcome> {
+        auto task = CampaignService::transferLead(leadId, campaignId);
         co_await std::move(task);
         co_return send::Outcome::done();
     };
-    auto sending = sendWrite({{QStringLiteral("lead"), leadId}, {QStringLiteral("campaign"), bucketId}},
-                             step, QStringLiteral("Failed to remove: "));
+    auto sending =
+        sendWrite({{QStringLiteral("lead"), leadId}, {QStringLiteral("campaign"), campaignId}},
+                  step, failurePrefix);
     const bool ok = co_await std::move(sending);
     if (!self || !ok)
-        co_return;
-    m_leads.removeIf([&lead](const Lead &l) { return l.id == lead.id; });
-    m_selected.removeAll(lead.id);
-    m_poolIds.remove(lead.id);
+        co_return false;
+    m_leads.removeIf([leadId](const Lead &l) { return l.id == leadId; });
+    m_selected.removeAll(leadId);
+    m_poolIds.remove(leadId);
     rebuild();
+    co_return true;
 }
 
 QCoro::Task<> CampaignDetailScreen::autoAssign()
@@ -815,10 +807,7 @@ QCoro::Task<> CampaignDetailScreen::importExcel()
     done->setObjectName(QStringLiteral("importDone"));
     connect(done, &QPushButton::clicked, dialog, &QDialog::accept);
     v->addWidget(done, 0, Qt::AlignRight);
-    DialogBackdrop::present(dialog, this);
-    co_await qCoro(dialog.data(), &QDialog::finished);
-    if (dialog)
-        dialog->deleteLater();
+    co_await campaign_dialog_run::showUntilFinished(dialog, this);
     if (!self)
         co_return;
     if (inPool > 0)

@@ -76,6 +76,8 @@ private:
     // Runs one write through the screen's guard; the failure text (prefix + message) is shown
     // here, and true is returned only when it was done.
     QCoro::Task<bool> sendWrite(QJsonObject what, send::SendStep step, QString failurePrefix);
+    // Moves the lead to campaign campaignId through sendWrite; once done the lead leaves this list.
+    QCoro::Task<bool> moveLeadTo(qint64 leadId, qint64 campaignId, QString failurePrefix);
 
     Campaign m_campaign;
     QList<Lead> m_leads;

@@ -9,7 +9,6 @@
 #include "core/session/token_storage.h"
 #include "core/theme/icons.h"
 #include "core/theme/theme_tokens.h"
-#include "core/widgets/dialog_backdrop.h"
 #include "core/widgets/guarded_dialog.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/pill.h"
@@ -17,6 +16,7 @@
 #include "core/widgets/tap_area.h"
 #include "features/campaigns/campaigns_routes.h"
 #include "features/campaigns/screens/campaign_errors.h"
+#include "features/campaigns/widgets/campaign_dialog_run.h"
 #include "features/campaigns/widgets/campaign_search_bar.h"
 #include "features/campaigns/widgets/campaigns_look.h"
 #include "features/campaigns/widgets/people_picker.h"
@@ -33,7 +33,6 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <memory>
-#include <qcoro/qcorosignal.h>
 
 namespace {
 
@@ -66,6 +65,51 @@ QString failureOf(const send::Outcome &o)
     if (o.kind == K::Refused || o.kind == K::Failed)
         return o.message;
     return {};
+}
+
+// Sends body through sender for dlg: a failure goes to page's red snack after failurePrefix; a
+// sent body closes dlg; sent or not confirmed, page loads again.
+QCoro::Task<> sendFromDialog(QPointer<CampaignManagementScreen> page,
+                             QPointer<GuardedDialog<QDialog>> dlg, QPointer<send::SendGuard> sender,
+                             QJsonObject body, send::SendStep step, QString failurePrefix)
+{
+    QCoro::Task<send::Outcome> sending = sender->run(send::fingerprint(body), step);
+    const send::Outcome outcome = co_await std::move(sending);
+    const QString failure = failureOf(outcome);
+    if (!failure.isEmpty()) {
+        if (page)
+            redSnack(page, failurePrefix + failure);
+        co_return;
+    }
+    if (!outcome.ok() && !outcome.timedOut)
+        co_return;
+    if (dlg && outcome.ok())
+        dlg->accept();
+    if (page)
+        co_await page->load();
+}
+
+struct DialogButtons
+{
+    QPushButton *cancel = nullptr;
+    QPushButton *submit = nullptr;
+};
+
+// A right-aligned row under v of a text "Cancel" that rejects dialog and the submit button.
+DialogButtons addDialogButtons(QVBoxLayout *v, QDialog *dialog, const QString &submitText,
+                               const QString &submitName)
+{
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    auto *cancel = new QPushButton(QStringLiteral("Cancel"), dialog);
+    cancel->setProperty(theme::variantProperty, QLatin1String(theme::variantText));
+    auto *submit = new QPushButton(submitText, dialog);
+    submit->setObjectName(submitName);
+    buttons->addWidget(cancel);
+    buttons->addWidget(submit);
+    v->addLayout(buttons);
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    return {cancel, submit};
 }
 
 } // namespace
@@ -271,16 +315,10 @@ QCoro::Task<> CampaignManagementScreen::createCampaign()
         tree->rebuild();
     });
     v->addWidget(tree);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    auto *cancel = new QPushButton(QStringLiteral("Cancel"), dialog);
-    cancel->setProperty(theme::variantProperty, QLatin1String(theme::variantText));
-    auto *create = new QPushButton(QStringLiteral("Create"), dialog);
-    create->setObjectName(QStringLiteral("createCampaignButton"));
-    buttons->addWidget(cancel);
-    buttons->addWidget(create);
-    v->addLayout(buttons);
-    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    const DialogButtons buttons = addDialogButtons(v, dialog, QStringLiteral("Create"),
+                                                   QStringLiteral("createCampaignButton"));
+    QPushButton *cancel = buttons.cancel;
+    QPushButton *create = buttons.submit;
     send::SendGuard *guard = pageGuard(dialog, this, {QStringLiteral("the campaign"), QStringLiteral("created")});
     guard->addControls({create, cancel});
     QObject::connect(create, &QPushButton::clicked, dialog, [self, dialog, name, description, chosen, guard] {
@@ -304,27 +342,12 @@ QCoro::Task<> CampaignManagementScreen::createCampaign()
                 co_await std::move(task);
                 co_return send::Outcome::done();
             };
-            QCoro::Task<send::Outcome> sending = sender->run(send::fingerprint(body), step);
-            const send::Outcome outcome = co_await std::move(sending);
-            const QString failure = failureOf(outcome);
-            if (!failure.isEmpty()) {
-                if (page)
-                    redSnack(page, QStringLiteral("Failed to create campaign: ") + failure);
-                co_return;
-            }
-            if (!outcome.ok() && !outcome.timedOut)
-                co_return;
-            if (dlg && outcome.ok())
-                dlg->accept();
-            if (page)
-                co_await page->load();
+            co_await sendFromDialog(page, dlg, sender, body, step,
+                                    QStringLiteral("Failed to create campaign: "));
         }(self, dialog, n, d, *chosen, guard));
     });
     dialog->guardInputs();
-    DialogBackdrop::present(dialog, this);
-    co_await qCoro(dialog.data(), &QDialog::finished);
-    if (dialog)
-        dialog->deleteLater();
+    co_await campaign_dialog_run::showUntilFinished(dialog, this);
 }
 
 QCoro::Task<> CampaignManagementScreen::renameCampaign(Campaign campaign)
@@ -368,16 +391,10 @@ QCoro::Task<> CampaignManagementScreen::renameCampaign(Campaign campaign)
     form->addRow(QStringLiteral("Campaign name"), name);
     form->addRow(QStringLiteral("Description (optional)"), description);
     v->addLayout(form);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    auto *cancel = new QPushButton(QStringLiteral("Cancel"), dialog);
-    cancel->setProperty(theme::variantProperty, QLatin1String(theme::variantText));
-    auto *save = new QPushButton(QStringLiteral("Save"), dialog);
-    save->setObjectName(QStringLiteral("saveCampaignButton"));
-    buttons->addWidget(cancel);
-    buttons->addWidget(save);
-    v->addLayout(buttons);
-    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    const DialogButtons buttons =
+        addDialogButtons(v, dialog, QStringLiteral("Save"), QStringLiteral("saveCampaignButton"));
+    QPushButton *cancel = buttons.cancel;
+    QPushButton *save = buttons.submit;
     const qint64 id = campaign.id;
     send::SendGuard *guard = pageGuard(dialog, this, {QStringLiteral("the campaign"), QStringLiteral("renamed")});
     guard->addControls({save, cancel});
@@ -396,27 +413,12 @@ QCoro::Task<> CampaignManagementScreen::renameCampaign(Campaign campaign)
                 co_await std::move(task);
                 co_return send::Outcome::done();
             };
-            QCoro::Task<send::Outcome> sending = sender->run(send::fingerprint(body), step);
-            const send::Outcome outcome = co_await std::move(sending);
-            const QString failure = failureOf(outcome);
-            if (!failure.isEmpty()) {
-                if (page)
-                    redSnack(page, QStringLiteral("Failed to rename: ") + failure);
-                co_return;
-            }
-            if (!outcome.ok() && !outcome.timedOut)
-                co_return;
-            if (dlg && outcome.ok())
-                dlg->accept();
-            if (page)
-                co_await page->load();
+            co_await sendFromDialog(page, dlg, sender, body, step,
+                                    QStringLiteral("Failed to rename: "));
         }(self, dialog, id, n, description->text().trimmed(), guard));
     });
     dialog->guardInputs();
-    DialogBackdrop::present(dialog, this);
-    co_await qCoro(dialog.data(), &QDialog::finished);
-    if (dialog)
-        dialog->deleteLater();
+    co_await campaign_dialog_run::showUntilFinished(dialog, this);
 }
 
 QCoro::Task<> CampaignManagementScreen::manageOwners(Campaign campaign)
@@ -494,10 +496,7 @@ QCoro::Task<> CampaignManagementScreen::manageOwners(Campaign campaign)
     done->setObjectName(QStringLiteral("ownersDone"));
     QObject::connect(done, &QPushButton::clicked, dialog, &QDialog::accept);
     v->addWidget(done, 0, Qt::AlignRight);
-    DialogBackdrop::present(dialog, this);
-    co_await qCoro(dialog.data(), &QDialog::finished);
-    if (dialog)
-        dialog->deleteLater();
+    co_await campaign_dialog_run::showUntilFinished(dialog, this);
     if (self)
         co_await load();
 }

@@ -6,8 +6,8 @@
 #include "core/theme/palette.h"
 #include "core/utils/date_utils.h"
 #include "core/widgets/date_range_pick_dialog.h"
-#include "core/widgets/dialog_backdrop.h"
 #include "core/widgets/flow_layout.h"
+#include "features/campaigns/widgets/campaign_dialog_run.h"
 #include "features/leads/models/lead_field_options.h"
 #include "features/leads/models/product_options.h"
 #include "features/leads/widgets/ledger_colors.h"
@@ -24,7 +24,6 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <memory>
-#include <qcoro/qcorosignal.h>
 
 namespace {
 
@@ -103,6 +102,8 @@ void addGroup(QVBoxLayout *v, const QString &heading, const QList<QPair<T, QStri
     for (const auto &[value, label] : values) {
         auto *chip = new QPushButton(label, host);
         chip->setObjectName(prefix + QVariant::fromValue(value).toString());
+        // The theme's choice chip: light, and filled while chosen.
+        chip->setProperty(theme::variantProperty, QLatin1String(theme::variantChip));
         bindToggle(chip, set, value);
         flow->addWidget(chip);
     }
@@ -268,10 +269,7 @@ showCampaignLeadFilters(QWidget *context, CampaignLeadFilter current, QList<Lead
         result = *work;
         dialog->accept();
     });
-    DialogBackdrop::present(dialog, context);
-    co_await qCoro(dialog.data(), &QDialog::finished);
-    if (dialog)
-        dialog->deleteLater();
+    co_await campaign_dialog_run::showUntilFinished(dialog, context);
     if (!guard)
         co_return std::nullopt;
     co_return result;

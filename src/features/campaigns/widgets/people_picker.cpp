@@ -2,10 +2,10 @@
 
 #include "core/theme/icons.h"
 #include "core/theme/theme_tokens.h"
-#include "core/widgets/dialog_backdrop.h"
 #include "core/widgets/elided_label.h"
 #include "core/widgets/layout_clear.h"
 #include "core/widgets/pill.h"
+#include "features/campaigns/widgets/campaign_dialog_run.h"
 
 #include <QAction>
 #include <QDialog>
@@ -17,7 +17,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
-#include <qcoro/qcorosignal.h>
 
 QList<PeopleRow> flattenPeople(const QList<CampaignPerson> &people, int depth)
 {
@@ -252,10 +251,7 @@ QCoro::Task<std::optional<AssigneeChoice>> pickAssignee(QWidget *context, int le
     QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
     buttons->addWidget(cancel);
     layout->addLayout(buttons);
-    DialogBackdrop::present(dialog, context);
-    co_await qCoro(dialog.data(), &QDialog::finished);
-    if (dialog)
-        dialog->deleteLater();
+    co_await campaign_dialog_run::showUntilFinished(dialog, context);
     if (!guard)
         co_return std::nullopt;
     co_return choice;

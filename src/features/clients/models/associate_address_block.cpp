@@ -1,5 +1,6 @@
 #include "features/clients/models/associate_address_block.h"
 
+#include "features/clients/models/onboarding_geo_lists.h"
 #include "features/clients/models/state_codes.h"
 #include "features/masters/vendor/vendor_service.h"
 
@@ -79,11 +80,8 @@ void AssociateAddressBlock::toggleCommSame(bool same)
 QCoro::Task<> AssociateAddressBlock::loadStates()
 {
     const auto alive = m_alive;
-    QStringList states;
-    try {
-        states = co_await VendorService::fetchStates();
-    } catch (const std::exception &) {
-    }
+    QCoro::Task<QStringList> fetching = onboarding_geo::statesOrNone();
+    const QStringList states = co_await std::move(fetching);
     if (!*alive)
         co_return;
     m_lists.insert(slot(Kind::Perm, List::States), states);

@@ -2,8 +2,8 @@
 #include "core/utils/date_utils.h"
 #include "features/clients/models/lms_onboarding_choices.h"
 #include "features/clients/models/onboarding_options.h"
+#include "features/clients/models/onboarding_values.h"
 
-#include "core/app_error.h"
 #include "core/utils/upload_files.h"
 #include "features/clients/models/client_onboarding_controller.h"
 #include "features/clients/widgets/master_date_picker.h"
@@ -18,30 +18,6 @@ using AI = AssociateOnboardingController::Id;
 bool assocNullish(const QVariant &v)
 {
     return !v.isValid() || v.isNull();
-}
-
-// A stored value shown in a text field: texts and numbers; a map, list or flag under a text
-// key means the record is not what the form expects.
-QString assocText(const QVariantMap &m, const QString &key)
-{
-    const QVariant v = m.value(key);
-    if (assocNullish(v))
-        return {};
-    switch (v.typeId()) {
-    case QMetaType::QString:
-        return v.toString();
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-        return QString::number(v.toLongLong());
-    case QMetaType::Double: {
-        const double d = v.toDouble();
-        if (d == static_cast<double>(static_cast<qint64>(d)))
-            return QString::number(static_cast<qint64>(d));
-        return QString::number(d, 'g', 15);
-    }
-    default:
-        throw AppError(QStringLiteral("Unexpected value of \"%1\"").arg(key));
-    }
 }
 
 std::optional<QDate> assocDate(const QString &text)
@@ -409,7 +385,8 @@ void AssociateOnboardingController::applyRecord(const QVariantMap &reply)
     if (lead.typeId() == QMetaType::QVariantMap) {
         const QVariantMap l = lead.toMap();
         for (const char *key : {"name", "mobile", "email", "source", "client_type"})
-            m_lead.insert(QString::fromLatin1(key), assocText(l, QString::fromLatin1(key)));
+            m_lead.insert(QString::fromLatin1(key),
+                          onboarding_values::storedText(l, QString::fromLatin1(key)));
     }
     emit stateChanged();
 
@@ -424,11 +401,13 @@ void AssociateOnboardingController::applyAssociate(const QVariantMap &a, const Q
 {
     const auto val = [&a](const char *key) { return a.value(QString::fromLatin1(key)); };
     const auto has = [&a](const char *key) { return a.contains(QString::fromLatin1(key)); };
-    m_category =
-        has("category") ? assocText(a, QStringLiteral("category")) : QStringLiteral("individual");
-    m_subCategory = has("sub_category") ? assocText(a, QStringLiteral("sub_category"))
-                                        : QStringLiteral("individual");
-    setText(Text::SalesPersonName, assocText(a, QStringLiteral("sales_person_name")));
+    m_category = has("category") ? onboarding_values::storedText(a, QStringLiteral("category"))
+                                 : QStringLiteral("individual");
+    m_subCategory = has("sub_category")
+                        ? onboarding_values::storedText(a, QStringLiteral("sub_category"))
+                        : QStringLiteral("individual");
+    setText(Text::SalesPersonName,
+            onboarding_values::storedText(a, QStringLiteral("sales_person_name")));
     if (has("sales_manager"))
         m_ids.insert(Id::SalesManager, toInt(val("sales_manager")));
     m_ids.insert(Id::ServiceManager, toInt(val("service_manager")));
@@ -442,16 +421,18 @@ void AssociateOnboardingController::applyAssociate(const QVariantMap &a, const Q
         }
     }
     for (const auto &[field, key] : assocTextKeys())
-        setText(field, assocText(a, QString::fromLatin1(key)));
+        setText(field, onboarding_values::storedText(a, QString::fromLatin1(key)));
     m_ids.insert(Id::Introducer, toInt(val("introducer")));
     if (introducer.typeId() == QMetaType::QVariantMap)
         m_selectedIntroducer = introducer.toMap();
-    const QString choice = assocText(a, QStringLiteral("client_type_choice"));
+    const QString choice = onboarding_values::storedText(a, QStringLiteral("client_type_choice"));
     m_clientTypeChoice = choice;
     if (has("record_status"))
-        m_ids.insert(Id::RecordStatus, toInt(assocText(a, QStringLiteral("record_status"))));
-    m_dob = assocDate(assocText(a, QStringLiteral("dob")));
-    m_incorporationDate = assocDate(assocText(a, QStringLiteral("incorporation_date")));
+        m_ids.insert(Id::RecordStatus,
+                     toInt(onboarding_values::storedText(a, QStringLiteral("record_status"))));
+    m_dob = assocDate(onboarding_values::storedText(a, QStringLiteral("dob")));
+    m_incorporationDate =
+        assocDate(onboarding_values::storedText(a, QStringLiteral("incorporation_date")));
     m_address->apply(a);
     m_alsoVendor = val("is_vendor").typeId() == QMetaType::Bool && val("is_vendor").toBool();
     m_alsoClient = val("is_client").typeId() == QMetaType::Bool && val("is_client").toBool();
@@ -481,7 +462,7 @@ void AssociateOnboardingController::applyAssociate(const QVariantMap &a, const Q
     m_files.clear();
     m_picked.clear();
     for (const QString &key : documentKeys()) {
-        const QString ref = assocText(a, key);
+        const QString ref = onboarding_values::storedText(a, key);
         if (!ref.isEmpty())
             m_files.insert(key, ref);
     }

@@ -6,6 +6,7 @@
 #include "core/app_error.h"
 #include "core/geo/indian_banks.h"
 #include "features/clients/models/onboarding_address_texts.h"
+#include "features/clients/models/onboarding_geo_lists.h"
 #include "features/clients/models/state_codes.h"
 #include "features/clients/widgets/master_date_picker.h"
 #include "features/crm_client/services/client_service.h"
@@ -276,11 +277,8 @@ QCoro::Task<> ClientOnboardingController::loadDropdowns()
 QCoro::Task<> ClientOnboardingController::loadStatesAndRecord(QCoro::Task<> *dropdowns)
 {
     const auto alive = m_alive;
-    QStringList states;
-    try {
-        states = co_await VendorService::fetchStates();
-    } catch (const std::exception &) {
-    }
+    QCoro::Task<QStringList> fetching = onboarding_geo::statesOrNone();
+    const QStringList states = co_await std::move(fetching);
     if (!*alive)
         co_return;
     m_geo.set(Geo::PermStates, states);

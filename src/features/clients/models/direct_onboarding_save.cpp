@@ -3,16 +3,16 @@
 
 #include "features/clients/models/direct_onboarding_controller.h"
 
-#include "core/app_error.h"
 #include "core/geo/indian_banks.h"
 #include "core/utils/upload_files.h"
 #include "core/widgets/app_messages.h"
 #include "features/clients/models/client_onboarding_controller.h"
 #include "features/clients/models/onboarding_send.h"
+#include "features/clients/models/onboarding_values.h"
 #include "features/clients/models/state_codes.h"
-#include "features/masters/vendor/vendor_service.h"
 #include "features/crm_client/services/client_service.h"
 #include "features/leads/models/onboarding_type_options.h"
+#include "features/masters/vendor/vendor_service.h"
 
 #include <QJsonObject>
 #include <QRegularExpression>
@@ -33,29 +33,10 @@ bool directIsNullish(const QVariant &v)
     return !v.isValid() || v.isNull();
 }
 
-// A detail value shown in a text field: texts and numbers; null or absent is the empty text.
+// A detail value shown in a text field; a non-whole number keeps six significant digits.
 QString detailText(const QVariantMap &m, const QString &key)
 {
-    const QVariant v = m.value(key);
-    if (directIsNullish(v))
-        return {};
-    switch (v.typeId()) {
-    case QMetaType::QString:
-        return v.toString();
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-        return QString::number(v.toLongLong());
-    case QMetaType::Double: {
-        const double d = v.toDouble();
-        if (d == static_cast<double>(static_cast<qint64>(d)))
-            return QString::number(static_cast<qint64>(d));
-        return QString::number(d);
-    }
-    default:
-        throw AppError(QStringLiteral("Unexpected value of \"%1\"").arg(key));
-    }
+    return onboarding_values::storedText(m, key, 6);
 }
 
 bool detailFlag(const QVariantMap &m, const QString &key)

@@ -105,8 +105,7 @@ void toggleProduct(LmsAssociateFormState &s, const QString &code)
 
 void removeDocument(LmsAssociateFormState &s, const QString &key)
 {
-    s.documents.picked.remove(key);
-    s.documents.stored.remove(key);
+    s.documents.remove(key);
 }
 
 QList<LmsFieldProblem> fieldProblems(const LmsAssociateFormState &s)

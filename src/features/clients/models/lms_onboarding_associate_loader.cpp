@@ -121,11 +121,13 @@ QCoro::Task<send::CheckResult> checkOnRecord(RecordFetch reload, qint64 leadId)
 
 } // namespace lms_onboarding_state
 
-LmsAssociateFormLoader::LmsAssociateFormLoader(qint64 leadId, QObject *parent)
-    : QObject(parent), m_leadId(leadId)
+LmsRecordLoader::LmsRecordLoader(qint64 leadId, lms_onboarding_state::RecordFetch fetch,
+                                 Apply apply, Then then, QObject *parent)
+    : QObject(parent), m_leadId(leadId), m_fetch(fetch), m_apply(std::move(apply)),
+      m_then(std::move(then))
 {}
 
-QCoro::Task<> LmsAssociateFormLoader::load()
+QCoro::Task<> LmsRecordLoader::load()
 {
     if (m_loaded || m_loading)
         co_return;
@@ -135,30 +137,38 @@ QCoro::Task<> LmsAssociateFormLoader::load()
     co_await std::move(users);
 }
 
-QCoro::Task<> LmsAssociateFormLoader::loadRecord()
+QCoro::Task<> LmsRecordLoader::loadRecord()
 {
-    QPointer<LmsAssociateFormLoader> self(this);
+    QPointer<LmsRecordLoader> self(this);
     m_loading = true;
     m_loadError.clear();
     emit changed();
-    QCoro::Task<QVariantMap> request = ClientService::fetchLMSAssociate(m_leadId);
+    QCoro::Task<QVariantMap> request = m_fetch(m_leadId);
     const lms_onboarding_state::Reply reply =
         co_await lms_onboarding_state::awaitReply(std::move(request));
     if (!self)
         co_return;
-    const QString error = reply.error.isEmpty() ? m_state.apply(reply.value) : reply.error;
+    const QString error = reply.error.isEmpty() ? m_apply(reply.value) : reply.error;
     m_loading = false;
     m_loaded = error.isEmpty();
     m_loadError = error;
     emit changed();
+    if (m_loaded && m_then)
+        co_await m_then();
 }
 
-QCoro::Task<> LmsAssociateFormLoader::loadUsers()
+QCoro::Task<> LmsRecordLoader::loadUsers()
 {
-    QPointer<LmsAssociateFormLoader> self(this);
+    QPointer<LmsRecordLoader> self(this);
     const auto choices = co_await lms_onboarding_state::fetchUserChoices();
     if (!self || !choices)
         co_return;
     m_rmChoices = *choices;
     emit changed();
 }
+
+LmsAssociateFormLoader::LmsAssociateFormLoader(qint64 leadId, QObject *parent)
+    : LmsRecordLoader(
+          leadId, &ClientService::fetchLMSAssociate,
+          [this](const QVariantMap &reply) { return m_state.apply(reply); }, {}, parent)
+{}

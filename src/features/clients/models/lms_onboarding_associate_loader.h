@@ -1,15 +1,16 @@
 #pragma once
 
-// Start-up of the LMS associate form of a won lead: its record and the relationship-manager
-// choices, loaded side by side. The record is applied once; a failed load, a reply without a
-// lead or a value of the wrong kind leaves an error to show with a retry. Also the steps both
-// LMS forms share: user choices, type saves, the submission and its check after a time-out.
+// Start-up of the LMS forms of a won lead: the record and the relationship-manager choices,
+// loaded side by side. The record is applied once; a failed load, a reply without a lead or a
+// value of the wrong kind leaves an error to show with a retry. Also the steps both LMS forms
+// share: user choices, type saves, the submission and its check after a time-out.
 
 #include "core/send/send_guard.h"
 #include "features/clients/models/lms_onboarding_state.h"
 
 #include <QObject>
 #include <exception>
+#include <functional>
 #include <qcoro/qcorotask.h>
 
 namespace lms_onboarding_state {
@@ -43,13 +44,18 @@ QCoro::Task<send::Outcome> sendForm(qint64 leadId, QString type, ClientService::
 QCoro::Task<send::CheckResult> checkOnRecord(RecordFetch reload, qint64 leadId);
 } // namespace lms_onboarding_state
 
-class LmsAssociateFormLoader : public QObject
+// A form's start-up: the lead's record through fetch and the relationship-manager choices,
+// side by side. The record goes to apply (an error text for a record it cannot take) once;
+// after it was taken, then runs (a fetch the form needs next).
+class LmsRecordLoader : public QObject
 {
     Q_OBJECT
 public:
-    explicit LmsAssociateFormLoader(qint64 leadId, QObject *parent = nullptr);
+    using Apply = std::function<QString(const QVariantMap &reply)>;
+    using Then = std::function<QCoro::Task<>()>;
+    LmsRecordLoader(qint64 leadId, lms_onboarding_state::RecordFetch fetch, Apply apply, Then then,
+                    QObject *parent);
 
-    LmsAssociateFormState &state() { return m_state; }
     QList<LmsUserChoice> rmChoices() const { return m_rmChoices; }
     bool loaded() const { return m_loaded; }
     bool isLoading() const { return m_loading; }
@@ -66,9 +72,23 @@ private:
     QCoro::Task<> loadUsers();
 
     qint64 m_leadId;
-    LmsAssociateFormState m_state;
+    lms_onboarding_state::RecordFetch m_fetch;
+    Apply m_apply;
+    Then m_then;
     QList<LmsUserChoice> m_rmChoices;
     bool m_loaded = false;
     bool m_loading = false;
     QString m_loadError;
+};
+
+class LmsAssociateFormLoader : public LmsRecordLoader
+{
+    Q_OBJECT
+public:
+    explicit LmsAssociateFormLoader(qint64 leadId, QObject *parent = nullptr);
+
+    LmsAssociateFormState &state() { return m_state; }
+
+private:
+    LmsAssociateFormState m_state;
 };

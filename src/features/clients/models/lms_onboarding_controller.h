@@ -5,35 +5,26 @@
 // its send guard: after a time-out the lead's record is reloaded, and a lead whose onboarding
 // is on record counts as submitted instead of being sent again.
 
-#include "core/send/send_guard.h"
+#include "features/clients/models/lms_form_controller.h"
 #include "features/clients/models/lms_onboarding_state.h"
 
 #include <QObject>
 #include <QString>
 #include <qcoro/qcorotask.h>
 
-class LmsOnboardingController : public QObject
+class LmsRecordLoader;
+class LmsOnboardingController : public LmsFormController
 {
     Q_OBJECT
 public:
     explicit LmsOnboardingController(qint64 leadId, QObject *parent = nullptr);
 
-    qint64 leadId() const { return m_leadId; }
     LmsClientFormState &state() { return m_state; }
     const LmsClientFormState &state() const { return m_state; }
-    QList<LmsUserChoice> rmChoices() const { return m_rmChoices; }
+    bool canSubmit() const { return loaded() && !isSubmitting() && !m_state.locked; }
 
-    bool loaded() const { return m_loaded; }
-    bool isLoading() const { return m_loading; }
-    QString loadError() const { return m_loadError; }
-    bool isSubmitting() const;
-    bool isChangingType() const { return m_typeSend->isBusy(); }
-    bool canSubmit() const { return m_loaded && !isSubmitting() && !m_state.locked; }
-    send::SendGuard *sendGuard() const { return m_send; }
-
-    // The record and the user list side by side. The record is applied once: a later call
-    // (retry) loads only while nothing was loaded.
-    QCoro::Task<> load();
+    // load() fetches the record and the user list side by side. The record is applied once: a
+    // later call (retry) loads only while nothing was loaded.
     QCoro::Task<> fetchAssociates();
     QCoro::Task<> changeType(QString code);
     QCoro::Task<> searchAssociates(QString text);
@@ -42,25 +33,14 @@ public:
     QCoro::Task<> submit();
 
 Q_SIGNALS:
-    void changed();
-    void problem(const QString &message);
-    // A note of the send guard that is not a failure (no answer in time, checking).
-    void notice(const QString &message);
     // The saved type is on the associate side: the associate form takes over.
     void switchToAssociateForm();
-    void submitted();
 
 private:
-    QCoro::Task<> loadRecord();
-    QCoro::Task<> loadUsers();
+    // After the record: the associate choices where its type needs an associate.
+    QCoro::Task<> fetchAssociatesIfNeeded();
 
-    qint64 m_leadId;
-    send::SendGuard *m_send = nullptr;
-    send::SendGuard *m_typeSend = nullptr;
     LmsClientFormState m_state;
-    QList<LmsUserChoice> m_rmChoices;
+    LmsRecordLoader *m_loader = nullptr;
     QList<QVariantMap> m_results;
-    bool m_loaded = false;
-    bool m_loading = false;
-    QString m_loadError;
 };

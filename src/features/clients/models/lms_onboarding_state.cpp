@@ -111,6 +111,12 @@ bool LmsDocuments::has(const QString &key) const
     return !picked.value(key).isEmpty() || !stored.value(key).isEmpty();
 }
 
+void LmsDocuments::remove(const QString &key)
+{
+    picked.remove(key);
+    stored.remove(key);
+}
+
 void LmsDocuments::clear()
 {
     stored.clear();

@@ -45,6 +45,8 @@ struct LmsDocuments
     QMap<QString, QString> picked; // chosen on this machine
 
     bool has(const QString &key) const;
+    // Forgets the key's picked file and its stored reference.
+    void remove(const QString &key);
     void clear();
     // Prefill "files": stored references only; anything else is dropped.
     void takeStored(const QVariant &files);

@@ -2,7 +2,8 @@
 
 // The address choice lists of the client and direct onboarding forms (states, and for each
 // address the districts of its state and the pincodes of its district), with the look-up
-// under way for each: a newer look-up of a list drops the older one's answer.
+// under way for each: a newer look-up of a list drops the older one's answer. Also the states
+// list the associate address block loads the same way.
 
 #include "features/masters/vendor/vendor_service.h"
 
@@ -10,6 +11,11 @@
 #include <QStringList>
 #include <memory>
 #include <qcoro/qcorotask.h>
+
+namespace onboarding_geo {
+// The states of the address drop-downs; none when they could not be loaded.
+QCoro::Task<QStringList> statesOrNone();
+} // namespace onboarding_geo
 
 template <typename Geo> class OnboardingGeoLists
 {

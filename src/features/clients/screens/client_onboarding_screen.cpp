@@ -3,22 +3,20 @@
 #include "core/app_error.h"
 #include "core/navigator.h"
 #include "core/widgets/app_messages.h"
-#include "core/widgets/loaded_state.h"
-#include "core/widgets/header_icon_button.h"
 #include "core/widgets/leave_guard.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/snack_bar.h"
-#include "core/widgets/page_back.h"
 #include "features/clients/models/client_onboarding_controller.h"
 #include "features/clients/models/pending_clients_queue.h"
 #include "features/clients/widgets/client_onboarding_form.h"
 #include "features/clients/widgets/master_form_frame.h"
 #include "features/clients/widgets/onboarding_load_state.h"
 #include "features/clients/widgets/onboarding_reject_button.h"
+#include "features/clients/widgets/reject_reason_dialog.h"
 #include "features/crm_client/services/client_service.h"
 #include "features/sheet_kit/widgets/recovery_dialog_support.h"
 
 #include <QDialog>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -60,14 +58,8 @@ QCoro::Task<std::optional<QString>> askRejectReason(QWidget *context)
         }
         dialog->accept();
     });
-    const int code = co_await recovery_dialogs::run(dialog);
-    std::optional<QString> result;
-    if (dialog) {
-        if (code == QDialog::Accepted)
-            result = reason->toPlainText().trimmed();
-        dialog->deleteLater();
-    }
-    co_return result;
+    QCoro::Task<std::optional<QString>> asking = reject_reason::awaitReason(dialog, reason);
+    co_return co_await std::move(asking);
 }
 
 } // namespace
@@ -82,34 +74,16 @@ ClientOnboardingScreen::ClientOnboardingScreen(qint64 leadId, QString product, b
     main->setContentsMargins(0, 0, 0, 0);
     main->setSpacing(0);
 
-    auto *bar = new QWidget(this);
-    bar->setFixedHeight(48);
-    auto *barRow = new QHBoxLayout(bar);
-    auto *back =
-        new HeaderIconButton(QStringLiteral("arrow_back_rounded"), QColor::fromRgb(0x0F172A), bar);
-    page_back::attach(back);
-    back->setObjectName(QStringLiteral("backButton"));
-    back->setToolTip(QStringLiteral("Back"));
-    m_title = new QLabel(bar);
-    m_title->setObjectName(QStringLiteral("screenTitle"));
-    m_title->setStyleSheet(QStringLiteral("font-weight:bold;font-size:16px;"));
-    barRow->addWidget(back);
-    barRow->addWidget(m_title, 1);
-    if (!m_reviewMode) {
-        const OnboardingRejectButton::Reject reject = [this](QString reason) {
-            return rejectEntry(std::move(reason));
-        };
-        m_reject = new OnboardingRejectButton(reject, bar);
-        barRow->addWidget(m_reject);
-        m_save = new QPushButton(QStringLiteral("Save"), bar);
-        m_save->setObjectName(QStringLiteral("saveButton"));
-        barRow->addWidget(m_save);
-        connect(m_save, &QPushButton::clicked, this, [this] {
-            QCoro::Task<> t = submit();
-            Q_UNUSED(t);
-        });
-    }
-    connect(back, &QAbstractButton::clicked, this, [this] {
+    MasterFormFrameSetup setup;
+    setup.loadingText = QStringLiteral("Loading client data...");
+    setup.reviewMode = m_reviewMode;
+    setup.greenSave = false;
+    setup.reject = [this](QString reason) { return rejectEntry(std::move(reason)); };
+    setup.onSave = [this] {
+        QCoro::Task<> t = submit();
+        Q_UNUSED(t);
+    };
+    setup.onBack = [this] {
         const QPointer<ClientOnboardingScreen> self(this);
         const auto close = [self] {
             if (Navigator *nav = self ? Navigator::of(self) : nullptr)
@@ -119,19 +93,16 @@ ClientOnboardingScreen::ClientOnboardingScreen(qint64 leadId, QString product, b
             m_leave->leave(close);
         else
             close();
-    });
-    main->addWidget(bar);
-
-    m_scroll = new QScrollArea;
+    };
+    const MasterFormFrame frame = buildMasterFormFrame(this, main, setup);
+    m_title = frame.title;
+    m_reject = frame.reject;
+    m_save = frame.save;
+    m_state = frame.state;
+    m_scroll = frame.scroll;
     // Typing in the entry form is not dropped without asking (the form is rebuilt by width).
     if (!m_reviewMode)
         m_leave = new LeaveGuard(m_scroll);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_state = new LoadedStateView(m_scroll, this);
-    m_state->setObjectName(QStringLiteral("formLoadState"));
-    m_state->setLoadingText(QStringLiteral("Loading client data..."));
-    main->addWidget(m_state, 1);
 
     // One controller per lead: one left under the tag is released first.
     const QString tag = Ctl::tagFor(leadId);

@@ -1,12 +1,10 @@
 #include "features/clients/screens/lms_onboarding_associate_screen.h"
 
 #include "core/async.h"
-#include "core/navigator.h"
 #include "core/send/send_guard.h"
 #include "core/session/live_state.h"
 #include "core/widgets/layout_clear.h"
 #include "core/widgets/leave_guard.h"
-#include "core/widgets/snack_bar.h"
 #include "features/clients/clients_routes_lms.h"
 #include "features/clients/models/lms_onboarding_associate_controller.h"
 #include "features/clients/models/lms_onboarding_associate_form.h"
@@ -51,37 +49,20 @@ AssociateLMSOnboardingScreen::AssociateLMSOnboardingScreen(qint64 leadId, QWidge
       m_live(new LiveState(this, this))
 {
     setObjectName(QStringLiteral("lmsAssociateOnboardingScreen"));
-    auto *outer = new QVBoxLayout(this);
-    m_frame = new LmsFormFrame(this);
-    outer->addWidget(m_frame);
-    connect(m_frame, &LmsFormFrame::retryRequested, this, [this] { detach(m_ctl->load()); });
+    m_frame = lms_form_kit::addFrame(this, [this] { detach(m_ctl->load()); });
 
     buildForm();
     m_leave = new LeaveGuard(m_frame->form());
 
     connect(m_ctl, &LmsAssociateOnboardingController::changed, this,
             &AssociateLMSOnboardingScreen::refresh);
-    connect(m_ctl, &LmsAssociateOnboardingController::problem, this, [this](const QString &text) {
-        if (m_live->isLive())
-            SnackBar::show(this, text, SnackBar::Kind::Error);
-    });
-    connect(m_ctl, &LmsAssociateOnboardingController::notice, this, [this](const QString &text) {
-        if (m_live->isLive())
-            SnackBar::show(this, text, SnackBar::Kind::Info);
-    });
+    lms_form_kit::showNotes(this, m_live, m_ctl);
     connect(m_ctl, &LmsAssociateOnboardingController::switchToClientForm, this, [this] {
-        if (Navigator *nav = Navigator::of(this))
-            detach(nav->replace(lms_onboarding_routes::clientForm,
-                                {{lms_onboarding_routes::argLeadId, m_ctl->leadId()}}));
+        lms_form_kit::openOtherForm(this, lms_onboarding_routes::clientForm, m_ctl->leadId());
     });
     connect(m_ctl, &LmsAssociateOnboardingController::submitted, this, [this] {
-        if (!m_live->isLive())
-            return;
-        SnackBar::show(this, QStringLiteral("Submitted Successfully"), SnackBar::Kind::Success,
-                       4000);
-        m_leave->markClean();
-        if (Navigator *nav = Navigator::of(this))
-            nav->closeRoute(this, true);
+        if (m_live->isLive())
+            lms_form_kit::closeSubmitted(this, m_leave, QStringLiteral("Submitted Successfully"));
     });
     refresh();
     detach(m_ctl->load());
@@ -356,20 +337,13 @@ void AssociateLMSOnboardingScreen::rebuildDocuments()
         return;
     }
     for (const LmsAssociateBox &box : laform::boxes(s)) {
-        auto *tile = lms_form_kit::documentTile(box.title, box.key, s.documents);
-        const QString key = box.key;
-        connect(tile, &master_fields::MasterFileField::removeRequested, this, [this, key] {
-            laform::removeDocument(m_ctl->state(), key);
-            m_leave->markDirty();
-            refresh();
-        });
-        connect(tile, &master_fields::MasterFileField::pickRequested, this, [this, key] {
-            lms_form_kit::pickDocumentFor(this, [this, key](const QString &path) {
-                m_ctl->state().documents.picked.insert(key, path);
+        auto *tile = lms_form_kit::editableDocumentTile(
+            this, box.title, box.key, s.documents,
+            [this]() -> LmsDocuments & { return m_ctl->state().documents; },
+            [this] {
                 m_leave->markDirty();
                 refresh();
             });
-        });
         m_documents->addWidget(tile);
     }
 }

@@ -1,13 +1,11 @@
 #include "features/clients/screens/lms_onboarding_screen.h"
 
 #include "core/async.h"
-#include "core/navigator.h"
 #include "core/send/send_guard.h"
 #include "core/session/live_state.h"
 #include "core/widgets/layout_clear.h"
 #include "core/widgets/leave_guard.h"
 #include "core/widgets/section_card.h"
-#include "core/widgets/snack_bar.h"
 #include "core/widgets/spinner.h"
 #include "core/widgets/wrapped_label.h"
 #include "features/clients/clients_routes_lms.h"
@@ -53,34 +51,18 @@ LMSOnboardingScreen::LMSOnboardingScreen(qint64 leadId, QWidget *parent)
       m_live(new LiveState(this, this))
 {
     setObjectName(QStringLiteral("lmsOnboardingScreen"));
-    auto *outer = new QVBoxLayout(this);
-    m_frame = new LmsFormFrame(this);
-    outer->addWidget(m_frame);
-    connect(m_frame, &LmsFormFrame::retryRequested, this, [this] { detach(m_ctl->load()); });
+    m_frame = lms_form_kit::addFrame(this, [this] { detach(m_ctl->load()); });
 
     buildForm();
     m_leave = new LeaveGuard(m_form);
 
     connect(m_ctl, &LmsOnboardingController::changed, this, &LMSOnboardingScreen::refresh);
-    connect(m_ctl, &LmsOnboardingController::problem, this, [this](const QString &text) {
-        if (m_live->isLive())
-            SnackBar::show(this, text, SnackBar::Kind::Error);
-    });
-    connect(m_ctl, &LmsOnboardingController::notice, this, [this](const QString &text) {
-        if (m_live->isLive())
-            SnackBar::show(this, text, SnackBar::Kind::Info);
-    });
+    lms_form_kit::showNotes(this, m_live, m_ctl);
     connect(m_ctl, &LmsOnboardingController::switchToAssociateForm, this, [this] {
-        if (Navigator *nav = Navigator::of(this))
-            detach(nav->replace(lms_onboarding_routes::associateForm,
-                                {{lms_onboarding_routes::argLeadId, m_ctl->leadId()}}));
+        lms_form_kit::openOtherForm(this, lms_onboarding_routes::associateForm, m_ctl->leadId());
     });
     connect(m_ctl, &LmsOnboardingController::submitted, this, [this] {
-        SnackBar::show(this, QStringLiteral("Submitted successfully"), SnackBar::Kind::Success,
-                       4000);
-        m_leave->markClean();
-        if (Navigator *nav = Navigator::of(this))
-            nav->closeRoute(this, true);
+        lms_form_kit::closeSubmitted(this, m_leave, QStringLiteral("Submitted successfully"));
     });
     refresh();
     detach(m_ctl->load());
@@ -404,24 +386,15 @@ void LMSOnboardingScreen::rebuildDocuments()
         return;
     }
     for (const LmsDocument &doc : s.requiredFiles()) {
-        auto *tile = lms_form_kit::documentTile(
+        auto *tile = lms_form_kit::editableDocumentTile(
+            this,
             lms_onboarding_state::documentTitle(doc.key) +
                 (doc.required ? QString() : QStringLiteral(" (Optional)")),
-            doc.key, s.documents);
-        const QString key = doc.key;
-        connect(tile, &master_fields::MasterFileField::removeRequested, this, [this, key] {
-            m_ctl->state().documents.picked.remove(key);
-            m_ctl->state().documents.stored.remove(key);
-            m_leave->markDirty();
-            refresh();
-        });
-        connect(tile, &master_fields::MasterFileField::pickRequested, this, [this, key] {
-            lms_form_kit::pickDocumentFor(this, [this, key](const QString &path) {
-                m_ctl->state().documents.picked.insert(key, path);
+            doc.key, s.documents, [this]() -> LmsDocuments & { return m_ctl->state().documents; },
+            [this] {
                 m_leave->markDirty();
                 refresh();
             });
-        });
         m_documents->addWidget(tile);
     }
 }

@@ -1,7 +1,6 @@
 #include "features/clients/widgets/associate_onboarding_form.h"
 #include "features/clients/widgets/onboarding_form_kit.h"
 
-#include "core/widgets/flow_layout.h"
 #include "core/widgets/layout_clear.h"
 #include "core/widgets/searchable_dropdown.h"
 #include "core/widgets/section_card.h"
@@ -9,6 +8,7 @@
 #include "features/clients/widgets/associate_address_section.h"
 #include "features/clients/widgets/ba_document_status_dialog.h"
 #include "features/clients/widgets/master_fields.h"
+#include "features/clients/widgets/onboarding_date_fields.h"
 #include "features/clients/widgets/onboarding_review_bar.h"
 #include "features/leads/models/onboarding_type_options.h"
 #include "features/leads/widgets/product_multi_select.h"
@@ -72,7 +72,7 @@ AssociateOnboardingForm::AssociateOnboardingForm(AssociateOnboardingController *
                                                  const Layout &layout,
                                                  std::optional<OnboardingReviewHooks> hooks,
                                                  QWidget *parent)
-    : QWidget(parent), m_c(controller), m_layout(layout), m_review(controller->reviewMode())
+    : MasterOnboardingForm(layout, controller->reviewMode(), parent), m_c(controller)
 {
     setObjectName(QStringLiteral("associateOnboardingForm"));
     QVBoxLayout *main = onboarding_form_kit::mainColumn(this, layout.margin);
@@ -113,9 +113,7 @@ AssociateOnboardingForm::AssociateOnboardingForm(AssociateOnboardingController *
     // Review decides the record as its maker saved it: nothing here can be changed.
     if (m_review) {
         onboarding_form_kit::lockForReview(this, [](QWidget *w) {
-            return qobject_cast<QComboBox *>(w) || qobject_cast<SearchableDropdown *>(w) ||
-                   qobject_cast<mf::MasterCommSameToggle *>(w) ||
-                   qobject_cast<mf::MasterDateField *>(w) ||
+            return onboarding_form_kit::isChoice(w) || qobject_cast<mf::MasterDateField *>(w) ||
                    qobject_cast<IntroducerPickerField *>(w);
         });
     }
@@ -135,16 +133,6 @@ void AssociateOnboardingForm::syncTexts()
 {
     for (const Sync &sync : std::as_const(m_textSyncs))
         sync();
-}
-
-bool AssociateOnboardingForm::validateFields()
-{
-    return mf::validateForm(this);
-}
-
-void AssociateOnboardingForm::setSaving(bool saving)
-{
-    onboarding_form_kit::setSaving(m_submit, saving);
 }
 
 QWidget *AssociateOnboardingForm::group(const QList<QWidget *> &cards)
@@ -225,21 +213,13 @@ QWidget *AssociateOnboardingForm::fileField(const QString &label, const QString 
 
 QWidget *AssociateOnboardingForm::leadSection()
 {
-    auto *body = new QWidget(this);
-    auto *flow = new FlowLayout(body, 16, 10);
-    flow->setContentsMargins(0, 0, 0, 0);
-    auto *card = new SectionCard(QStringLiteral("person_pin"), QStringLiteral("Lead Details"),
-                                 kAssocAccent, body, this);
-    card->setObjectName(QStringLiteral("leadSection"));
-    m_syncs.append([this, body, flow] {
-        clearLayout(flow, LayoutClear::Delete);
-        const auto chip = [body, flow](const QString &caption, const QString &value) {
-            if (value.isEmpty())
-                return;
-            auto *w = new QLabel(caption + QLatin1Char('\n') + value, body);
-            w->setObjectName(QStringLiteral("chip_") + caption);
-            w->setTextFormat(Qt::PlainText);
-            flow->addWidget(w);
+    const onboarding_form_kit::LeadChips lead =
+        onboarding_form_kit::leadCard(this, QStringLiteral("person_pin"), kAssocAccent, 16, 10);
+    m_syncs.append([this, lead] {
+        onboarding_form_kit::clearChips(lead);
+        const auto chip = [lead](const QString &caption, const QString &value) {
+            if (!value.isEmpty())
+                onboarding_form_kit::addChip(lead, caption, value);
         };
         const AOC *c = m_c;
         if (!c->clientType().isEmpty())
@@ -251,7 +231,7 @@ QWidget *AssociateOnboardingForm::leadSection()
         chip(QStringLiteral("Source"), c->leadSource());
         chip(QStringLiteral("LMS Onboarding Received From"), c->text(AT::SalesPersonName));
     });
-    return card;
+    return lead.card;
 }
 
 QWidget *AssociateOnboardingForm::productSection()
@@ -311,26 +291,10 @@ QWidget *AssociateOnboardingForm::basicSection()
         companyLabel->setText(c->getNameLabel());
     });
 
-    auto *dob = new mf::MasterDateField(QStringLiteral("Date of Birth"), body);
-    dob->setObjectName(QStringLiteral("dob"));
-    auto *inc = new mf::MasterDateField(QStringLiteral("Incorporation Date"), body);
-    inc->setObjectName(QStringLiteral("incorporationDate"));
-    connect(dob, &mf::MasterDateField::tapped, this, [this, c] {
-        QCoro::Task<> pick = c->pickDate(this, AOC::DateField::Dob);
-        Q_UNUSED(pick);
-    });
-    connect(inc, &mf::MasterDateField::tapped, this, [this, c] {
-        QCoro::Task<> pick = c->pickDate(this, AOC::DateField::Incorporation);
-        Q_UNUSED(pick);
-    });
+    const auto [dob, inc] =
+        onboarding_form_kit::birthAndIncorporationFields(this, body, c, m_syncs);
     body->layout()->addWidget(dob);
     body->layout()->addWidget(inc);
-    m_syncs.append([c, dob, inc] {
-        dob->setVisible(c->isIndividual());
-        inc->setVisible(!c->isIndividual());
-        dob->setDate(c->date(AOC::DateField::Dob));
-        inc->setDate(c->date(AOC::DateField::Incorporation));
-    });
 
     auto *heard = bind.id(AI::HeardFrom, QStringLiteral("How Heard"), QStringLiteral("heard_from"),
                           "howHeard", body);

@@ -4,39 +4,23 @@
 // review card, other settings and the action area. It shows the controller's state and hands
 // every change to it; it keeps no form state of its own.
 
+#include "features/clients/widgets/master_onboarding_form.h"
 #include "features/shell/models/crm_desk_routes.h"
 
-#include <QWidget>
 #include <functional>
 #include <optional>
 
 class AssociateOnboardingController;
-class OnboardingReviewBar;
 class QBoxLayout;
-class QPushButton;
 class QVBoxLayout;
 
-class AssociateOnboardingForm : public QWidget
+class AssociateOnboardingForm : public MasterOnboardingForm
 {
     Q_OBJECT
 public:
-    struct Layout
-    {
-        bool pairSections = false; // two cards on a line (window at least 900 wide)
-        bool twoColumns = false;   // two fields share a row (card at least 640 wide)
-        int margin = 16;
-    };
     // hooks: review mode's decisions; none in entry mode.
     AssociateOnboardingForm(AssociateOnboardingController *controller, const Layout &layout,
                             std::optional<OnboardingReviewHooks> hooks, QWidget *parent = nullptr);
-
-    // Runs the field validators; scrolls to the first failing one.
-    bool validateFields();
-    void setSaving(bool saving);
-    OnboardingReviewBar *reviewBar() const { return m_reviewBar; }
-
-signals:
-    void submitRequested();
 
 private:
     using Sync = std::function<void()>;
@@ -61,13 +45,9 @@ private:
     void syncTexts();
 
     AssociateOnboardingController *m_c;
-    Layout m_layout;
-    bool m_review;
     QList<Sync> m_syncs;
     QList<Sync> m_textSyncs;
     QVBoxLayout *m_documents = nullptr;
     QString m_documentsFor;
     QList<Sync> m_documentSyncs;
-    QPushButton *m_submit = nullptr;
-    OnboardingReviewBar *m_reviewBar = nullptr;
 };

@@ -2,13 +2,13 @@
 #include "features/clients/widgets/onboarding_form_kit.h"
 
 #include "core/widgets/app_input_decoration.h"
-#include "core/widgets/flow_layout.h"
 #include "core/widgets/layout_clear.h"
 #include "core/widgets/searchable_dropdown.h"
 #include "core/widgets/section_card.h"
 #include "core/widgets/spinner.h"
 #include "features/clients/models/client_onboarding_controller.h"
 #include "features/clients/widgets/master_fields.h"
+#include "features/clients/widgets/onboarding_date_fields.h"
 #include "features/leads/models/onboarding_type_options.h"
 #include "features/leads/widgets/product_multi_select.h"
 #include "features/sheet_kit/widgets/recovery_dialog_support.h"
@@ -71,8 +71,7 @@ ClientOnboardingForm::ClientOnboardingForm(ClientOnboardingController *controlle
     // Review decides the record as its maker saved it: nothing here can be changed.
     if (m_review) {
         onboarding_form_kit::lockForReview(this, [](QWidget *w) {
-            return qobject_cast<QComboBox *>(w) || qobject_cast<SearchableDropdown *>(w) ||
-                   qobject_cast<mf::MasterCommSameToggle *>(w) ||
+            return onboarding_form_kit::isChoice(w) ||
                    w->objectName() == QLatin1String("dateButton") ||
                    w->objectName() == QLatin1String("associatePicker");
         });
@@ -97,33 +96,19 @@ bool ClientOnboardingForm::validateFields()
 
 QWidget *ClientOnboardingForm::pair(QWidget *first, QWidget *second)
 {
-    auto *row = new QWidget(this);
-    QBoxLayout *layout = m_layout.pairSections ? static_cast<QBoxLayout *>(new QHBoxLayout(row))
-                                               : static_cast<QBoxLayout *>(new QVBoxLayout(row));
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(20);
-    layout->addWidget(first, 1, Qt::AlignTop);
-    layout->addWidget(second, 1, Qt::AlignTop);
-    return row;
+    return onboarding_form_kit::sectionPair(m_layout.pairSections, first, second, this);
 }
 
 // ---- Lead chips and products
 
 QWidget *ClientOnboardingForm::leadSection()
 {
-    auto *body = new QWidget(this);
-    auto *flow = new FlowLayout(body, 24, 12);
-    flow->setContentsMargins(0, 0, 0, 0);
-    auto *card = new SectionCard(QStringLiteral("person"), QStringLiteral("Lead Details"), kAccent,
-                                 body, this);
-    card->setObjectName(QStringLiteral("leadSection"));
-    onSync([this, body, flow] {
-        clearLayout(flow, LayoutClear::Delete);
-        const auto chip = [body, flow](const QString &caption, const QString &value) {
-            auto *w = new QLabel(caption + QLatin1Char('\n') + value, body);
-            w->setObjectName(QStringLiteral("chip_") + caption);
-            w->setTextFormat(Qt::PlainText);
-            flow->addWidget(w);
+    const onboarding_form_kit::LeadChips lead =
+        onboarding_form_kit::leadCard(this, QStringLiteral("person"), kAccent, 24, 12);
+    onSync([this, lead] {
+        onboarding_form_kit::clearChips(lead);
+        const auto chip = [lead](const QString &caption, const QString &value) {
+            onboarding_form_kit::addChip(lead, caption, value);
         };
         const Ctl *c = m_controller;
         chip(OnboardingTypeOptions::groupLabel(c->clientType()),
@@ -140,7 +125,7 @@ QWidget *ClientOnboardingForm::leadSection()
         if (c->isAssociateClient())
             chip(QStringLiteral("Associate"), c->leadAssociateName());
     });
-    return card;
+    return lead.card;
 }
 
 QWidget *ClientOnboardingForm::productSection()
@@ -269,28 +254,13 @@ QWidget *ClientOnboardingForm::basicSection()
                                  "introducerName");
     body->layout()->addWidget(mf::formRow(wide, {designation, introducer}, mf::RowStyle::DropPlaceholders, body));
 
-    auto *dob = new mf::MasterDateField(QStringLiteral("Date of Birth"), body);
-    dob->setObjectName(QStringLiteral("dob"));
-    auto *inc = new mf::MasterDateField(QStringLiteral("Incorporation Date"), body);
-    inc->setObjectName(QStringLiteral("incorporationDate"));
-    connect(dob, &mf::MasterDateField::tapped, this, [this, c] {
-        QCoro::Task<> pick = c->pickDate(this, Ctl::DateField::Dob);
-        Q_UNUSED(pick);
-    });
-    connect(inc, &mf::MasterDateField::tapped, this, [this, c] {
-        QCoro::Task<> pick = c->pickDate(this, Ctl::DateField::Incorporation);
-        Q_UNUSED(pick);
-    });
+    const auto [dob, inc] =
+        onboarding_form_kit::birthAndIncorporationFields(this, body, c, m_syncs);
     auto *occupation = boundId(body, c, I::Occupation, QStringLiteral("Occupation"),
                                [c] { return c->options(QStringLiteral("client_occupation")); },
                                "occupation", m_syncs);
-    body->layout()->addWidget(mf::formRow(wide, {dob, inc, occupation}, mf::RowStyle::DropPlaceholders, body));
-    onSync([c, dob, inc] {
-        dob->setVisible(c->isIndividual());
-        inc->setVisible(!c->isIndividual());
-        dob->setDate(c->date(Ctl::DateField::Dob));
-        inc->setDate(c->date(Ctl::DateField::Incorporation));
-    });
+    body->layout()->addWidget(
+        mf::formRow(wide, {dob, inc, occupation}, mf::RowStyle::DropPlaceholders, body));
     return new SectionCard(QStringLiteral("badge"), QStringLiteral("Basic Details"), kAccent, body,
                            this);
 }

@@ -4,6 +4,8 @@
 // review card and the action area. It shows the controller's state and hands every change to
 // it; it keeps no form state of its own.
 
+#include "features/clients/widgets/onboarding_form_kit.h"
+
 #include <QWidget>
 #include <functional>
 
@@ -15,12 +17,7 @@ class ClientOnboardingForm : public QWidget
 {
     Q_OBJECT
 public:
-    struct Layout
-    {
-        bool pairSections = false; // two section cards side by side
-        bool twoColumns = false;   // two fields on a line inside the sections
-        int margin = 16;
-    };
+    using Layout = onboarding_form_kit::FormLayout;
     ClientOnboardingForm(ClientOnboardingController *controller, const Layout &layout,
                          QWidget *parent = nullptr);
 

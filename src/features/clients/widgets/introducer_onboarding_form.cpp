@@ -1,15 +1,12 @@
 #include "features/clients/widgets/introducer_onboarding_form.h"
 #include "features/clients/widgets/onboarding_form_kit.h"
 
-#include "core/widgets/flow_layout.h"
-#include "core/widgets/layout_clear.h"
 #include "core/widgets/section_card.h"
 #include "features/clients/models/introducer_onboarding_controller.h"
 #include "features/clients/widgets/associate_address_section.h"
 #include "features/clients/widgets/master_fields.h"
 #include "features/clients/widgets/onboarding_review_bar.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -35,19 +32,14 @@ IntroducerOnboardingForm::IntroducerOnboardingForm(IntroducerOnboardingControlle
                                                    const Layout &layout,
                                                    std::optional<OnboardingReviewHooks> hooks,
                                                    QWidget *parent)
-    : QWidget(parent), m_c(controller), m_layout(layout), m_review(controller->reviewMode())
+    : MasterOnboardingForm(layout, controller->reviewMode(), parent), m_c(controller)
 {
     setObjectName(QStringLiteral("introducerOnboardingForm"));
     QVBoxLayout *main = onboarding_form_kit::mainColumn(this, layout.margin);
     main->addWidget(leadSection());
-    auto *pair = new QWidget(this);
-    QBoxLayout *pairLayout = layout.pairSections ? static_cast<QBoxLayout *>(new QHBoxLayout(pair))
-                                                 : static_cast<QBoxLayout *>(new QVBoxLayout(pair));
-    pairLayout->setContentsMargins(0, 0, 0, 0);
-    pairLayout->setSpacing(20);
-    pairLayout->addWidget(basicSection(), 1, Qt::AlignTop);
-    pairLayout->addWidget(kycSection(), 1, Qt::AlignTop);
-    main->addWidget(pair);
+    QWidget *basic = basicSection();
+    main->addWidget(
+        onboarding_form_kit::sectionPair(layout.pairSections, basic, kycSection(), this));
     associate_address_section::Options address;
     address.twoColumns = layout.twoColumns;
     address.readOnly = m_review;
@@ -79,16 +71,6 @@ void IntroducerOnboardingForm::syncAll()
         sync();
 }
 
-bool IntroducerOnboardingForm::validateFields()
-{
-    return mf::validateForm(this);
-}
-
-void IntroducerOnboardingForm::setSaving(bool saving)
-{
-    onboarding_form_kit::setSaving(m_submit, saving);
-}
-
 QWidget *IntroducerOnboardingForm::row(const QList<QWidget *> &fields, QWidget *parent)
 {
     return mf::formRow(m_layout.twoColumns, fields, mf::RowStyle::KeepPlaceholders, parent);
@@ -111,28 +93,20 @@ mf::MasterTextField *introText(IOC *c, IT field, const mf::TextOptions &options,
 
 QWidget *IntroducerOnboardingForm::leadSection()
 {
-    auto *body = new QWidget(this);
-    auto *flow = new FlowLayout(body, 16, 10);
-    flow->setContentsMargins(0, 0, 0, 0);
-    auto *card = new SectionCard(QStringLiteral("person_pin_circle"), QStringLiteral("Lead Details"),
-                                 kIntroAccent, body, this);
-    card->setObjectName(QStringLiteral("leadSection"));
-    m_syncs.append([this, body, flow] {
-        clearLayout(flow, LayoutClear::Delete);
+    const onboarding_form_kit::LeadChips lead = onboarding_form_kit::leadCard(
+        this, QStringLiteral("person_pin_circle"), kIntroAccent, 16, 10);
+    m_syncs.append([this, lead] {
+        onboarding_form_kit::clearChips(lead);
         const QList<QPair<QString, QString>> chips{{"Introducer Code", m_c->introducerCode()},
                                                    {"Name", m_c->leadDisplayName()},
                                                    {"Mobile", m_c->leadMobile()},
                                                    {"Email", m_c->leadEmail()}};
         for (const auto &[caption, value] : chips) {
-            if (value.isEmpty())
-                continue;
-            auto *w = new QLabel(caption + QLatin1Char('\n') + value, body);
-            w->setObjectName(QStringLiteral("chip_") + caption);
-            w->setTextFormat(Qt::PlainText);
-            flow->addWidget(w);
+            if (!value.isEmpty())
+                onboarding_form_kit::addChip(lead, caption, value);
         }
     });
-    return card;
+    return lead.card;
 }
 
 QWidget *IntroducerOnboardingForm::basicSection()

@@ -2,12 +2,16 @@
 
 #include "core/async.h"
 #include "core/navigator.h"
+#include "core/session/live_state.h"
 #include "core/utils/upload_files.h"
 #include "core/widgets/header_icon_button.h"
+#include "core/widgets/leave_guard.h"
 #include "core/widgets/loaded_state.h"
-#include "core/widgets/snack_bar.h"
 #include "core/widgets/page_back.h"
+#include "core/widgets/snack_bar.h"
 #include "core/widgets/wrapped_label.h"
+#include "features/clients/clients_routes_lms.h"
+#include "features/clients/models/lms_form_controller.h"
 #include "features/clients/widgets/master_fields.h"
 #include "features/clients/widgets/onboarding_load_state.h"
 
@@ -225,6 +229,64 @@ master_fields::MasterFileField *documentTile(const QString &title, const QString
 void pickDocumentFor(QWidget *context, std::function<void(const QString &path)> onPicked)
 {
     detach(lmsKitPick(QPointer<QWidget>(context), std::move(onPicked)));
+}
+
+master_fields::MasterFileField *editableDocumentTile(QWidget *screen, const QString &title,
+                                                     const QString &key, const LmsDocuments &shown,
+                                                     std::function<LmsDocuments &()> docs,
+                                                     std::function<void()> edited)
+{
+    auto *tile = documentTile(title, key, shown);
+    QObject::connect(tile, &master_fields::MasterFileField::removeRequested, screen,
+                     [docs, edited, key] {
+                         docs().remove(key);
+                         edited();
+                     });
+    QObject::connect(tile, &master_fields::MasterFileField::pickRequested, screen,
+                     [screen, docs, edited, key] {
+                         pickDocumentFor(screen, [docs, edited, key](const QString &path) {
+                             docs().picked.insert(key, path);
+                             edited();
+                         });
+                     });
+    return tile;
+}
+
+LmsFormFrame *addFrame(QWidget *screen, std::function<void()> retry)
+{
+    auto *outer = new QVBoxLayout(screen);
+    auto *frame = new LmsFormFrame(screen);
+    outer->addWidget(frame);
+    QObject::connect(frame, &LmsFormFrame::retryRequested, screen, std::move(retry));
+    return frame;
+}
+
+void openOtherForm(QWidget *screen, const QString &route, qint64 leadId)
+{
+    if (Navigator *nav = Navigator::of(screen))
+        detach(nav->replace(route, {{lms_onboarding_routes::argLeadId, leadId}}));
+}
+
+void closeSubmitted(QWidget *screen, LeaveGuard *leave, const QString &text)
+{
+    SnackBar::show(screen, text, SnackBar::Kind::Success, 4000);
+    leave->markClean();
+    if (Navigator *nav = Navigator::of(screen))
+        nav->closeRoute(screen, true);
+}
+
+void showNotes(QWidget *screen, LiveState *live, LmsFormController *controller)
+{
+    QObject::connect(controller, &LmsFormController::problem, screen,
+                     [screen, live](const QString &text) {
+                         if (live->isLive())
+                             SnackBar::show(screen, text, SnackBar::Kind::Error);
+                     });
+    QObject::connect(controller, &LmsFormController::notice, screen,
+                     [screen, live](const QString &text) {
+                         if (live->isLive())
+                             SnackBar::show(screen, text, SnackBar::Kind::Info);
+                     });
 }
 
 } // namespace lms_form_kit

@@ -10,6 +10,9 @@
 #include <functional>
 #include <optional>
 
+class LeaveGuard;
+class LiveState;
+class LmsFormController;
 class LoadedStateView;
 class QComboBox;
 class QLabel;
@@ -73,5 +76,21 @@ master_fields::MasterFileField *documentTile(const QString &title, const QString
 // Lets the user pick one document; a path goes to onPicked while context is still there, a
 // refusal is shown over context.
 void pickDocumentFor(QWidget *context, std::function<void(const QString &path)> onPicked);
+// A document box of screen whose remove forgets the key's files in docs() and whose pick adds
+// the picked file there; either then runs edited.
+master_fields::MasterFileField *editableDocumentTile(QWidget *screen, const QString &title,
+                                                     const QString &key, const LmsDocuments &shown,
+                                                     std::function<LmsDocuments &()> docs,
+                                                     std::function<void()> edited);
+
+// The page's frame filling screen; its Retry runs retry.
+LmsFormFrame *addFrame(QWidget *screen, std::function<void()> retry);
+// The lead handed to the other LMS form (route) in screen's place.
+void openOtherForm(QWidget *screen, const QString &route, qint64 leadId);
+// After a submission: text as a success snack bar, the form clean and the page closed with true.
+void closeSubmitted(QWidget *screen, LeaveGuard *leave, const QString &text);
+// The controller's problems (error) and notices (info) as snack bars over screen while it is
+// live.
+void showNotes(QWidget *screen, LiveState *live, LmsFormController *controller);
 
 } // namespace lms_form_kit

@@ -23,19 +23,20 @@ MasterFormFrame buildMasterFormFrame(QWidget *page, QVBoxLayout *column,
     page_back::attach(back);
     back->setObjectName(QStringLiteral("backButton"));
     back->setToolTip(QStringLiteral("Back"));
-    auto *title = new QLabel(setup.title, bar);
-    title->setObjectName(QStringLiteral("screenTitle"));
-    title->setStyleSheet(QStringLiteral("font-weight:bold;font-size:16px;"));
+    frame.title = new QLabel(setup.title, bar);
+    frame.title->setObjectName(QStringLiteral("screenTitle"));
+    frame.title->setStyleSheet(QStringLiteral("font-weight:bold;font-size:16px;"));
     barRow->addWidget(back);
-    barRow->addWidget(title, 1);
+    barRow->addWidget(frame.title, 1);
     if (!setup.reviewMode) {
         frame.reject = new OnboardingRejectButton(setup.reject, bar);
         barRow->addWidget(frame.reject);
         frame.save = new QPushButton(QStringLiteral("Save"), bar);
         frame.save->setObjectName(QStringLiteral("saveButton"));
-        frame.save->setStyleSheet(QStringLiteral(
-            "QPushButton{background:#2E7D32;color:white;border-radius:6px;padding:4px 12px;}"
-            "QPushButton:disabled{background:#A5D6A7;}"));
+        if (setup.greenSave)
+            frame.save->setStyleSheet(QStringLiteral(
+                "QPushButton{background:#2E7D32;color:white;border-radius:6px;padding:4px 12px;}"
+                "QPushButton:disabled{background:#A5D6A7;}"));
         barRow->addWidget(frame.save);
         if (setup.onSave)
             QObject::connect(frame.save, &QPushButton::clicked, page, setup.onSave);

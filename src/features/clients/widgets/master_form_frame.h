@@ -1,8 +1,8 @@
 #pragma once
 
-// The page frame the associate and introducer master forms share: a 48-high bar (back, title
-// and, in entry mode, the reject and save buttons) over the loaded-state view of the form in a
-// scroll area.
+// The page frame the client, associate and introducer master forms share: a 48-high bar (back,
+// title and, in entry mode, the reject and save buttons) over the loaded-state view of the form
+// in a scroll area.
 
 #include "features/clients/widgets/onboarding_reject_button.h"
 
@@ -10,6 +10,7 @@
 #include <functional>
 
 class LoadedStateView;
+class QLabel;
 class QPushButton;
 class QScrollArea;
 class QVBoxLayout;
@@ -17,6 +18,7 @@ class QWidget;
 
 struct MasterFormFrame
 {
+    QLabel *title = nullptr;
     OnboardingRejectButton *reject = nullptr; // entry mode only
     QPushButton *save = nullptr;              // entry mode only
     LoadedStateView *state = nullptr;
@@ -28,6 +30,7 @@ struct MasterFormFrameSetup
     QString title;
     QString loadingText;
     bool reviewMode = false;
+    bool greenSave = true; // false: the Save button keeps the plain button look
     OnboardingRejectButton::Reject reject;
     std::function<void()> onBack;
     std::function<void()> onSave;

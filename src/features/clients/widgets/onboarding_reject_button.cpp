@@ -4,6 +4,7 @@
 #include "core/widgets/guarded_dialog.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/wrapped_label.h"
+#include "features/clients/widgets/reject_reason_dialog.h"
 #include "features/sheet_kit/widgets/recovery_dialog_support.h"
 
 #include <QDialog>
@@ -102,22 +103,11 @@ QCoro::Task<std::optional<QString>> OnboardingRejectButton::askReason()
     };
     follow();
     connect(reason, &QPlainTextEdit::textChanged, dialog, follow);
-    connect(cancel, &QPushButton::clicked, dialog,
-                     [d = dialog.data()] { d->reject(); });
-    connect(ok, &QPushButton::clicked, dialog, [dialog, reason] {
-        if (!reason->toPlainText().trimmed().isEmpty())
-            dialog->accept();
-    });
+    reject_reason::connectButtons(dialog, cancel, ok, reason);
     dialog->guardInputs();
     reason->setFocus();
-    const int code = co_await recovery_dialogs::run(dialog);
-    std::optional<QString> result;
-    if (dialog) {
-        if (code == QDialog::Accepted)
-            result = reason->toPlainText().trimmed();
-        dialog->deleteLater();
-    }
-    co_return result;
+    QCoro::Task<std::optional<QString>> asking = reject_reason::awaitReason(dialog, reason);
+    co_return co_await std::move(asking);
 }
 
 QCoro::Task<> OnboardingRejectButton::confirmAndReject()

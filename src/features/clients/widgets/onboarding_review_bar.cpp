@@ -2,6 +2,7 @@
 
 #include "core/widgets/app_messages.h"
 #include "core/widgets/guarded_dialog.h"
+#include "features/clients/widgets/reject_reason_dialog.h"
 #include "features/sheet_kit/widgets/recovery_dialog_support.h"
 
 #include <QDialog>
@@ -129,20 +130,9 @@ QCoro::Task<std::optional<QString>> OnboardingReviewBar::askReason(QWidget *cont
     ok->setStyleSheet(QStringLiteral("QPushButton{background:#D32F2F;color:white;}"));
     frame.actions->addWidget(cancel);
     frame.actions->addWidget(ok);
-    QObject::connect(cancel, &QPushButton::clicked, dialog,
-                     [d = dialog.data()] { d->reject(); });
-    QObject::connect(ok, &QPushButton::clicked, dialog, [dialog, reason] {
-        if (!reason->toPlainText().trimmed().isEmpty())
-            dialog->accept();
-    });
+    reject_reason::connectButtons(dialog, cancel, ok, reason);
     dialog->guardInputs();
     reason->setFocus();
-    const int code = co_await recovery_dialogs::run(dialog);
-    std::optional<QString> result;
-    if (dialog) {
-        if (code == QDialog::Accepted)
-            result = reason->toPlainText().trimmed();
-        dialog->deleteLater();
-    }
-    co_return result;
+    QCoro::Task<std::optional<QString>> asking = reject_reason::awaitReason(dialog, reason);
+    co_return co_await std::move(asking);
 }

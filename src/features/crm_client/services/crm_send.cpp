@@ -32,4 +32,10 @@ send::Outcome outcome(const CrmObject &result, const QString &fallback)
     return send::Outcome::fromStatus(result.status, textOr(result.error, fallback), result.kind);
 }
 
+QCoro::Task<send::Outcome> outcomeOf(QCoro::Task<CrmOutcome> request, QString fallback)
+{
+    const CrmOutcome result = co_await std::move(request);
+    co_return outcome(result, fallback);
+}
+
 } // namespace crm_send

@@ -8,10 +8,14 @@
 #include "core/send/send_guard.h"
 #include "features/crm_client/services/crm_result.h"
 
+#include <qcoro/qcorotask.h>
+
 namespace crm_send {
 
 // fallback stands for a failure's text when the answer named none.
 send::Outcome outcome(const CrmOutcome &result, const QString &fallback = {});
 send::Outcome outcome(const CrmObject &result, const QString &fallback = {});
+// A CRM request as a send step: awaits it and reads its result as outcome does.
+QCoro::Task<send::Outcome> outcomeOf(QCoro::Task<CrmOutcome> request, QString fallback = {});
 
 } // namespace crm_send

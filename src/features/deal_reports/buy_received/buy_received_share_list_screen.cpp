@@ -297,6 +297,19 @@ ReportCard card(const QJsonObject &row, FilteredReportScreen *screen)
     return c;
 }
 
+// The dialog's text "Close" button (named objectName) at the right end of a row under v.
+void addBuyReceivedCloseRow(QDialog *dialog, QVBoxLayout *v, const QString &objectName)
+{
+    auto *close = new QPushButton(QStringLiteral("Close"), dialog);
+    close->setObjectName(objectName);
+    close->setProperty(theme::variantProperty, QLatin1String(theme::variantText));
+    QObject::connect(close, &QPushButton::clicked, dialog, &QDialog::reject);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(close);
+    v->addLayout(buttons);
+}
+
 } // namespace
 
 BuyReceivedShareListScreen::BuyReceivedShareListScreen(QWidget *parent)
@@ -324,19 +337,13 @@ ReportFrameConfig BuyReceivedShareListScreen::config(std::shared_ptr<QSet<qint64
     c.tableId = QStringLiteral("buy_received_share_list_screen_2");
     c.boxHeight = 520;
     c.searchHint = QStringLiteral("Search buy code, vendor, PAN");
-    const auto col = [](const char *header, const char *key, Cell cell = Cell::Text,
-                        Sort sort = Sort::Text, bool dash = false) {
-        Column column{QString::fromUtf8(header), QString::fromLatin1(key), cell, sort};
-        column.dashWhenEmpty = dash;
-        return column;
-    };
     const auto isExpanded = [expanded](const QJsonObject &row) {
         return expanded->contains(row.value(QLatin1String("id")).toInteger());
     };
     // A wrapped list column sorted by key.
     const auto listColumn = [&](const char *header, ListOf items, std::function<QString(const QJsonObject &)> key,
                                 ColourOf colourOf = {}, const QString &copyLabel = {}) {
-        Column c = col(header, "");
+        Column c = makeColumn(header, "");
         c.derive = [key](const QJsonObject &row) { return QJsonValue(key(row)); };
         c.extra = [items, colourOf, copyLabel, isExpanded](const QJsonObject &row, int role) -> QVariant {
             if (role != Qt::DisplayRole && role != Qt::ToolTipRole && role < report_cells::LinesRole)
@@ -348,12 +355,12 @@ ReportFrameConfig BuyReceivedShareListScreen::config(std::shared_ptr<QSet<qint64
     const auto first = [](const char *key) {
         return [key](const QJsonObject &row) { return stringList(row, key).value(0); };
     };
-    Column serial = col("#", "sr_no", Cell::Serial, Sort::Number);
+    Column serial = makeColumn("#", "sr_no", Cell::Serial, Sort::Number);
     serial.width = 60;
-    Column buy = col("Buy Code", "buy_code", Cell::Code);
+    Column buy = makeColumn("Buy Code", "buy_code", Cell::Code);
     buy.copyLabel = QStringLiteral("Deal code");
-    Column verified = col("Verified Date", "verified_date", Cell::Date, Sort::Text, true);
-    Column txn = col("Transaction ID", "");
+    Column verified = makeColumn("Verified Date", "verified_date", Cell::Date, Sort::Text, true);
+    Column txn = makeColumn("Transaction ID", "");
     txn.derive = [](const QJsonObject &row) { return QJsonValue(stringList(row, "transaction_ids").value(0)); };
     txn.extra = [isExpanded](const QJsonObject &row, int role) -> QVariant {
         if (role != Qt::DisplayRole && role != Qt::ToolTipRole && role < report_cells::LinesRole)
@@ -372,27 +379,27 @@ ReportFrameConfig BuyReceivedShareListScreen::config(std::shared_ptr<QSet<qint64
                         {QColor(0xFFEF6C00)});
     };
     txn.width = 170;
-    Column action = col("Action", "", Cell::Action);
+    Column action = makeColumn("Action", "", Cell::Action);
     action.width = 160;
     c.columns = {
         serial,
         buy,
-        col("Product Name", "product_name", Cell::Text, Sort::Text, true),
-        col("Delivery Status", "delivery_status"),
+        makeColumn("Product Name", "product_name", Cell::Text, Sort::Text, true),
+        makeColumn("Delivery Status", "delivery_status"),
         listColumn("D-Mat Share Received Date",
                    [](const QJsonObject &row) { return stringList(row, "dmat_received_dates"); },
                    [](const QJsonObject &row) { return sortableFirstDate(stringList(row, "dmat_received_dates")); }),
-        col("Vendor Name", "vendor_name"),
-        col("PAN No.", "pan_no"),
-        col("Payment Completed", "payment_completed", Cell::Money, Sort::Number),
-        col("Balance", "balance", Cell::Money, Sort::Number),
-        col("Verification Send To", "verification_send_to", Cell::Text, Sort::Text, true),
-        col("Verification Seen By", "verification_seen_by", Cell::Text, Sort::Text, true),
-        col("Verified By", "verified_by", Cell::Text, Sort::Text, true),
+        makeColumn("Vendor Name", "vendor_name"),
+        makeColumn("PAN No.", "pan_no"),
+        makeColumn("Payment Completed", "payment_completed", Cell::Money, Sort::Number),
+        makeColumn("Balance", "balance", Cell::Money, Sort::Number),
+        makeColumn("Verification Send To", "verification_send_to", Cell::Text, Sort::Text, true),
+        makeColumn("Verification Seen By", "verification_seen_by", Cell::Text, Sort::Text, true),
+        makeColumn("Verified By", "verified_by", Cell::Text, Sort::Text, true),
         verified,
-        col("Time", "time", Cell::Text, Sort::Text, true),
+        makeColumn("Time", "time", Cell::Text, Sort::Text, true),
         txn,
-        col("Remark", "remark", Cell::Text, Sort::Text, true),
+        makeColumn("Remark", "remark", Cell::Text, Sort::Text, true),
         action,
         listColumn("Sale Code", [](const QJsonObject &row) { return stringList(row, "sale_codes"); },
                    first("sale_codes"), {}, QStringLiteral("Sale code")),
@@ -602,14 +609,7 @@ QCoro::Task<> BuyReceivedShareListScreen::viewDeliveries(QWidget *context, QJson
         table->setMinimumHeight(160);
         v->addWidget(table, 1);
     }
-    auto *close = new QPushButton(QStringLiteral("Close"), dialog);
-    close->setObjectName(QStringLiteral("deliveriesClose"));
-    close->setProperty(theme::variantProperty, QLatin1String(theme::variantText));
-    QObject::connect(close, &QPushButton::clicked, dialog, &QDialog::reject);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(close);
-    v->addLayout(buttons);
+    addBuyReceivedCloseRow(dialog, v, QStringLiteral("deliveriesClose"));
     dialog->setMaximumWidth(640 + 48);
     if (const QScreen *s = dialog->screen())
         dialog->setMaximumHeight(int(s->availableGeometry().height() * 0.6) + 120);
@@ -666,14 +666,7 @@ QCoro::Task<> BuyReceivedShareListScreen::viewVendorDocuments(QWidget *context, 
         }
         v->addWidget(entry);
     }
-    auto *close = new QPushButton(QStringLiteral("Close"), dialog);
-    close->setObjectName(QStringLiteral("vendorDocumentsClose"));
-    close->setProperty(theme::variantProperty, QLatin1String(theme::variantText));
-    QObject::connect(close, &QPushButton::clicked, dialog, &QDialog::reject);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(close);
-    v->addLayout(buttons);
+    addBuyReceivedCloseRow(dialog, v, QStringLiteral("vendorDocumentsClose"));
     auto running = dialog_run::run(dialog, context);
     co_await std::move(running);
     if (dialog)

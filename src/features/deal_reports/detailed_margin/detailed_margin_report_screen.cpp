@@ -3,14 +3,8 @@
 #include "core/export/pro_excel_export.h"
 #include "core/utils/currency_format.h"
 #include "core/utils/date_utils.h"
-#include "core/widgets/copyable_code.h"
-#include "core/widgets/elided_label.h"
 #include "features/deal_reports/frame/report_look.h"
 
-#include <QFrame>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QVBoxLayout>
 #include <cmath>
 
 using namespace report_columns;
@@ -237,10 +231,7 @@ ReportCard DetailedMarginReportScreen::card(const QJsonObject &row, FilteredRepo
 {
     Q_UNUSED(screen);
     const auto t = [&row](const char *key) { return textOf(row, QString::fromLatin1(key)); };
-    ReportCard c;
-    c.title = t("product_short_name");
-    c.code = t("sale_code");
-    c.codeLabel = QStringLiteral("Sale code");
+    ReportCard c = ReportCard::forSale(row, "product_short_name");
     c.lines << ReportCard::Line{t("client_name") + QStringLiteral(" • ") + t("ba_status") +
                                 QStringLiteral(" • ") + date_utils::reportDate(row.value("sale_date"))};
     c.lines << ReportCard::Line{QStringLiteral("Sale Person: ") + salePerson(row) +

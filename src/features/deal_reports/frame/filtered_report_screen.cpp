@@ -169,13 +169,44 @@ private:
     bool m_positive = true;
 };
 
+QScrollArea *report_frame::scrollPageUnder(QWidget *screen, QWidget *bar, QWidget *page,
+                                          ReportCardList *cards,
+                                          const std::function<void()> &reload)
+{
+    auto *scroll = new QScrollArea(screen);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(page);
+    cards->setScroller(scroll);
+    pull_to_refresh::attach(scroll, reload);
+
+    auto *outer = new QVBoxLayout(screen);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    outer->addWidget(bar);
+    outer->addWidget(scroll, 1);
+    return scroll;
+}
+
+QCoro::Task<std::optional<QDate>> report_frame::pickFilterDate(QWidget *screen, QDate current)
+{
+    return date_pick::pickDate(screen, current.isValid() ? current : date_utils::todayIst(),
+                               kFirstDate, kLastDate);
+}
+
+void report_frame::showFilterDates(QPushButton *from, QPushButton *to, const QDate &fromDate,
+                                   const QDate &toDate)
+{
+    from->setText(fromDate.isValid() ? fromDate.toString(QStringLiteral("dd-MM-yy"))
+                                     : QStringLiteral("From date"));
+    to->setText(toDate.isValid() ? toDate.toString(QStringLiteral("dd-MM-yy"))
+                                 : QStringLiteral("To date"));
+}
+
 FilteredReportScreen::FilteredReportScreen(ReportFrameConfig config, QWidget *parent)
     : QWidget(parent), m_config(std::move(config)), m_live(new LiveState(this, this))
 {
-    setObjectName(m_config.objectName);
-    setProperty("reportRole", QStringLiteral("page"));
-    setAttribute(Qt::WA_StyledBackground, true);
-    setStyleSheet(report_look::styleSheet());
+    report_look::setUpScreen(this, m_config.objectName);
 
     CommonAppBar::Options bar;
     bar.title = m_config.title;
@@ -186,11 +217,7 @@ FilteredReportScreen::FilteredReportScreen(ReportFrameConfig config, QWidget *pa
     m_bar = new CommonAppBar(bar, this);
 
     auto *page = new QWidget(this);
-    page->setProperty("reportRole", QStringLiteral("page"));
-    auto *column = new QVBoxLayout(page);
-    column->setContentsMargins(report_look::pagePadding, report_look::pagePadding,
-                               report_look::pagePadding, report_look::pagePadding);
-    column->setSpacing(report_look::cardGap);
+    QVBoxLayout *column = report_look::pageColumn(page, report_look::cardGap);
 
     if (isMargin()) {
         m_summary = new ReportSummaryBar(m_config.summaryIcon, page);
@@ -383,19 +410,8 @@ FilteredReportScreen::FilteredReportScreen(ReportFrameConfig config, QWidget *pa
     });
     column->addWidget(m_state, 1);
 
-    m_scroll = new QScrollArea(this);
+    m_scroll = report_frame::scrollPageUnder(this, m_bar, page, m_cards, [this] { detach(load()); });
     m_scroll->setObjectName(QStringLiteral("reportScroll"));
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setWidget(page);
-    m_cards->setScroller(m_scroll);
-    pull_to_refresh::attach(m_scroll, [this] { detach(load()); });
-
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    outer->addWidget(m_bar);
-    outer->addWidget(m_scroll, 1);
 
     applyLayout();
     refreshDateButtons();
@@ -658,18 +674,14 @@ void FilteredReportScreen::refreshClearButton()
 
 void FilteredReportScreen::refreshDateButtons()
 {
-    m_from->setText(m_filters.from.isValid() ? m_filters.from.toString(QStringLiteral("dd-MM-yy"))
-                                             : QStringLiteral("From date"));
-    m_to->setText(m_filters.to.isValid() ? m_filters.to.toString(QStringLiteral("dd-MM-yy"))
-                                         : QStringLiteral("To date"));
+    report_frame::showFilterDates(m_from, m_to, m_filters.from, m_filters.to);
 }
 
 QCoro::Task<> FilteredReportScreen::pickDate(bool from)
 {
     QPointer<FilteredReportScreen> self(this);
     const QDate current = from ? m_filters.from : m_filters.to;
-    auto task = date_pick::pickDate(this, current.isValid() ? current : date_utils::todayIst(),
-                                    kFirstDate, kLastDate);
+    auto task = report_frame::pickFilterDate(this, current);
     const std::optional<QDate> picked = co_await std::move(task);
     if (!self || !picked)
         co_return;
@@ -793,13 +805,9 @@ QCoro::Task<> FilteredReportScreen::exportExcel()
         co_await std::move(own);
         co_return;
     }
-    QPointer<FilteredReportScreen> self(this);
-    auto preparing = exportValues();
-    const QList<QVariantList> values = co_await std::move(preparing);
-    if (!self)
-        co_return;
-    auto task = ReportExportHelper::exportExcel(this, exportHeaders(m_config.exportColumns),
-                                                m_config.exportTitle, values);
+    auto task = sendExport([this](QStringList headers, QString title, QList<QVariantList> values) {
+        return ReportExportHelper::exportExcel(this, headers, title, values);
+    });
     co_await std::move(task);
 }
 
@@ -807,13 +815,7 @@ QCoro::Task<> FilteredReportScreen::exportPdf()
 {
     if (!m_current)
         co_return;
-    QPointer<FilteredReportScreen> self(this);
-    auto preparing = exportValues();
-    const QList<QVariantList> values = co_await std::move(preparing);
-    if (!self)
-        co_return;
-    auto task = ReportExportHelper::exportPdf(exportHeaders(m_config.exportColumns),
-                                              m_config.exportTitle, values);
+    auto task = sendExport(&ReportExportHelper::exportPdf);
     co_await std::move(task);
 }
 
@@ -821,12 +823,17 @@ QCoro::Task<> FilteredReportScreen::print()
 {
     if (!m_current)
         co_return;
+    auto task = sendExport(&ReportExportHelper::printReport);
+    co_await std::move(task);
+}
+
+QCoro::Task<> FilteredReportScreen::sendExport(ExportSink sink)
+{
     QPointer<FilteredReportScreen> self(this);
     auto preparing = exportValues();
     const QList<QVariantList> values = co_await std::move(preparing);
     if (!self)
         co_return;
-    auto task = ReportExportHelper::printReport(exportHeaders(m_config.exportColumns),
-                                                m_config.exportTitle, values);
+    auto task = sink(exportHeaders(m_config.exportColumns), m_config.exportTitle, values);
     co_await std::move(task);
 }

@@ -41,6 +41,21 @@ class ResizableDataTable;
 class SearchableDropdown;
 class LiveState;
 
+namespace report_frame {
+
+// Lays screen out: bar on top, page below it in a frameless scroll area that the cards follow;
+// pulling past the top runs reload. Returns the scroll area.
+QScrollArea *scrollPageUnder(QWidget *screen, QWidget *bar, QWidget *page, ReportCardList *cards,
+                             const std::function<void()> &reload);
+// A report filter's day, from 2015 to 2100, picked over screen from current (today when unset);
+// none when dismissed.
+QCoro::Task<std::optional<QDate>> pickFilterDate(QWidget *screen, QDate current);
+// The from/to buttons' texts: the day as "dd-MM-yy", or "From date" / "To date" when unset.
+void showFilterDates(QPushButton *from, QPushButton *to, const QDate &fromDate,
+                     const QDate &toDate);
+
+} // namespace report_frame
+
 // The summary bar's figures over the rows in view: the headline decides the colour (green at
 // zero or more), the last figure is shown larger.
 struct ReportSummary
@@ -147,6 +162,11 @@ private:
     QCoro::Task<> exportExcel();
     QCoro::Task<> exportPdf();
     QCoro::Task<> print();
+    // The export values of the rows in view (made off the UI thread) handed to sink, with the
+    // export's headers and title, while the screen lives.
+    using ExportSink = std::function<QCoro::Task<>(QStringList headers, QString title,
+                                                   QList<QVariantList> values)>;
+    QCoro::Task<> sendExport(ExportSink sink);
 
     ReportFrameConfig m_config;
     LiveState *m_live = nullptr;

@@ -4,6 +4,7 @@
 #include "core/theme/icons.h"
 #include "core/widgets/copyable_code.h"
 #include "core/widgets/pill.h"
+#include "features/deal_reports/frame/report_columns.h"
 
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -12,6 +13,15 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <algorithm>
+
+ReportCard ReportCard::forSale(const QJsonObject &row, const char *titleKey)
+{
+    ReportCard c;
+    c.title = report_columns::textOf(row, QString::fromLatin1(titleKey));
+    c.code = report_columns::textOf(row, QStringLiteral("sale_code"));
+    c.codeLabel = QStringLiteral("Sale code");
+    return c;
+}
 
 namespace {
 

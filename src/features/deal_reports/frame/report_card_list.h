@@ -57,6 +57,10 @@ struct ReportCard
     QString tailCopy;
     QString tailCopyLabel;
     int tailExpand = 0; // 1: an expand arrow, 2: a collapse arrow
+
+    // A sale's card: titled by the row's titleKey, its sale code (with the copy icon) at the
+    // title's right.
+    static ReportCard forSale(const QJsonObject &row, const char *titleKey);
 };
 
 class ReportCardList : public QWidget

@@ -38,6 +38,13 @@ QString plainText(const QJsonValue &v)
 
 } // namespace
 
+Column makeColumn(const char *header, const char *key, Cell cell, Sort sort, bool dash)
+{
+    Column column{QString::fromUtf8(header), QString::fromLatin1(key), cell, sort};
+    column.dashWhenEmpty = dash;
+    return column;
+}
+
 QString textOf(const QJsonObject &row, const QString &key)
 {
     return plainText(row.value(key));

@@ -47,6 +47,10 @@ struct Column
     }
 };
 
+// A column of header (UTF-8) over key (Latin-1), 150 px wide; dash shows "-" for an empty cell.
+Column makeColumn(const char *header, const char *key, Cell cell = Cell::Text,
+                  Sort sort = Sort::Text, bool dash = false);
+
 enum class Export {
     Raw,   // text stays text, a number a number, missing empty
     Date,  // date_utils::reportDate

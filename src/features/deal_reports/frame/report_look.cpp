@@ -80,4 +80,21 @@ QString styleSheet()
     return s;
 }
 
+void setUpScreen(QWidget *screen, const QString &objectName)
+{
+    screen->setObjectName(objectName);
+    screen->setProperty("reportRole", QStringLiteral("page"));
+    screen->setAttribute(Qt::WA_StyledBackground, true);
+    screen->setStyleSheet(styleSheet());
+}
+
+QVBoxLayout *pageColumn(QWidget *page, int spacing)
+{
+    page->setProperty("reportRole", QStringLiteral("page"));
+    auto *column = new QVBoxLayout(page);
+    column->setContentsMargins(pagePadding, pagePadding, pagePadding, pagePadding);
+    column->setSpacing(spacing);
+    return column;
+}
+
 } // namespace report_look

@@ -76,5 +76,9 @@ void cardTitle(QWidget *card, QVBoxLayout *lines, const QString &title, const QS
                const QString &copyLabel);
 // The style sheet of the report screens, by the dynamic property "reportRole".
 QString styleSheet();
+// A report screen named objectName: the page role, its own background and styleSheet().
+void setUpScreen(QWidget *screen, const QString &objectName);
+// The page's column: the page role, pagePadding all round, spacing between its items.
+QVBoxLayout *pageColumn(QWidget *page, int spacing);
 
 } // namespace report_look

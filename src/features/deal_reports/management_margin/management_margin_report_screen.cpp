@@ -9,12 +9,10 @@
 #include "core/utils/date_utils.h"
 #include "core/utils/money.h"
 #include "core/widgets/copyable_code.h"
-#include "core/widgets/date_pick_dialog.h"
 #include "core/widgets/elided_label.h"
 #include "core/widgets/fit_label.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/loaded_state.h"
-#include "core/widgets/pull_to_refresh.h"
 #include "core/widgets/pill.h"
 #include "core/widgets/resizable_data_table.h"
 #include "core/widgets/searchable_dropdown.h"
@@ -37,7 +35,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
-#include <QScrollArea>
 #include <QStackedWidget>
 #include <QTimeZone>
 #include <QTableView>
@@ -235,10 +232,7 @@ bool ManagementMarginReportScreen::Filters::any() const
 ManagementMarginReportScreen::ManagementMarginReportScreen(QWidget *parent)
     : QWidget(parent), m_live(new LiveState(this, this))
 {
-    setObjectName(QStringLiteral("managementMarginReportScreen"));
-    setProperty("reportRole", QStringLiteral("page"));
-    setAttribute(Qt::WA_StyledBackground, true);
-    setStyleSheet(report_look::styleSheet());
+    report_look::setUpScreen(this, QStringLiteral("managementMarginReportScreen"));
 
     m_export = new QPushButton;
     m_export->setObjectName(QStringLiteral("marginExport"));
@@ -255,11 +249,7 @@ ManagementMarginReportScreen::ManagementMarginReportScreen(QWidget *parent)
     m_bar = new CommonAppBar(bar, this);
 
     auto *page = new QWidget(this);
-    page->setProperty("reportRole", QStringLiteral("page"));
-    auto *column = new QVBoxLayout(page);
-    column->setContentsMargins(report_look::pagePadding, report_look::pagePadding,
-                               report_look::pagePadding, report_look::pagePadding);
-    column->setSpacing(report_look::cardGap);
+    QVBoxLayout *column = report_look::pageColumn(page, report_look::cardGap);
 
     // Tiles.
     m_tileBox = new QWidget(page);
@@ -486,17 +476,7 @@ ManagementMarginReportScreen::ManagementMarginReportScreen(QWidget *parent)
     });
     column->addWidget(m_state, 1);
 
-    auto *scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(page);
-    m_cards->setScroller(scroll);
-    pull_to_refresh::attach(scroll, [this] { detach(load()); });
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    outer->addWidget(m_bar);
-    outer->addWidget(scroll, 1);
+    report_frame::scrollPageUnder(this, m_bar, page, m_cards, [this] { detach(load()); });
 
     for (int i = 0; i < m_tiles.size(); ++i)
         m_tileValues[i] = static_cast<StatTile *>(m_tiles.at(i))->value;
@@ -713,8 +693,7 @@ QCoro::Task<> ManagementMarginReportScreen::pickDate(bool from)
 {
     QPointer<ManagementMarginReportScreen> self(this);
     const QDate current = from ? m_filters.from : m_filters.to;
-    auto task = date_pick::pickDate(this, current.isValid() ? current : date_utils::todayIst(),
-                                    QDate(2015, 1, 1), QDate(2100, 1, 1));
+    auto task = report_frame::pickFilterDate(this, current);
     const std::optional<QDate> picked = co_await std::move(task);
     if (!self || !picked)
         co_return;

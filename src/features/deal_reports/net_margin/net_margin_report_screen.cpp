@@ -2,14 +2,7 @@
 
 #include "core/utils/currency_format.h"
 #include "core/utils/date_utils.h"
-#include "core/widgets/copyable_code.h"
-#include "core/widgets/elided_label.h"
 #include "features/deal_reports/frame/report_look.h"
-
-#include <QFrame>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QVBoxLayout>
 
 using namespace report_columns;
 
@@ -112,10 +105,7 @@ ReportCard NetMarginReportScreen::card(const QJsonObject &row, FilteredReportScr
 {
     Q_UNUSED(screen);
     const auto t = [&row](const char *key) { return textOf(row, QString::fromLatin1(key)); };
-    ReportCard c;
-    c.title = t("product_short_name");
-    c.code = t("sale_code");
-    c.codeLabel = QStringLiteral("Sale code");
+    ReportCard c = ReportCard::forSale(row, "product_short_name");
     c.lines << ReportCard::Line{t("batch_number") + QStringLiteral(" • ") + t("ba_status") +
                                 QStringLiteral(" • ") + date_utils::reportDate(row.value("sale_date")) +
                                 QLatin1Char(' ') + t("sale_time")};

@@ -35,45 +35,41 @@ ReportFrameConfig SaleTransferShareListScreen::config()
     c.tableId = QStringLiteral("sale_transfer_share_list_screen_2");
     c.boxHeight = 520;
     c.searchHint = QStringLiteral("Search sale/buy code, client, PAN");
-    const auto col = [](const char *header, const char *key, Cell cell = Cell::Text,
-                        Sort sort = Sort::Text, bool dash = false) {
-        Column column{QString::fromUtf8(header), QString::fromLatin1(key), cell, sort};
-        column.dashWhenEmpty = dash;
-        return column;
-    };
-    Column buy = col("Buy Code", "buy_code", Cell::Code);
+    Column buy = makeColumn("Buy Code", "buy_code", Cell::Code);
     buy.copyLabel = QStringLiteral("Deal code");
-    Column sale = col("Sale Code", "sale_code", Cell::Code);
+    Column sale = makeColumn("Sale Code", "sale_code", Cell::Code);
     sale.copyLabel = QStringLiteral("Sale code");
-    Column txn = col("Transaction ID", "transaction_id", Cell::Code);
+    Column txn = makeColumn("Transaction ID", "transaction_id", Cell::Code);
     txn.copyLabel = QStringLiteral("Transaction ID");
-    Column action = col("Action", "", Cell::Action);
+    Column action = makeColumn("Action", "", Cell::Action);
     action.width = 160;
-    Column serial = col("#", "sr_no", Cell::Serial, Sort::Number);
+    Column serial = makeColumn("#", "sr_no", Cell::Serial, Sort::Number);
     serial.width = 60;
     c.columns = {serial,
                  buy,
                  sale,
-                 col("Product (Short)", "product_short_name"),
-                 col("Product (Full)", "product_long_name"),
-                 col("Buy Delivery Status", "buy_delivery_status"),
-                 col("Vendor Name", "vendor_name"),
-                 col("Client Name", "client_name"),
-                 col("Associate", "ba_name"),
-                 col("PAN No.", "pan_no"),
-                 col("Qty", "quantity", Cell::Text, Sort::Number),
-                 col("Payment Completed", "payment_completed", Cell::Money, Sort::Number),
-                 col("Balance", "balance", Cell::Money, Sort::Number),
-                 col("Delivery Status", "delivery_status"),
-                 col("Delivery Date", "delivery_date", Cell::Date, Sort::Text, true),
-                 col("Verification Send To", "verification_send_to", Cell::Text, Sort::Text, true),
-                 col("Verification Seen By", "verification_seen_by", Cell::Text, Sort::Text, true),
-                 col("Notification Sent Date", "notified_at", Cell::Date, Sort::Text, true),
-                 col("Verified By", "verified_by", Cell::Text, Sort::Text, true),
-                 col("Verified Date", "verified_date", Cell::Date, Sort::Text, true),
-                 col("Time", "time"),
+                 makeColumn("Product (Short)", "product_short_name"),
+                 makeColumn("Product (Full)", "product_long_name"),
+                 makeColumn("Buy Delivery Status", "buy_delivery_status"),
+                 makeColumn("Vendor Name", "vendor_name"),
+                 makeColumn("Client Name", "client_name"),
+                 makeColumn("Associate", "ba_name"),
+                 makeColumn("PAN No.", "pan_no"),
+                 makeColumn("Qty", "quantity", Cell::Text, Sort::Number),
+                 makeColumn("Payment Completed", "payment_completed", Cell::Money, Sort::Number),
+                 makeColumn("Balance", "balance", Cell::Money, Sort::Number),
+                 makeColumn("Delivery Status", "delivery_status"),
+                 makeColumn("Delivery Date", "delivery_date", Cell::Date, Sort::Text, true),
+                 makeColumn("Verification Send To", "verification_send_to", Cell::Text, Sort::Text,
+                            true),
+                 makeColumn("Verification Seen By", "verification_seen_by", Cell::Text, Sort::Text,
+                            true),
+                 makeColumn("Notification Sent Date", "notified_at", Cell::Date, Sort::Text, true),
+                 makeColumn("Verified By", "verified_by", Cell::Text, Sort::Text, true),
+                 makeColumn("Verified Date", "verified_date", Cell::Date, Sort::Text, true),
+                 makeColumn("Time", "time"),
                  txn,
-                 col("Remark", "remark", Cell::Text, Sort::Text, true),
+                 makeColumn("Remark", "remark", Cell::Text, Sort::Text, true),
                  action};
     const auto out = [](const char *header, const char *key, Export value = Export::Raw) {
         return ExportColumn{QString::fromUtf8(header), QString::fromLatin1(key), value};
@@ -180,10 +176,7 @@ ReportCard SaleTransferShareListScreen::card(const QJsonObject &row, FilteredRep
 {
     Q_UNUSED(screen);
     const auto t = [&row](const char *key) { return textOf(row, QString::fromLatin1(key)); };
-    ReportCard c;
-    c.title = t("client_name");
-    c.code = t("sale_code");
-    c.codeLabel = QStringLiteral("Sale code");
+    ReportCard c = ReportCard::forSale(row, "client_name");
     c.lines << ReportCard::Line{QStringLiteral("Buy Code: ") + t("buy_code") + QStringLiteral(" • ") +
                                     t("vendor_name"),
                                 report_look::ink, false, t("buy_code"), QStringLiteral("Deal code")};

@@ -73,10 +73,7 @@ TeamReportScreen::TeamReportScreen(std::optional<qint64> userId, QString userNam
     : QWidget(parent), m_userId(userId), m_userName(std::move(userName)),
       m_live(new LiveState(this, this))
 {
-    setObjectName(QStringLiteral("teamReportScreen"));
-    setProperty("reportRole", QStringLiteral("page"));
-    setAttribute(Qt::WA_StyledBackground, true);
-    setStyleSheet(report_look::styleSheet());
+    report_look::setUpScreen(this, QStringLiteral("teamReportScreen"));
 
     // Title over the reported person's name.
     auto *titleBox = new QWidget;
@@ -168,11 +165,7 @@ TeamReportScreen::TeamReportScreen(std::optional<qint64> userId, QString userNam
 
     // Body.
     m_body = new QWidget;
-    m_body->setProperty("reportRole", QStringLiteral("page"));
-    m_bodyLayout = new QVBoxLayout(m_body);
-    m_bodyLayout->setContentsMargins(report_look::pagePadding, report_look::pagePadding,
-                                     report_look::pagePadding, report_look::pagePadding);
-    m_bodyLayout->setSpacing(8);
+    m_bodyLayout = report_look::pageColumn(m_body, 8);
     auto *scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);

@@ -7,7 +7,6 @@
 #include "core/theme/icons.h"
 #include "core/utils/date_utils.h"
 #include "core/widgets/confirm_dialog.h"
-#include "core/widgets/date_pick_dialog.h"
 #include "core/widgets/dialog_backdrop.h"
 #include "core/widgets/dialog_run.h"
 #include "core/widgets/flow_layout.h"
@@ -194,10 +193,7 @@ Column tableColumn(const TxnColumn &t)
 TransactionIdScreen::TransactionIdScreen(TxnDeskConfig config, QWidget *parent)
     : QWidget(parent), m_config(std::move(config)), m_live(new LiveState(this, this))
 {
-    setObjectName(m_config.objectName);
-    setProperty("reportRole", QStringLiteral("page"));
-    setAttribute(Qt::WA_StyledBackground, true);
-    setStyleSheet(report_look::styleSheet());
+    report_look::setUpScreen(this, m_config.objectName);
 
     CommonAppBar::Options bar;
     bar.title = m_config.title;
@@ -541,10 +537,7 @@ void TransactionIdScreen::refreshFilters()
 {
     for (QAbstractButton *chip : m_chips->buttons())
         chip->setChecked(chip->property("status").toString() == m_status);
-    m_from->setText(m_fromDate.isValid() ? m_fromDate.toString(QStringLiteral("dd-MM-yy"))
-                                         : QStringLiteral("From date"));
-    m_to->setText(m_toDate.isValid() ? m_toDate.toString(QStringLiteral("dd-MM-yy"))
-                                     : QStringLiteral("To date"));
+    report_frame::showFilterDates(m_from, m_to, m_fromDate, m_toDate);
     m_clearDates->setVisible(m_fromDate.isValid() || m_toDate.isValid());
 }
 
@@ -552,8 +545,7 @@ QCoro::Task<> TransactionIdScreen::pickDate(bool from)
 {
     QPointer<TransactionIdScreen> self(this);
     const QDate current = from ? m_fromDate : m_toDate;
-    auto task = date_pick::pickDate(this, current.isValid() ? current : date_utils::todayIst(),
-                                    QDate(2015, 1, 1), QDate(2100, 1, 1));
+    auto task = report_frame::pickFilterDate(this, current);
     const std::optional<QDate> picked = co_await std::move(task);
     if (!self || !picked)
         co_return;

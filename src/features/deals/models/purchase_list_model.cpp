@@ -8,6 +8,7 @@
 #include "core/utils/currency_format.h"
 #include "core/utils/date_utils.h"
 #include "core/utils/money.h"
+#include "features/deals/models/register_filters.h"
 #include "features/deals/purchase_list_look.h"
 
 #include <QDateTime>
@@ -707,25 +708,13 @@ PurchaseListProxy::PurchaseListProxy(QObject *parent) : RegisterProxy(parent) {}
 
 void PurchaseListProxy::setFilters(const Filters &filters)
 {
-    if (filters == m_filters)
-        return;
-    Filters others = filters;
-    others.query = m_filters.query;
-    const bool othersChanged = !(others == m_filters);
-    m_filters = filters;
-    refresh(filters.query, othersChanged);
+    if (const std::optional<bool> othersChanged = register_filters::adopt(m_filters, filters))
+        refresh(filters.query, *othersChanged);
 }
 
 QList<SharePurchase> PurchaseListProxy::shownPurchases() const
 {
-    auto *model = qobject_cast<PurchaseListModel *>(sourceModel());
-    QList<SharePurchase> shown;
-    if (!model)
-        return shown;
-    shown.reserve(qsizetype(sourceRows().size()));
-    for (int row : sourceRows())
-        shown.append(model->purchaseAt(row));
-    return shown;
+    return register_filters::shownRows(*this, &PurchaseListModel::purchaseAt);
 }
 
 bool PurchaseListProxy::acceptsRow(int sourceRow) const

@@ -1,15 +1,14 @@
 #include "features/deals/screens/buy_share_list_screen.h"
 
-#include "core/widgets/app_messages.h"
-#include "core/widgets/date_pick_dialog.h"
 #include "core/async.h"
 #include "core/navigator.h"
 #include "core/net/record_path.h"
-#include "core/session/token_storage.h"
 #include "core/theme/icons.h"
 #include "core/utils/date_utils.h"
 #include "core/utils/media_auth.h"
+#include "core/widgets/app_messages.h"
 #include "core/widgets/copyable_code.h"
+#include "core/widgets/date_pick_dialog.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/header_icon_button.h"
 #include "core/widgets/layout_clear.h"
@@ -426,12 +425,9 @@ QCoro::Task<> BuyShareListScreen::pickBound(bool from)
 QCoro::Task<> BuyShareListScreen::loadUserRole()
 {
     QPointer<BuyShareListScreen> self(this);
-    std::optional<QString> role;
-    try {
-        role = co_await TokenStorage::getCRMRole();
-    } catch (const std::exception &) {
-        role.reset();
-    }
+    // Named first: temporaries inside a co_await expression are not safe with every compiler.
+    QCoro::Task<std::optional<QString>> reading = purchase_list_ui::readCrmRole();
+    const std::optional<QString> role = co_await std::move(reading);
     if (!self)
         co_return;
     m_isAdmin = role && *role == QLatin1String("ADMIN");
@@ -441,23 +437,10 @@ QCoro::Task<> BuyShareListScreen::loadUserRole()
 QCoro::Task<> BuyShareListScreen::loadPermissions()
 {
     QPointer<BuyShareListScreen> self(this);
-    bool canReverse = false;
-    bool canDelete = false;
-    try {
-        const QString reverseCode = QStringLiteral("reverse_deal");
-        canReverse = co_await TokenStorage::hasCrmPermission(reverseCode);
-        canDelete = co_await TokenStorage::isSuperUser();
-        if (!canDelete) {
-            const QString deleteCode = QStringLiteral("delete_deal");
-            canDelete = co_await TokenStorage::hasPermission(deleteCode);
-        }
-    } catch (const std::exception &) {
-        canReverse = false;
-        canDelete = false;
-    }
+    const purchase_list_ui::RowRights rights = co_await purchase_list_ui::readRowRights();
     if (!self)
         co_return;
-    m_model->setPermissions(canReverse, canDelete);
+    m_model->setPermissions(rights.canReverse, rights.canDelete);
 }
 
 QCoro::Task<> BuyShareListScreen::load()

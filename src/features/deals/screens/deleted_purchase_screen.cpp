@@ -94,11 +94,7 @@ DeletedPurchaseScreen::DeletedPurchaseScreen(QWidget *parent)
     m_loader->setLoadsReloadTheView(true);
     connect(m_loader, &PurchaseListLoader::finished, this, &DeletedPurchaseScreen::loadFinished);
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(bar);
-    layout->addWidget(m_state, 1);
+    purchase_list_ui::barOverBody(this, bar, m_state);
 
     detach(load());
 }

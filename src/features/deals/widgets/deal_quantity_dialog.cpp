@@ -1,14 +1,14 @@
 #include "features/deals/widgets/deal_quantity_dialog.h"
 
-#include "core/widgets/date_pick_dialog.h"
 #include "core/async.h"
 #include "core/theme/icons.h"
 #include "core/utils/date_utils.h"
+#include "core/widgets/date_pick_dialog.h"
 #include "core/widgets/dialog_leave.h"
 #include "core/widgets/leave_guard.h"
 #include "core/widgets/spinner.h"
-#include "features/crm_client/services/crm_send.h"
 #include "features/deals/purchase_list_look.h"
+#include "features/crm_client/services/crm_send.h"
 #include "features/deals/widgets/purchase_list_widgets.h"
 #include "features/deals/widgets/purchase_screen_support.h"
 
@@ -21,14 +21,6 @@
 namespace {
 
 const QDate kFirstQuantityDate(2015, 1, 1);
-
-QCoro::Task<send::Outcome> sendQuantity(DealQuantityDialog::Send send, qint64 quantity,
-                                        QString date)
-{
-    QCoro::Task<CrmOutcome> task = send(quantity, std::move(date));
-    const CrmOutcome result = co_await std::move(task);
-    co_return crm_send::outcome(result);
-}
 
 } // namespace
 
@@ -176,7 +168,7 @@ QCoro::Task<> DealQuantityDialog::save()
     QPointer<DealQuantityDialog> self(this);
     const QString date = date_utils::apiDate(m_date);
     send::SendStep step = [send = m_config.send, quantity, date](QString) {
-        return sendQuantity(send, quantity, date);
+        return crm_send::outcomeOf(send(quantity, date));
     };
     send::CheckStep check;
     if (m_config.check)

@@ -1,13 +1,11 @@
 #include "features/deals/widgets/deal_reversal_sheet.h"
 
-#include "core/app_error.h"
 #include "core/async.h"
 #include "core/net/net.h"
 #include "core/theme/icons.h"
 #include "core/utils/currency_format.h"
 #include "core/utils/date_utils.h"
 #include "core/utils/money.h"
-#include "core/widgets/app_messages.h"
 #include "core/widgets/sheet_host.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/spinner.h"
@@ -84,20 +82,11 @@ bool DealReversalSheet::reversible() const
 QCoro::Task<> DealReversalSheet::load()
 {
     QPointer<DealReversalSheet> self(this);
-    beginLoad();
-    std::optional<DealReversalImpact> impact;
-    QString failure;
-    try {
-        impact = co_await DealReversalService::preview(m_id, m_kind);
-    } catch (const std::exception &e) {
-        failure = app_messages::userErrorText(e);
-        if (failure.isEmpty())
-            failure = QStringLiteral("Could not work out what this reversal does");
-    }
-    if (!self)
+    QCoro::Task<bool> loading = loadPreview<DealReversalImpact>(
+        m_impact, [id = m_id, kind = m_kind] { return DealReversalService::preview(id, kind); });
+    const bool shown = co_await std::move(loading);
+    if (!self || !shown)
         co_return;
-    m_impact = impact;
-    setLoaded(failure);
     render();
 }
 
@@ -112,37 +101,23 @@ QCoro::Task<> DealReversalSheet::submit()
     if (!reason)
         co_return;
     QPointer<DealReversalSheet> self(this);
-    setPosting(true);
-    setMessage(QString());
-    // What the user actually acknowledged; nothing is claimed on their behalf.
-    const bool confirm = isAcknowledged();
-    const auto reverse = [id = m_id, kind = m_kind, reason = *reason, confirm] {
+    const auto reverse = [id = m_id, kind = m_kind, reason = *reason](bool confirm) {
         return DealReversalService::reverse(id, kind, reason, confirm);
     };
-    QCoro::Task<Posted> posting = post(reverse);
-    const Posted posted = co_await std::move(posting);
-    if (!self || posted.kind == Posted::Kind::Ignored)
-        co_return;
-    const QJsonObject &reply = posted.reply;
-    const bool done = posted.kind == Posted::Kind::Done;
-    const bool unknown = posted.kind == Posted::Kind::Unknown;
-    const QString &failure = posted.failure;
-    const QList<ReversalWarning> &warnings = posted.warnings;
-    if (done) {
+    const auto notice = [](const QJsonObject &reply) {
         const QString stock = reply.value(QStringLiteral("stock")).toString();
-        QString notice = QStringLiteral("Reversed. Contra voucher ") +
-                         reply.value(QStringLiteral("reversal_code")).toString() +
-                         QStringLiteral(" posted.");
+        QString text = QStringLiteral("Reversed. Contra voucher ") +
+                       reply.value(QStringLiteral("reversal_code")).toString() +
+                       QStringLiteral(" posted.");
         if (!stock.isEmpty())
-            notice += QLatin1Char(' ') + stock;
-        finish(notice);
+            text += QLatin1Char(' ') + stock;
+        return text;
+    };
+    QCoro::Task<std::optional<Posted>> posting = postReversal(reverse, notice);
+    const std::optional<Posted> refused = co_await std::move(posting);
+    if (!self || !refused)
         co_return;
-    }
-    if (unknown) {
-        finishUnknown();
-        co_return;
-    }
-    refuse(failure, !warnings.isEmpty());
+    refuse(refused->failure, !refused->warnings.isEmpty());
 }
 
 QWidget *DealReversalSheet::dealCard()

@@ -2,15 +2,17 @@
 
 #include "core/navigator.h"
 #include "core/net/record_path.h"
+#include "core/session/live_state.h"
+#include "core/session/token_storage.h"
 #include "core/theme/icons.h"
 #include "core/widgets/app_messages.h"
 #include "core/widgets/header_icon_button.h"
+#include "core/widgets/page_back.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/spinner.h"
-#include "core/widgets/page_back.h"
 #include "features/crm_client/services/crm_result.h"
-#include "features/crm_client/services/crm_send.h"
 #include "features/deals/purchase_list_look.h"
+#include "features/crm_client/services/crm_send.h"
 #include "features/deals/widgets/purchase_screen_support.h"
 #include "features/sheet_kit/widgets/recovery_dialog_support.h"
 #include "features/shell/widgets/notification_bell.h"
@@ -203,12 +205,17 @@ QStackedWidget *screenPages(QWidget *screen, QWidget *bar, const QList<QWidget *
     for (QWidget *page : pages)
         stack->addWidget(page);
 
+    barOverBody(screen, bar, stack);
+    return stack;
+}
+
+void barOverBody(QWidget *screen, QWidget *bar, QWidget *body)
+{
     auto *layout = new QVBoxLayout(screen);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(bar);
-    layout->addWidget(stack, 1);
-    return stack;
+    layout->addWidget(body, 1);
 }
 
 QWidget *emptyState(const QString &icon, const QList<EmptyLine> &lines, QWidget *parent)
@@ -228,6 +235,45 @@ QWidget *emptyState(const QString &icon, const QList<EmptyLine> &lines, QWidget 
             Qt::AlignHCenter);
     layout->addStretch(1);
     return empty;
+}
+
+// Named first throughout: temporaries inside a co_await expression are not safe with every
+// compiler.
+QCoro::Task<bool> mayDeleteDeals()
+{
+    QCoro::Task<bool> superUser = TokenStorage::isSuperUser();
+    const bool isSuperUser = co_await std::move(superUser);
+    if (isSuperUser)
+        co_return true;
+    QCoro::Task<bool> permitted = TokenStorage::hasPermission(QStringLiteral("delete_deal"));
+    const bool held = co_await std::move(permitted);
+    co_return held;
+}
+
+QCoro::Task<std::optional<QString>> readCrmRole()
+{
+    std::optional<QString> role;
+    try {
+        QCoro::Task<std::optional<QString>> reading = TokenStorage::getCRMRole();
+        role = co_await std::move(reading);
+    } catch (const std::exception &) {
+        role.reset();
+    }
+    co_return role;
+}
+
+QCoro::Task<RowRights> readRowRights()
+{
+    RowRights rights;
+    try {
+        QCoro::Task<bool> reverse = TokenStorage::hasCrmPermission(QStringLiteral("reverse_deal"));
+        rights.canReverse = co_await std::move(reverse);
+        QCoro::Task<bool> remove = mayDeleteDeals();
+        rights.canDelete = co_await std::move(remove);
+    } catch (const std::exception &) {
+        rights = {};
+    }
+    co_return rights;
 }
 
 QCoro::Task<std::optional<CrmOutcome>> rowRequest(QWidget *context,
@@ -254,6 +300,21 @@ QCoro::Task<std::optional<CrmOutcome>> rowRequest(QWidget *context,
     co_return outcome;
 }
 
+namespace {
+
+// A refused row request: texts' failure with the server's message after it, or the server's
+// message alone, as texts ask.
+void tellRefusal(QWidget *context, const CrmOutcome &outcome, const RowTexts &texts)
+{
+    const QString detail = outcome.message.trimmed();
+    if (texts.failureThenDetail)
+        showError(context, detail.isEmpty() ? texts.failure : texts.failure + u' ' + detail);
+    else
+        showError(context, failureText(outcome, texts.failure));
+}
+
+} // namespace
+
 RowOutcome tellOutcome(QWidget *context, const CrmOutcome &outcome, const RowTexts &texts)
 {
     if (outcome.ok) {
@@ -264,15 +325,27 @@ RowOutcome tellOutcome(QWidget *context, const CrmOutcome &outcome, const RowTex
         showUnknownOutcome(context, purchase_screens::unknownOutcomeText(texts.what, texts.done));
         return RowOutcome::Unknown;
     }
-    const QString detail = outcome.message.trimmed();
-    if (texts.failureThenDetail)
-        showError(context, detail.isEmpty() ? texts.failure : texts.failure + u' ' + detail);
-    else
-        showError(context, failureText(outcome, texts.failure));
+    tellRefusal(context, outcome, texts);
     return RowOutcome::Refused;
 }
 
 RowSendGuards::RowSendGuards(QWidget *screen) : QObject(screen), m_screen(screen) {}
+
+send::SendGuard *rowActionGuard(QWidget *screen, const QString &what, const QString &done,
+                                LiveState *live)
+{
+    auto *guard = new send::SendGuard(screen, {what, done});
+    guard->setShowsErrors(false);
+    guard->setNotifier([screen, live](const QString &text, send::SendGuard::Tone tone) {
+        if (live && !live->isLive())
+            return;
+        if (tone == send::SendGuard::Tone::Info)
+            showUnknownOutcome(screen, text);
+        else
+            showError(screen, text);
+    });
+    return guard;
+}
 
 send::SendGuard *RowSendGuards::guard(qint64 id, const QString &action, const RowTexts &texts)
 {
@@ -297,13 +370,6 @@ send::SendGuard *RowSendGuards::guard(qint64 id, const QString &action, const Ro
 }
 
 namespace {
-
-QCoro::Task<send::Outcome> sendRow(std::function<QCoro::Task<CrmOutcome>()> request)
-{
-    QCoro::Task<CrmOutcome> task = request();
-    const CrmOutcome result = co_await std::move(task);
-    co_return crm_send::outcome(result);
-}
 
 QCoro::Task<send::CheckResult> checkList(std::function<QCoro::Task<CrmList>()> fetch,
                                          std::function<bool(const QList<QJsonObject> &)> isDone)
@@ -339,7 +405,7 @@ guardedRowRequest(QWidget *context, send::SendGuard *guard, std::function<void(b
             co_return std::nullopt;
         }
     }
-    send::SendStep step = [request](QString) { return sendRow(request); };
+    send::SendStep step = [request](QString) { return crm_send::outcomeOf(request()); };
     QCoro::Task<send::Outcome> sending =
         guard->run(send::fingerprint(QByteArray("row")), step, check);
     const send::Outcome outcome = co_await std::move(sending);
@@ -362,11 +428,7 @@ RowOutcome tellOutcome(QWidget *context, const send::Outcome &outcome, const Row
         CrmOutcome failed;
         failed.message = outcome.message;
         failed.status = outcome.status;
-        const QString detail = outcome.message.trimmed();
-        if (texts.failureThenDetail)
-            showError(context, detail.isEmpty() ? texts.failure : texts.failure + u' ' + detail);
-        else
-            showError(context, failureText(failed, texts.failure));
+        tellRefusal(context, failed, texts);
         return RowOutcome::Refused;
     }
     return RowOutcome::Unknown; // the guard has told the time-out and its check

@@ -20,6 +20,7 @@
 #include <optional>
 
 class HeaderIconButton;
+class LiveState;
 class QCalendarWidget;
 class QHBoxLayout;
 class QLabel;
@@ -78,7 +79,6 @@ private:
 
 namespace purchase_list_ui {
 
-
 // Asks a yes/no question with a red "Delete"-style confirm button; false when dismissed.
 QCoro::Task<bool> confirm(QWidget *context, QString title, QString text, QString confirmLabel);
 
@@ -95,6 +95,8 @@ QString failureText(const CrmOutcome &outcome, const QString &fallback);
 // Lays a list screen out as bar over a stack of the page shown while it loads (the spinner
 // alone, "loadingPage", index 0) and then pages, in order; returns the stack.
 QStackedWidget *screenPages(QWidget *screen, QWidget *bar, const QList<QWidget *> &pages);
+// Lays screen out as bar over body, edge to edge, body taking the height left.
+void barOverBody(QWidget *screen, QWidget *bar, QWidget *body);
 
 // A line of an empty state: text in colour, size and weight.
 struct EmptyLine
@@ -106,6 +108,20 @@ struct EmptyLine
 };
 // A list's empty state ("emptyState"): the icon over the lines, in the middle.
 QWidget *emptyState(const QString &icon, const QList<EmptyLine> &lines, QWidget *parent);
+
+// A register's row rights: reversing a deal (the CRM right reverse_deal) and deleting one (a
+// super user, or the right delete_deal).
+struct RowRights
+{
+    bool canReverse = false;
+    bool canDelete = false;
+};
+// Reads them from the session; none held when it cannot be read.
+QCoro::Task<RowRights> readRowRights();
+// Whether the signed-in user may delete deals; throws what the session read throws.
+QCoro::Task<bool> mayDeleteDeals();
+// The signed-in user's CRM role; none when the session cannot be read.
+QCoro::Task<std::optional<QString>> readCrmRole();
 
 // The question asked before a row request.
 struct Question
@@ -150,6 +166,12 @@ private:
     QWidget *m_screen = nullptr;
     QHash<QString, send::SendGuard *> m_guards;
 };
+
+// The send guard of one row action of a list, naming what it sends and how that ends: errors
+// are left to the screen, a time-out and its check are told at the foot of screen. With live,
+// nothing is told while the screen is not shown.
+send::SendGuard *rowActionGuard(QWidget *screen, const QString &what, const QString &done,
+                                LiveState *live = nullptr);
 
 // Runs request for one row through guard, the row busy meanwhile (setBusy) and, with a
 // question, while it is asked; check runs after a time-out. None when the question was

@@ -3,6 +3,7 @@
 #include "core/async.h"
 #include "core/send/send_guard.h"
 #include "core/theme/icons.h"
+#include "core/widgets/app_messages.h"
 #include "core/widgets/layout_clear.h"
 #include "core/widgets/leave_guard.h"
 #include "core/widgets/loaded_state.h"
@@ -474,6 +475,36 @@ ReversalSheetFrame::post(std::function<QCoro::Task<QJsonObject>()> reverse)
     } else {
         posted.failure = outcome.message;
         posted.warnings = *warnings;
+    }
+    co_return posted;
+}
+
+QString ReversalSheetFrame::previewFailure(const std::exception &error)
+{
+    const QString text = app_messages::userErrorText(error);
+    return text.isEmpty() ? QStringLiteral("Could not work out what this reversal does") : text;
+}
+
+QCoro::Task<std::optional<ReversalSheetFrame::Posted>>
+ReversalSheetFrame::postReversal(std::function<QCoro::Task<QJsonObject>(bool confirm)> reverse,
+                                 std::function<QString(const QJsonObject &reply)> notice)
+{
+    QPointer<ReversalSheetFrame> self(this);
+    setPosting(true);
+    setMessage(QString());
+    // What the user actually acknowledged; nothing is claimed on their behalf.
+    const bool confirm = isAcknowledged();
+    QCoro::Task<Posted> posting = post([reverse, confirm] { return reverse(confirm); });
+    Posted posted = co_await std::move(posting);
+    if (!self || posted.kind == Posted::Kind::Ignored)
+        co_return std::nullopt;
+    if (posted.kind == Posted::Kind::Done) {
+        finish(notice(posted.reply));
+        co_return std::nullopt;
+    }
+    if (posted.kind == Posted::Kind::Unknown) {
+        finishUnknown();
+        co_return std::nullopt;
     }
     co_return posted;
 }

@@ -10,14 +10,17 @@
 #include "features/deals/models/reversal_types.h"
 
 #include <QJsonObject>
+#include <exception>
 #include <functional>
 #include <memory>
 
+#include <QPointer>
 #include <QRgb>
 #include <QString>
 #include <QWidget>
 #include <optional>
 #include <qcoro/qcorotask.h>
+#include <type_traits>
 
 class LeaveGuard;
 class LoadedStateView;
@@ -121,6 +124,22 @@ protected:
     // service's call, which throws ReversalException for a refusal.
     QCoro::Task<Posted> post(std::function<QCoro::Task<QJsonObject>()> reverse);
 
+    // The spinner, then the preview fetch answers goes into impact (none when it fails, its
+    // failure shown). False when the sheet was closed meanwhile (impact then untouched).
+    template <typename Impact>
+    QCoro::Task<bool> loadPreview(std::optional<Impact> &impact,
+                                  std::type_identity_t<std::function<QCoro::Task<Impact>()>> fetch);
+    // A failed preview's text: the failure's own, else "Could not work out what this reversal
+    // does".
+    static QString previewFailure(const std::exception &error);
+    // Posts the reversal with the acknowledgement the user gave (reverse gets it). An accepted
+    // one closes the sheet with notice(reply), one not confirmed in time with the warning.
+    // The refusal, for the sheet to show; none when the sheet was closed meanwhile, another
+    // post was running or the sheet is closing.
+    QCoro::Task<std::optional<Posted>>
+    postReversal(std::function<QCoro::Task<QJsonObject>(bool confirm)> reverse,
+                 std::function<QString(const QJsonObject &reply)> notice);
+
     QWidget *bodyWidget() const { return m_bodyWidget; }
     QVBoxLayout *body() const { return m_body; }
 
@@ -158,6 +177,28 @@ private:
     QPushButton *m_reverse = nullptr;
     Spinner *m_reverseSpinner = nullptr;
 };
+
+template <typename Impact>
+QCoro::Task<bool>
+ReversalSheetFrame::loadPreview(std::optional<Impact> &impact,
+                                std::type_identity_t<std::function<QCoro::Task<Impact>()>> fetch)
+{
+    QPointer<ReversalSheetFrame> self(this);
+    beginLoad();
+    std::optional<Impact> answer;
+    QString failure;
+    try {
+        QCoro::Task<Impact> fetching = fetch();
+        answer = co_await std::move(fetching);
+    } catch (const std::exception &e) {
+        failure = previewFailure(e);
+    }
+    if (!self)
+        co_return false;
+    impact = std::move(answer);
+    setLoaded(failure);
+    co_return true;
+}
 
 namespace reversal_sheet {
 

@@ -218,10 +218,7 @@ CompanyDocumentsScreen::CompanyDocumentsScreen(QWidget *parent) : QWidget(parent
     m_uploadButton->setVisible(false);
     connect(m_uploadButton, &QPushButton::clicked, this, [this] { detach(upload()); });
     o.floatingAction = m_uploadButton;
-    m_scaffold = new WorkforceScaffold(o, this);
-    auto *root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    root->addWidget(m_scaffold);
+    m_scaffold = WorkforceScaffold::fill(this, o);
     render();
     QPointer<CompanyDocumentsScreen> self(this);
     detach([](QPointer<CompanyDocumentsScreen> self) -> QCoro::Task<> {

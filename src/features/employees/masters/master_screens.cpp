@@ -184,10 +184,7 @@ MasterScreen::MasterScreen(Kind kind, QWidget *parent) : QWidget(parent), m_kind
     o.subtitle = deps(kind) ? QStringLiteral("How the company is divided up")
                             : QStringLiteral("Job titles, under the department they belong to");
     o.body = m_state;
-    m_scaffold = new WorkforceScaffold(o, this);
-    auto *root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    root->addWidget(m_scaffold);
+    m_scaffold = WorkforceScaffold::fill(this, o);
     render();
     QPointer<MasterScreen> self(this);
     detach([](QPointer<MasterScreen> self, QString module) -> QCoro::Task<> {

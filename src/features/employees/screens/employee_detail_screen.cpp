@@ -145,10 +145,7 @@ EmployeeDetailScreen::EmployeeDetailScreen(qint64 employeeId, QWidget *parent)
     o.body = m_state;
     o.actions = {m_reload};
     o.bottomBar = bottom;
-    m_scaffold = new WorkforceScaffold(o, this);
-    auto *root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    root->addWidget(m_scaffold);
+    m_scaffold = WorkforceScaffold::fill(this, o);
     render();
     QTimer::singleShot(0, this, [this] {
         if (m_live->isLive())

@@ -90,10 +90,7 @@ EmployeeDocumentsScreen::EmployeeDocumentsScreen(QWidget *parent)
     o.subtitle = QStringLiteral("Marksheets, degrees, PAN, Aadhaar — kept on file with HR");
     o.body = body;
     o.actions = {reload};
-    m_scaffold = new WorkforceScaffold(o, this);
-    auto *root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    root->addWidget(m_scaffold);
+    m_scaffold = WorkforceScaffold::fill(this, o);
     m_board = new DocumentBoard(true, false, [this]() { return loadMine(); });
     m_mineState = stateFor(m_board, "mineState", new WfSkeletonList(4, 110), body);
     auto *noRecord = new QWidget;
@@ -242,67 +239,59 @@ void EmployeeDocumentsScreen::showNoRecord()
 
 QCoro::Task<> EmployeeDocumentsScreen::loadRoster()
 {
-    QPointer<EmployeeDocumentsScreen> self(this);
     const int run = m_rosterState->beginReload();
-    m_rosterLoading = true;
-    render();
-    std::optional<QString> failure;
-    QList<QJsonObject> rows;
-    int skipped = 0;
-    try {
+    std::function<QCoro::Task<QJsonArray>()> fetch = []() -> QCoro::Task<QJsonArray> {
         auto fetching = HrmsService::fetchDocumentRoster();
         const QJsonObject answer = co_await std::move(fetching);
         const QJsonValue list = answer.value(QStringLiteral("employees"));
         // An answer without its list is unreadable, never "no employees".
         if (!list.isArray())
             throw AppError(QStringLiteral("The list of employees could not be read."));
-        rows = net::objectsWithIds(list.toArray(), &skipped);
-    } catch (...) {
-        failure = failureText(std::current_exception());
-    }
-    if (!self || !m_rosterState->isCurrent(run))
-        co_return;
-    m_rosterLoading = false;
-    if (failure) {
-        m_rosterError = failure;
-        m_rosterState->fail(run, *failure);
-    } else {
-        m_roster = rows;
-        m_rosterError.reset();
-        m_rosterState->succeed(run, m_roster.size(), skipped);
-    }
-    if (m_live->isLive())
-        render();
+        co_return list.toArray();
+    };
+    QCoro::Task<> loading = loadList(m_rosterState, run, m_rosterLoading, m_rosterError, m_roster, fetch);
+    co_await std::move(loading);
 }
 
 QCoro::Task<> EmployeeDocumentsScreen::loadQueue()
 {
-    QPointer<EmployeeDocumentsScreen> self(this);
     LoadedStateView *state = m_queueTab->state();
     // Another status is another view: its failure never shows the earlier status's rows.
     const int run = state->beginView(m_queueStatus);
-    m_queueLoading = true;
+    std::function<QCoro::Task<QJsonArray>()> fetch = [this]() {
+        return HrmsService::fetchDocumentCorrections(m_queueStatus);
+    };
+    QCoro::Task<> loading = loadList(state, run, m_queueLoading, m_queueError, m_queue, fetch);
+    co_await std::move(loading);
+}
+
+QCoro::Task<> EmployeeDocumentsScreen::loadList(LoadedStateView *state, int run, bool &loading,
+                                                std::optional<QString> &error, QList<QJsonObject> &rows,
+                                                std::function<QCoro::Task<QJsonArray>()> fetch)
+{
+    QPointer<EmployeeDocumentsScreen> self(this);
+    loading = true;
     render();
     std::optional<QString> failure;
-    QList<QJsonObject> rows;
+    QList<QJsonObject> read;
     int skipped = 0;
     try {
-        auto fetching = HrmsService::fetchDocumentCorrections(m_queueStatus);
+        auto fetching = fetch();
         const QJsonArray answer = co_await std::move(fetching);
-        rows = net::objectsWithIds(answer, &skipped);
+        read = net::objectsWithIds(answer, &skipped);
     } catch (...) {
         failure = failureText(std::current_exception());
     }
     if (!self || !state->isCurrent(run))
         co_return;
-    m_queueLoading = false;
+    loading = false;
     if (failure) {
-        m_queueError = failure;
+        error = failure;
         state->fail(run, *failure);
     } else {
-        m_queue = rows;
-        m_queueError.reset();
-        state->succeed(run, m_queue.size(), skipped);
+        rows = read;
+        error.reset();
+        state->succeed(run, rows.size(), skipped);
     }
     if (m_live->isLive())
         render();
@@ -434,10 +423,7 @@ EmployeeDocumentsDetailScreen::EmployeeDocumentsDetailScreen(qint64 employeeId, 
     o.subtitle = QStringLiteral("Employee Documents");
     o.body = body;
     o.actions = {reload};
-    m_scaffold = new WorkforceScaffold(o, this);
-    auto *root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    root->addWidget(m_scaffold);
+    m_scaffold = WorkforceScaffold::fill(this, o);
     m_board = new DocumentBoard(false, canEdit, [this]() { return load(); });
     m_state = stateFor(m_board, "documentsDetailState", new WfSkeletonList(4, 110), body);
     m_state->show();

@@ -8,10 +8,12 @@
 #include <QList>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
 class CorrectionQueue;
+class QJsonArray;
 class DocumentBoard;
 class RosterTab;
 class LiveState;
@@ -56,6 +58,9 @@ signals:
 private:
     void render();
     void showNoRecord();
+    // One list under its state block: the fetched rows (each with an id), or the failure.
+    QCoro::Task<> loadList(LoadedStateView *state, int run, bool &loading, std::optional<QString> &error,
+                           QList<QJsonObject> &rows, std::function<QCoro::Task<QJsonArray>()> fetch);
 
     LiveState *m_live = nullptr;
     WorkforceScaffold *m_scaffold = nullptr;

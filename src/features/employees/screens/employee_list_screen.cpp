@@ -20,6 +20,7 @@
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/spinner.h"
 #include "features/employees/widgets/employee_ui.h"
+#include "features/employees/widgets/employee_page.h"
 #include "features/hrms_client/models/hrms_permissions.h"
 #include "features/hrms_client/services/hrms_service.h"
 #include "features/hrms_client/widgets/workforce_controls.h"
@@ -69,30 +70,16 @@ EmployeeListScreen::EmployeeListScreen(QWidget *parent)
     : QWidget(parent), m_live(new LiveState(this, this))
 {
     setObjectName(QStringLiteral("employeeListScreen"));
-    auto *body = new QWidget;
-    auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(16, 12, 16, 0);
-    column->setSpacing(10);
-
-    auto *panel = new QWidget;
-    auto *panelBox = new QVBoxLayout(panel);
-    panelBox->setContentsMargins(0, 0, 0, 0);
-    panelBox->setSpacing(10);
-    m_search = new SmartSearchField(QStringLiteral("hrms_employees"),
-                                    QStringLiteral("Search by name, email or employee code"));
-    m_search->setObjectName(QStringLiteral("employeeSearch"));
-    m_search->setDense(true);
-    connect(m_search, &SmartSearchField::changed, this, [this](const QString &t) { setQuery(t); });
-    connect(m_search, &SmartSearchField::cleared, this, [this] { setQuery(QString()); });
-    panelBox->addWidget(m_search);
-    m_chips = new QWidget;
-    m_chipsBox = new QVBoxLayout(m_chips);
-    m_chipsBox->setContentsMargins(0, 0, 0, 0);
+    const RosterPanel panel =
+        rosterPanel(QStringLiteral("hrms_employees"),
+                    QStringLiteral("Search by name, email or employee code"),
+                    QStringLiteral("employeeSearch"), this, [this](const QString &t) { setQuery(t); });
+    QWidget *body = panel.body;
+    QVBoxLayout *column = panel.column;
+    m_search = panel.search;
+    m_chips = panel.chips;
+    m_chipsBox = panel.chipsBox;
     m_chips->hide();
-    panelBox->addWidget(m_chips);
-    WfCard::Options panelLook;
-    panelLook.padding = QMargins(12, 12, 12, 12);
-    column->addWidget(new WfContent(new WfCard(panel, panelLook), true));
 
     m_roster = new QWidget;
     m_roster->setObjectName(QStringLiteral("employeeRoster"));
@@ -141,10 +128,7 @@ EmployeeListScreen::EmployeeListScreen(QWidget *parent)
     m_download->setVisible(false);
     connect(m_download, &QAbstractButton::clicked, this, [this] { detach(exportShown()); });
     o.actions = {m_download};
-    m_scaffold = new WorkforceScaffold(o, this);
-    auto *root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    root->addWidget(m_scaffold);
+    m_scaffold = WorkforceScaffold::fill(this, o);
     render();
     QTimer::singleShot(0, this, [this] {
         if (m_live->isLive())
@@ -457,12 +441,9 @@ void EmployeeListScreen::resizeEvent(QResizeEvent *event)
 bool EmployeeListScreen::eventFilter(QObject *watched, QEvent *event)
 {
     // The roster's own width decides the columns.
-    if (watched == m_roster && event->type() == QEvent::Resize && !m_loading &&
-        columnsFor(m_roster->width()) != m_columns)
-        QTimer::singleShot(0, this, [this] {
-            if (!m_loading && columnsFor(m_roster->width()) != m_columns)
-                render();
-        });
+    if (watched == m_roster && event->type() == QEvent::Resize)
+        redrawWhen(this, [this] { return !m_loading && columnsFor(m_roster->width()) != m_columns; },
+                   [this] { render(); });
     return QWidget::eventFilter(watched, event);
 }
 

@@ -18,6 +18,7 @@
 #include "core/widgets/snack_bar.h"
 #include "features/employees/services/login_access_service.h"
 #include "features/employees/widgets/employee_ui.h"
+#include "features/employees/widgets/employee_page.h"
 #include "features/employees/widgets/login_access_dialog.h"
 #include "features/hrms_client/widgets/workforce_controls.h"
 #include "features/hrms_client/widgets/workforce_dialogs.h"
@@ -73,28 +74,14 @@ LoginAccessScreen::LoginAccessScreen(QWidget *parent)
     : QWidget(parent), m_live(new LiveState(this, this))
 {
     setObjectName(QStringLiteral("loginAccessScreen"));
-    auto *body = new QWidget;
-    auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(16, 12, 16, 0);
-    column->setSpacing(10);
-    auto *panel = new QWidget;
-    auto *panelBox = new QVBoxLayout(panel);
-    panelBox->setContentsMargins(0, 0, 0, 0);
-    panelBox->setSpacing(10);
-    m_search = new SmartSearchField(QStringLiteral("hrms_login_access"),
-                                    QStringLiteral("Search a name, login email or MAC address"));
-    m_search->setObjectName(QStringLiteral("accessSearch"));
-    m_search->setDense(true);
-    connect(m_search, &SmartSearchField::changed, this, [this](const QString &t) { setQuery(t); });
-    connect(m_search, &SmartSearchField::cleared, this, [this] { setQuery(QString()); });
-    panelBox->addWidget(m_search);
-    auto *chips = new QWidget;
-    m_chipsBox = new QVBoxLayout(chips);
-    m_chipsBox->setContentsMargins(0, 0, 0, 0);
-    panelBox->addWidget(chips);
-    WfCard::Options look;
-    look.padding = QMargins(12, 12, 12, 12);
-    column->addWidget(new WfContent(new WfCard(panel, look), true));
+    const RosterPanel panel =
+        rosterPanel(QStringLiteral("hrms_login_access"),
+                    QStringLiteral("Search a name, login email or MAC address"),
+                    QStringLiteral("accessSearch"), this, [this](const QString &t) { setQuery(t); });
+    QWidget *body = panel.body;
+    QVBoxLayout *column = panel.column;
+    m_search = panel.search;
+    m_chipsBox = panel.chipsBox;
     m_roster = new QWidget;
     auto *rosterColumn = new QVBoxLayout(m_roster);
     rosterColumn->setContentsMargins(0, 0, 0, 0);
@@ -146,10 +133,7 @@ LoginAccessScreen::LoginAccessScreen(QWidget *parent)
     m_advisor = new AdvisorButton;
     connect(m_advisor, &QAbstractButton::clicked, this, [this] { detach(openAdvisor()); });
     o.actions = {m_badge, m_advisor, m_reload};
-    m_scaffold = new WorkforceScaffold(o, this);
-    auto *root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    root->addWidget(m_scaffold);
+    m_scaffold = WorkforceScaffold::fill(this, o);
     render();
     screen_openers::declare(this, QStringLiteral("account access"), [this] {
         if (!m_data.users.isEmpty())
@@ -332,12 +316,9 @@ void LoginAccessScreen::message(const QString &text)
 
 bool LoginAccessScreen::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_roster && event->type() == QEvent::Resize && !m_loading &&
-        columnsFor(m_roster->width()) != m_columns)
-        QTimer::singleShot(0, this, [this] {
-            if (!m_loading && columnsFor(m_roster->width()) != m_columns)
-                render();
-        });
+    if (watched == m_roster && event->type() == QEvent::Resize)
+        redrawWhen(this, [this] { return !m_loading && columnsFor(m_roster->width()) != m_columns; },
+                   [this] { render(); });
     return QWidget::eventFilter(watched, event);
 }
 

@@ -340,6 +340,17 @@ OrgChartScreen::OrgChartScreen(QWidget *parent) : QWidget(parent), m_live(new Li
     });
 }
 
+bool OrgChartScreen::answerWanted(int run)
+{
+    if (!m_state->isCurrent(run))
+        return false;
+    if (!m_live->isLive()) {
+        m_sheen->stop();
+        return false;
+    }
+    return true;
+}
+
 QCoro::Task<> OrgChartScreen::load()
 {
     QPointer<OrgChartScreen> self(this);
@@ -354,13 +365,8 @@ QCoro::Task<> OrgChartScreen::load()
     try {
         auto fetching = HrmsService::fetchOrgChart();
         const QJsonObject answer = co_await std::move(fetching);
-        if (!self || !m_state->isCurrent(run))
+        if (!self || !answerWanted(run))
             co_return;
-        if (!m_live->isLive()) {
-            if (self)
-                m_sheen->stop();
-            co_return;
-        }
         const bool manage = answer.value(QStringLiteral("can_manage")) == QJsonValue(true);
         QJsonArray roles;
         if (manage) {
@@ -371,13 +377,8 @@ QCoro::Task<> OrgChartScreen::load()
             } catch (...) {
                 roles = {}; // the role list is a convenience: the chart loads without it
             }
-            if (!self || !m_state->isCurrent(run))
+            if (!self || !answerWanted(run))
                 co_return;
-            if (!m_live->isLive()) {
-                if (self)
-                    m_sheen->stop();
-                co_return;
-            }
         }
         m_roles = roles;
         m_payload = org_chart::readPayload(answer);

@@ -72,6 +72,9 @@ signals:
     void loadFinished();
 
 private:
+    // A load's answer is still wanted: its load is the newest and the screen is live (else the
+    // sheen stops).
+    bool answerWanted(int run);
     QCoro::Task<bool> confirm(QString title, QString body, QString confirmLabel);
     QCoro::Task<bool> sendChange(QByteArray print, std::function<QCoro::Task<send::Outcome>(QString)> step);
     void snack(const QString &message, bool error = false);

@@ -139,6 +139,27 @@ private:
     std::function<void()> m_changed;
 };
 
+// Runs a document dialog: action accepts it once ready, and the file panel and the dialog's
+// state are drawn first. take reads the answer, while the dialog is still there, when it was
+// accepted with a file.
+QCoro::Task<> runDocumentDialog(QDialog *dialog, QWidget *context, QPushButton *action,
+                                std::shared_ptr<DialogState *> state, std::function<bool()> ready,
+                                std::function<void()> refresh, std::function<void()> take)
+{
+    QObject::connect(action, &QPushButton::clicked, dialog, [dialog, ready] {
+        if (ready())
+            dialog->accept();
+    });
+    (*state)->showPanel();
+    refresh();
+    QPointer<QDialog> d(dialog);
+    const int answer = co_await workforce_ui::wfShowDialog(dialog, context);
+    if (d && answer == QDialog::Accepted && (*state)->file)
+        take();
+    if (d)
+        d->deleteLater();
+}
+
 } // namespace
 
 namespace document_dialogs {
@@ -209,19 +230,12 @@ QCoro::Task<std::optional<NewDocument>> askNewDocument(QWidget *context,
     col->addWidget(name);
     col->addWidget(panelHolder);
     QObject::connect(name, &QLineEdit::textChanged, dialog, [refresh] { refresh(); });
-    QObject::connect(upload, &QPushButton::clicked, dialog, [dialog, ready] {
-        if (ready())
-            dialog->accept();
-    });
-    (*state)->showPanel();
-    refresh();
-    QPointer<QDialog> d(dialog);
-    const int answer = co_await workforce_ui::wfShowDialog(dialog, context);
     std::optional<NewDocument> result;
-    if (d && answer == QDialog::Accepted && (*state)->file)
+    std::function<void()> take = [&result, chosen, name, state] {
         result = NewDocument{*chosen, name->text().trimmed(), *(*state)->file};
-    if (d)
-        d->deleteLater();
+    };
+    QCoro::Task<> running = runDocumentDialog(dialog, context, upload, state, ready, refresh, take);
+    co_await std::move(running);
     co_return result;
 }
 
@@ -266,19 +280,12 @@ QCoro::Task<std::optional<DocumentCorrectionRequest>> askCorrection(QWidget *con
     auto refresh = [send, ready] { send->setEnabled(ready()); };
     *state = new DialogState(dialog, panelBox, refresh);
     QObject::connect(reason, &QPlainTextEdit::textChanged, dialog, [refresh] { refresh(); });
-    QObject::connect(send, &QPushButton::clicked, dialog, [dialog, ready] {
-        if (ready())
-            dialog->accept();
-    });
-    (*state)->showPanel();
-    refresh();
-    QPointer<QDialog> d(dialog);
-    const int answer = co_await workforce_ui::wfShowDialog(dialog, context);
     std::optional<DocumentCorrectionRequest> result;
-    if (d && answer == QDialog::Accepted && (*state)->file)
+    std::function<void()> take = [&result, reason, state] {
         result = DocumentCorrectionRequest{*(*state)->file, reason->toPlainText().trimmed()};
-    if (d)
-        d->deleteLater();
+    };
+    QCoro::Task<> running = runDocumentDialog(dialog, context, send, state, ready, refresh, take);
+    co_await std::move(running);
     co_return result;
 }
 

@@ -271,12 +271,7 @@ bool HrmsHomeScreen::isToday() const
 
 bool HrmsHomeScreen::isBusy() const
 {
-    if (m_settling)
-        return true;
-    for (const send::SendGuard *guard : m_punchGuards)
-        if (guard->isBusy())
-            return true;
-    return false;
+    return m_settling || punch_check::anyRunning(m_punchGuards);
 }
 
 send::SendGuard *HrmsHomeScreen::guardFor(punch_check::Punch kind) const
@@ -987,23 +982,6 @@ QCoro::Task<send::CheckResult> findDecided(qint64 id)
     co_return send::CheckResult::found();
 }
 
-QCoro::Task<send::Outcome> punchStep(punch_check::Punch kind, std::optional<PunchLocation> where,
-                                     QString breakType, std::optional<QString> note, QString key)
-{
-    using punch_check::Punch;
-    const PunchLocation at = where.value_or(PunchLocation());
-    QJsonObject reply;
-    if (kind == Punch::ClockIn)
-        reply = co_await HrmsService::checkIn(at, key);
-    else if (kind == Punch::ClockOut)
-        reply = co_await HrmsService::checkOut(at, key);
-    else if (kind == Punch::BreakStart)
-        reply = co_await HrmsService::startBreak(breakType, note, key);
-    else
-        reply = co_await HrmsService::endBreak(key);
-    co_return send::Outcome::done(reply);
-}
-
 } // namespace
 
 QCoro::Task<> HrmsHomeScreen::decideLeave(qint64 id, bool approve)
@@ -1047,18 +1025,7 @@ QCoro::Task<> HrmsHomeScreen::sendPunch(punch_check::Punch kind, QString success
                                         std::optional<QString> note)
 {
     QPointer<HrmsHomeScreen> self(this);
-    // One record a day: a resend after a time-out is the same request whatever the location.
-    const QJsonObject body{{QStringLiteral("punch"), int(kind)},
-                           {QStringLiteral("day"), hrms_home::dayKey(date_utils::todayIst())},
-                           {QStringLiteral("break_type"), breakType},
-                           {QStringLiteral("note"), note.value_or(QString())}};
-    send::SendStep step = [kind, where, breakType, note](QString key) {
-        return punchStep(kind, where, breakType, note, key);
-    };
-    send::CheckStep check = [kind]() { return punch_check::findToday(kind); };
-    send::SendGuard *guard = guardFor(kind);
-    const QByteArray bodyPrint = send::fingerprint(body);
-    QCoro::Task<send::Outcome> running = guard->run(bodyPrint, step, check);
+    QCoro::Task<send::Outcome> running = punch_check::run(guardFor(kind), kind, where, breakType, note);
     const send::Outcome outcome = co_await running;
     if (!self || !live())
         co_return;

@@ -166,6 +166,15 @@ QString WfTab::text() const
 
 // ---- Scaffold
 
+WorkforceScaffold *WorkforceScaffold::fill(QWidget *screen, const Options &options)
+{
+    auto *scaffold = new WorkforceScaffold(options, screen);
+    auto *root = new QVBoxLayout(screen);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->addWidget(scaffold);
+    return scaffold;
+}
+
 WorkforceScaffold::WorkforceScaffold(const Options &o, QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("workforceScaffold"));

@@ -116,6 +116,8 @@ public:
     };
 
     explicit WorkforceScaffold(const Options &options, QWidget *parent = nullptr);
+    // A scaffold of options that fills screen, edge to edge.
+    static WorkforceScaffold *fill(QWidget *screen, const Options &options);
 
     // The strip under the bar; null while there are no stats.
     QWidget *statStrip() const { return m_hasStats ? m_statStrip : nullptr; }

@@ -6,19 +6,19 @@
 #include "core/theme/theme_tokens.h"
 #include "core/utils/date_utils.h"
 #include "core/widgets/date_pick_dialog.h"
-#include "core/widgets/dialog_run.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/spinner.h"
 #include "core/widgets/wrapped_label.h"
 #include "features/lead_cases/models/case_rules.h"
+#include "features/lead_cases/widgets/case_fetch.h"
+#include "features/lead_cases/widgets/case_form_run.h"
 #include "features/lead_cases/widgets/lead_cases_look.h"
 #include "features/leads/services/recovery_service.h"
 #include "features/leads/widgets/geo_suggest_field.h"
 #include "features/leads/widgets/state_city_fields.h"
 
-#include <QGuiApplication>
 #include <algorithm>
 #include <memory>
 #include <QHBoxLayout>
@@ -28,7 +28,6 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -85,13 +84,7 @@ RecoveryIntakeForm::RecoveryIntakeForm(const Lead &lead, QWidget *parent)
 {
     setObjectName(QStringLiteral("recoveryIntakeForm"));
     setWindowTitle(QStringLiteral("Recovery Case Form"));
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    const QSize avail = parent ? parent->window()->size()
-                               : (screen ? screen->availableSize() : QSize(1280, 800));
-    if (avail.width() >= dialogWideScreen)
-        resize(660, std::clamp(int(avail.height() * 0.92), 420, 780));
-    else
-        resize(avail);
+    fitCaseDialog(this, parent, 660, 780);
 
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
@@ -624,16 +617,9 @@ QCoro::Task<> RecoveryIntakeForm::load()
     refresh();
     const int load = m_state->begin();
     std::optional<RecoveryCase> found;
-    try {
-        auto fetching = RecoveryService::fetchCase(m_lead.id);
-        auto fetched = co_await std::move(fetching);
-        found = std::move(fetched);
-    } catch (const std::exception &e) {
-        if (self && m_state->isCurrent(load))
-            m_state->fail(load, case_rules::errorText(e));
-        co_return;
-    }
-    if (!self || !m_state->isCurrent(load))
+    QCoro::Task<bool> fetching = case_fetch::forLoad(this, m_state, load, m_lead.id, found);
+    const bool current = co_await std::move(fetching);
+    if (!self || !current)
         co_return;
     prefill(found ? found->intakeForm : QJsonObject());
     m_loaded = true;
@@ -715,18 +701,12 @@ QCoro::Task<std::optional<recovery_intake_form::Saved>> showRecoveryIntakeForm(Q
 {
     if (!context)
         co_return std::nullopt;
-    QPointer<QWidget> anchor(context);
     auto *form = new RecoveryIntakeForm(lead, context->window());
-    QPointer<RecoveryIntakeForm> guard(form);
-    auto running = dialog_run::run(form, context);
-    const int code = co_await std::move(running);
     std::optional<recovery_intake_form::Saved> saved;
-    if (guard && code == QDialog::Accepted)
-        saved = guard->saved();
-    if (guard)
-        guard->deleteLater();
-    if (saved && anchor)
-        SnackBar::show(anchor, QStringLiteral("Case form saved"), SnackBar::Kind::Success, 4000);
+    QCoro::Task<> running = case_form_run::run(context, form, [&saved](QDialog *done) {
+        saved = static_cast<RecoveryIntakeForm *>(done)->saved();
+    });
+    co_await std::move(running);
     co_return saved;
 }
 

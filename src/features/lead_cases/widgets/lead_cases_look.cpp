@@ -1,5 +1,11 @@
 #include "features/lead_cases/widgets/lead_cases_look.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+#include <algorithm>
+
 namespace case_look {
 
 namespace {
@@ -62,6 +68,17 @@ QString bandSheet(const QColor &fill)
     return QStringLiteral("background:%1;color:white;border-top-left-radius:8px;"
                           "border-top-right-radius:8px;")
         .arg(fill.name());
+}
+
+void fitCaseDialog(QWidget *dialog, const QWidget *parent, int width, int maxHeight)
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const QSize avail = parent ? parent->window()->size()
+                               : (screen ? screen->availableSize() : QSize(1280, 800));
+    if (avail.width() >= dialogWideScreen)
+        dialog->resize(width, std::clamp(int(avail.height() * 0.92), 420, maxHeight));
+    else
+        dialog->resize(avail);
 }
 
 } // namespace case_look

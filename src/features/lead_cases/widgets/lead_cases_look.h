@@ -9,6 +9,8 @@
 #include <QColor>
 #include <QString>
 
+class QWidget;
+
 namespace case_look {
 
 inline constexpr QRgb ink = palette::slate800;
@@ -50,6 +52,11 @@ inline constexpr int chipHeight = 20;
 inline constexpr int factWidth = 260;
 inline constexpr int sectionGap = 10;
 inline constexpr int dialogWideScreen = 760;
+
+// Sizes a case dialog over parent's window (the screen without one): width wide and 92% of the
+// window's height within 420..maxHeight when the window is dialogWideScreen or wider, else the
+// whole window.
+void fitCaseDialog(QWidget *dialog, const QWidget *parent, int width, int maxHeight);
 
 // Which corners of a button are turned (a split button joins its two halves).
 enum class Corners { All, Left, Right };

@@ -13,6 +13,7 @@
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/snack_bar.h"
+#include "features/lead_cases/widgets/case_send.h"
 #include "features/lead_cases/widgets/client_email_dialog.h"
 #include "features/lead_cases/widgets/ledger_widgets.h"
 #include "features/leads/services/recovery_service.h"
@@ -274,9 +275,7 @@ send::SendStep uploadStep(qint64 leadId, QList<RecoveryUpload> uploads)
             auto sending = RecoveryService::uploadDocuments(leadId, uploads, key);
             co_await std::move(sending);
         } catch (const std::exception &e) {
-            send::Outcome failed = send::Outcome::fromError(std::current_exception());
-            failed.message = QStringLiteral("Upload failed: ") + case_rules::errorText(e);
-            co_return failed;
+            co_return case_send::failed(QStringLiteral("Upload"), e);
         }
         co_return send::Outcome::done();
     };
@@ -395,9 +394,7 @@ QCoro::Task<> RecoverySharesSection::deleteDocument(RecoveryDocument document)
             auto deleting = RecoveryService::deleteDocument(leadId, documentId);
             co_await std::move(deleting);
         } catch (const std::exception &e) {
-            send::Outcome failed = send::Outcome::fromError(std::current_exception());
-            failed.message = QStringLiteral("Delete failed: ") + case_rules::errorText(e);
-            co_return failed;
+            co_return case_send::failed(QStringLiteral("Delete"), e);
         }
         co_return send::Outcome::done();
     };
@@ -650,9 +647,7 @@ QCoro::Task<> RecoverySharesSection::mailDocument(MailKind kind, bool confirm)
             RecoveryEmailSent answer = co_await std::move(sending);
             *to = std::move(answer);
         } catch (const std::exception &e) {
-            send::Outcome failed = send::Outcome::fromError(std::current_exception());
-            failed.message = QStringLiteral("Email failed: ") + case_rules::errorText(e);
-            co_return failed;
+            co_return case_send::failed(QStringLiteral("Email"), e);
         }
         co_return send::Outcome::done();
     };
@@ -729,9 +724,7 @@ QCoro::Task<> RecoverySharesSection::generateQuotation()
             QByteArray answer = co_await std::move(generating);
             *letter = std::move(answer);
         } catch (const std::exception &e) {
-            send::Outcome failed = send::Outcome::fromError(std::current_exception());
-            failed.message = QStringLiteral("Generation failed: ") + case_rules::errorText(e);
-            co_return failed;
+            co_return case_send::failed(QStringLiteral("Generation"), e);
         }
         co_return send::Outcome::done();
     };
@@ -749,13 +742,8 @@ QCoro::Task<> RecoverySharesSection::generateQuotation()
             co_return send::CheckResult::unknown(case_rules::errorText(e));
         }
     };
-    if (!m_quoteSend) {
-        m_quoteSend = new send::SendGuard(this, {QStringLiteral("the quotation letter"), QStringLiteral("generated")});
-        m_quoteSend->setNotifier([this](const QString &text, send::SendGuard::Tone tone) {
-            snack(text, tone == send::SendGuard::Tone::Error);
-        });
-    }
-    QCoro::Task<send::Outcome> sending = m_quoteSend->run(send::fingerprint(bytes), step, check);
+    send::SendGuard *guard = guardFor(m_quoteSend, QStringLiteral("the quotation letter"), QStringLiteral("generated"));
+    QCoro::Task<send::Outcome> sending = guard->run(send::fingerprint(bytes), step, check);
     const send::Outcome outcome = co_await std::move(sending);
     if (!self)
         co_return;
@@ -841,17 +829,29 @@ QCoro::Task<> RecoverySharesSection::askToShareQuotation()
 
 QCoro::Task<> RecoverySharesSection::downloadQuotationTemplate()
 {
-    QPointer<RecoverySharesSection> self(this);
     if (m_downloadingQuoteTemplate)
         co_return;
-    m_downloadingQuoteTemplate = true;
+    const qint64 lead = m_lead.id;
+    QCoro::Task<> saving = saveTemplate(
+        m_downloadingQuoteTemplate,
+        [lead] { return RecoveryService::downloadQuotationTemplate(lead); },
+        QStringLiteral("Quotation Template.xlsx"));
+    co_await std::move(saving);
+}
+
+QCoro::Task<> RecoverySharesSection::saveTemplate(bool &busy,
+                                                  std::function<QCoro::Task<QByteArray>()> fetch,
+                                                  QString name)
+{
+    QPointer<RecoverySharesSection> self(this);
+    busy = true;
     rebuild();
     try {
-        auto downloading = RecoveryService::downloadQuotationTemplate(m_lead.id);
-        const QByteArray bytes = co_await std::move(downloading);
+        QCoro::Task<QByteArray> fetching = fetch();
+        const QByteArray bytes = co_await std::move(fetching);
         if (self) {
             auto saver = bytes_file_saver_io::getBytesFileSaver();
-            auto saving = saver->save(this, bytes, QStringLiteral("Quotation Template.xlsx"));
+            auto saving = saver->save(this, bytes, name);
             co_await std::move(saving);
         }
     } catch (const std::exception &e) {
@@ -860,6 +860,6 @@ QCoro::Task<> RecoverySharesSection::downloadQuotationTemplate()
     }
     if (!self)
         co_return;
-    m_downloadingQuoteTemplate = false;
+    busy = false;
     rebuild();
 }

@@ -1,9 +1,8 @@
 #include "features/lead_cases/widgets/recovery_shares_section.h"
 
 #include "core/async.h"
-#include "core/send/send_guard.h"
-#include "core/export/bytes_file_saver.h"
 #include "core/screen_openers.h"
+#include "core/send/send_guard.h"
 #include "core/theme/icons.h"
 #include "core/utils/date_utils.h"
 #include "core/utils/media_auth.h"
@@ -16,6 +15,8 @@
 #include "core/widgets/snack_bar.h"
 #include "features/lead_cases/models/share_valuation_template.h"
 #include "features/lead_cases/screens/recovery_intake_form.h"
+#include "features/lead_cases/widgets/case_fetch.h"
+#include "features/lead_cases/widgets/case_send.h"
 #include "features/lead_cases/widgets/client_email_dialog.h"
 #include "features/lead_cases/widgets/ledger_widgets.h"
 #include "features/lead_list/services/case_form_service.h"
@@ -155,16 +156,9 @@ QCoro::Task<> RecoverySharesSection::load()
     m_loaded = false;
     const int load = m_state->begin();
     std::optional<RecoveryCase> found;
-    try {
-        auto fetching = RecoveryService::fetchCase(m_lead.id);
-        auto fetched = co_await std::move(fetching);
-        found = std::move(fetched);
-    } catch (const std::exception &e) {
-        if (self && m_state->isCurrent(load))
-            m_state->fail(load, case_rules::errorText(e));
-        co_return;
-    }
-    if (!self || !m_state->isCurrent(load))
+    QCoro::Task<bool> fetching = case_fetch::forLoad(this, m_state, load, m_lead.id, found);
+    const bool current = co_await std::move(fetching);
+    if (!self || !current)
         co_return;
     m_case = std::move(found);
     m_valuationSheet = m_case ? m_case->shareValuationSheet : std::nullopt;
@@ -374,22 +368,11 @@ QWidget *RecoverySharesSection::valuationCard()
 
 QCoro::Task<> RecoverySharesSection::downloadValuationTemplate()
 {
-    QPointer<RecoverySharesSection> self(this);
-    m_downloadingSheetTemplate = true;
-    rebuild();
-    try {
-        const QByteArray bytes = share_valuation_template::bytes();
-        auto saver = bytes_file_saver_io::getBytesFileSaver();
-        auto saving = saver->save(this, bytes, QStringLiteral("Share Valuation Template.xlsx"));
-        co_await std::move(saving);
-    } catch (const std::exception &e) {
-        if (self)
-            snack(QStringLiteral("Template download failed: ") + case_rules::errorText(e), true);
-    }
-    if (!self)
-        co_return;
-    m_downloadingSheetTemplate = false;
-    rebuild();
+    QCoro::Task<> saving = saveTemplate(
+        m_downloadingSheetTemplate,
+        []() -> QCoro::Task<QByteArray> { co_return share_valuation_template::bytes(); },
+        QStringLiteral("Share Valuation Template.xlsx"));
+    co_await std::move(saving);
 }
 
 QCoro::Task<> RecoverySharesSection::pickValuationSheet()
@@ -414,9 +397,7 @@ QCoro::Task<> RecoverySharesSection::pickValuationSheet()
             RecoveryCase answer = co_await std::move(saving);
             *saved = std::move(answer);
         } catch (const std::exception &e) {
-            send::Outcome failed = send::Outcome::fromError(std::current_exception());
-            failed.message = QStringLiteral("Save failed: ") + case_rules::errorText(e);
-            co_return failed;
+            co_return case_send::failed(QStringLiteral("Save"), e);
         }
         co_return send::Outcome::done();
     };
@@ -433,13 +414,8 @@ QCoro::Task<> RecoverySharesSection::pickValuationSheet()
             co_return send::CheckResult::unknown(case_rules::errorText(e));
         }
     };
-    if (!m_sheetSend) {
-        m_sheetSend = new send::SendGuard(this, {QStringLiteral("the valuation sheet"), QStringLiteral("uploaded")});
-        m_sheetSend->setNotifier([this](const QString &text, send::SendGuard::Tone tone) {
-            snack(text, tone == send::SendGuard::Tone::Error);
-        });
-    }
-    QCoro::Task<send::Outcome> sending = m_sheetSend->run(send::fingerprint(bytes), step, check);
+    send::SendGuard *guard = guardFor(m_sheetSend, QStringLiteral("the valuation sheet"), QStringLiteral("uploaded"));
+    QCoro::Task<send::Outcome> sending = guard->run(send::fingerprint(bytes), step, check);
     const send::Outcome outcome = co_await std::move(sending);
     if (!self)
         co_return;

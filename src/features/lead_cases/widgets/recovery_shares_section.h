@@ -82,6 +82,9 @@ private:
     QCoro::Task<bool> ensureClientEmail();
     QCoro::Task<> askToShareQuotation();
     QCoro::Task<> downloadQuotationTemplate();
+    // Saves the template that fetch gives as name, busy set while it runs; a failure is told.
+    QCoro::Task<> saveTemplate(bool &busy, std::function<QCoro::Task<QByteArray>()> fetch,
+                               QString name);
 
     QCoro::Task<std::optional<PickedFile>> pickFile(bool sheet);
     QCoro::Task<QList<PickedFile>> pickFiles();

@@ -6,25 +6,22 @@
 #include "core/theme/icons.h"
 #include "core/theme/theme_tokens.h"
 #include "core/utils/date_utils.h"
-#include "core/widgets/dialog_run.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/snack_bar.h"
 #include "features/lead_cases/models/case_rules.h"
+#include "features/lead_cases/widgets/case_form_run.h"
 #include "features/lead_cases/widgets/ledger_widgets.h"
 #include "features/leads/widgets/geo_suggest_field.h"
 #include "features/leads/widgets/state_city_fields.h"
 
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollArea>
 #include <QVBoxLayout>
-#include <algorithm>
 
 using namespace case_look;
 
@@ -165,13 +162,7 @@ UnlistedCaseFormDialog::UnlistedCaseFormDialog(const Lead &lead, const QJsonObje
 {
     setObjectName(QStringLiteral("unlistedCaseFormDialog"));
     setWindowTitle(QStringLiteral("Unlisted Share Case Form"));
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    const QSize avail = parent ? parent->window()->size()
-                               : (screen ? screen->availableSize() : QSize(1280, 800));
-    if (avail.width() >= dialogWideScreen)
-        resize(600, std::clamp(int(avail.height() * 0.92), 420, 680));
-    else
-        resize(avail);
+    fitCaseDialog(this, parent, 600, 680);
 
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
@@ -464,18 +455,12 @@ QCoro::Task<std::optional<UnlistedCaseForm>> showUnlistedCaseForm(QWidget *conte
 {
     if (!context)
         co_return std::nullopt;
-    QPointer<QWidget> anchor(context);
     auto *dialog = new UnlistedCaseFormDialog(lead, answers, context->window());
-    QPointer<UnlistedCaseFormDialog> guard(dialog);
-    auto running = dialog_run::run(dialog, context);
-    const int code = co_await std::move(running);
     std::optional<UnlistedCaseForm> saved;
-    if (guard && code == QDialog::Accepted)
-        saved = guard->saved();
-    if (guard)
-        guard->deleteLater();
-    if (saved && anchor)
-        SnackBar::show(anchor, QStringLiteral("Case form saved"), SnackBar::Kind::Success, 4000);
+    QCoro::Task<> running = case_form_run::run(context, dialog, [&saved](QDialog *done) {
+        saved = static_cast<UnlistedCaseFormDialog *>(done)->saved();
+    });
+    co_await std::move(running);
     co_return saved;
 }
 

@@ -10,7 +10,7 @@
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/wrapped_label.h"
-#include "features/shell/widgets/portal_page_shell.h"
+#include "features/lead_followups/screens/page_frame.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -130,22 +130,7 @@ CallRecordingListScreen::CallRecordingListScreen(QWidget *parent) : QWidget(pare
     m_state->setEmptyText(QStringLiteral("No recordings found"));
     m_state->setFailureTitle(QStringLiteral("Couldn't load recordings"));
     connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(reload()); });
-    auto *root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    PortalPageShell::Options options;
-    options.title = QStringLiteral("Call Recordings");
-    QPointer<LoadedStateView> state(m_state);
-    options.builder = [state](bool) -> QWidget * {
-        auto *holder = new QWidget;
-        auto *v = new QVBoxLayout(holder);
-        v->setContentsMargins(0, 0, 0, 0);
-        if (state)
-            v->addWidget(state);
-        return holder;
-    };
-    root->addWidget(PortalPageShell::makeFrame(PortalPageShell::Frame::Lms, options, this));
-    if (!m_state->parent())
-        root->addWidget(m_state);
+    page_frame::framed(this, QStringLiteral("Call Recordings"), m_state);
     detach(loadRight());
     detach(reload());
 }

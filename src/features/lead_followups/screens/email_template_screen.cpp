@@ -5,6 +5,7 @@
 #include "core/session/lms_access.h"
 #include "core/widgets/app_messages.h"
 #include "core/widgets/loaded_state.h"
+#include "features/lead_followups/screens/page_frame.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -13,7 +14,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-using template_screens::framed;
+using page_frame::framed;
 using template_screens::redSnack;
 
 EmailTemplateScreen::EmailTemplateScreen(QWidget *parent) : TemplateListScreen(parent)

@@ -14,6 +14,7 @@
 #include "features/lead_followups/models/followup_ai.h"
 #include "features/lead_followups/widgets/ai_result_sheet.h"
 #include "features/lead_followups/widgets/followup_lead_card.h"
+#include "features/lead_followups/widgets/followup_look.h"
 #include "core/theme/palette.h"
 #include "core/widgets/date_range_pick_dialog.h"
 #include "core/widgets/layout_clear.h"
@@ -61,23 +62,9 @@ const QList<Tile> &tiles()
     return t;
 }
 
-QRgb meetingColor(MeetingState s)
-{
-    static const QRgb colors[] = {0xFFDB2777, 0xFF00B853, 0xFF004B93, 0xFFDC2626,
-                                  0xFF0F766E, 0xFF64748B, 0xFF94A3B8};
-    return colors[static_cast<int>(s)];
-}
-
-QString rgba(QRgb c, double alpha)
-{
-    const QColor q = QColor::fromRgb(c);
-    return QStringLiteral("rgba(%1,%2,%3,%4)").arg(q.red()).arg(q.green()).arg(q.blue()).arg(alpha);
-}
-
-QString hex(QRgb c)
-{
-    return QColor::fromRgb(c).name();
-}
+using followup_look::hex;
+using followup_look::meetingColor;
+using followup_look::rgba;
 
 QFrame *panel(QWidget *parent, const QString &name)
 {
@@ -766,10 +753,13 @@ QWidget *FollowUpScreen::pagination(int total, int page)
             auto *b = new QPushButton(QString::number(n + 1), w);
             b->setObjectName(QStringLiteral("pageEntry"));
             b->setFixedSize(34, 30);
+            // Own padding and colours: the application's button padding would leave the number
+            // no room, and its white text would vanish on the white of the other pages.
             b->setStyleSheet(n == page ? QStringLiteral("QPushButton{background:#004B93;color:white;"
-                                                        "border-radius:6px;}")
-                                       : QStringLiteral("QPushButton{background:white;border:1px solid "
-                                                        "#CBD5E1;border-radius:6px;}"));
+                                                        "border-radius:6px;padding:0;}")
+                                       : QStringLiteral("QPushButton{background:white;color:#0F172A;"
+                                                        "border:1px solid #CBD5E1;border-radius:6px;"
+                                                        "padding:0;}"));
             connect(b, &QPushButton::clicked, this, [this, n] { m_controller->goToPage(n); });
             flow->addWidget(b);
         }

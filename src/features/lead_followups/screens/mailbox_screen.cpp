@@ -12,6 +12,7 @@
 #include "core/widgets/pull_to_refresh.h"
 #include "core/widgets/snack_bar.h"
 #include "features/lead_followups/models/mail_rows.h"
+#include "features/lead_followups/screens/page_frame.h"
 #include "features/lead_followups/widgets/mail_compose_sheet.h"
 #include "features/lead_followups/widgets/mail_reading_sheets.h"
 #include "core/theme/palette.h"
@@ -731,23 +732,9 @@ MailboxScreen::MailboxScreen(const QString &portal, QWidget *parent)
     bv->addWidget(m_pages, 1);
     connect(m_tabs, &QTabBar::currentChanged, this, &MailboxScreen::showTab);
 
-    auto *root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    PortalPageShell::Options options;
-    options.title = QStringLiteral("Mailbox");
-    QPointer<QWidget> held(body);
-    options.builder = [held](bool) -> QWidget * {
-        auto *holder = new QWidget;
-        auto *v = new QVBoxLayout(holder);
-        v->setContentsMargins(0, 0, 0, 0);
-        if (held)
-            v->addWidget(held);
-        return holder;
-    };
-    root->addWidget(PortalPageShell::makeFrame(
-        m_portal == u"CRM" ? PortalPageShell::Frame::Crm : PortalPageShell::Frame::Lms, options, this));
-    if (!body->parent())
-        root->addWidget(body);
+    page_frame::framed(this, QStringLiteral("Mailbox"), body,
+                       m_portal == u"CRM" ? PortalPageShell::Frame::Crm
+                                          : PortalPageShell::Frame::Lms);
 
     // Compose floats over the page body, which the frame keeps clear of its floating "Ask AI".
     m_body = body;

@@ -22,15 +22,8 @@ inline QString cleanedError(const std::exception &e)
 template <class Service>
 QCoro::Task<send::Outcome> removeStep(qint64 id)
 {
-    try {
-        auto deleting = Service::remove(id);
-        co_await std::move(deleting);
-    } catch (const AppError &e) {
-        co_return send::Outcome::fromStatus(e.status(), cleanedError(e), e.kind());
-    } catch (const std::exception &e) {
-        co_return send::Outcome::fromStatus(0, cleanedError(e));
-    }
-    co_return send::Outcome::done();
+    QCoro::Task<send::Outcome> deleting = send::outcomeOf(Service::remove(id), cleanedError);
+    co_return co_await std::move(deleting);
 }
 
 template <class Service>

@@ -11,9 +11,9 @@
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/wrapped_label.h"
+#include "features/lead_followups/screens/page_frame.h"
 #include "features/lead_followups/screens/template_delete.h"
 #include "features/lead_followups/services/email_template_service.h"
-#include "features/shell/widgets/portal_page_shell.h"
 #include "features/whatsapp/services/whatsapp_template_service.h"
 
 #include <QFrame>
@@ -39,28 +39,6 @@ QString cleaned(QString text)
 void redSnack(QWidget *anchor, const QString &text)
 {
     SnackBar::show(anchor, text, SnackBar::Kind::Error, 4000);
-}
-
-QWidget *framed(QWidget *self, const QString &title, QWidget *body)
-{
-    auto *root = new QVBoxLayout(self);
-    root->setContentsMargins(0, 0, 0, 0);
-    PortalPageShell::Options options;
-    options.title = title;
-    QPointer<QWidget> content(body);
-    options.builder = [content](bool) -> QWidget * {
-        auto *holder = new QWidget;
-        auto *v = new QVBoxLayout(holder);
-        v->setContentsMargins(0, 0, 0, 0);
-        if (content)
-            v->addWidget(content);
-        return holder;
-    };
-    QWidget *frame = PortalPageShell::makeFrame(PortalPageShell::Frame::Lms, options, self);
-    root->addWidget(frame);
-    if (!body->parent())
-        root->addWidget(body);
-    return frame;
 }
 
 } // namespace template_screens
@@ -316,7 +294,7 @@ TemplateFormScreen::TemplateFormScreen(const Look &look, const QString &name,
     m_send = new send::SendGuard(this, {QStringLiteral("the template"), QStringLiteral("saved")});
     m_send->setShowsErrors(false);
     m_send->addControl(m_save);
-    template_screens::framed(this, heading, body);
+    page_frame::framed(this, heading, body);
 }
 
 void TemplateFormScreen::insertField(const QString &key)

@@ -1,8 +1,7 @@
 #pragma once
 
-// What the e-mail and WhatsApp template pages share: the LMS page frame, the red message,
-// the scrolling list of template cards under its loaded-state block, and the form of one
-// template.
+// What the e-mail and WhatsApp template pages share: the red message, the scrolling list of
+// template cards under its loaded-state block, and the form of one template.
 
 #include <QJsonObject>
 #include <QString>
@@ -23,8 +22,6 @@ class SendGuard;
 
 namespace template_screens {
 
-// Lays self out as an LMS page titled title holding body.
-QWidget *framed(QWidget *self, const QString &title, QWidget *body);
 // A failure's text without its "Exception: ".
 QString cleaned(QString text);
 void redSnack(QWidget *anchor, const QString &text);

@@ -6,6 +6,7 @@
 #include "core/widgets/app_messages.h"
 #include "core/widgets/layout_clear.h"
 #include "core/widgets/loaded_state.h"
+#include "features/lead_followups/screens/page_frame.h"
 #include "features/wa_broadcasts/templates/meta_templates_tab.h"
 
 #include <QHBoxLayout>
@@ -14,7 +15,7 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-using template_screens::framed;
+using page_frame::framed;
 using template_screens::redSnack;
 
 WhatsAppTemplateScreen::WhatsAppTemplateScreen(QWidget *parent) : TemplateListScreen(parent)

@@ -31,6 +31,17 @@ QCoro::Task<net::Headers> headers()
     co_return h;
 }
 
+// The mailbox's answer to a GET of url, read as JSON; a refusal is an AppError.
+QCoro::Task<QJsonDocument> getMailbox(QString url)
+{
+    const net::Headers h = co_await headers();
+    auto getting = net::get(url, h);
+    const net::Response r = co_await std::move(getting);
+    if (!r.isSuccess())
+        throw AppError(refusal(r), r.status);
+    co_return QJsonDocument::fromJson(r.body);
+}
+
 // The mails of a folder answer: its objects (one without a readable id is listed, and cannot be
 // opened); any other item is counted in *skipped.
 QList<QJsonObject> mailRows(const QJsonArray &items, int *skipped)
@@ -102,12 +113,8 @@ QCoro::Task<MailList> MailService::fetchFolder(Folder folder, MailFilters filter
     if (page > 1)
         query.append({QStringLiteral("page"), QString::number(page)});
     const QString url = ApiConfig::api(net::withQuery(folderPath(folder), query));
-    const net::Headers h = co_await headers();
-    auto getting = net::get(url, h);
-    const net::Response r = co_await std::move(getting);
-    if (!r.isSuccess())
-        throw AppError(refusal(r), r.status);
-    const QJsonDocument doc = QJsonDocument::fromJson(r.body);
+    auto getting = getMailbox(url);
+    const QJsonDocument doc = co_await std::move(getting);
     MailList list;
     list.page = page;
     if (doc.isObject()) {
@@ -144,12 +151,8 @@ QCoro::Task<QList<QJsonObject>> MailService::fetchThread(QString threadKey, QStr
         throw AppError(QStringLiteral("This conversation cannot be opened"));
     const QString url =
         ApiConfig::api(net::withQuery(path, {{QStringLiteral("portal"), portal}}));
-    const net::Headers h = co_await headers();
-    auto getting = net::get(url, h);
-    const net::Response r = co_await std::move(getting);
-    if (!r.isSuccess())
-        throw AppError(refusal(r), r.status);
-    const QJsonDocument doc = QJsonDocument::fromJson(r.body);
+    auto getting = getMailbox(url);
+    const QJsonDocument doc = co_await std::move(getting);
     if (!doc.isArray())
         throw AppError(QStringLiteral("The mailbox's answer could not be read"));
     int unread = 0;

@@ -38,13 +38,10 @@ EmailSendSheet::EmailSendSheet(qint64 leadId, const QString &name, const QString
     m_fields = new MailFields(rows, this);
     m_fields->addBelowMessage(manageButton(m_fields));
     root->addWidget(m_fields);
-    m_send = new MailSendButton(this);
-    m_send->setObjectName(QStringLiteral("emailSend"));
+    makeSendButton(this, QStringLiteral("emailSend"),
+                   {QStringLiteral("the e-mail"), QStringLiteral("sent")});
     connect(m_send, &QPushButton::clicked, this, [this] { detach(send()); });
     root->addWidget(m_send);
-    m_guard = new send::SendGuard(this, {QStringLiteral("the e-mail"), QStringLiteral("sent")});
-    m_guard->setShowsErrors(false);
-    m_guard->addControl(m_send);
     rebuildChips();
     detach(load());
 }
@@ -52,31 +49,6 @@ EmailSendSheet::EmailSendSheet(qint64 leadId, const QString &name, const QString
 QString EmailSendSheet::greeting() const
 {
     return QStringLiteral("Hello ") + m_name + QStringLiteral(",\n\n");
-}
-
-QString EmailSendSheet::errorText() const
-{
-    return m_fields->errorText();
-}
-
-QLineEdit *EmailSendSheet::toField() const
-{
-    return m_fields->toField();
-}
-
-QLineEdit *EmailSendSheet::subjectField() const
-{
-    return m_fields->subjectField();
-}
-
-QPlainTextEdit *EmailSendSheet::messageField() const
-{
-    return m_fields->messageField();
-}
-
-QPushButton *EmailSendSheet::sendButton() const
-{
-    return m_send;
 }
 
 QList<LeadSendSheet::Chip> EmailSendSheet::chips() const
@@ -117,22 +89,9 @@ QCoro::Task<> EmailSendSheet::send()
     send::SendStep step = [leadId, to, subject, message](QString) {
         return send::outcomeOf(EmailService::sendLeadEmail(leadId, to, subject, message));
     };
-    m_send->setSending(true);
-    auto running = m_guard->run(
-        send::fingerprint(QJsonObject{{"to", to}, {"subject", subject}, {"message", message}}), step);
-    const send::Outcome outcome = co_await std::move(running);
-    if (!self)
-        co_return;
-    if (outcome.kind == send::Outcome::Kind::Ignored) {
-        if (!m_guard->isBusy())
-            m_send->setSending(false);
-        co_return;
-    }
-    if (outcome.ok()) {
-        m_send->setEnabled(false);
+    auto sending =
+        sendMail(this, QJsonObject{{"to", to}, {"subject", subject}, {"message", message}}, step);
+    const bool sent = co_await std::move(sending);
+    if (self && sent)
         accept();
-        co_return;
-    }
-    m_send->setSending(false);
-    m_fields->showFailure(outcome.message);
 }

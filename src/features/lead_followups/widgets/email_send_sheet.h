@@ -5,33 +5,24 @@
 
 #include "features/lead_followups/services/email_template_service.h"
 #include "features/lead_followups/widgets/lead_send_sheet.h"
+#include "features/lead_followups/widgets/mail_sheet_parts.h"
 
 #include <QHash>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
-class MailFields;
-class MailSendButton;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
-namespace send {
-class SendGuard;
-}
 
-class EmailSendSheet : public LeadSendSheet
+class EmailSendSheet : public LeadSendSheet, public MailSheetParts
 {
     Q_OBJECT
 public:
     EmailSendSheet(qint64 leadId, const QString &name, const QString &email,
                    const QHash<QString, QString> &mergeValues, QWidget *parent = nullptr);
 
-    QLineEdit *toField() const;
-    QLineEdit *subjectField() const;
-    QPlainTextEdit *messageField() const;
-    QPushButton *sendButton() const;
-    QString errorText() const;
     const QList<EmailTemplate> &templates() const { return m_templates; }
 
     void selectTemplate(std::optional<EmailTemplate> tpl);
@@ -47,7 +38,4 @@ private:
     QString m_name;
     QHash<QString, QString> m_values;
     QList<EmailTemplate> m_templates;
-    MailFields *m_fields = nullptr;
-    MailSendButton *m_send = nullptr;
-    send::SendGuard *m_guard = nullptr;
 };

@@ -11,6 +11,7 @@
 #include "features/lead_followups/models/followup_controller.h"
 #include "features/lead_followups/models/followup_insights.h"
 #include "features/lead_followups/widgets/follow_up_form_sheet.h"
+#include "features/lead_followups/widgets/followup_look.h"
 #include "features/lead_followups/widgets/whatsapp_send_sheet.h"
 #include "features/lead_list/services/follow_up_service.h"
 #include "features/lead_meetings/lead_meetings_routes.h"
@@ -48,27 +49,13 @@ QRgb followUpColor(FollowUpState s)
     return 0xFF7C3AED;
 }
 
-QRgb meetingColor(MeetingState s)
-{
-    static const QRgb colors[] = {0xFFDB2777, 0xFF00B853, 0xFF004B93, 0xFFDC2626,
-                                  0xFF0F766E, 0xFF64748B, 0xFF94A3B8};
-    return colors[static_cast<int>(s)];
-}
+using followup_look::hex;
+using followup_look::meetingColor;
+using followup_look::rgba;
 
 QRgb bandColor(PriorityBand b)
 {
     return b == PriorityBand::hot ? 0xFFEA580C : b == PriorityBand::warm ? 0xFFD97706 : 0xFF64748B;
-}
-
-QString rgba(QRgb c, double alpha)
-{
-    const QColor q = QColor::fromRgb(c);
-    return QStringLiteral("rgba(%1,%2,%3,%4)").arg(q.red()).arg(q.green()).arg(q.blue()).arg(alpha);
-}
-
-QString hex(QRgb c)
-{
-    return QColor::fromRgb(c).name();
 }
 
 QLabel *chip(QWidget *parent, const QString &icon, const QString &text, QRgb color,

@@ -68,13 +68,10 @@ MailComposeSheet::MailComposeSheet(const QString &portal, std::optional<QString>
     scroll->setWidget(form);
     root->addWidget(scroll, 1);
 
-    m_send = new MailSendButton(this);
-    m_send->setObjectName(QStringLiteral("mailSend"));
+    makeSendButton(this, QStringLiteral("mailSend"),
+                   {QStringLiteral("the mail"), QStringLiteral("sent")});
     connect(m_send, &QPushButton::clicked, this, [this] { detach(send()); });
     root->addWidget(m_send);
-    m_guard = new send::SendGuard(this, {QStringLiteral("the mail"), QStringLiteral("sent")});
-    m_guard->setShowsErrors(false);
-    m_guard->addControl(m_send);
 }
 
 QCoro::Task<bool> MailComposeSheet::open(QWidget *context, QString portal, std::optional<QString> to,
@@ -96,11 +93,6 @@ QString MailComposeSheet::title() const
     return m_title->text();
 }
 
-QString MailComposeSheet::errorText() const
-{
-    return m_fields->errorText();
-}
-
 bool MailComposeSheet::isSending() const
 {
     return m_guard->isBusy();
@@ -110,26 +102,6 @@ void MailComposeSheet::close(bool wasSent)
 {
     if (SheetHost *host = SheetHost::of(this))
         host->done(wasSent ? QVariant(true) : QVariant());
-}
-
-QLineEdit *MailComposeSheet::toField() const
-{
-    return m_fields->toField();
-}
-
-QLineEdit *MailComposeSheet::subjectField() const
-{
-    return m_fields->subjectField();
-}
-
-QPlainTextEdit *MailComposeSheet::messageField() const
-{
-    return m_fields->messageField();
-}
-
-QPushButton *MailComposeSheet::sendButton() const
-{
-    return m_send;
 }
 
 QCoro::Task<> MailComposeSheet::send()
@@ -146,27 +118,14 @@ QCoro::Task<> MailComposeSheet::send()
     send::SendStep step = [to, subject, message, portal](QString) {
         return send::outcomeOf(MailService::sendMail(to, subject, message, portal));
     };
-    m_send->setSending(true);
-    auto running = m_guard->run(send::fingerprint(QJsonObject{{"to_email", to},
-                                                              {"subject", subject},
-                                                              {"message", message},
-                                                              {"portal", portal}}),
-                                step);
-    const send::Outcome outcome = co_await std::move(running);
-    if (!self)
+    auto sending = sendMail(
+        this,
+        QJsonObject{
+            {"to_email", to}, {"subject", subject}, {"message", message}, {"portal", portal}},
+        step);
+    const bool wasSent = co_await std::move(sending);
+    if (!self || !wasSent)
         co_return;
-    if (outcome.kind == send::Outcome::Kind::Ignored) {
-        if (!m_guard->isBusy())
-            m_send->setSending(false);
-        co_return;
-    }
-    if (outcome.ok()) {
-        // The button stays locked until the sheet has gone.
-        m_send->setEnabled(false);
-        emit sent();
-        close(true);
-        co_return;
-    }
-    m_send->setSending(false);
-    m_fields->showFailure(outcome.message);
+    emit sent();
+    close(true);
 }

@@ -3,6 +3,8 @@
 // Writing one mail of a portal's mailbox: a new mail, or a reply with its recipient and subject
 // filled in. Shown in a sheet that closes with true once the mailbox has taken the mail.
 
+#include "features/lead_followups/widgets/mail_sheet_parts.h"
+
 #include <QWidget>
 #include <optional>
 #include <qcoro/qcorotask.h>
@@ -11,13 +13,8 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
-class MailFields;
-class MailSendButton;
-namespace send {
-class SendGuard;
-}
 
-class MailComposeSheet : public QWidget
+class MailComposeSheet : public QWidget, public MailSheetParts
 {
     Q_OBJECT
 public:
@@ -30,12 +27,7 @@ public:
                                   std::optional<QString> subject = std::nullopt);
 
     QString title() const;
-    QLineEdit *toField() const;
-    QLineEdit *subjectField() const;
-    QPlainTextEdit *messageField() const;
-    QPushButton *sendButton() const;
     QPushButton *closeButton() const { return m_close; }
-    QString errorText() const;
     bool isSending() const;
 
     QCoro::Task<> send();
@@ -48,8 +40,5 @@ private:
 
     QString m_portal;
     QLabel *m_title = nullptr;
-    MailFields *m_fields = nullptr;
-    MailSendButton *m_send = nullptr;
     QPushButton *m_close = nullptr;
-    send::SendGuard *m_guard = nullptr;
 };

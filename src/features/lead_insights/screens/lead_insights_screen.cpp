@@ -255,6 +255,24 @@ void LeadInsightsScreen::startLoad()
     detach(load());
 }
 
+void LeadInsightsScreen::loadFirstPage()
+{
+    m_page = 1;
+    startLoad();
+}
+
+void LeadInsightsScreen::toggleFilter(QStringList &filter, const QString &value)
+{
+    toggleIn(filter, value);
+    loadFirstPage();
+}
+
+void LeadInsightsScreen::replaceFilter(QStringList &filter, const QStringList &values)
+{
+    filter = distinct(values);
+    loadFirstPage();
+}
+
 QCoro::Task<> LeadInsightsScreen::load()
 {
     QPointer<LeadInsightsScreen> self(this);
@@ -330,8 +348,7 @@ void LeadInsightsScreen::setRange(const QString &key)
         return;
     }
     m_range = key;
-    m_page = 1;
-    startLoad();
+    loadFirstPage();
 }
 
 QCoro::Task<> LeadInsightsScreen::pickCustomRange()
@@ -354,64 +371,47 @@ QCoro::Task<> LeadInsightsScreen::pickCustomRange()
     m_range = QStringLiteral("CUSTOM");
     m_from = picked->first;
     m_to = picked->second;
-    m_page = 1;
-    startLoad();
+    loadFirstPage();
 }
 
 void LeadInsightsScreen::toggleSource(const QString &value)
 {
-    toggleIn(m_sources, value);
-    m_page = 1;
-    startLoad();
+    toggleFilter(m_sources, value);
 }
 
 void LeadInsightsScreen::toggleStatus(const QString &value)
 {
-    toggleIn(m_statuses, value);
-    m_page = 1;
-    startLoad();
+    toggleFilter(m_statuses, value);
 }
 
 void LeadInsightsScreen::toggleStage(const QString &value)
 {
-    toggleIn(m_stages, value);
-    m_page = 1;
-    startLoad();
+    toggleFilter(m_stages, value);
 }
 
 void LeadInsightsScreen::toggleUser(const QString &value)
 {
-    toggleIn(m_users, value);
-    m_page = 1;
-    startLoad();
+    toggleFilter(m_users, value);
 }
 
 void LeadInsightsScreen::replaceSources(const QStringList &values)
 {
-    m_sources = distinct(values);
-    m_page = 1;
-    startLoad();
+    replaceFilter(m_sources, values);
 }
 
 void LeadInsightsScreen::replaceStatuses(const QStringList &values)
 {
-    m_statuses = distinct(values);
-    m_page = 1;
-    startLoad();
+    replaceFilter(m_statuses, values);
 }
 
 void LeadInsightsScreen::replaceStages(const QStringList &values)
 {
-    m_stages = distinct(values);
-    m_page = 1;
-    startLoad();
+    replaceFilter(m_stages, values);
 }
 
 void LeadInsightsScreen::replaceUsers(const QStringList &values)
 {
-    m_users = distinct(values);
-    m_page = 1;
-    startLoad();
+    replaceFilter(m_users, values);
 }
 
 void LeadInsightsScreen::clearFilters()
@@ -426,8 +426,7 @@ void LeadInsightsScreen::clearFilters()
     m_range = QStringLiteral("MONTH");
     m_from = {};
     m_to = {};
-    m_page = 1;
-    startLoad();
+    loadFirstPage();
 }
 
 QCoro::Task<> LeadInsightsScreen::filterFromTable(std::function<void()> change)

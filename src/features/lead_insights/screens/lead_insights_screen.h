@@ -89,6 +89,11 @@ private:
     QWidget *buildHolder();
     void rebuild();
     void startLoad();
+    // A changed filter: the leads start again from their first page.
+    void loadFirstPage();
+    // One filter's values toggled or replaced, then loadFirstPage().
+    void toggleFilter(QStringList &filter, const QString &value);
+    void replaceFilter(QStringList &filter, const QStringList &values);
     QWidget *buildFilterBar(bool wide);
     QWidget *buildContent(bool wide);
     QWidget *buildDashboard(const LeadInsights &li, bool wide);

@@ -102,15 +102,20 @@ pill::Style chipStyle(InsightsChip::Kind kind, const QColor &color, bool selecte
 
 } // namespace
 
-QSize InsightsChip::sizeHint() const
+int InsightsChip::trailingWidth() const
 {
     QFont bold = font();
     bold.setBold(true);
-    int trailing = 0;
     if (m_kind == Kind::Count)
-        trailing = pill::textWidth(bold, countText()) + 8;
-    else if (m_kind == Kind::Applied)
-        trailing = 16;
+        return pill::textWidth(bold, countText()) + 8;
+    if (m_kind == Kind::Applied)
+        return 16;
+    return 0;
+}
+
+QSize InsightsChip::sizeHint() const
+{
+    const int trailing = trailingWidth();
     const pill::Style s =
         chipStyle(m_kind, m_color, m_selected, isMuted(), !m_icon.isEmpty(), trailing);
     return pill::sizeFor(font(), m_label, s);
@@ -123,11 +128,7 @@ void InsightsChip::paintEvent(QPaintEvent *)
     QFont bold = font();
     bold.setBold(true);
     const bool muted = isMuted();
-    int trailing = 0;
-    if (m_kind == Kind::Count)
-        trailing = pill::textWidth(bold, countText()) + 8;
-    else if (m_kind == Kind::Applied)
-        trailing = 16;
+    const int trailing = trailingWidth();
     const pill::Style s = chipStyle(m_kind, m_color, m_selected, muted, !m_icon.isEmpty(), trailing);
     p.setFont(font());
     const QRect box = pill::paint(&p, rect(), m_label, s);

@@ -47,6 +47,8 @@ protected:
 
 private:
     QString countText() const;
+    // The room kept at the pill's right end: the bold count, or the close mark.
+    int trailingWidth() const;
     Kind m_kind;
     QString m_label;
     QColor m_color;

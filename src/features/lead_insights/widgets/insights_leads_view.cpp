@@ -78,6 +78,24 @@ QSize InsightsLeadsDelegate::sizeHint(const QStyleOptionViewItem &, const QModel
     return {100, InsightsLeadsTable::kRowHeight};
 }
 
+namespace {
+
+// What both leads lists are: frameless, not selectable or editable, as tall as their rows
+// (no scroll bars of their own), a click opens a lead.
+void setUpInsightsLeadList(QAbstractItemView *view)
+{
+    view->setFrameShape(QFrame::NoFrame);
+    view->setSelectionMode(QAbstractItemView::NoSelection);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view->setMouseTracking(true);
+    view->setCursor(Qt::PointingHandCursor);
+    view->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+} // namespace
+
 InsightsLeadsTable::InsightsLeadsTable(InsightsLeadsModel *model, QWidget *parent)
     : QTableView(parent), m_model(model)
 {
@@ -90,14 +108,7 @@ InsightsLeadsTable::InsightsLeadsTable(InsightsLeadsModel *model, QWidget *paren
     verticalHeader()->setDefaultSectionSize(kRowHeight);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     setShowGrid(false);
-    setFrameShape(QFrame::NoFrame);
-    setSelectionMode(QAbstractItemView::NoSelection);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setMouseTracking(true);
-    setCursor(Qt::PointingHandCursor);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setUpInsightsLeadList(this);
     connect(this, &QTableView::clicked, this, [this](const QModelIndex &index) {
         emit leadOpened(index.data(InsightsLeadsModel::LeadIdRole).toLongLong());
     });
@@ -251,14 +262,7 @@ InsightsLeadRows::InsightsLeadRows(InsightsLeadsModel *model, QWidget *parent)
     setModel(model);
     setItemDelegate(new InsightsNarrowDelegate(this));
     setUniformItemSizes(true);
-    setFrameShape(QFrame::NoFrame);
-    setSelectionMode(QAbstractItemView::NoSelection);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setMouseTracking(true);
-    setCursor(Qt::PointingHandCursor);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setUpInsightsLeadList(this);
     connect(this, &QListView::clicked, this, [this](const QModelIndex &index) {
         emit leadOpened(index.data(InsightsLeadsModel::LeadIdRole).toLongLong());
     });

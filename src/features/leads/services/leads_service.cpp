@@ -85,26 +85,10 @@ QCoro::Task<net::Response> leadsSend(QByteArray method, QString url, net::Header
 
 // One request with the full headers; when the answer is still 401 after the network layer's
 // own rule, the token is refreshed and the request sent once more with it.
-QCoro::Task<net::Response> leadsSendRefreshing(QByteArray method, QString url,
-                                               std::optional<QByteArray> body = std::nullopt)
+QCoro::Task<net::Response> leadsRefreshing(std::function<QCoro::Task<net::Response>(net::Headers)> send)
 {
     net::Headers headers = co_await leadsFullHeaders();
-    net::Response r = co_await leadsSend(method, url, headers, body);
-    if (r.status != 401)
-        co_return r;
-    const std::optional<QString> token = co_await AuthService::refreshAccessToken();
-    if (!token || token->isEmpty())
-        co_return r;
-    headers.insert(QStringLiteral("Authorization"), QStringLiteral("Bearer ") + *token);
-    co_return co_await leadsSend(method, url, headers, body);
-}
-
-// A GET of a large list as leadsSendRefreshing, its answer received off the UI thread.
-// A 2xx answer's body goes to sink, when given, as it arrives.
-QCoro::Task<net::Response> leadsGetLargeRefreshing(QString url, net::BodySink sink = {})
-{
-    net::Headers headers = co_await leadsFullHeaders();
-    QCoro::Task<net::Response> first = net::getLarge(url, headers, sink);
+    QCoro::Task<net::Response> first = send(headers);
     net::Response r = co_await std::move(first);
     if (r.status != 401)
         co_return r;
@@ -112,8 +96,25 @@ QCoro::Task<net::Response> leadsGetLargeRefreshing(QString url, net::BodySink si
     if (!token || token->isEmpty())
         co_return r;
     headers.insert(QStringLiteral("Authorization"), QStringLiteral("Bearer ") + *token);
-    QCoro::Task<net::Response> again = net::getLarge(url, headers, sink);
+    QCoro::Task<net::Response> again = send(headers);
     co_return co_await std::move(again);
+}
+
+QCoro::Task<net::Response> leadsSendRefreshing(QByteArray method, QString url,
+                                               std::optional<QByteArray> body = std::nullopt)
+{
+    return leadsRefreshing([method, url, body](net::Headers headers) {
+        return leadsSend(method, url, std::move(headers), body);
+    });
+}
+
+// A GET of a large list as leadsSendRefreshing, its answer received off the UI thread.
+// A 2xx answer's body goes to sink, when given, as it arrives.
+QCoro::Task<net::Response> leadsGetLargeRefreshing(QString url, net::BodySink sink = {})
+{
+    return leadsRefreshing([url, sink](net::Headers headers) {
+        return net::getLarge(url, std::move(headers), sink);
+    });
 }
 
 QCoro::Task<net::Response> leadsSendFull(QByteArray method, QString url,

@@ -11,6 +11,7 @@
 #include "core/widgets/header_icon_button.h"
 #include "core/widgets/app_messages.h"
 #include "core/widgets/loaded_state.h"
+#include "features/attendance/widgets/claim_widgets.h"
 #include "features/attendance/widgets/report_list_pane.h"
 #include "features/hrms_client/models/hrms_permissions.h"
 #include "features/hrms_client/services/hrms_service.h"
@@ -22,6 +23,7 @@
 #include "features/leave/screens/holiday_bulk_edit_screen.h"
 #include "features/leave/widgets/holiday_edit_dialog.h"
 #include "features/hrms_client/widgets/state_holder.h"
+#include "features/hrms_client/widgets/state_page.h"
 #include "features/leave/widgets/workforce_send.h"
 
 #include <QFrame>
@@ -33,7 +35,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -68,14 +69,18 @@ HolidayCalendarScreen::HolidayCalendarScreen(QWidget *parent)
     m_state->setObjectName(QStringLiteral("holidayState"));
     m_empty = state_holder::make(QStringLiteral("holidayEmptyHolder"));
     m_state->setEmptyWidget(m_empty);
-    connect(m_state, &LoadedStateView::retryRequested, this, [this] { load(); });
-    connect(m_state, &LoadedStateView::phaseChanged, this, [this] { onStatePhase(); });
-    render();
-    resolvePermissions();
-    QTimer::singleShot(0, this, [this] {
-        if (m_live->isLive())
-            load();
-    });
+    // Every end of a load (its answer, or the view's time limit) shows through here.
+    const auto onPhase = [this](LoadedStateView::Phase phase) {
+        if (phase == LoadedStateView::Phase::Failed) {
+            // Never the rows of an earlier year or answer behind the failure.
+            m_holidays.clear();
+            m_loadedYear.reset();
+            m_skipped = 0;
+        }
+    };
+    state_page::wire(this, m_live, m_state,
+                     {[this] { load(); }, [this] { render(); }, [this] { emit loadFinished(); },
+                      onPhase, [this] { resolvePermissions(); }});
 }
 
 bool HolidayCalendarScreen::isLoading() const
@@ -150,21 +155,6 @@ QCoro::Task<> HolidayCalendarScreen::load()
     m_loadedYear = year;
     m_skipped = skipped;
     m_state->succeed(stateLoad, holiday_record::byMonth(m_holidays).size(), skipped);
-}
-
-// Every end of a load (its answer, or the view's time limit) shows through here.
-void HolidayCalendarScreen::onStatePhase()
-{
-    if (m_state->phase() == LoadedStateView::Phase::Failed) {
-        // Never the rows of an earlier year or answer behind the failure.
-        m_holidays.clear();
-        m_loadedYear.reset();
-        m_skipped = 0;
-    }
-    if (!state_holder::reloadRunsOverRows(m_state))
-        render();
-    if (m_state->phase() != LoadedStateView::Phase::Loading)
-        emit loadFinished();
 }
 
 void HolidayCalendarScreen::stepYear(int step)
@@ -411,9 +401,7 @@ void HolidayCalendarScreen::render()
         connect(all, &QAbstractButton::clicked, this, [this] { openBulkEditor(); });
         actions << all;
     }
-    HeaderIconButton *reload = report_list_pane::headerAction(
-        QStringLiteral("reloadAction"), QStringLiteral("refresh"), QStringLiteral("Reload"));
-    reload->setEnabled(!isLoading());
+    HeaderIconButton *reload = claim_widgets::reloadAction(!isLoading());
     connect(reload, &QAbstractButton::clicked, this, [this] { load(); });
     actions << reload;
 
@@ -504,11 +492,7 @@ QWidget *HolidayCalendarScreen::monthList()
         col->addSpacing(8);
     }
     col->addStretch();
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(list);
-    return scroll;
+    return state_page::scrolled(list);
 }
 
 QWidget *HolidayCalendarScreen::holidayCard(const QJsonObject &holiday)

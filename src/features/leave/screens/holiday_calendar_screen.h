@@ -65,7 +65,6 @@ private:
     QWidget *yearPanel();
     QWidget *monthList();
     QWidget *holidayCard(const QJsonObject &holiday);
-    void onStatePhase();
 
     LiveState *m_live = nullptr;
     send::SendGuard *m_saveGuard = nullptr;

@@ -5,13 +5,13 @@
 #include "core/json.h"
 #include "core/net/record_path.h"
 #include "core/session/live_state.h"
-#include "core/widgets/loaded_state.h"
-#include "features/hrms_client/widgets/state_holder.h"
 #include "core/session/token_storage.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/wrapped_label.h"
 #include "features/hrms_client/services/hrms_service.h"
 #include "features/hrms_client/widgets/hr_look.h"
 #include "features/hrms_client/widgets/reject_reason_dialog.h"
+#include "features/hrms_client/widgets/state_holder.h"
 #include "features/hrms_client/widgets/workforce_controls.h"
 #include "features/hrms_client/widgets/workforce_dialogs.h"
 #include "features/hrms_client/widgets/workforce_ui.h"
@@ -21,6 +21,7 @@
 #include "features/leave/models/leave_visuals.h"
 #include "features/leave/widgets/leave_approval_paid_days_dialog.h"
 #include "features/leave/widgets/leave_override_form.h"
+#include "features/leave/widgets/leave_screen_kit.h"
 #include "features/leave/widgets/workforce_send.h"
 
 #include <QDateTime>
@@ -52,6 +53,32 @@ QColor accentOf(const QJsonObject &entry)
         rules::splitsOnApproval(entry))
         return QColor::fromRgba(kAmber);
     return leave_visuals::leaveAccentFor(rules::ask(entry).title);
+}
+
+// "Nothing to do" in the success colour.
+QWidget *doneEmpty(const QString &name, const QString &icon, const QString &title,
+                   const QString &text)
+{
+    auto *empty = new WfEmpty(icon, title, text, nullptr, QColor::fromRgba(hr_look::success));
+    empty->setObjectName(name);
+    return empty;
+}
+
+// A frameless scrolling column of cards: fill adds them, a stretch closes the column.
+QScrollArea *cardColumn(const QString &name, const std::function<void(QVBoxLayout *)> &fill)
+{
+    auto *scroll = new QScrollArea;
+    scroll->setObjectName(name);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *inner = new QWidget;
+    auto *rows = new QVBoxLayout(inner);
+    rows->setContentsMargins(16, 12, 16, 16);
+    rows->setSpacing(kGap);
+    fill(rows);
+    rows->addStretch();
+    scroll->setWidget(inner);
+    return scroll;
 }
 
 QWidget *amberNote(const QString &text)
@@ -104,23 +131,15 @@ LeaveApprovalScreen::LeaveApprovalScreen(QWidget *parent)
         if (phase != LoadedStateView::Phase::Loading)
             emit loadFinished();
     });
-    m_reload = new QToolButton;
-    m_reload->setObjectName(QStringLiteral("reloadButton"));
-    m_reload->setText(QStringLiteral("⟳"));
+    m_reload = leave_kit::reloadButton();
     m_reload->setToolTip(QStringLiteral("Reload"));
     connect(m_reload, &QToolButton::clicked, this, [this] { detach(load()); });
     auto *page = new QWidget;
     m_bodyLayout = new QVBoxLayout(page);
     m_bodyLayout->setContentsMargins(0, 0, 0, 0);
-    WorkforceScaffold::Options options;
-    options.title = QStringLiteral("Leave Approvals");
-    options.subtitle = QStringLiteral("Requests waiting on your decision, oldest first");
-    options.body = page;
-    options.actions = {m_reload};
-    m_scaffold = new WorkforceScaffold(options);
-    auto *root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    root->addWidget(m_scaffold);
+    m_scaffold = leave_kit::fillScreen(
+        this, QStringLiteral("Leave Approvals"),
+        QStringLiteral("Requests waiting on your decision, oldest first"), page, {m_reload});
     render();
     QTimer::singleShot(0, this, [this] {
         if (m_live->isLive())
@@ -516,60 +535,36 @@ void LeaveApprovalScreen::render()
 
 QWidget *LeaveApprovalScreen::queueList()
 {
-    if (m_queue.isEmpty()) {
-        auto *empty = new WfEmpty(
-            QStringLiteral("task_alt"), QStringLiteral("Nothing waiting on you"),
+    if (m_queue.isEmpty())
+        return doneEmpty(
+            QStringLiteral("queueEmpty"), QStringLiteral("task_alt"),
+            QStringLiteral("Nothing waiting on you"),
             QStringLiteral("Every leave and short leave you can decide has been decided. New "
-                           "requests land here the moment they are raised."),
-            nullptr, QColor::fromRgba(hr_look::success));
-        empty->setObjectName(QStringLiteral("queueEmpty"));
-        return empty;
-    }
+                           "requests land here the moment they are raised."));
     const int perRow = columns();
     m_renderedColumns = perRow;
-    auto *scroll = new QScrollArea;
-    scroll->setObjectName(QStringLiteral("queueList"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto *inner = new QWidget;
-    auto *rows = new QVBoxLayout(inner);
-    rows->setContentsMargins(16, 12, 16, 16);
-    rows->setSpacing(kGap);
-    for (int start = 0; start < m_queue.size(); start += perRow) {
-        QList<QWidget *> cells;
-        for (int i = start; i < start + perRow; ++i)
-            cells << (i < m_queue.size() ? queueCard(m_queue.at(i)) : nullptr);
-        rows->addWidget(new WfLine(cells, kGap));
-    }
-    rows->addStretch();
-    scroll->setWidget(inner);
-    return scroll;
+    return cardColumn(QStringLiteral("queueList"), [this, perRow](QVBoxLayout *rows) {
+        for (int start = 0; start < m_queue.size(); start += perRow) {
+            QList<QWidget *> cells;
+            for (int i = start; i < start + perRow; ++i)
+                cells << (i < m_queue.size() ? queueCard(m_queue.at(i)) : nullptr);
+            rows->addWidget(new WfLine(cells, kGap));
+        }
+    });
 }
 
 QWidget *LeaveApprovalScreen::unpaidList()
 {
-    if (m_unpaid.isEmpty()) {
-        auto *empty = new WfEmpty(
-            QStringLiteral("payments"), QStringLiteral("Nothing left to pay for"),
+    if (m_unpaid.isEmpty())
+        return doneEmpty(
+            QStringLiteral("unpaidEmpty"), QStringLiteral("payments"),
+            QStringLiteral("Nothing left to pay for"),
             QStringLiteral("Emergency days approved as unpaid collect here, so they can still be "
-                           "paid for after the fact."),
-            nullptr, QColor::fromRgba(hr_look::success));
-        empty->setObjectName(QStringLiteral("unpaidEmpty"));
-        return empty;
-    }
-    auto *scroll = new QScrollArea;
-    scroll->setObjectName(QStringLiteral("unpaidList"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto *inner = new QWidget;
-    auto *rows = new QVBoxLayout(inner);
-    rows->setContentsMargins(16, 12, 16, 16);
-    rows->setSpacing(kGap);
-    for (const QJsonObject &e : std::as_const(m_unpaid))
-        rows->addWidget(unpaidCard(e));
-    rows->addStretch();
-    scroll->setWidget(inner);
-    return scroll;
+                           "paid for after the fact."));
+    return cardColumn(QStringLiteral("unpaidList"), [this](QVBoxLayout *rows) {
+        for (const QJsonObject &e : std::as_const(m_unpaid))
+            rows->addWidget(unpaidCard(e));
+    });
 }
 
 QWidget *LeaveApprovalScreen::queueCard(const QJsonObject &entry)

@@ -7,28 +7,29 @@
 #include "core/utils/date_utils.h"
 #include "core/widgets/ghost_text_controller.h"
 #include "core/widgets/layout_clear.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/searchable_dropdown.h"
 #include "core/widgets/wrapped_label.h"
 #include "features/hrms_client/models/hrms_permissions.h"
 #include "features/hrms_client/services/hrms_service.h"
 #include "features/hrms_client/widgets/hr_look.h"
+#include "features/hrms_client/widgets/state_holder.h"
 #include "features/hrms_client/widgets/workforce_controls.h"
 #include "features/hrms_client/widgets/workforce_dialogs.h"
 #include "features/hrms_client/widgets/workforce_ui.h"
 #include "features/leave/models/leave_calendar.h"
 #include "features/leave/models/leave_records_rules.h"
 #include "features/leave/models/leave_register_model.h"
-#include "features/leave/widgets/leave_register_cards.h"
 #include "features/leave/models/leave_request.h"
 #include "features/leave/models/leave_visuals.h"
-#include "features/leave/widgets/leave_override_form.h"
 #include "features/leave/widgets/leave_override_card.h"
+#include "features/leave/widgets/leave_override_form.h"
 #include "features/leave/widgets/leave_override_revise_dialog.h"
 #include "features/leave/widgets/leave_override_short_dialog.h"
 #include "features/leave/widgets/leave_override_status_dialog.h"
 #include "features/leave/widgets/leave_records_allocation_dialog.h"
-#include "core/widgets/loaded_state.h"
-#include "features/hrms_client/widgets/state_holder.h"
+#include "features/leave/widgets/leave_register_cards.h"
+#include "features/leave/widgets/leave_screen_kit.h"
 #include "features/leave/widgets/workforce_send.h"
 
 #include <QComboBox>
@@ -262,9 +263,7 @@ LeaveRecordsScreen::LeaveRecordsScreen(QWidget *parent)
                     emit recordLoaded();
             });
 
-    m_reload = new QToolButton;
-    m_reload->setObjectName(QStringLiteral("reloadButton"));
-    m_reload->setText(QStringLiteral("⟳"));
+    m_reload = leave_kit::reloadButton();
     connect(m_reload, &QToolButton::clicked, this, [this] {
         if (m_employeeId)
             loadRecord();
@@ -272,15 +271,9 @@ LeaveRecordsScreen::LeaveRecordsScreen(QWidget *parent)
             loadRegister();
     });
 
-    WorkforceScaffold::Options options;
-    options.title = QStringLiteral("Leave Records");
-    options.subtitle = QStringLiteral("The whole company's month, and any employee's year");
-    options.body = page;
-    options.actions = {m_reload};
-    m_scaffold = new WorkforceScaffold(options);
-    auto *root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    root->addWidget(m_scaffold);
+    m_scaffold = leave_kit::fillScreen(
+        this, QStringLiteral("Leave Records"),
+        QStringLiteral("The whole company's month, and any employee's year"), page, {m_reload});
     render();
     QTimer::singleShot(0, this, [this] {
         if (m_live->isLive())
@@ -344,6 +337,28 @@ void LeaveRecordsScreen::msg(const QString &message, bool err)
 {
     if (m_live->isLive())
         workforce_ui::wfSnack(this, message, err);
+}
+
+template <typename Answer>
+QCoro::Task<std::optional<LeaveRecordsScreen::Correction<Answer>>>
+LeaveRecordsScreen::askCorrection(std::function<QCoro::Task<std::optional<Answer>>(int year)> ask,
+                                  QJsonValue id, QString missing)
+{
+    if (!correctionsOffered())
+        co_return std::nullopt;
+    QPointer<LeaveRecordsScreen> self(this);
+    const qint64 employee = *m_recordEmployeeId;
+    const int year = m_year;
+    auto asking = ask(year);
+    const std::optional<Answer> answer = co_await std::move(asking);
+    if (!self || !answer)
+        co_return std::nullopt;
+    const std::optional<qint64> readId = net::readRecordId(id);
+    if (!readId) {
+        msg(missing, true);
+        co_return std::nullopt;
+    }
+    co_return Correction<Answer>{employee, year, *readId, *answer};
 }
 
 QCoro::Task<> LeaveRecordsScreen::loadEmployees()
@@ -668,22 +683,18 @@ QCoro::Task<> LeaveRecordsScreen::sendCorrection(QJsonObject body, send::SendSte
 
 QCoro::Task<> LeaveRecordsScreen::editAllocation(QJsonObject row)
 {
-    if (!correctionsOffered())
+    auto asking = askCorrection<leave_records::AllocationResult>(
+        [this, row](int year) { return LeaveRecordsAllocationDialog::ask(this, row, year); },
+        row.value(QStringLiteral("leave_type")),
+        QStringLiteral("This leave type has no id to change."));
+    const auto correction = co_await std::move(asking);
+    if (!correction)
         co_return;
-    QPointer<LeaveRecordsScreen> self(this);
-    const qint64 employee = *m_recordEmployeeId;
-    const int year = m_year;
-    const auto answer = co_await LeaveRecordsAllocationDialog::ask(this, row, year);
-    if (!self || !answer)
-        co_return;
-    const std::optional<qint64> type = net::readRecordId(row.value(QStringLiteral("leave_type")));
-    if (!type) {
-        msg(QStringLiteral("This leave type has no id to change."), true);
-        co_return;
-    }
-    const qint64 typeId = *type;
-    const QString allocated = answer->allocated;
-    const QString remarks = answer->remarks;
+    const qint64 employee = correction->employee;
+    const int year = correction->year;
+    const qint64 typeId = correction->id;
+    const QString allocated = correction->answer.allocated;
+    const QString remarks = correction->answer.remarks;
     const QJsonObject body{{QStringLiteral("employee"), employee},
                            {QStringLiteral("leave_type"), typeId},
                            {QStringLiteral("year"), year},
@@ -710,22 +721,19 @@ QCoro::Task<> LeaveRecordsScreen::editAllocation(QJsonObject row)
 
 QCoro::Task<> LeaveRecordsScreen::changeStatus(QJsonObject record, bool isShort)
 {
-    if (!correctionsOffered())
+    auto asking = askCorrection<LeaveOverrideStatusDialog::Result>(
+        [this, record, isShort](int) {
+            return LeaveOverrideStatusDialog::ask(this, record, isShort);
+        },
+        record.value(QStringLiteral("id")), QStringLiteral("This record has no id to change."));
+    const auto correction = co_await std::move(asking);
+    if (!correction)
         co_return;
-    QPointer<LeaveRecordsScreen> self(this);
-    const qint64 employee = *m_recordEmployeeId;
-    const int year = m_year;
-    const auto answer = co_await LeaveOverrideStatusDialog::ask(this, record, isShort);
-    if (!self || !answer)
-        co_return;
-    const std::optional<qint64> readId = net::readRecordId(record.value(QStringLiteral("id")));
-    if (!readId) {
-        msg(QStringLiteral("This record has no id to change."), true);
-        co_return;
-    }
-    const qint64 id = *readId;
-    const QString status = answer->status;
-    const QString remarks = answer->remarks;
+    const qint64 employee = correction->employee;
+    const int year = correction->year;
+    const qint64 id = correction->id;
+    const QString status = correction->answer.status;
+    const QString remarks = correction->answer.remarks;
     const QJsonObject body{{QStringLiteral("id"), id},
                            {QStringLiteral("short"), isShort},
                            {QStringLiteral("status"), status},
@@ -750,21 +758,16 @@ QCoro::Task<> LeaveRecordsScreen::changeStatus(QJsonObject record, bool isShort)
 
 QCoro::Task<> LeaveRecordsScreen::revise(QJsonObject request)
 {
-    if (!correctionsOffered())
+    auto asking = askCorrection<LeaveOverrideReviseDialog::Result>(
+        [this, request](int) { return LeaveOverrideReviseDialog::ask(this, request); },
+        request.value(QStringLiteral("id")), QStringLiteral("This record has no id to change."));
+    const auto correction = co_await std::move(asking);
+    if (!correction)
         co_return;
-    QPointer<LeaveRecordsScreen> self(this);
-    const qint64 employee = *m_recordEmployeeId;
-    const int year = m_year;
-    const auto answer = co_await LeaveOverrideReviseDialog::ask(this, request);
-    if (!self || !answer)
-        co_return;
-    const std::optional<qint64> readId = net::readRecordId(request.value(QStringLiteral("id")));
-    if (!readId) {
-        msg(QStringLiteral("This record has no id to change."), true);
-        co_return;
-    }
-    const qint64 id = *readId;
-    const LeaveOverrideReviseDialog::Result r = *answer;
+    const qint64 employee = correction->employee;
+    const int year = correction->year;
+    const qint64 id = correction->id;
+    const LeaveOverrideReviseDialog::Result r = correction->answer;
     const QJsonObject body{{QStringLiteral("id"), id},
                            {QStringLiteral("from_date"), r.from},
                            {QStringLiteral("to_date"), r.to},
@@ -788,22 +791,16 @@ QCoro::Task<> LeaveRecordsScreen::revise(QJsonObject request)
 
 QCoro::Task<> LeaveRecordsScreen::reviseShortLeave(QJsonObject shortLeave)
 {
-    if (!correctionsOffered())
+    auto asking = askCorrection<LeaveOverrideShortDialog::Result>(
+        [this, shortLeave](int) { return LeaveOverrideShortDialog::ask(this, shortLeave); },
+        shortLeave.value(QStringLiteral("id")), QStringLiteral("This record has no id to change."));
+    const auto correction = co_await std::move(asking);
+    if (!correction)
         co_return;
-    QPointer<LeaveRecordsScreen> self(this);
-    const qint64 employee = *m_recordEmployeeId;
-    const int year = m_year;
-    const auto answer = co_await LeaveOverrideShortDialog::ask(this, shortLeave);
-    if (!self || !answer)
-        co_return;
-    const std::optional<qint64> readId =
-        net::readRecordId(shortLeave.value(QStringLiteral("id")));
-    if (!readId) {
-        msg(QStringLiteral("This record has no id to change."), true);
-        co_return;
-    }
-    const qint64 id = *readId;
-    const LeaveOverrideShortDialog::Result r = *answer;
+    const qint64 employee = correction->employee;
+    const int year = correction->year;
+    const qint64 id = correction->id;
+    const LeaveOverrideShortDialog::Result r = correction->answer;
     const QJsonObject body{{QStringLiteral("id"), id},
                            {QStringLiteral("date"), r.date},
                            {QStringLiteral("kind"), r.kind},

@@ -104,6 +104,21 @@ private:
     QCoro::Task<> sendCorrection(QJsonObject body, send::SendStep step, send::CheckStep check,
                                  QString success, qint64 employee);
     bool stillShowing(qint64 employee) const;
+    // A correction asked for: the employee and year on show when its dialog opened, the id of
+    // the record it changes and the dialog's answer.
+    template <typename Answer> struct Correction
+    {
+        qint64 employee = 0;
+        int year = 0;
+        qint64 id = 0;
+        Answer answer;
+    };
+    // When corrections are offered, asks (given the year on show); none when the dialog was
+    // left, the screen went, or id is not a record id (missing is told then).
+    template <typename Answer>
+    QCoro::Task<std::optional<Correction<Answer>>>
+    askCorrection(std::function<QCoro::Task<std::optional<Answer>>(int year)> ask, QJsonValue id,
+                  QString missing);
     // The register waits for an answer with no rows of it on show (not a reload over them).
     bool registerWaits() const;
     void msg(const QString &text, bool err = false);

@@ -24,6 +24,7 @@
 #include "features/leave/models/leave_request.h"
 #include "features/leave/models/leave_visuals.h"
 #include "features/leave/widgets/apply_leave_sheet.h"
+#include "features/leave/widgets/leave_screen_kit.h"
 #include "features/leave/widgets/short_leave_sheet.h"
 #include "features/leave/widgets/workforce_send.h"
 
@@ -216,15 +217,9 @@ LeaveScreen::LeaveScreen(QWidget *parent)
             emit loaded();
     });
 
-    WorkforceScaffold::Options options;
-    options.title = QStringLiteral("Leave");
-    options.subtitle = QStringLiteral("Your balance, your requests and your short leave");
-    options.actions = {m_apply};
-    options.body = m_state;
-    m_scaffold = new WorkforceScaffold(options);
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(m_scaffold);
+    m_scaffold = leave_kit::fillScreen(
+        this, QStringLiteral("Leave"),
+        QStringLiteral("Your balance, your requests and your short leave"), m_state, {m_apply});
 
     auto *reload = new QShortcut(QKeySequence::Refresh, this);
     connect(reload, &QShortcut::activated, this, [this] {

@@ -8,10 +8,11 @@
 #include "core/widgets/header_icon_button.h"
 #include "core/widgets/guarded_dialog.h"
 #include "core/widgets/loaded_state.h"
+#include "core/widgets/retire_widget.h"
 #include "core/net/record_path.h"
 #include "features/attendance/models/attendance_status.h"
 #include "features/attendance/services/attendance_checks.h"
-#include "features/attendance/widgets/report_list_pane.h"
+#include "features/attendance/widgets/claim_widgets.h"
 #include "features/hrms_client/models/hrms_permissions.h"
 #include "features/hrms_client/models/payroll_common.h"
 #include "features/hrms_client/services/hrms_service.h"
@@ -21,6 +22,7 @@
 #include "features/hrms_client/widgets/workforce_ui.h"
 #include "features/leave/models/lop_adjust_rules.h"
 #include "features/hrms_client/widgets/state_holder.h"
+#include "features/hrms_client/widgets/state_page.h"
 #include "features/leave/widgets/workforce_send.h"
 
 #include <QCheckBox>
@@ -110,26 +112,17 @@ LopAdjustScreen::LopAdjustScreen(int month, int year, std::optional<qint64> empl
     m_state->setObjectName(QStringLiteral("lopState"));
     m_empty = state_holder::make(QStringLiteral("lopEmptyHolder"));
     m_state->setEmptyWidget(m_empty);
-    connect(m_state, &LoadedStateView::retryRequested, this, [this] { load(); });
     // Every end of a load (its answer, or the view's time limit) shows through here.
-    connect(m_state, &LoadedStateView::phaseChanged, this, [this](LoadedStateView::Phase phase) {
+    const auto onPhase = [this](LoadedStateView::Phase phase) {
         if (phase == LoadedStateView::Phase::Failed) {
             // Never the days of an earlier answer behind the failure.
             m_data.reset();
             m_picked.clear();
             m_skipped = 0;
         }
-        // A reload of the days on show keeps the page as it is until the answer.
-        if (!state_holder::reloadRunsOverRows(m_state))
-            render();
-        if (phase != LoadedStateView::Phase::Loading)
-            emit loadFinished();
-    });
-    render();
-    QTimer::singleShot(0, this, [this] {
-        if (m_live->isLive())
-            load();
-    });
+    };
+    state_page::wire(this, m_live, m_state,
+                     {[this] { load(); }, [this] { render(); }, [this] { emit loadFinished(); }, onPhase});
 }
 
 bool LopAdjustScreen::isLoading() const
@@ -375,11 +368,7 @@ void LopAdjustScreen::render()
     m_state->setParent(nullptr);
     state_holder::clear(m_rows);
     state_holder::clear(m_empty);
-    if (m_page) {
-        m_page->hide();
-        m_page->setParent(nullptr);
-        m_page->deleteLater();
-    }
+    retireWidget(m_page);
     const bool settled = state_holder::shown(m_state) && m_data;
     const QList<QJsonObject> employees =
         m_data ? lop_adjust::employees(*m_data) : QList<QJsonObject>();
@@ -406,9 +395,7 @@ void LopAdjustScreen::render()
         connect(everything, &QPushButton::clicked, this, [this] { toggleEverything(); });
         actions << everything;
     }
-    HeaderIconButton *reload = report_list_pane::headerAction(
-        QStringLiteral("reloadAction"), QStringLiteral("refresh"), QStringLiteral("Reload"));
-    reload->setEnabled(!isLoading());
+    HeaderIconButton *reload = claim_widgets::reloadAction(!isLoading());
     connect(reload, &QAbstractButton::clicked, this, [this] { load(); });
     actions << reload;
 
@@ -467,11 +454,7 @@ QWidget *LopAdjustScreen::body()
     for (const QJsonObject &employee : employees)
         col->addWidget(employeeCard(employee));
     col->addStretch();
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(list);
-    return scroll;
+    return state_page::scrolled(list);
 }
 
 QWidget *LopAdjustScreen::employeeCard(const QJsonObject &employee)

@@ -60,6 +60,20 @@ QLabel *pill(const QString &text, QWidget *parent)
     return p;
 }
 
+QScrollArea *scrollPanel(const QString &name, QWidget *parent)
+{
+    auto *scroll = new QScrollArea(parent);
+    scroll->setObjectName(name);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *inner = new QWidget;
+    inner->setStyleSheet(QStringLiteral("background:transparent;"));
+    auto *col = new QVBoxLayout(inner);
+    col->setSpacing(8);
+    scroll->setWidget(inner);
+    return scroll;
+}
+
 } // namespace target_ui
 
 std::optional<qint64> targetAssigneeId(const QJsonObject &assignee)
@@ -574,14 +588,9 @@ void TargetScreen::syncEditable()
 
 QWidget *TargetScreen::campaignsPanel(QWidget *parent)
 {
-    auto *scroll = new QScrollArea(parent);
-    scroll->setObjectName(QStringLiteral("campaignsPanel"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto *inner = new QWidget;
-    inner->setStyleSheet(QStringLiteral("background:transparent;"));
-    auto *col = new QVBoxLayout(inner);
-    col->setSpacing(8);
+    auto *scroll = target_ui::scrollPanel(QStringLiteral("campaignsPanel"), parent);
+    QWidget *inner = scroll->widget();
+    auto *col = static_cast<QVBoxLayout *>(inner->layout());
     col->addWidget(lm_look::label(QStringLiteral("📣 Campaigns"), lm_look::display(15.5), lm_look::ink, inner));
     if (m_campaigns.isEmpty())
         col->addWidget(lm_look::label(QStringLiteral("No campaigns yet"), lm_look::ui(13), lm_look::muted,
@@ -611,20 +620,14 @@ QWidget *TargetScreen::campaignsPanel(QWidget *parent)
         col->addWidget(tile);
     }
     col->addStretch(1);
-    scroll->setWidget(inner);
     return scroll;
 }
 
 QWidget *TargetScreen::targetPanel(QWidget *parent)
 {
-    auto *scroll = new QScrollArea(parent);
-    scroll->setObjectName(QStringLiteral("targetPanel"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto *inner = new QWidget;
-    inner->setStyleSheet(QStringLiteral("background:transparent;"));
-    auto *col = new QVBoxLayout(inner);
-    col->setSpacing(8);
+    auto *scroll = target_ui::scrollPanel(QStringLiteral("targetPanel"), parent);
+    QWidget *inner = scroll->widget();
+    auto *col = static_cast<QVBoxLayout *>(inner->layout());
     auto *head = new QHBoxLayout;
     head->addWidget(lm_look::label(QStringLiteral("⚑ Target Info"), lm_look::display(15.5), lm_look::ink, inner), 1);
     if (m_mayEdit) {
@@ -725,6 +728,5 @@ QWidget *TargetScreen::targetPanel(QWidget *parent)
         }
     }
     col->addStretch(1);
-    scroll->setWidget(inner);
     return scroll;
 }

@@ -1,12 +1,12 @@
 #include "features/lms_dashboards/widgets/departed_leads_popup.h"
 
-#include "core/app_error.h"
 #include "core/async.h"
 #include "core/json.h"
 #include "core/net/record_path.h"
 #include "core/preferences.h"
 #include "core/session/token_storage.h"
 #include "core/utils/date_utils.h"
+#include "core/widgets/app_messages.h"
 #include "core/widgets/dialog_run.h"
 #include "core/widgets/layout_clear.h"
 #include "features/lead_meetings/widgets/lead_meetings_look.h"
@@ -296,10 +296,8 @@ QCoro::Task<> DepartedLeadsDialog::handOver(qint64 personId, qint64 toUser)
         QCoro::Task<qint64> sending = m_handOver(personId, toUser);
         const qint64 got = co_await std::move(sending);
         moved = got;
-    } catch (const AppError &e) {
-        failure = e.message();
     } catch (const std::exception &e) {
-        failure = QString::fromUtf8(e.what());
+        failure = app_messages::userErrorText(e);
     }
     if (!self)
         co_return;
@@ -308,7 +306,7 @@ QCoro::Task<> DepartedLeadsDialog::handOver(qint64 personId, qint64 toUser)
         m_done[personId] = (*moved == 1 ? QStringLiteral("1 lead") : QString::number(*moved) + QStringLiteral(" leads")) +
                            QStringLiteral(" handed to ") + name;
     else
-        m_errors[personId] = AppError::userText(failure);
+        m_errors[personId] = failure;
     render();
     emit changed();
 }

@@ -727,19 +727,7 @@ QCoro::Task<> CrmMeetingsListView::removeFromCampaign(CrmMeeting meeting)
 {
     QPointer<CrmMeetingsListView> self(this);
     const qint64 id = meeting.id;
-    send::SendStep step = [id](QString) {
-        const QList<qint64> ids{id};
-        const std::optional<qint64> none;
-        return meetings_send::outcomeOf(CrmMeetingsService::moveMeetingsToCampaign(ids, none));
-    };
-    std::function<bool(const QJsonObject &)> outside = [](const QJsonObject &m) {
-        return m.value(QStringLiteral("campaign")).isNull();
-    };
-    send::CheckStep check = [id, outside]() { return meetings_send::meetingMatches(id, outside); };
-    QJsonObject printed;
-    printed.insert(QStringLiteral("out of campaign"), id);
-    const QByteArray print = send::fingerprint(printed);
-    QCoro::Task<send::Outcome> sending = meetings_send::actionGuard(this, id)->run(print, step, check);
+    QCoro::Task<send::Outcome> sending = meetings_send::takeOutOfCampaign(this, id);
     const send::Outcome outcome = co_await std::move(sending);
     if (!self || !outcome.ok())
         co_return;

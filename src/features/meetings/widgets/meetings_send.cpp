@@ -3,7 +3,6 @@
 #include "features/meetings/services/crm_meetings_service.h"
 #include "features/meetings/widgets/meetings_look.h"
 
-#include "core/app_error.h"
 
 #include <QJsonArray>
 #include <QPointer>
@@ -35,20 +34,12 @@ send::SendGuard *actionGuard(QWidget *context, qint64 meetingId)
 
 send::Outcome failure(const std::exception &error)
 {
-    if (const auto *app = dynamic_cast<const AppError *>(&error))
-        return send::Outcome::fromStatus(app->status(), crm_meetings_ui::errorText(error),
-                                         app->kind());
-    return send::Outcome::fromStatus(0, crm_meetings_ui::errorText(error));
+    return send::failureOf(error, crm_meetings_ui::errorText);
 }
 
 QCoro::Task<send::Outcome> outcomeOf(QCoro::Task<> task)
 {
-    try {
-        co_await std::move(task);
-    } catch (const std::exception &e) {
-        co_return failure(e);
-    }
-    co_return send::Outcome::done();
+    return send::outcomeOf(std::move(task), crm_meetings_ui::errorText);
 }
 
 QCoro::Task<send::Outcome> outcomeOf(QCoro::Task<QStringList> task)
@@ -89,6 +80,25 @@ QCoro::Task<send::CheckResult> meetingMatches(qint64 id,
     if (!matches(record))
         co_return send::CheckResult::notFound();
     co_return send::CheckResult::found(record);
+}
+
+QCoro::Task<send::Outcome> takeOutOfCampaign(QWidget *context, qint64 meetingId)
+{
+    const qint64 id = meetingId;
+    send::SendStep step = [id](QString) {
+        const QList<qint64> ids{id};
+        const std::optional<qint64> none;
+        return outcomeOf(CrmMeetingsService::moveMeetingsToCampaign(ids, none));
+    };
+    std::function<bool(const QJsonObject &)> outside = [](const QJsonObject &m) {
+        return m.value(QStringLiteral("campaign")).isNull();
+    };
+    send::CheckStep check = [id, outside]() { return meetingMatches(id, outside); };
+    QJsonObject printed;
+    printed.insert(QStringLiteral("out of campaign"), id);
+    const QByteArray print = send::fingerprint(printed);
+    QCoro::Task<send::Outcome> sending = actionGuard(context, id)->run(print, step, check);
+    co_return co_await std::move(sending);
 }
 
 } // namespace meetings_send

@@ -34,4 +34,8 @@ QCoro::Task<send::Outcome> outcomeOf(QCoro::Task<int> task);
 QCoro::Task<send::CheckResult> meetingMatches(qint64 id,
                                               std::function<bool(const QJsonObject &)> matches);
 
+// Takes the meeting out of its campaign through its action guard on context; after a time-out
+// the meeting is read back to see whether it left.
+QCoro::Task<send::Outcome> takeOutOfCampaign(QWidget *context, qint64 meetingId);
+
 } // namespace meetings_send

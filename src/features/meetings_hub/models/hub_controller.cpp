@@ -5,6 +5,7 @@
 #include "features/meetings/services/crm_meetings_service.h"
 #include "features/meetings/widgets/meetings_look.h"
 #include "features/meetings_hub/models/party_list_loader.h"
+#include "features/meetings_hub/widgets/hub_kit.h"
 
 #include <QJsonArray>
 #include <QPointer>
@@ -146,15 +147,9 @@ QCoro::Task<> CrmMeetingsHubController::fetchDashboard(bool force)
 QCoro::Task<> CrmMeetingsHubController::loadDashboardOnce(int request)
 {
     QPointer<CrmMeetingsHubController> self(this);
-    std::optional<QJsonObject> answer;
-    QString failure;
-    try {
-        auto task = CrmMeetingsService::fetchDashboard(m_employeeId);
-        QJsonObject o = co_await std::move(task);
-        answer = std::move(o);
-    } catch (const std::exception &e) {
-        failure = crm_meetings_ui::errorText(e);
-    }
+    auto fetching =
+        hub_kit::tryFetch([this] { return CrmMeetingsService::fetchDashboard(m_employeeId); });
+    hub_kit::Fetched<QJsonObject> answer = co_await std::move(fetching);
     if (!self || m_dashboardSeq != request)
         co_return;
     if (answer) {
@@ -164,8 +159,8 @@ QCoro::Task<> CrmMeetingsHubController::loadDashboardOnce(int request)
         m_dashboardError.reset();
         emit changed();
     } else {
-        m_dashboardError = failure;
-        emit errorRaised(failure);
+        m_dashboardError = answer.failure;
+        emit errorRaised(answer.failure);
     }
 }
 
@@ -173,13 +168,9 @@ QCoro::Task<> CrmMeetingsHubController::fetchGapCounts()
 {
     const int request = ++m_gapSeq;
     QPointer<CrmMeetingsHubController> self(this);
-    std::optional<QMap<QString, int>> answer;
-    try {
-        auto task = CrmMeetingsService::fetchGapCounts(m_employeeId);
-        QMap<QString, int> counts = co_await std::move(task);
-        answer = std::move(counts);
-    } catch (const std::exception &) {
-    }
+    auto fetching =
+        hub_kit::tryFetch([this] { return CrmMeetingsService::fetchGapCounts(m_employeeId); });
+    hub_kit::Fetched<QMap<QString, int>> answer = co_await std::move(fetching);
     if (!self || request != m_gapSeq || !answer)
         co_return;
     m_neverMet = answer->contains(QStringLiteral("never_met"))

@@ -3,6 +3,7 @@
 #include "core/async.h"
 #include "features/meetings/services/crm_meetings_service.h"
 #include "features/meetings/widgets/meetings_look.h"
+#include "features/meetings_hub/widgets/hub_kit.h"
 
 #include <QPointer>
 #include <QSet>
@@ -29,6 +30,21 @@ void CrmPartyListLoader::notify()
         emit changed();
 }
 
+CrmDirectoryQuery CrmPartyListLoader::directoryQuery(int page) const
+{
+    CrmDirectoryQuery q;
+    q.partyType = m_type;
+    q.associateId = m_associateId;
+    q.campaignId = m_campaignId;
+    q.employeeId = m_employeeId;
+    q.gap = m_gap;
+    q.products = m_products;
+    q.search = query();
+    q.team = m_team;
+    q.page = page;
+    return q;
+}
+
 QCoro::Task<> CrmPartyListLoader::reload()
 {
     if (m_disposed)
@@ -39,27 +55,11 @@ QCoro::Task<> CrmPartyListLoader::reload()
     m_loadMoreFailed = false;
     m_error.reset();
     notify();
-    CrmDirectoryQuery q;
-    q.partyType = m_type;
-    q.associateId = m_associateId;
-    q.campaignId = m_campaignId;
-    q.employeeId = m_employeeId;
-    q.gap = m_gap;
-    q.products = m_products;
-    q.search = query();
-    q.team = m_team;
-    q.page = 1;
+    const CrmDirectoryQuery q = directoryQuery(1);
     const QString key = viewKey();
     QPointer<CrmPartyListLoader> self(this);
-    std::optional<CrmPartyDirectoryPage> answer;
-    QString failure;
-    try {
-        auto task = CrmMeetingsService::fetchDirectory(q);
-        CrmPartyDirectoryPage page = co_await std::move(task);
-        answer = std::move(page);
-    } catch (const std::exception &e) {
-        failure = crm_meetings_ui::errorText(e);
-    }
+    auto fetching = hub_kit::tryFetch([q] { return CrmMeetingsService::fetchDirectory(q); });
+    hub_kit::Fetched<CrmPartyDirectoryPage> answer = co_await std::move(fetching);
     if (!self || m_disposed || request != m_request)
         co_return;
     if (answer) {
@@ -74,7 +74,7 @@ QCoro::Task<> CrmPartyListLoader::reload()
         if (key != m_rowsKey)
             m_rows.clear();
         m_hasMore = false; // no further page over rows not current
-        m_error = failure;
+        m_error = answer.failure;
     }
     m_loading = false;
     notify();
@@ -87,24 +87,10 @@ QCoro::Task<> CrmPartyListLoader::loadMore()
     const int request = m_request;
     m_loadingMore = true;
     notify();
-    CrmDirectoryQuery q;
-    q.partyType = m_type;
-    q.associateId = m_associateId;
-    q.campaignId = m_campaignId;
-    q.employeeId = m_employeeId;
-    q.gap = m_gap;
-    q.products = m_products;
-    q.search = query();
-    q.team = m_team;
-    q.page = m_page + 1;
+    const CrmDirectoryQuery q = directoryQuery(m_page + 1);
     QPointer<CrmPartyListLoader> self(this);
-    std::optional<CrmPartyDirectoryPage> answer;
-    try {
-        auto task = CrmMeetingsService::fetchDirectory(q);
-        CrmPartyDirectoryPage page = co_await std::move(task);
-        answer = std::move(page);
-    } catch (const std::exception &) {
-    }
+    auto fetching = hub_kit::tryFetch([q] { return CrmMeetingsService::fetchDirectory(q); });
+    hub_kit::Fetched<CrmPartyDirectoryPage> answer = co_await std::move(fetching);
     if (!self || m_disposed || request != m_request)
         co_return;
     if (answer) {

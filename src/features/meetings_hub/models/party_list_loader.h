@@ -15,6 +15,7 @@
 #include <qcoro/qcorotask.h>
 
 class QTimer;
+struct CrmDirectoryQuery;
 
 struct CrmPartyListOptions
 {
@@ -93,6 +94,8 @@ signals:
 private:
     void filterChanged();
     void notify();
+    // The directory query of the filters and search text for page.
+    CrmDirectoryQuery directoryQuery(int page) const;
 
     QString m_type = QStringLiteral("client");
     std::optional<qint64> m_associateId;

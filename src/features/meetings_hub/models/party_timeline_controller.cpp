@@ -6,6 +6,7 @@
 #include "features/meetings/services/crm_meetings_service.h"
 #include "features/meetings/widgets/meetings_look.h"
 #include "features/meetings_hub/models/hub_controller.h"
+#include "features/meetings_hub/widgets/hub_kit.h"
 
 #include <QHash>
 #include <QPointer>
@@ -122,26 +123,17 @@ QCoro::Task<> CrmPartyTimelineController::loadOnce()
 {
     QPointer<CrmPartyTimelineController> self(this);
     int skipped = 0;
-    auto timelineTask = CrmMeetingsService::fetchPartyTimeline(m_partyType, m_partyId, &skipped);
-    auto meetingsTask = CrmMeetingsService::fetchMeetings(m_partyId, m_partyType);
-    std::optional<QList<CrmTimelineEntry>> entries;
-    std::optional<QList<CrmMeeting>> meetings;
-    QString failure;
-    try {
-        QList<CrmTimelineEntry> e = co_await std::move(timelineTask);
-        entries = std::move(e);
-    } catch (const std::exception &e) {
-        failure = crm_meetings_ui::errorText(e);
-    }
-    try {
-        QList<CrmMeeting> m = co_await std::move(meetingsTask);
-        meetings = std::move(m);
-    } catch (const std::exception &e) {
-        if (failure.isEmpty())
-            failure = crm_meetings_ui::errorText(e);
-    }
+    // Both at once; the timeline's failure is the one told.
+    auto timelineTask = hub_kit::tryFetch([this, &skipped] {
+        return CrmMeetingsService::fetchPartyTimeline(m_partyType, m_partyId, &skipped);
+    });
+    auto meetingsTask = hub_kit::tryFetch(
+        [this] { return CrmMeetingsService::fetchMeetings(m_partyId, m_partyType); });
+    hub_kit::Fetched<QList<CrmTimelineEntry>> entries = co_await std::move(timelineTask);
+    hub_kit::Fetched<QList<CrmMeeting>> meetings = co_await std::move(meetingsTask);
     if (!self)
         co_return;
+    const QString failure = entries.failure.isEmpty() ? meetings.failure : entries.failure;
     if (entries && meetings) {
         m_entries = *entries;
         m_skipped = skipped;

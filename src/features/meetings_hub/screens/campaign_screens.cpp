@@ -1,6 +1,7 @@
 #include "features/meetings_hub/screens/campaign_screens.h"
 
 #include "features/meetings_hub/models/tagged_meetings.h"
+#include "features/meetings_hub/widgets/hub_kit.h"
 #include "features/meetings_hub/widgets/hub_sheet.h"
 
 #include "core/async.h"
@@ -16,7 +17,6 @@
 #include "core/widgets/sheet_host.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/loaded_state.h"
-#include "core/widgets/page_back.h"
 #include "features/meetings_hub/widgets/hub_load_state.h"
 #include "features/meetings/models/meeting_list_controller.h"
 #include "features/meetings/screens/meeting_detail_screen.h"
@@ -68,13 +68,12 @@ QString statusLabel(const QString &status)
     return campaignStatusLabel(status);
 }
 
-class PanelTile : public QFrame
+class PanelTile : public hub_kit::TapFrame
 {
 public:
-    std::function<void()> onTap;
     PanelTile(const QColor &color, const QString &icon, const QString &label, std::optional<int> count, bool chosen,
               bool faded, QWidget *parent)
-        : QFrame(parent)
+        : TapFrame(parent)
     {
         setObjectName(QStringLiteral("panelTile"));
         setAttribute(Qt::WA_StyledBackground);
@@ -96,14 +95,6 @@ public:
                                                      chosen ? QStringLiteral("font-size:11px;font-weight:700;color:#004B93;")
                                                             : QStringLiteral("font-size:11px;font-weight:700;color:#64748B;"),
                                                      QStringLiteral("panelTileCount"), false));
-    }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        QFrame::mouseReleaseEvent(event);
-        if (event->button() == Qt::LeftButton && onTap)
-            onTap();
     }
 };
 
@@ -137,30 +128,20 @@ QCoro::Task<> CrmDeskCampaignsLoader::reload()
     if (!m_disposed)
         emit changed();
     QPointer<CrmDeskCampaignsLoader> self(this);
-    auto countsTask = CrmMeetingsService::fetchCampaignPartyCounts(employee, products);
+    auto countsTask = hub_kit::tryFetch(
+        [this] { return CrmMeetingsService::fetchCampaignPartyCounts(employee, products); });
     int skipped = 0;
-    auto listTask = CrmMeetingsService::fetchCampaigns(status, &skipped);
-    std::optional<QList<CrmCampaign>> list;
-    std::optional<CrmCampaignPartyCounts> counts;
-    QString failure;
-    try {
-        QList<CrmCampaign> l = co_await std::move(listTask);
-        list = std::move(l);
-    } catch (const std::exception &e) {
-        failure = crm_meetings_ui::errorText(e);
-    }
-    try {
-        CrmCampaignPartyCounts c = co_await std::move(countsTask);
-        counts = std::move(c);
-    } catch (const std::exception &) {
-    }
+    auto listTask = hub_kit::tryFetch(
+        [this, &skipped] { return CrmMeetingsService::fetchCampaigns(status, &skipped); });
+    hub_kit::Fetched<QList<CrmCampaign>> list = co_await std::move(listTask);
+    hub_kit::Fetched<CrmCampaignPartyCounts> counts = co_await std::move(countsTask);
     if (!self || m_disposed || seq != m_seq)
         co_return;
     if (list) {
         m_campaigns = *list;
         m_skipped = skipped;
     } else {
-        m_error = failure;
+        m_error = list.failure;
     }
     if (counts)
         m_counts = *counts;
@@ -851,12 +832,9 @@ QCoro::Task<> CrmCampaignDeskView::pickFromSheet()
     content->setObjectName(QStringLiteral("deskCampaignSheet"));
     auto *col = new QVBoxLayout(content);
     col->setContentsMargins(0, 0, 0, 0);
-    auto *header = new MtgSheetHeader(QStringLiteral("flag"), QStringLiteral("Pick a campaign"),
-                                      QStringLiteral("Its clients and associates show below"), content);
-    QObject::connect(header, &MtgSheetHeader::closeRequested, content, [content] {
-        if (SheetHost *s = SheetHost::of(content))
-            s->done({});
-    });
+    auto *header = hub_kit::closingSheetHeader(
+        QStringLiteral("flag"), QStringLiteral("Pick a campaign"),
+        QStringLiteral("Its clients and associates show below"), content);
     col->addWidget(header);
     auto *divider = new QWidget(content);
     divider->setFixedHeight(1);
@@ -1027,15 +1005,7 @@ void CrmCampaignDetailScreen::rebuild()
     const bool wide = width() >= 840;
     m_lastWide = wide;
     QPointer<CrmCampaignDetailScreen> self(this);
-    auto *back = new QToolButton;
-    back->setToolTip(QStringLiteral("Back"));
-    back->setAutoRaise(true);
-    back->setIcon(icons::icon(QStringLiteral("arrow_back"), QColor(mtg::ink), 20));
-    page_back::attach(back);
-    connect(back, &QToolButton::clicked, this, [this] {
-        if (Navigator *n = Navigator::of(this))
-            n->pop();
-    });
+    auto *back = hub_kit::backButton(this);
     QList<QWidget *> actions;
     if (m_campaign) {
         if (wide) {
@@ -1175,21 +1145,11 @@ QCoro::Task<> CrmCampaignDetailScreen::reloadCampaign()
 {
     QPointer<CrmCampaignDetailScreen> self(this);
     const int load = m_state->begin();
-    std::optional<CrmCampaign> got;
-    QString failure;
-    try {
-        auto task = CrmMeetingsService::fetchCampaign(m_id);
-        CrmCampaign c = co_await std::move(task);
-        got = std::move(c);
-    } catch (const std::exception &e) {
-        failure = crm_meetings_ui::errorText(e);
-    }
-    if (!self || !m_state->isCurrent(load))
+    const auto fetch = [this] { return CrmMeetingsService::fetchCampaign(m_id); };
+    auto fetching = hub_kit::fetchForLoad(self, m_state, load, fetch);
+    const auto got = co_await std::move(fetching);
+    if (!got || !self)
         co_return;
-    if (!got) {
-        m_state->fail(load, failure);
-        co_return;
-    }
     m_campaign = got;
     if (m_live->isLive())
         rebuild();

@@ -9,11 +9,11 @@
 #include "core/widgets/pull_to_refresh.h"
 #include "core/widgets/sheet_host.h"
 #include "core/widgets/loaded_state.h"
-#include "core/widgets/page_back.h"
 #include "features/meetings/services/crm_meetings_service.h"
 #include "features/meetings/widgets/follow_up_form_sheet.h"
 #include "features/meetings/widgets/meeting_form_sheet.h"
 #include "features/meetings/widgets/meetings_filter_product.h"
+#include "features/meetings_hub/widgets/hub_kit.h"
 #include "features/meetings_hub/widgets/party_rows.h"
 #include "features/meetings/widgets/meetings_kit.h"
 #include "features/meetings/widgets/meetings_look.h"
@@ -130,16 +130,7 @@ CrmClientConnectScreen::CrmClientConnectScreen(QWidget *parent) : QWidget(parent
     refreshButton->setAutoRaise(true);
     refreshButton->setIcon(icons::icon(QStringLiteral("refresh"), QColor(mtg::brandBlue), 20));
     connect(refreshButton, &QToolButton::clicked, this, [this] { detach(refresh()); });
-    QToolButton *back = nullptr;
-    back = new QToolButton;
-    back->setToolTip(QStringLiteral("Back"));
-    back->setAutoRaise(true);
-    back->setIcon(icons::icon(QStringLiteral("arrow_back"), QColor(mtg::ink), 20));
-    page_back::attach(back);
-    connect(back, &QToolButton::clicked, this, [this] {
-        if (Navigator *n = Navigator::of(this))
-            n->pop();
-    });
+    QToolButton *back = hub_kit::backButton(this);
     outer->addWidget(crm_meetings_ui::mtgAppBar(QStringLiteral("Client Connect"),
                                                 QStringLiteral("Who has been spoken to, and who has not"), back,
                                                 {refreshButton}));
@@ -197,21 +188,11 @@ QCoro::Task<> CrmClientConnectScreen::loadCounts()
     // The counts of these products: the same ones again keep them on show should the load
     // fail; other products never show the earlier counts as their own.
     const int load = m_state->beginView(m_products.join(QLatin1Char('\n')));
-    std::optional<QMap<QString, QMap<QString, int>>> got;
-    QString failure;
-    try {
-        auto task = CrmMeetingsService::fetchGapCountsByType(m_products);
-        QMap<QString, QMap<QString, int>> c = co_await std::move(task);
-        got = std::move(c);
-    } catch (const std::exception &e) {
-        failure = crm_meetings_ui::errorText(e);
-    }
-    if (!self || !m_state->isCurrent(load))
+    const auto fetch = [this] { return CrmMeetingsService::fetchGapCountsByType(m_products); };
+    auto fetching = hub_kit::fetchForLoad(self, m_state, load, fetch);
+    const auto got = co_await std::move(fetching);
+    if (!got || !self)
         co_return;
-    if (!got) {
-        m_state->fail(load, failure);
-        co_return;
-    }
     m_counts = got;
     rebuild();
     m_state->succeed(load, 1);
@@ -452,15 +433,7 @@ CrmGapListScreen::CrmGapListScreen(CrmGap gap, QString type, QStringList product
     m_loader->setType(type);
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
-    auto *back = new QToolButton;
-    back->setToolTip(QStringLiteral("Back"));
-    back->setAutoRaise(true);
-    back->setIcon(icons::icon(QStringLiteral("arrow_back"), QColor(mtg::ink), 20));
-    page_back::attach(back);
-    connect(back, &QToolButton::clicked, this, [this] {
-        if (Navigator *n = Navigator::of(this))
-            n->pop();
-    });
+    auto *back = hub_kit::backButton(this);
     // With products chosen, the subtitle names them after the gap's hint.
     const QString subtitle = products.isEmpty()
                                  ? m_gap.hint

@@ -12,11 +12,11 @@
 #include "core/widgets/sheet_host.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/spinner.h"
-#include "core/widgets/page_back.h"
 #include "features/meetings/services/crm_meetings_service.h"
 #include "features/meetings/widgets/meetings_kit.h"
 #include "features/meetings/widgets/meetings_look.h"
 #include "features/meetings_hub/widgets/contact_view_rows.h"
+#include "features/meetings_hub/widgets/hub_kit.h"
 #include "features/meetings_hub/widgets/hub_sheet.h"
 
 #include <QHBoxLayout>
@@ -79,21 +79,11 @@ QCoro::Task<> loadLog(QPointer<LoadedStateView> state, QVBoxLayout *body, CrmCon
     if (!state)
         co_return;
     const int load = state->begin();
-    std::optional<QList<CrmContactViewTap>> taps;
-    QString failure;
-    try {
-        auto task = CrmMeetingsService::fetchContactViewLog(q);
-        QList<CrmContactViewTap> t = co_await std::move(task);
-        taps = std::move(t);
-    } catch (const std::exception &e) {
-        failure = crm_meetings_ui::errorText(e);
-    }
-    if (!state || !state->isCurrent(load))
+    const auto fetch = [q] { return CrmMeetingsService::fetchContactViewLog(q); };
+    auto fetching = hub_kit::fetchForLoad(state, state, load, fetch);
+    const auto taps = co_await std::move(fetching);
+    if (!taps || !state)
         co_return;
-    if (!taps) {
-        state->fail(load, failure);
-        co_return;
-    }
     clearLayout(body, LayoutClear::HideAndDeleteLater);
     for (int i = 0; i < taps->size(); ++i) {
         if (i > 0) {
@@ -127,15 +117,7 @@ CrmContactViewReportScreen::CrmContactViewReportScreen(QWidget *parent) : QWidge
     m_refresh->setAutoRaise(true);
     m_refresh->setIcon(icons::icon(QStringLiteral("refresh"), QColor(mtg::brandBlue), 20));
     connect(m_refresh, &QToolButton::clicked, this, [this] { detach(load()); });
-    auto *back = new QToolButton;
-    back->setToolTip(QStringLiteral("Back"));
-    back->setAutoRaise(true);
-    back->setIcon(icons::icon(QStringLiteral("arrow_back"), QColor(mtg::ink), 20));
-    page_back::attach(back);
-    connect(back, &QToolButton::clicked, this, [this] {
-        if (Navigator *n = Navigator::of(this))
-            n->pop();
-    });
+    auto *back = hub_kit::backButton(this);
     outer->addWidget(crm_meetings_ui::mtgAppBar(QStringLiteral("Contact View Report"),
                                                 QStringLiteral("Who viewed a client's or associate's mobile, email or address"),
                                                 back, {m_refresh}));
@@ -364,15 +346,9 @@ QCoro::Task<> CrmContactViewReportScreen::load(bool more)
     q.search = m_searchText;
     q.viewerId = m_viewer;
     QPointer<CrmContactViewReportScreen> self(this);
-    std::optional<CrmContactViewReport> got;
-    QString failure;
-    try {
-        auto task = CrmMeetingsService::fetchContactViewReport(q);
-        CrmContactViewReport r = co_await std::move(task);
-        got = std::move(r);
-    } catch (const std::exception &e) {
-        failure = crm_meetings_ui::errorText(e);
-    }
+    auto fetching =
+        hub_kit::tryFetch([q] { return CrmMeetingsService::fetchContactViewReport(q); });
+    hub_kit::Fetched<CrmContactViewReport> got = co_await std::move(fetching);
     if (!self || request != m_request)
         co_return;
     if (more)
@@ -380,7 +356,7 @@ QCoro::Task<> CrmContactViewReportScreen::load(bool more)
     else
         m_loading = false;
     if (got) {
-        m_report = got;
+        m_report = got.value;
         m_page = page;
         if (!more) {
             m_rows.clear();
@@ -388,7 +364,7 @@ QCoro::Task<> CrmContactViewReportScreen::load(bool more)
         }
         m_rows.append(got->rows);
     } else if (more) {
-        crm_meetings_ui::snack(this, failure);
+        crm_meetings_ui::snack(this, got.failure);
     }
     rebuild();
     if (more)
@@ -397,7 +373,7 @@ QCoro::Task<> CrmContactViewReportScreen::load(bool more)
         m_state->succeed(m_load, m_rows.size());
         co_return;
     }
-    m_state->fail(m_load, failure);
+    m_state->fail(m_load, got.failure);
     if (!m_state->showsRows()) {
         // Another filter's failure: never the earlier filter's figures in the tiles.
         m_report.reset();
@@ -550,12 +526,9 @@ QCoro::Task<> CrmContactViewReportScreen::pickViewer()
     sheet->setObjectName(QStringLiteral("viewerSheet"));
     auto *col = new QVBoxLayout(sheet);
     col->setContentsMargins(0, 0, 0, 0);
-    auto *header = new MtgSheetHeader(QStringLiteral("person_search"), QStringLiteral("Viewed by"),
-                                      QStringLiteral("People who viewed contact details in these dates"), sheet);
-    QObject::connect(header, &MtgSheetHeader::closeRequested, sheet, [sheet] {
-        if (SheetHost *s = SheetHost::of(sheet))
-            s->done({});
-    });
+    auto *header = hub_kit::closingSheetHeader(
+        QStringLiteral("person_search"), QStringLiteral("Viewed by"),
+        QStringLiteral("People who viewed contact details in these dates"), sheet);
     col->addWidget(header);
     auto add = [sheet, col](const QString &icon, const QString &name, const QString &count, qint64 value, bool current) {
         auto *b = new QPushButton(icons::icon(icon, QColor(current ? mtg::brandBlue : mtg::muted), 16), name, sheet);
@@ -608,11 +581,7 @@ QCoro::Task<> CrmContactViewReportScreen::openLog(int row)
     QString sub = (r.isClient() ? QStringLiteral("Client") : QStringLiteral("Associate")) + QStringLiteral(" · ") + r.partyName;
     if (!r.partyCode.isEmpty())
         sub += QStringLiteral(" (") + r.partyCode + QStringLiteral(")");
-    auto *header = new MtgSheetHeader(QStringLiteral("visibility"), r.viewer, sub, sheet);
-    QObject::connect(header, &MtgSheetHeader::closeRequested, sheet, [sheet] {
-        if (SheetHost *s = SheetHost::of(sheet))
-            s->done({});
-    });
+    auto *header = hub_kit::closingSheetHeader(QStringLiteral("visibility"), r.viewer, sub, sheet);
     col->addWidget(header);
     auto *bodyHost = new QWidget;
     auto *body = new QVBoxLayout(bodyHost);

@@ -9,7 +9,7 @@
 #include "core/widgets/layout_clear.h"
 #include "core/widgets/pull_to_refresh.h"
 #include "core/widgets/snack_bar.h"
-#include "core/widgets/page_back.h"
+#include "features/meetings_hub/widgets/hub_kit.h"
 #include "features/meetings_hub/widgets/hub_load_state.h"
 #include "features/meetings/meetings_routes.h"
 #include "features/meetings/models/meeting_ai.h"
@@ -339,16 +339,8 @@ void CrmMeetingsHubScreen::rebuildHeader()
     QWidget *leading = nullptr;
     Navigator *nav = Navigator::of(this);
     if (nav && nav->canPop() && nav->currentPage() == this) {
-        auto *back = new QToolButton;
+        auto *back = hub_kit::backButton(this);
         back->setObjectName(QStringLiteral("hubBack"));
-        back->setToolTip(QStringLiteral("Back"));
-        back->setAutoRaise(true);
-        back->setIcon(icons::icon(QStringLiteral("arrow_back"), QColor(mtg::ink), 20));
-        page_back::attach(back);
-        connect(back, &QToolButton::clicked, this, [this] {
-            if (Navigator *n = Navigator::of(this))
-                n->pop();
-        });
         leading = back;
     }
     m_header = crm_meetings_ui::mtgAppBar(QStringLiteral("Meetings & Follow-ups"),

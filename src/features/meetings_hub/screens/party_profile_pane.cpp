@@ -8,7 +8,6 @@
 #include "core/widgets/layout_clear.h"
 #include "core/widgets/pull_to_refresh.h"
 #include "core/widgets/loaded_state.h"
-#include "core/widgets/page_back.h"
 #include "features/meetings/services/crm_meetings_service.h"
 #include "features/meetings/widgets/follow_up_form_sheet.h"
 #include "features/meetings/widgets/meeting_form_sheet.h"
@@ -17,6 +16,7 @@
 #include "features/meetings_hub/meetings_hub_routes.h"
 #include "features/meetings_hub/models/party_timeline_controller.h"
 #include "features/meetings_hub/widgets/associate_clients.h"
+#include "features/meetings_hub/widgets/hub_kit.h"
 #include "features/meetings_hub/widgets/party_activity.h"
 
 #include <QGridLayout>
@@ -85,21 +85,13 @@ QCoro::Task<> CrmPartyProfilePane::load()
     QPointer<CrmPartyProfilePane> self(this);
     // The pane shows one party: every load is its profile again.
     const int load = m_state->beginReload();
-    std::optional<CrmPartyProfile> got;
-    QString failure;
-    try {
-        auto task = CrmMeetingsService::fetchPartyProfile(m_partyType, m_partyId);
-        CrmPartyProfile p = co_await std::move(task);
-        got = std::move(p);
-    } catch (const std::exception &e) {
-        failure = crm_meetings_ui::errorText(e);
-    }
-    if (!self || !m_state->isCurrent(load))
+    const auto fetch = [this] {
+        return CrmMeetingsService::fetchPartyProfile(m_partyType, m_partyId);
+    };
+    auto fetching = hub_kit::fetchForLoad(self, m_state, load, fetch);
+    const auto got = co_await std::move(fetching);
+    if (!got || !self)
         co_return;
-    if (!got) {
-        m_state->fail(load, failure);
-        co_return;
-    }
     m_profile = got;
     rebuild();
     m_state->succeed(load, 1);
@@ -120,22 +112,17 @@ QCoro::Task<> CrmPartyProfilePane::reveal(QString field)
     QPointer<CrmPartyProfilePane> self(this);
     m_revealing = field;
     rebuild();
-    std::optional<QString> value;
-    QString failure;
-    try {
-        auto task = CrmMeetingsService::fetchPartyContact(m_partyType, m_partyId, field);
-        QString v = co_await std::move(task);
-        value = std::move(v);
-    } catch (const std::exception &e) {
-        failure = crm_meetings_ui::errorText(e);
-    }
+    auto fetching = hub_kit::tryFetch([this, field] {
+        return CrmMeetingsService::fetchPartyContact(m_partyType, m_partyId, field);
+    });
+    hub_kit::Fetched<QString> value = co_await std::move(fetching);
     if (!self)
         co_return;
     m_revealing.reset();
     if (value)
         m_revealed.insert(field, *value);
     else if (m_live->isLive())
-        crm_meetings_ui::snack(this, failure);
+        crm_meetings_ui::snack(this, value.failure);
     rebuild();
 }
 
@@ -260,12 +247,7 @@ void CrmPartyProfilePane::rebuild()
     hc->addLayout(tags);
     hh->addLayout(hc, 1);
     if (m_onClose) {
-        auto *close = new QToolButton(header);
-        close->setObjectName(QStringLiteral("profileClose"));
-        close->setToolTip(QStringLiteral("Close"));
-        close->setAutoRaise(true);
-        close->setIcon(icons::icon(QStringLiteral("close"), QColor(mtg::muted), 18));
-        connect(close, &QToolButton::clicked, this, [this] {
+        auto *close = hub_kit::closeButton(QStringLiteral("profileClose"), header, this, [this] {
             if (m_onClose)
                 m_onClose();
         });
@@ -401,15 +383,7 @@ CrmPartyProfileScreen::CrmPartyProfileScreen(QString partyType, qint64 partyId, 
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
-    auto *back = new QToolButton;
-    back->setToolTip(QStringLiteral("Back"));
-    back->setAutoRaise(true);
-    back->setIcon(icons::icon(QStringLiteral("arrow_back"), QColor(mtg::ink), 20));
-    page_back::attach(back);
-    connect(back, &QToolButton::clicked, this, [this] {
-        if (Navigator *n = Navigator::of(this))
-            n->pop();
-    });
+    auto *back = hub_kit::backButton(this);
     col->addWidget(crm_meetings_ui::mtgAppBar(partyType == QLatin1String("client") ? QStringLiteral("Client details")
                                                                                     : QStringLiteral("Associate details"),
                                               partyName, back));

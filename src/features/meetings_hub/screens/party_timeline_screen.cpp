@@ -6,6 +6,7 @@
 #include "core/session/live_state.h"
 #include "core/theme/icons.h"
 #include "core/widgets/pull_to_refresh.h"
+#include "features/meetings_hub/widgets/hub_kit.h"
 #include "features/meetings_hub/widgets/hub_load_state.h"
 #include "features/meetings/models/meeting_ai.h"
 #include "features/meetings/widgets/follow_up_form_sheet.h"
@@ -47,12 +48,7 @@ CrmPartyTimelineScreen::CrmPartyTimelineScreen(QString partyType, qint64 partyId
     outer->setSpacing(0);
     QWidget *leading = nullptr;
     if (m_onClose) {
-        auto *close = new QToolButton;
-        close->setObjectName(QStringLiteral("timelineClose"));
-        close->setToolTip(QStringLiteral("Close"));
-        close->setAutoRaise(true);
-        close->setIcon(icons::icon(QStringLiteral("close"), QColor(mtg::muted), 18));
-        connect(close, &QToolButton::clicked, this, [this] {
+        auto *close = hub_kit::closeButton(QStringLiteral("timelineClose"), nullptr, this, [this] {
             if (m_onClose)
                 m_onClose();
         });

@@ -7,8 +7,8 @@
 #include "core/utils/date_utils.h"
 #include "core/utils/link_helper.h"
 #include "core/widgets/layout_clear.h"
-#include "core/widgets/sheet_host.h"
 #include "core/widgets/loaded_state.h"
+#include "core/widgets/sheet_host.h"
 #include "core/widgets/spinner.h"
 #include "features/meetings/services/crm_meetings_service.h"
 #include "features/meetings/widgets/follow_up_form_sheet.h"
@@ -16,6 +16,7 @@
 #include "features/meetings/widgets/meetings_kit.h"
 #include "features/meetings/widgets/meetings_look.h"
 #include "features/meetings_hub/widgets/associate_clients.h"
+#include "features/meetings_hub/widgets/hub_kit.h"
 #include "features/meetings_hub/widgets/hub_sheet.h"
 
 #include <QApplication>
@@ -71,13 +72,12 @@ void closeSheet(QWidget *w, const QVariant &result = {})
 }
 
 // A tappable white row: a tinted icon tile, title, grey subtitle and a chevron.
-class AiRow : public QFrame
+class AiRow : public hub_kit::TapFrame
 {
 public:
-    std::function<void()> onTap;
     AiRow(const QString &icon, const QColor &color, const QString &title, const QString &subtitle,
           QWidget *parent)
-        : QFrame(parent)
+        : TapFrame(parent)
     {
         setObjectName(QStringLiteral("aiRow"));
         setCursor(Qt::PointingHandCursor);
@@ -103,14 +103,6 @@ public:
         auto *chev = new QLabel(this);
         chev->setPixmap(icons::icon(QStringLiteral("chevron_right"), QColor(mtg::muted), 18).pixmap(18, 18));
         h->addWidget(chev);
-    }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        QFrame::mouseReleaseEvent(event);
-        if (event->button() == Qt::LeftButton && onTap)
-            onTap();
     }
 };
 
@@ -430,23 +422,16 @@ QCoro::Task<> CrmAiMessageSheet::generate()
     req.partyId = m_partyId;
     req.partyType = m_partyType;
     req.purpose = m_purpose->text().trimmed();
-    std::optional<CrmAiMessage> got;
-    QString failure;
-    try {
-        auto task = CrmMeetingsService::aiMessage(req);
-        CrmAiMessage m = co_await std::move(task);
-        got = std::move(m);
-    } catch (const std::exception &e) {
-        failure = crm_meetings_ui::errorText(e);
-    }
+    auto fetching = hub_kit::tryFetch([req] { return CrmMeetingsService::aiMessage(req); });
+    hub_kit::Fetched<CrmAiMessage> got = co_await std::move(fetching);
     if (!self || !m_live->isLive())
         co_return;
     if (got) {
-        m_message = got;
+        m_message = got.value;
         m_subject->setText(got->subject);
         m_body->setPlainText(got->message);
     } else {
-        m_error = failure;
+        m_error = got.failure;
     }
     m_drafting = false;
     rebuild();
@@ -748,15 +733,11 @@ QCoro::Task<> CrmAiComposeSheet::submit()
     m_error.clear();
     m_pending.reset();
     rebuild();
-    std::optional<CrmAiDraft> got;
-    QString failure;
-    try {
-        auto task = CrmMeetingsService::aiParse(text, m_args.kind, m_args.partyId, m_args.partyName, m_args.partyType);
-        CrmAiDraft d = co_await std::move(task);
-        got = std::move(d);
-    } catch (const std::exception &e) {
-        failure = crm_meetings_ui::errorText(e);
-    }
+    auto fetching = hub_kit::tryFetch([this, text] {
+        return CrmMeetingsService::aiParse(text, m_args.kind, m_args.partyId, m_args.partyName,
+                                           m_args.partyType);
+    });
+    hub_kit::Fetched<CrmAiDraft> got = co_await std::move(fetching);
     if (!self || !m_live->isLive() || !SheetHost::of(this))
         co_return;
     m_busy = false;
@@ -765,9 +746,9 @@ QCoro::Task<> CrmAiComposeSheet::submit()
         co_return;
     }
     if (got)
-        m_pending = got;
+        m_pending = got.value;
     else
-        m_error = failure;
+        m_error = got.failure;
     rebuild();
 }
 
@@ -850,15 +831,9 @@ QCoro::Task<> CrmAiBriefingSheet::load(bool refresh)
     m_error.clear();
     const int load = m_state->begin();
     m_refresh->setEnabled(false);
-    std::optional<CrmBriefing> got;
-    QString failure;
-    try {
-        auto task = CrmMeetingsService::fetchBriefing(refresh);
-        CrmBriefing b = co_await std::move(task);
-        got = std::move(b);
-    } catch (const std::exception &e) {
-        failure = crm_meetings_ui::errorText(e);
-    }
+    auto fetching =
+        hub_kit::tryFetch([refresh] { return CrmMeetingsService::fetchBriefing(refresh); });
+    hub_kit::Fetched<CrmBriefing> got = co_await std::move(fetching);
     if (!self)
         co_return;
     m_loading = false;
@@ -866,11 +841,11 @@ QCoro::Task<> CrmAiBriefingSheet::load(bool refresh)
     if (!m_state->isCurrent(load))
         co_return;
     if (!got) {
-        m_error = failure;
-        m_state->fail(load, failure);
+        m_error = got.failure;
+        m_state->fail(load, got.failure);
         co_return;
     }
-    m_briefing = got;
+    m_briefing = got.value;
     if (m_live->isLive())
         rebuild();
     m_state->succeed(load, 1);
@@ -1000,22 +975,15 @@ QCoro::Task<> CrmAiAskSheet::ask(std::optional<QString> question)
     m_error.clear();
     m_field->setText(q);
     rebuild();
-    std::optional<CrmAskResult> got;
-    QString failure;
-    try {
-        auto task = CrmMeetingsService::ask(q);
-        CrmAskResult r = co_await std::move(task);
-        got = std::move(r);
-    } catch (const std::exception &e) {
-        failure = crm_meetings_ui::errorText(e);
-    }
+    auto fetching = hub_kit::tryFetch([q] { return CrmMeetingsService::ask(q); });
+    hub_kit::Fetched<CrmAskResult> got = co_await std::move(fetching);
     if (!self || !m_live->isLive())
         co_return;
     if (got) {
         m_answers.prepend(*got);
         m_field->clear();
     } else {
-        m_error = failure;
+        m_error = got.failure;
     }
     m_busy = false;
     rebuild();

@@ -5,6 +5,7 @@
 #include "core/widgets/layout_clear.h"
 #include "core/widgets/sheet_host.h"
 #include "core/widgets/spinner.h"
+#include "features/meetings_hub/widgets/hub_kit.h"
 #include "features/meetings_hub/widgets/hub_load_state.h"
 #include "features/meetings/widgets/meetings_kit.h"
 #include "features/meetings/widgets/meetings_look.h"
@@ -15,27 +16,11 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
-
-class ClientTile : public QFrame
-{
-public:
-    std::function<void()> onTap;
-    using QFrame::QFrame;
-
-protected:
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        QFrame::mouseReleaseEvent(event);
-        if (event->button() == Qt::LeftButton && onTap)
-            onTap();
-    }
-};
 
 QFrame *divider(QWidget *parent)
 {
@@ -120,7 +105,7 @@ void CrmAssociateClients::rebuild()
             const QJsonObject &row = rows.at(i);
             if (i > 0)
                 m_bodyLayout->addWidget(divider(m_body));
-            auto *tile = new ClientTile(m_body);
+            auto *tile = new hub_kit::TapFrame(m_body);
             tile->setObjectName(QStringLiteral("associateClientRow"));
             tile->setCursor(Qt::PointingHandCursor);
             auto *h = new QHBoxLayout(tile);
@@ -182,12 +167,9 @@ CrmPartyPickerSheet::CrmPartyPickerSheet(const QString &title, QWidget *parent) 
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
-    auto *header = new MtgSheetHeader(QStringLiteral("person_search"), title,
-                                      QStringLiteral("Pick the client or associate"), this);
-    connect(header, &MtgSheetHeader::closeRequested, this, [this] {
-        if (SheetHost *s = SheetHost::of(this))
-            s->done({});
-    });
+    auto *header =
+        hub_kit::closingSheetHeader(QStringLiteral("person_search"), title,
+                                    QStringLiteral("Pick the client or associate"), this);
     col->addWidget(header);
     col->addWidget(divider(this));
     QWidget *win = parent ? parent->window() : nullptr;

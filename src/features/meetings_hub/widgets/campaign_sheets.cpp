@@ -19,6 +19,7 @@
 #include "features/meetings/widgets/meetings_kit.h"
 #include "features/meetings/widgets/meetings_look.h"
 #include "features/meetings/widgets/meetings_send.h"
+#include "features/meetings_hub/widgets/hub_kit.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -48,13 +49,12 @@ QFrame *divider(QWidget *parent)
     return l;
 }
 
-class Tile : public QFrame
+class Tile : public hub_kit::TapFrame
 {
 public:
-    std::function<void()> onTap;
     Tile(const QColor &color, const QString &icon, const QString &title, const QString &subtitle, bool current,
          QWidget *parent)
-        : QFrame(parent)
+        : TapFrame(parent)
     {
         setObjectName(QStringLiteral("campaignTile"));
         setCursor(Qt::PointingHandCursor);
@@ -82,14 +82,6 @@ public:
             check->setPixmap(icons::icon(QStringLiteral("check"), QColor(mtg::brandBlue), 16).pixmap(16, 16));
             h->addWidget(check);
         }
-    }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        QFrame::mouseReleaseEvent(event);
-        if (event->button() == Qt::LeftButton && onTap)
-            onTap();
     }
 };
 
@@ -237,13 +229,10 @@ CrmCampaignFormSheet::CrmCampaignFormSheet(std::optional<CrmCampaign> campaign, 
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
-    auto *header = new MtgSheetHeader(QStringLiteral("flag"), editing() ? QStringLiteral("Edit campaign")
-                                                                        : QStringLiteral("New campaign"),
-                                      QStringLiteral("Group meetings and work the important ones first"), this);
-    connect(header, &MtgSheetHeader::closeRequested, this, [this] {
-        if (SheetHost *s = SheetHost::of(this))
-            s->done({});
-    });
+    auto *header = hub_kit::closingSheetHeader(
+        QStringLiteral("flag"),
+        editing() ? QStringLiteral("Edit campaign") : QStringLiteral("New campaign"),
+        QStringLiteral("Group meetings and work the important ones first"), this);
     outer->addWidget(header);
     QVBoxLayout *col = nullptr;
     outer->addWidget(crm_meetings_ui::sheetBody(&col, 6), 1);
@@ -499,24 +488,17 @@ QCoro::Task<> CrmCampaignPicker::load()
 {
     QPointer<CrmCampaignPicker> self(this);
     const int load = m_state->begin();
-    std::optional<QList<CrmCampaign>> got;
-    QString failure;
-    try {
-        auto task = CrmMeetingsService::fetchCampaigns();
-        QList<CrmCampaign> list = co_await std::move(task);
-        got = std::move(list);
-    } catch (const std::exception &e) {
-        failure = crm_meetings_ui::errorText(e);
-    }
+    auto fetching = hub_kit::tryFetch([] { return CrmMeetingsService::fetchCampaigns(); });
+    hub_kit::Fetched<QList<CrmCampaign>> got = co_await std::move(fetching);
     if (!self || !m_live->isLive())
         co_return;
     if (!m_state->isCurrent(load))
         co_return;
     if (!got) {
-        m_state->fail(load, failure);
+        m_state->fail(load, got.failure);
         co_return;
     }
-    m_campaigns = got;
+    m_campaigns = got.value;
     rebuild();
     // The empty answer is drawn among the rows ("No active campaigns yet" with the other tiles).
     m_state->succeed(load, 1);
@@ -742,20 +724,11 @@ QCoro::Task<bool> confirmDeleteCampaign(QWidget *context, CrmCampaign campaign,
                                                QStringLiteral("deleteCampaignTitle")));
     col->addWidget(crm_meetings_ui::plainLabel(deleteText(campaign), QStringLiteral("font-size:12.5px;color:#1E293B;"),
                                                QStringLiteral("deleteCampaignText")));
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    auto *keep = new QPushButton(QStringLiteral("Keep it"), content);
-    keep->setObjectName(QStringLiteral("keepCampaign"));
-    crm_meetings_ui::mtgTextButton(keep);
-    auto *del = new QPushButton(QStringLiteral("Delete"), content);
-    del->setObjectName(QStringLiteral("confirmDeleteCampaign"));
-    crm_meetings_ui::mtgFilledButton(del, QColor(mtg::red));
-    buttons->addWidget(keep);
-    buttons->addWidget(del);
-    col->addLayout(buttons);
+    const hub_kit::KeepDelete buttons = hub_kit::addKeepDeleteRow(
+        col, content, QStringLiteral("keepCampaign"), QStringLiteral("confirmDeleteCampaign"));
     QDialog *dialog = framedDialog(content, 420, 220, context);
-    QObject::connect(keep, &QPushButton::clicked, dialog, &QDialog::reject);
-    QObject::connect(del, &QPushButton::clicked, dialog, &QDialog::accept);
+    QObject::connect(buttons.keep, &QPushButton::clicked, dialog, &QDialog::reject);
+    QObject::connect(buttons.del, &QPushButton::clicked, dialog, &QDialog::accept);
     const int answer = co_await crm_meetings_ui::showDialog(dialog, context);
     if (answer != QDialog::Accepted || !ctx)
         co_return false;
@@ -900,21 +873,14 @@ public:
         CrmMeetingQuery q;
         q.search = m_search->text().trimmed();
         q.when = m_when;
-        std::optional<CrmMeetingPage> got;
-        QString failure;
-        try {
-            auto task = CrmMeetingsService::fetchMeetingPage(q);
-            CrmMeetingPage page = co_await std::move(task);
-            got = std::move(page);
-        } catch (const std::exception &e) {
-            failure = crm_meetings_ui::errorText(e);
-        }
+        auto fetching = hub_kit::tryFetch([q] { return CrmMeetingsService::fetchMeetingPage(q); });
+        hub_kit::Fetched<CrmMeetingPage> got = co_await std::move(fetching);
         if (!self || !m_live->isLive() || seq != m_seq)
             co_return;
         m_loading = false;
         if (!got) {
             rebuild();
-            m_state->fail(load, failure);
+            m_state->fail(load, got.failure);
             co_return;
         }
         m_meetings.clear();

@@ -21,12 +21,12 @@
 #include "features/meetings/meetings_routes.h"
 #include "core/utils/date_utils.h"
 #include "core/widgets/layout_clear.h"
+#include "features/meetings_hub/widgets/hub_kit.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -44,22 +44,6 @@ QLabel *iconLabel(const QString &icon, const QColor &color, int size, QWidget *p
     l->setFixedSize(size, size);
     return l;
 }
-
-// A frame that reports a click on itself.
-class TapFrame : public QFrame
-{
-public:
-    std::function<void()> onTap;
-    using QFrame::QFrame;
-
-protected:
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        QFrame::mouseReleaseEvent(event);
-        if (event->button() == Qt::LeftButton && onTap)
-            onTap();
-    }
-};
 
 } // namespace
 
@@ -222,7 +206,7 @@ void CrmPartyActivity::rebuild()
 
 QWidget *CrmPartyActivity::meetingCard(const CrmMeeting &m)
 {
-    auto *card = new TapFrame(this);
+    auto *card = new hub_kit::TapFrame(this);
     card->setObjectName(QStringLiteral("upcomingMeeting"));
     card->setCursor(Qt::PointingHandCursor);
     auto *row = new QHBoxLayout(card);
@@ -283,7 +267,7 @@ QWidget *CrmPartyActivity::meetingCard(const CrmMeeting &m)
 
 QWidget *CrmPartyActivity::entryTile(const CrmTimelineEntry &e, bool last)
 {
-    auto *tile = new TapFrame(this);
+    auto *tile = new hub_kit::TapFrame(this);
     tile->setObjectName(QStringLiteral("timelineEntry"));
     auto *row = new QHBoxLayout(tile);
     row->setContentsMargins(0, 4, 0, 4);
@@ -446,19 +430,10 @@ QCoro::Task<> CrmPartyActivity::deleteNote(CrmTimelineEntry entry)
     text->setFont(descriptionFont());
     text->setColor(QColor(0xFF64748B));
     col->addWidget(text);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    auto *keep = new QPushButton(QStringLiteral("Keep it"), dialog);
-    keep->setObjectName(QStringLiteral("keepNote"));
-    crm_meetings_ui::mtgTextButton(keep);
-    auto *del = new QPushButton(QStringLiteral("Delete"), dialog);
-    del->setObjectName(QStringLiteral("confirmDeleteNote"));
-    crm_meetings_ui::mtgFilledButton(del, QColor(mtg::red));
-    buttons->addWidget(keep);
-    buttons->addWidget(del);
-    col->addLayout(buttons);
-    connect(keep, &QPushButton::clicked, dialog, &QDialog::reject);
-    connect(del, &QPushButton::clicked, dialog, &QDialog::accept);
+    const hub_kit::KeepDelete buttons = hub_kit::addKeepDeleteRow(
+        col, dialog, QStringLiteral("keepNote"), QStringLiteral("confirmDeleteNote"));
+    connect(buttons.keep, &QPushButton::clicked, dialog, &QDialog::reject);
+    connect(buttons.del, &QPushButton::clicked, dialog, &QDialog::accept);
     const int answer = co_await crm_meetings_ui::showDialog(dialog, this);
     if (!self || answer != QDialog::Accepted || !m_live->isLive())
         co_return;
@@ -487,13 +462,9 @@ CrmNoteFormSheet::CrmNoteFormSheet(QString partyType, qint64 partyId, QString pa
     setMaximumWidth(560);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto *header = new MtgSheetHeader(QStringLiteral("sticky_note_2"),
-                                      noteId ? QStringLiteral("Edit note") : QStringLiteral("Add note"),
-                                      partyName, this);
-    connect(header, &MtgSheetHeader::closeRequested, this, [this] {
-        if (SheetHost *s = SheetHost::of(this))
-            s->done({});
-    });
+    auto *header = hub_kit::closingSheetHeader(
+        QStringLiteral("sticky_note_2"),
+        noteId ? QStringLiteral("Edit note") : QStringLiteral("Add note"), partyName, this);
     outer->addWidget(header);
     QVBoxLayout *col = nullptr;
     outer->addWidget(crm_meetings_ui::sheetBody(&col, 6), 1);

@@ -1,16 +1,17 @@
 #include "features/meetings_hub/widgets/party_insight_card.h"
 
 #include "core/async.h"
-#include "core/widgets/loaded_state.h"
-#include "core/widgets/pill.h"
 #include "core/session/live_state.h"
 #include "core/theme/icons.h"
 #include "core/utils/date_utils.h"
 #include "core/widgets/layout_clear.h"
+#include "core/widgets/loaded_state.h"
+#include "core/widgets/pill.h"
 #include "core/widgets/spinner.h"
 #include "features/meetings/services/crm_meetings_service.h"
 #include "features/meetings/widgets/meetings_kit.h"
 #include "features/meetings/widgets/meetings_look.h"
+#include "features/meetings_hub/widgets/hub_kit.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -81,27 +82,20 @@ QCoro::Task<> CrmPartyInsightCard::reload()
     m_loading = true;
     const int load = m_state->begin();
     setVisible(false);
-    std::optional<CrmPartyInsight> got;
-    QString failure;
-    bool failed = false;
-    try {
-        auto task = CrmMeetingsService::fetchPartyInsight(m_partyType, m_partyId);
-        std::optional<CrmPartyInsight> answer = co_await std::move(task);
-        got = std::move(answer);
-    } catch (const std::exception &e) {
-        failure = crm_meetings_ui::errorText(e);
-        failed = true;
-    }
+    // The stored reading, none when there is none yet.
+    auto fetching = hub_kit::tryFetch(
+        [this] { return CrmMeetingsService::fetchPartyInsight(m_partyType, m_partyId); });
+    hub_kit::Fetched<std::optional<CrmPartyInsight>> got = co_await std::move(fetching);
     if (!self || !m_live->isLive() || !m_state->isCurrent(load))
         co_return;
     m_loading = false;
     setVisible(true);
     // A failed load says so with Retry: the prompt would pass "no reading yet" off as current.
-    if (failed) {
-        m_state->fail(load, QStringLiteral("Could not load the last reading: ") + failure);
+    if (!got) {
+        m_state->fail(load, QStringLiteral("Could not load the last reading: ") + got.failure);
         co_return;
     }
-    m_insight = got;
+    m_insight = *got;
     m_error.clear();
     rebuild();
     m_state->succeed(load, 1);
@@ -115,21 +109,15 @@ QCoro::Task<> CrmPartyInsightCard::read()
     m_reading = true;
     m_error.clear();
     rebuild();
-    std::optional<CrmPartyInsight> got;
-    QString failure;
-    try {
-        auto task = CrmMeetingsService::readPartyInsight(m_partyType, m_partyId);
-        CrmPartyInsight answer = co_await std::move(task);
-        got = std::move(answer);
-    } catch (const std::exception &e) {
-        failure = crm_meetings_ui::errorText(e);
-    }
+    auto fetching = hub_kit::tryFetch(
+        [this] { return CrmMeetingsService::readPartyInsight(m_partyType, m_partyId); });
+    hub_kit::Fetched<CrmPartyInsight> got = co_await std::move(fetching);
     if (!self)
         co_return;
     if (got)
-        m_insight = got;
+        m_insight = got.value;
     else
-        m_error = failure;
+        m_error = got.failure;
     m_reading = false;
     rebuild();
 }

@@ -17,6 +17,7 @@
 #include "core/widgets/sheet_host.h"
 #include "features/org/hierarchy/hierarchy_logic.h"
 #include "features/org/hierarchy/hierarchy_look.h"
+#include "features/org/hierarchy/hierarchy_parts.h"
 #include "features/org/hierarchy/person_sheet.h"
 #include "features/org/services/org_service.h"
 
@@ -31,36 +32,10 @@
 #include <QVBoxLayout>
 
 namespace hl = hierarchy_logic;
+namespace hp = hierarchy_parts;
 
 namespace {
 
-
-QLabel *peopleLabel(const QString &value, const QColor &colour, int px, int weight, QWidget *parent)
-{
-    return theme::plainLabel(value, colour, theme::sansFont(px, weight), parent);
-}
-
-PillLabel *peopleTag(const QString &value, const QColor &colour, QWidget *parent)
-{
-    pill::Style style;
-    style.background = QColor(colour.red(), colour.green(), colour.blue(), 26);
-    style.foreground = colour;
-    return new PillLabel(value.toUpper(), style, parent);
-}
-
-QWidget *peopleMeta(const QString &icon, const QString &value, QWidget *parent)
-{
-    auto *w = new QWidget(parent);
-    auto *h = new QHBoxLayout(w);
-    h->setContentsMargins(0, 0, 0, 0);
-    h->setSpacing(4);
-    auto *i = new QLabel(w);
-    const QColor grey = theme::color(theme::textSecondary);
-    i->setPixmap(icons::icon(icon, grey, 14).pixmap(14, 14));
-    h->addWidget(i);
-    h->addWidget(peopleLabel(value, grey, 12, QFont::Normal, w));
-    return w;
-}
 
 // Runs open when the card it watches is clicked.
 class CardClick : public QObject
@@ -129,7 +104,7 @@ void HierarchyScreen::rebuildPeople()
     }
     const QList<QJsonObject> shown = hl::filteredPeople(m_people, m_levelFilter, m_search->text());
     if (shown.isEmpty()) {
-        auto *none = peopleLabel(QStringLiteral("No match"), theme::color(theme::textSecondary), 14, QFont::Normal, nullptr);
+        auto *none = hp::text(QStringLiteral("No match"), theme::color(theme::textSecondary), 14, QFont::Normal, nullptr);
         none->setObjectName(QStringLiteral("peopleNoMatch"));
         none->setAlignment(Qt::AlignCenter);
         m_peopleLayout->addWidget(none);
@@ -163,19 +138,19 @@ QWidget *HierarchyScreen::personCard(const QJsonObject &person, bool warn)
     h->addWidget(avatar);
     auto *v = new QVBoxLayout;
     v->setSpacing(4);
-    v->addWidget(peopleLabel(name, theme::color(theme::textPrimary), 14, QFont::Bold, c));
+    v->addWidget(hp::text(name, theme::color(theme::textPrimary), 14, QFont::Bold, c));
     auto *facts = new QWidget(c);
     auto *flow = new FlowLayout(facts, 8, 4);
     flow->setContentsMargins(0, 0, 0, 0);
     const QJsonValue level = person.value(QLatin1String("level"));
-    flow->addWidget(level.isString() ? peopleTag(level.toString(), hierarchy_look::violet, facts)
-                                     : peopleTag(QStringLiteral("No level"), hierarchy_look::orange, facts));
+    flow->addWidget(level.isString() ? hp::tag(level.toString(), hierarchy_look::violet, false, facts)
+                                     : hp::tag(QStringLiteral("No level"), hierarchy_look::orange, false, facts));
     const QJsonValue boss = person.value(QLatin1String("reports_to_name"));
-    flow->addWidget(boss.isString() ? peopleMeta(QStringLiteral("north_east"), QStringLiteral("reports to ") + boss.toString(), facts)
-                                    : peopleMeta(QStringLiteral("remove"), QStringLiteral("no manager"), facts));
+    flow->addWidget(boss.isString() ? hp::meta(QStringLiteral("north_east"), QStringLiteral("reports to ") + boss.toString(), facts)
+                                    : hp::meta(QStringLiteral("remove"), QStringLiteral("no manager"), facts));
     const int under = person.value(QLatin1String("direct_reports")).toInt(0);
     if (under > 0)
-        flow->addWidget(peopleMeta(QStringLiteral("group"), QStringLiteral("%1 under them").arg(under), facts));
+        flow->addWidget(hp::meta(QStringLiteral("group"), QStringLiteral("%1 under them").arg(under), facts));
     v->addWidget(facts);
     h->addLayout(v, 1);
     auto *set = new QPushButton(QStringLiteral("Set"), c);
@@ -300,15 +275,15 @@ QWidget *HierarchyScreen::chartCard(const QJsonObject &node, int depth)
     auto *v = new QVBoxLayout;
     v->setSpacing(3);
     const QString name = hl::personName(node);
-    v->addWidget(peopleLabel(name, theme::color(theme::textPrimary), 14, QFont::Bold, c));
+    v->addWidget(hp::text(name, theme::color(theme::textPrimary), 14, QFont::Bold, c));
     auto *facts = new QWidget(c);
     auto *flow = new FlowLayout(facts, 8, 4);
     flow->setContentsMargins(0, 0, 0, 0);
     if (node.value(QLatin1String("level")).isString())
-        flow->addWidget(peopleTag(node.value(QLatin1String("level")).toString(), colour, facts));
+        flow->addWidget(hp::tag(node.value(QLatin1String("level")).toString(), colour, false, facts));
     const int direct = node.value(QLatin1String("direct_reports")).toInt(0);
     if (direct > 0)
-        flow->addWidget(peopleMeta(QStringLiteral("group"), QStringLiteral("%1 direct").arg(direct), facts));
+        flow->addWidget(hp::meta(QStringLiteral("group"), QStringLiteral("%1 direct").arg(direct), facts));
     v->addWidget(facts);
     h->addLayout(v, 1);
     auto *report = new QToolButton(c);

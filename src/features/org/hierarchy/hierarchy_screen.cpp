@@ -25,6 +25,7 @@
 #include "core/widgets/spinner.h"
 #include "features/org/hierarchy/hierarchy_logic.h"
 #include "features/org/hierarchy/hierarchy_look.h"
+#include "features/org/hierarchy/hierarchy_parts.h"
 #include "features/org/hierarchy/person_sheet.h"
 #include "features/org/org_routes.h"
 #include "features/org/services/hierarchy_service.h"
@@ -52,39 +53,12 @@
 #include <QDateTime>
 
 namespace hl = hierarchy_logic;
+namespace hp = hierarchy_parts;
 
 namespace {
 
 const QColor kBlueGrey(0x54, 0x6E, 0x7A);
 constexpr int kChips = 6;
-
-QLabel *text(const QString &value, const QColor &colour, int px, int weight, QWidget *parent)
-{
-    return theme::plainLabel(value, colour, theme::sansFont(px, weight), parent);
-}
-
-PillLabel *tag(const QString &value, const QColor &colour, bool filled, QWidget *parent)
-{
-    pill::Style style;
-    style.background = filled ? colour : QColor(colour.red(), colour.green(), colour.blue(), 26);
-    style.foreground = filled ? QColor(Qt::white) : colour;
-    auto *p = new PillLabel(value.toUpper(), style, parent);
-    return p;
-}
-
-QWidget *meta(const QString &icon, const QString &value, QWidget *parent)
-{
-    auto *w = new QWidget(parent);
-    auto *h = new QHBoxLayout(w);
-    h->setContentsMargins(0, 0, 0, 0);
-    h->setSpacing(4);
-    auto *i = new QLabel(w);
-    const QColor grey = theme::color(theme::textSecondary);
-    i->setPixmap(icons::icon(icon, grey, 14).pixmap(14, 14));
-    h->addWidget(i);
-    h->addWidget(text(value, grey, 12, QFont::Normal, w));
-    return w;
-}
 
 QScrollArea *scroller(QWidget *content)
 {
@@ -152,9 +126,9 @@ HierarchyScreen::HierarchyScreen(QWidget *parent) : QWidget(parent), m_live(new 
     auto *titles = new QVBoxLayout(titleBox);
     titles->setContentsMargins(0, 0, 0, 0);
     titles->setSpacing(0);
-    auto *title = text(QStringLiteral("Org Hierarchy"), Qt::white, 17, QFont::Bold, titleBox);
+    auto *title = hp::text(QStringLiteral("Org Hierarchy"), Qt::white, 17, QFont::Bold, titleBox);
     title->setAlignment(Qt::AlignCenter);
-    auto *subtitle = text(QStringLiteral("Levels, teams & reporting"), QColor(255, 255, 255, 210),
+    auto *subtitle = hp::text(QStringLiteral("Levels, teams & reporting"), QColor(255, 255, 255, 210),
                           12, QFont::Normal, titleBox);
     subtitle->setAlignment(Qt::AlignCenter);
     titles->addWidget(title);
@@ -192,7 +166,7 @@ HierarchyScreen::HierarchyScreen(QWidget *parent) : QWidget(parent), m_live(new 
     auto *bulb = new QLabel(explainer);
     bulb->setPixmap(icons::icon(QStringLiteral("lightbulb"), hierarchy_look::violet, 18).pixmap(18, 18));
     eh->addWidget(bulb, 0, Qt::AlignTop);
-    m_explainer = text(explainerFor(LevelsTab), theme::color(theme::textPrimary), 13,
+    m_explainer = hp::text(explainerFor(LevelsTab), theme::color(theme::textPrimary), 13,
                        QFont::Normal, explainer);
     m_explainer->setWordWrap(true);
     eh->addWidget(m_explainer, 1);
@@ -221,7 +195,7 @@ HierarchyScreen::HierarchyScreen(QWidget *parent) : QWidget(parent), m_live(new 
     m_filterChip = new QWidget(peoplePage);
     auto *fh = new QHBoxLayout(m_filterChip);
     fh->setContentsMargins(0, 0, 0, 0);
-    m_filterText = text(QString(), hierarchy_look::violet, 13, QFont::DemiBold, m_filterChip);
+    m_filterText = hp::text(QString(), hierarchy_look::violet, 13, QFont::DemiBold, m_filterChip);
     m_filterText->setObjectName(QStringLiteral("hierarchyLevelFilter"));
     auto *clearFilter = new QToolButton(m_filterChip);
     clearFilter->setObjectName(QStringLiteral("hierarchyClearFilter"));
@@ -460,9 +434,9 @@ QWidget *HierarchyScreen::sectionHeader(const QString &title, const QString &lin
     auto *v = new QVBoxLayout(w);
     v->setContentsMargins(0, 8, 0, 0);
     v->setSpacing(2);
-    v->addWidget(text(title, colour, 14, QFont::Bold, w));
+    v->addWidget(hp::text(title, colour, 14, QFont::Bold, w));
     if (!line.isEmpty()) {
-        auto *l = text(line, theme::color(theme::textSecondary), 12, QFont::Normal, w);
+        auto *l = hp::text(line, theme::color(theme::textSecondary), 12, QFont::Normal, w);
         l->setWordWrap(true);
         v->addWidget(l);
     }
@@ -480,7 +454,7 @@ QWidget *HierarchyScreen::emptyNote(const QString &icon, const QStringList &line
     i->setPixmap(icons::icon(icon, grey, 56).pixmap(56, 56));
     v->addWidget(i, 0, Qt::AlignHCenter);
     for (const QString &l : lines) {
-        auto *t = text(l, theme::color(theme::textSecondary), 14, QFont::Normal, w);
+        auto *t = hp::text(l, theme::color(theme::textSecondary), 14, QFont::Normal, w);
         t->setAlignment(Qt::AlignCenter);
         t->setWordWrap(true);
         v->addWidget(t);
@@ -531,7 +505,7 @@ QWidget *HierarchyScreen::levelCard(const QJsonObject &level, bool last)
     auto *v = new QVBoxLayout(c);
     v->setContentsMargins(12, 10, 8, 10);
     auto *top = new QHBoxLayout;
-    top->addWidget(text(hl::levelLabel(level), theme::color(theme::textPrimary), 15, QFont::Bold, c), 1);
+    top->addWidget(hp::text(hl::levelLabel(level), theme::color(theme::textPrimary), 15, QFont::Bold, c), 1);
     auto *menuButton = new QToolButton(c);
     menuButton->setObjectName(QStringLiteral("levelMenu"));
     menuButton->setIcon(icons::icon(QStringLiteral("more_vert")));
@@ -567,14 +541,14 @@ QWidget *HierarchyScreen::levelCard(const QJsonObject &level, bool last)
     auto *flow = new FlowLayout(badges, 6, 6);
     flow->setContentsMargins(0, 0, 0, 0);
     const QJsonValue portal = level.value(QLatin1String("portal"));
-    flow->addWidget(tag(portal.isString() ? portal.toString() : QStringLiteral("ALL"), colour, false, badges));
+    flow->addWidget(hp::tag(portal.isString() ? portal.toString() : QStringLiteral("ALL"), colour, false, badges));
     if (level.value(QLatin1String("is_admin_tier")).toBool())
-        flow->addWidget(tag(QStringLiteral("Full access"), hierarchy_look::violet, true, badges));
+        flow->addWidget(hp::tag(QStringLiteral("Full access"), hierarchy_look::violet, true, badges));
     if (level.value(QLatin1String("is_system")).toBool())
-        flow->addWidget(tag(QStringLiteral("Locked"), kBlueGrey, false, badges));
+        flow->addWidget(hp::tag(QStringLiteral("Locked"), kBlueGrey, false, badges));
     if (hasRole) {
         const QString role = level.value(QLatin1String("role_name")).toString();
-        flow->addWidget(meta(QStringLiteral("tune"), role.isEmpty() ? QStringLiteral("role") : role, badges));
+        flow->addWidget(hp::meta(QStringLiteral("tune"), role.isEmpty() ? QStringLiteral("role") : role, badges));
     }
     v->addWidget(badges);
 
@@ -593,7 +567,7 @@ QWidget *HierarchyScreen::levelCard(const QJsonObject &level, bool last)
         pf->addWidget(add);
     } else {
         for (qsizetype i = 0; i < on.size() && i < kChips; ++i) {
-            auto *chip = tag(QString(), theme::color(theme::textStrong), false, peopleLine);
+            auto *chip = hp::tag(QString(), theme::color(theme::textStrong), false, peopleLine);
             chip->setText(hl::personName(on[i]));
             chip->setObjectName(QStringLiteral("levelPersonChip"));
             pf->addWidget(chip);
@@ -641,13 +615,13 @@ LevelFields levelDialog(QWidget *parent, const QString &title, const QString &co
     f.dialog->setWindowTitle(title);
     f.dialog->setMinimumWidth(440);
     auto *v = new QVBoxLayout(f.dialog);
-    v->addWidget(text(title, theme::color(theme::textPrimary), 17, QFont::Bold, f.dialog));
-    v->addWidget(text(QStringLiteral("Level name *"), theme::color(theme::textStrong), 13, QFont::DemiBold, f.dialog));
+    v->addWidget(hp::text(title, theme::color(theme::textPrimary), 17, QFont::Bold, f.dialog));
+    v->addWidget(hp::text(QStringLiteral("Level name *"), theme::color(theme::textStrong), 13, QFont::DemiBold, f.dialog));
     f.name = new QLineEdit(f.dialog);
     f.name->setObjectName(QStringLiteral("levelName"));
     f.name->setPlaceholderText(QStringLiteral("e.g. Senior Executive"));
     v->addWidget(f.name);
-    v->addWidget(text(designationLabel, theme::color(theme::textStrong), 13, QFont::DemiBold, f.dialog));
+    v->addWidget(hp::text(designationLabel, theme::color(theme::textStrong), 13, QFont::DemiBold, f.dialog));
     f.designation = new QLineEdit(f.dialog);
     f.designation->setObjectName(QStringLiteral("levelDesignation"));
     f.designation->setPlaceholderText(designationHint);
@@ -672,7 +646,7 @@ LevelFields levelDialog(QWidget *parent, const QString &title, const QString &co
     f.fullAccess = new AppSwitch(QStringLiteral("Full access"), f.dialog);
     f.fullAccess->setObjectName(QStringLiteral("levelFullAccess"));
     v->addWidget(f.fullAccess);
-    auto *hint = text(QString(), theme::color(theme::textSecondary), 12, QFont::Normal, f.dialog);
+    auto *hint = hp::text(QString(), theme::color(theme::textSecondary), 12, QFont::Normal, f.dialog);
     hint->setObjectName(QStringLiteral("levelFullAccessHint"));
     hint->setWordWrap(true);
     v->addWidget(hint);
@@ -696,7 +670,7 @@ QCoro::Task<> HierarchyScreen::addLevel(QJsonObject parent)
     auto *v = qobject_cast<QVBoxLayout *>(f.dialog->layout());
     const QJsonValue parentPortal = parent.value(QLatin1String("portal"));
     if (parentPortal.isString() && !parentPortal.toString().isEmpty()) {
-        auto *fixed = text(QStringLiteral("Portal: ") + parentPortal.toString(),
+        auto *fixed = hp::text(QStringLiteral("Portal: ") + parentPortal.toString(),
                            theme::color(theme::textStrong), 13, QFont::DemiBold, f.dialog);
         fixed->setObjectName(QStringLiteral("levelPortalFixed"));
         v->insertWidget(5, fixed);
@@ -704,7 +678,7 @@ QCoro::Task<> HierarchyScreen::addLevel(QJsonObject parent)
         f.portal = new QComboBox(f.dialog);
         f.portal->setObjectName(QStringLiteral("levelPortal"));
         f.portal->addItems({QStringLiteral("CRM"), QStringLiteral("LMS"), QStringLiteral("HRMS")});
-        v->insertWidget(5, text(QStringLiteral("Portal"), theme::color(theme::textStrong), 13, QFont::DemiBold, f.dialog));
+        v->insertWidget(5, hp::text(QStringLiteral("Portal"), theme::color(theme::textStrong), 13, QFont::DemiBold, f.dialog));
         v->insertWidget(6, f.portal);
     }
     f.dialog->findChild<QLabel *>(QStringLiteral("levelFullAccessHint"))

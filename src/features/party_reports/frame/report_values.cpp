@@ -1,6 +1,7 @@
 #include "features/party_reports/frame/report_values.h"
 
 #include "core/export/xl_sheet.h"
+#include "core/json.h"
 #include "core/utils/currency_format.h"
 #include "core/utils/date_utils.h"
 
@@ -13,20 +14,7 @@ namespace party_reports {
 
 QString textOf(const QJsonValue &value)
 {
-    switch (value.type()) {
-    case QJsonValue::String:
-        return value.toString();
-    case QJsonValue::Double: {
-        const double d = value.toDouble();
-        if (std::isfinite(d) && std::floor(d) == d && std::fabs(d) < 1e15)
-            return QString::number(qint64(d));
-        return QString::number(d, 'g', 15);
-    }
-    case QJsonValue::Bool:
-        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    default:
-        return QString();
-    }
+    return json::text(value);
 }
 
 std::optional<double> amountOf(const QJsonValue &value)

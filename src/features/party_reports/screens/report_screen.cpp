@@ -61,6 +61,27 @@ QString apiDate(const QDate &date)
     return date.isValid() ? date.toString(QStringLiteral("yyyy-MM-dd")) : QString();
 }
 
+// The request of one report; a detail is narrowed to its party.
+QCoro::Task<CrmList> fetchPartyReport(ReportKind kind, std::optional<qint64> partyId,
+                                      const CRMService::ReportFilters &filters)
+{
+    switch (kind) {
+    case ReportKind::ReceivableSummary:
+        return CRMService::fetchPendingReceivableSummary(filters);
+    case ReportKind::ReceivableDetail:
+        return CRMService::fetchPendingReceivableDetail(partyId, filters);
+    case ReportKind::PayableSummary:
+        return CRMService::fetchPendingPayableSummary(filters);
+    case ReportKind::PayableDetail:
+        return CRMService::fetchPendingPayableDetail(partyId, filters);
+    case ReportKind::AssociateSummary:
+        return CRMService::fetchBAPayableSummary(filters);
+    case ReportKind::AssociateDetail:
+        break;
+    }
+    return CRMService::fetchBAPayableDetail(partyId, filters);
+}
+
 QLabel *label(const QString &text, const QColor &color, int px, int weight, QWidget *parent)
 {
     auto *l = new QLabel(text, parent);
@@ -601,39 +622,8 @@ QCoro::Task<> ReportScreen::load()
     m_errorText.clear();
     refreshBars();
 
-    CrmList reply;
-    switch (m_spec.kind) {
-    case ReportKind::ReceivableSummary: {
-        auto task = CRMService::fetchPendingReceivableSummary(filters);
-        reply = co_await std::move(task);
-        break;
-    }
-    case ReportKind::ReceivableDetail: {
-        auto task = CRMService::fetchPendingReceivableDetail(m_partyId, filters);
-        reply = co_await std::move(task);
-        break;
-    }
-    case ReportKind::PayableSummary: {
-        auto task = CRMService::fetchPendingPayableSummary(filters);
-        reply = co_await std::move(task);
-        break;
-    }
-    case ReportKind::PayableDetail: {
-        auto task = CRMService::fetchPendingPayableDetail(m_partyId, filters);
-        reply = co_await std::move(task);
-        break;
-    }
-    case ReportKind::AssociateSummary: {
-        auto task = CRMService::fetchBAPayableSummary(filters);
-        reply = co_await std::move(task);
-        break;
-    }
-    case ReportKind::AssociateDetail: {
-        auto task = CRMService::fetchBAPayableDetail(m_partyId, filters);
-        reply = co_await std::move(task);
-        break;
-    }
-    }
+    auto task = fetchPartyReport(m_spec.kind, m_partyId, filters);
+    const CrmList reply = co_await std::move(task);
     if (!self || !m_loads.isCurrent(generation))
         co_return; // a newer load is running, or the screen has closed
     m_loading = false;
@@ -933,45 +923,36 @@ QCoro::Task<> ReportScreen::exportExcel()
 {
     if (!m_excel->isEnabled())
         co_return;
-    QPointer<ReportScreen> self(this);
-    auto laying = exportRowsInBackground();
-    QList<QVariantList> cells = co_await std::move(laying);
-    if (!self)
-        co_return;
-    auto task = ReportExportHelper::exportExcel(this, exportHeaders(), m_spec.exportTitle,
-                                                std::move(cells));
+    auto task = sendExport([this](QStringList headers, QString title, QList<QVariantList> cells) {
+        return ReportExportHelper::exportExcel(this, headers, title, cells);
+    });
     co_await std::move(task);
-    if (self)
-        emit exportFinished();
 }
 
 QCoro::Task<> ReportScreen::exportPdf()
 {
     if (!m_pdf->isEnabled())
         co_return;
-    QPointer<ReportScreen> self(this);
-    auto laying = exportRowsInBackground();
-    QList<QVariantList> cells = co_await std::move(laying);
-    if (!self)
-        co_return;
-    auto task =
-        ReportExportHelper::exportPdf(exportHeaders(), m_spec.exportTitle, std::move(cells));
+    auto task = sendExport(&ReportExportHelper::exportPdf);
     co_await std::move(task);
-    if (self)
-        emit exportFinished();
 }
 
 QCoro::Task<> ReportScreen::printReport()
 {
     if (!m_print->isEnabled())
         co_return;
+    auto task = sendExport(&ReportExportHelper::printReport);
+    co_await std::move(task);
+}
+
+QCoro::Task<> ReportScreen::sendExport(ExportSink sink)
+{
     QPointer<ReportScreen> self(this);
     auto laying = exportRowsInBackground();
     QList<QVariantList> cells = co_await std::move(laying);
     if (!self)
         co_return;
-    auto task =
-        ReportExportHelper::printReport(exportHeaders(), m_spec.exportTitle, std::move(cells));
+    auto task = sink(exportHeaders(), m_spec.exportTitle, std::move(cells));
     co_await std::move(task);
     if (self)
         emit exportFinished();

@@ -15,6 +15,7 @@
 #include <QList>
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
@@ -102,6 +103,11 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // The export rows (worked out off the UI thread) handed to sink with the headers and the
+    // export's title while the screen lives; exportFinished after.
+    using ExportSink =
+        std::function<QCoro::Task<>(QStringList headers, QString title, QList<QVariantList> cells)>;
+    QCoro::Task<> sendExport(ExportSink sink);
     QWidget *buildSummaryBar();
     QWidget *buildExportBar();
     void buildFilterControls();

@@ -148,21 +148,6 @@ bool matchesQuery(const StampRow &row, const QString &query)
                        [&q](const QString &field) { return field.contains(q); });
 }
 
-QString viewName(View view)
-{
-    switch (view) {
-    case View::Pending:
-        return QStringLiteral("Pending");
-    case View::Settled:
-        return QStringLiteral("Settled");
-    case View::All:
-        return QStringLiteral("All");
-    case View::Nil:
-        return QStringLiteral("Nil");
-    }
-    return {};
-}
-
 QString viewChipName(View view)
 {
     return view == View::Nil ? QStringLiteral("Nil Stamp Duty") : viewName(view);

@@ -5,6 +5,8 @@
 // settle item sent for it and its line of the Excel export. Amounts are paise, read from JSON
 // numbers or from text with grouping ("1,500").
 
+#include "features/payments/models/settlement_view.h"
+
 #include <QDate>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -22,7 +24,7 @@ struct PayerOption
     QString name; // the party behind the option, possibly empty
 };
 
-enum class View { Pending = 0, Settled = 1, All = 2, Nil = 3 };
+using settlement_view::View;
 
 struct StampRow
 {
@@ -88,8 +90,8 @@ QStringList searchFields(const StampRow &row);
 // Whether one of those fields contains the trimmed, lower-cased query (blank matches all).
 bool matchesQuery(const StampRow &row, const QString &query);
 
-// "Pending", "Settled", "All", "Nil" (export names); chip names use viewChipName.
-QString viewName(View view);
+// viewName gives the export names; chip names use viewChipName.
+using settlement_view::viewName;
 QString viewChipName(View view);
 
 // An ISO date or date-time as "dd MMM yyyy"; "" when unreadable.

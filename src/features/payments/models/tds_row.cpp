@@ -87,21 +87,6 @@ TdsRow::State TdsRow::state() const
 
 namespace tds {
 
-QString viewName(View view)
-{
-    switch (view) {
-    case View::Pending:
-        return QStringLiteral("Pending");
-    case View::Settled:
-        return QStringLiteral("Settled");
-    case View::All:
-        return QStringLiteral("All");
-    case View::Nil:
-        return QStringLiteral("Nil");
-    }
-    return {};
-}
-
 QString pickedSettler(const TdsRow &row, const SettlerChoices &choices)
 {
     const auto it = choices.constFind(row.key());

@@ -5,6 +5,8 @@
 // recorded). Amounts are held in paise. Also what the desk derives from rows: the row key,
 // its state, the settler chosen for it, the filters and the export cells.
 
+#include "features/payments/models/settlement_view.h"
+
 #include <QDate>
 #include <QHash>
 #include <QJsonObject>
@@ -63,10 +65,8 @@ struct TdsRow
 
 namespace tds {
 
-// The desk's views, in the order of its chips.
-enum class View { Pending, Settled, All, Nil };
-// "Pending", "Settled", "All", "Nil".
-QString viewName(View view);
+using settlement_view::View;
+using settlement_view::viewName;
 
 // The settler value chosen per row key.
 using SettlerChoices = QHash<QString, QString>;

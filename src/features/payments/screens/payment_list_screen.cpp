@@ -2,7 +2,6 @@
 #include "features/payments/widgets/payment_detail_sheet.h"
 #include "features/payments/widgets/payment_proof_viewer.h"
 
-#include "core/widgets/date_pick_dialog.h"
 #include "core/async.h"
 #include "core/export/payment_export_helper.h"
 #include "core/navigator.h"
@@ -13,7 +12,7 @@
 #include "core/utils/currency_format.h"
 #include "core/utils/date_utils.h"
 #include "core/utils/media_auth.h"
-#include "core/widgets/copyable_code.h"
+#include "core/widgets/date_pick_dialog.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/header_icon_button.h"
 #include "core/widgets/loaded_state.h"
@@ -24,7 +23,6 @@
 #include "features/payments/payment_register_look.h"
 #include "features/payments/payments_routes.h"
 #include "features/payments/services/payment_service.h"
-#include "features/sales/models/transfer_cells.h"
 #include "features/sales/widgets/transfer_cell_delegate.h"
 #include "features/shell/widgets/common_app_bar.h"
 
@@ -259,16 +257,7 @@ PaymentListScreen::PaymentListScreen(QWidget *parent, QDate today)
     m_table->setObjectName(QStringLiteral("paymentTable"));
     // A register table at the rows' height the table gave them.
     register_view::setUp(m_table->view(), m_table->view()->verticalHeader()->defaultSectionSize());
-    auto *cells = new TransferCellDelegate(m_table->sizes(), this);
-    m_table->view()->setItemDelegate(cells);
-    connect(m_table, &ResizableDataTable::sizesReplaced, cells, &TransferCellDelegate::setSizes);
-    connect(cells, &TransferCellDelegate::triggered, this,
-            [this](const QModelIndex &index, TransferCellDelegate::Hit hit, const QRect &) {
-                if (hit == TransferCellDelegate::Hit::Copy)
-                    copyable_code::copyCodeToClipboard(
-                        this, index.data(transfer_cells::CopyRole).toString(),
-                        index.data(transfer_cells::CopyLabelRole).toString());
-            });
+    TransferCellDelegate::attachCopying(m_table, this);
     connect(m_table->view(), &QTableView::clicked, this, &PaymentListScreen::onCellClicked);
 
     m_state = new LoadedStateView(m_table, this);
@@ -299,19 +288,7 @@ PaymentListScreen::~PaymentListScreen()
 
 int PaymentListScreen::body() const
 {
-    switch (m_state->phase()) {
-    case LoadedStateView::Phase::Idle:
-    case LoadedStateView::Phase::Loading:
-        return LoadingBody;
-    case LoadedStateView::Phase::Failed:
-        return ErrorBody;
-    case LoadedStateView::Phase::Empty:
-        return EmptyBody;
-    case LoadedStateView::Phase::Rows:
-    case LoadedStateView::Phase::Stale:
-        break;
-    }
-    return TableBody;
+    return m_state->byPhase(LoadingBody, ErrorBody, EmptyBody, TableBody);
 }
 
 QString PaymentListScreen::emptyText() const

@@ -445,18 +445,7 @@ QWidget *StampSettlementScreen::buildSettleBar()
 
 int StampSettlementScreen::page() const
 {
-    switch (m_state->phase()) {
-    case LoadedStateView::Phase::Idle:
-    case LoadedStateView::Phase::Loading:
-        return LoadingPage;
-    case LoadedStateView::Phase::Failed:
-        return ErrorPage;
-    case LoadedStateView::Phase::Empty:
-    case LoadedStateView::Phase::Rows:
-    case LoadedStateView::Phase::Stale:
-        break;
-    }
-    return ContentPage;
+    return m_state->byPhase(LoadingPage, ErrorPage, ContentPage, ContentPage);
 }
 
 int StampSettlementScreen::body() const

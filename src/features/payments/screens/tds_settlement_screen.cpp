@@ -1,6 +1,5 @@
 #include "features/payments/screens/tds_settlement_screen.h"
 
-#include "core/widgets/date_pick_dialog.h"
 #include "core/async.h"
 #include "core/export/report_export_helper.h"
 #include "core/json.h"
@@ -9,6 +8,9 @@
 #include "core/utils/date_utils.h"
 #include "core/utils/money.h"
 #include "core/widgets/app_messages.h"
+#include "core/widgets/clearable_search.h"
+#include "core/widgets/date_pick_dialog.h"
+#include "core/widgets/empty_state.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/resizable_data_table.h"
 #include "core/widgets/snack_bar.h"
@@ -178,30 +180,15 @@ QWidget *TdsSettlementScreen::buildFilterBar()
                                look::smallGap);
     column->setSpacing(look::smallGap);
 
-    m_search = new QLineEdit(filterBar);
-    m_search->setObjectName(QStringLiteral("searchField"));
-    m_search->setProperty("tdsRole", QStringLiteral("search"));
-    m_search->setPlaceholderText(QStringLiteral("Search deal, party, Associate, product…"));
-    m_search->setFixedHeight(look::searchHeight);
-    m_search->addAction(icons::icon(QStringLiteral("search"), look::color(look::muted)),
-                        QLineEdit::LeadingPosition);
-    m_clearSearch = new QToolButton(filterBar);
-    m_clearSearch->setObjectName(QStringLiteral("clearSearch"));
-    m_clearSearch->setToolTip(QStringLiteral("Clear"));
-    m_clearSearch->setIcon(icons::icon(QStringLiteral("close"), look::color(look::muted)));
-    m_clearSearch->setAutoRaise(true);
-    m_clearSearch->hide();
-    connect(m_clearSearch, &QToolButton::clicked, this, [this] { m_search->clear(); });
-    connect(m_search, &QLineEdit::textChanged, this, [this](const QString &text) {
-        m_clearSearch->setVisible(!text.isEmpty());
-        m_filter.query = text;
-        applyFilter();
-    });
-    auto *searchRow = new QHBoxLayout;
-    searchRow->setSpacing(4);
-    searchRow->addWidget(m_search, 1);
-    searchRow->addWidget(m_clearSearch);
-    column->addLayout(searchRow);
+    const ClearableSearch search = ClearableSearch::build(
+        filterBar, "tdsRole", QStringLiteral("Search deal, party, Associate, product…"),
+        look::searchHeight, look::color(look::muted), this, [this](const QString &text) {
+            m_filter.query = text;
+            applyFilter();
+        });
+    m_search = search.field;
+    m_clearSearch = search.clear;
+    column->addLayout(search.row);
 
     auto *chips = new QWidget(filterBar);
     auto *chipRow = new QHBoxLayout(chips);
@@ -341,22 +328,9 @@ QWidget *TdsSettlementScreen::buildContent(QWidget *parent)
             &TdsSettlementScreen::chooseSettler);
     m_results->addWidget(m_table);
 
-    auto *empty = new QWidget(m_results);
-    empty->setObjectName(QStringLiteral("emptyState"));
-    auto *emptyLayout = new QVBoxLayout(empty);
-    emptyLayout->addStretch(1);
-    auto *emptyIcon = new QLabel(empty);
-    emptyIcon->setPixmap(
-        icons::icon(QStringLiteral("inbox"), look::color(look::faint), look::emptyIcon)
-            .pixmap(look::emptyIcon, look::emptyIcon));
-    emptyLayout->addWidget(emptyIcon, 0, Qt::AlignHCenter);
-    m_emptyText = look::label({}, look::muted, look::bodyText + 2, theme::weightMedium, empty);
-    m_emptyText->setObjectName(QStringLiteral("emptyText"));
-    m_emptyText->setAlignment(Qt::AlignHCenter);
-    m_emptyText->setWordWrap(true);
-    emptyLayout->addWidget(m_emptyText);
-    emptyLayout->addStretch(2);
-    m_results->addWidget(empty);
+    m_emptyText = look::label({}, look::muted, look::bodyText + 2, theme::weightMedium, m_results);
+    m_results->addWidget(empty_state::page(m_results, QStringLiteral("inbox"),
+                                           look::color(look::faint), look::emptyIcon, m_emptyText));
     column->addWidget(m_results, 1);
     return content;
 }

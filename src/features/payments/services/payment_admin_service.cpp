@@ -62,28 +62,27 @@ QCoro::Task<CrmList> PaymentAdminService::fetchApprovedSharePurchases()
 
 QCoro::Task<CrmOutcome> PaymentAdminService::approve(qint64 id, QString remarks)
 {
-    const CRMService::IdPath path =
-        CRMService::idPath(payment_admin_local::kPayments, id, QStringLiteral("/approve/"));
-    if (!path)
-        co_return path.failed<CrmOutcome>();
-    const QByteArray method("POST");
-    const QByteArray body = CRMService::jsonBody({{QStringLiteral("remarks"), remarks}});
-    const CRMService::Exchange x = co_await CRMService::exchange(method, path.text, body);
-    const CRMService::Refusal refusal{payment_admin_local::errorKeys(),
-                                      QStringLiteral("Approval failed")};
-    co_return CRMService::outcomeOf(x, refusal, true);
+    QCoro::Task<CrmOutcome> deciding =
+        decide(id, QStringLiteral("/approve/"), remarks, QStringLiteral("Approval failed"), true);
+    co_return co_await std::move(deciding);
 }
 
 QCoro::Task<CrmOutcome> PaymentAdminService::reject(qint64 id, QString remarks)
 {
-    const CRMService::IdPath path =
-        CRMService::idPath(payment_admin_local::kPayments, id, QStringLiteral("/reject/"));
+    QCoro::Task<CrmOutcome> deciding =
+        decide(id, QStringLiteral("/reject/"), remarks, QStringLiteral("Reject failed"), false);
+    co_return co_await std::move(deciding);
+}
+
+QCoro::Task<CrmOutcome> PaymentAdminService::decide(qint64 id, QString step, QString remarks,
+                                                    QString failure, bool keepReply)
+{
+    const CRMService::IdPath path = CRMService::idPath(payment_admin_local::kPayments, id, step);
     if (!path)
         co_return path.failed<CrmOutcome>();
     const QByteArray method("POST");
     const QByteArray body = CRMService::jsonBody({{QStringLiteral("remarks"), remarks}});
     const CRMService::Exchange x = co_await CRMService::exchange(method, path.text, body);
-    const CRMService::Refusal refusal{payment_admin_local::errorKeys(),
-                                      QStringLiteral("Reject failed")};
-    co_return CRMService::outcomeOf(x, refusal, false);
+    const CRMService::Refusal refusal{payment_admin_local::errorKeys(), failure};
+    co_return CRMService::outcomeOf(x, refusal, keepReply);
 }

@@ -44,4 +44,10 @@ public:
     // POST "/crm/payments/<id>/reject/" {"remarks"}. A refusal tells the reply's "error" or
     // "detail", else "Reject failed".
     static QCoro::Task<CrmOutcome> reject(qint64 id, QString remarks);
+
+private:
+    // POST {"remarks"} to the payment's step ("/approve/", "/reject/"); a refusal tells the
+    // reply's "error" or "detail", else failure, and keeps the reply's fields when keepReply.
+    static QCoro::Task<CrmOutcome> decide(qint64 id, QString step, QString remarks, QString failure,
+                                          bool keepReply);
 };

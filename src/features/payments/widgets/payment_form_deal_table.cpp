@@ -159,19 +159,7 @@ PaymentFormDealTable::PaymentFormDealTable(PaymentFormController *controller, QW
 
 PaymentFormDealTable::Page PaymentFormDealTable::page() const
 {
-    switch (m_state->phase()) {
-    case LoadedStateView::Phase::Idle:
-    case LoadedStateView::Phase::Loading:
-        return LoadingPage;
-    case LoadedStateView::Phase::Failed:
-        return ErrorPage;
-    case LoadedStateView::Phase::Empty:
-        return EmptyPage;
-    case LoadedStateView::Phase::Rows:
-    case LoadedStateView::Phase::Stale:
-        break;
-    }
-    return TablePage;
+    return m_state->byPhase<Page>(LoadingPage, ErrorPage, EmptyPage, TablePage);
 }
 
 int PaymentFormDealTable::currentLoad()

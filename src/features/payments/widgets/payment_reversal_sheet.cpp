@@ -1,13 +1,11 @@
 #include "features/payments/widgets/payment_reversal_sheet.h"
 
-#include "core/app_error.h"
 #include "core/async.h"
 #include "core/json.h"
 #include "core/net/net.h"
 #include "core/theme/icons.h"
 #include "core/utils/currency_format.h"
 #include "core/utils/date_utils.h"
-#include "core/widgets/app_messages.h"
 #include "core/widgets/layout_clear.h"
 #include "core/widgets/sheet_host.h"
 #include "core/widgets/snack_bar.h"
@@ -102,22 +100,13 @@ bool PaymentReversalSheet::reversible() const
 QCoro::Task<> PaymentReversalSheet::load()
 {
     QPointer<PaymentReversalSheet> self(this);
-    beginLoad();
-    std::optional<ReversalImpact> impact;
-    QString failure;
-    try {
-        impact = co_await PaymentReversalService::preview(m_paymentId);
-    } catch (const std::exception &e) {
-        failure = app_messages::userErrorText(e);
-        if (failure.isEmpty())
-            failure = QStringLiteral("Could not work out what this reversal does");
-    }
-    if (!self)
+    QCoro::Task<bool> loading = loadPreview<ReversalImpact>(
+        m_impact, [id = m_paymentId] { return PaymentReversalService::preview(id); });
+    const bool shown = co_await std::move(loading);
+    if (!self || !shown)
         co_return;
-    m_impact = impact;
-    setLoaded(failure);
-    m_warnings = impact ? impact->warnings : QList<ReversalWarning>();
-    m_asksAcknowledgement = impact && impact->requiresConfirmation;
+    m_warnings = m_impact ? m_impact->warnings : QList<ReversalWarning>();
+    m_asksAcknowledgement = m_impact && m_impact->requiresConfirmation;
     render();
     if (reversible())
         detach(loadNote());
@@ -148,32 +137,17 @@ QCoro::Task<> PaymentReversalSheet::submit()
     if (!reason)
         co_return;
     QPointer<PaymentReversalSheet> self(this);
-    setPosting(true);
-    setMessage(QString());
-    // What the user actually acknowledged; nothing is claimed on their behalf, so warnings
-    // that arose after the preview come back as a refusal and are shown first.
-    const bool confirm = isAcknowledged();
-    const qint64 id = m_paymentId;
-    const auto reverse = [id, reason = *reason, confirm] {
+    // Warnings that arose after the preview come back as a refusal and are shown first.
+    const auto reverse = [id = m_paymentId, reason = *reason](bool confirm) {
         return PaymentReversalService::reverse(id, reason, confirm);
     };
-    QCoro::Task<Posted> posting = post(reverse);
-    const Posted posted = co_await std::move(posting);
-    if (!self || posted.kind == Posted::Kind::Ignored)
+    QCoro::Task<std::optional<Posted>> posting =
+        postReversal(reverse, &payment_reversal_sheet::successNotice);
+    const std::optional<Posted> refused = co_await std::move(posting);
+    if (!self || !refused)
         co_return;
-    const QJsonObject &reply = posted.reply;
-    const bool done = posted.kind == Posted::Kind::Done;
-    const bool unknown = posted.kind == Posted::Kind::Unknown;
-    const QString &failure = posted.failure;
-    const QList<ReversalWarning> &warnings = posted.warnings;
-    if (done) {
-        finish(payment_reversal_sheet::successNotice(reply));
-        co_return;
-    }
-    if (unknown) {
-        finishUnknown();
-        co_return;
-    }
+    const QString &failure = refused->failure;
+    const QList<ReversalWarning> &warnings = refused->warnings;
     // The refusal's warnings join those shown, and must be acknowledged afresh.
     for (const ReversalWarning &w : warnings) {
         const bool shown =

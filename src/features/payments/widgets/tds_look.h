@@ -3,15 +3,11 @@
 // Look of the TDS settlement desk and its dialogs: colours, sizes and the style sheet, by name.
 // Widgets use these names, never literal colours or pixel numbers.
 
+#include "core/theme/look_kit.h"
 #include "core/theme/palette.h"
 #include "core/theme/theme_tokens.h"
 
-#include <QColor>
-#include <QFont>
 #include <QString>
-
-class QLabel;
-class QWidget;
 
 namespace tds_look {
 
@@ -70,16 +66,10 @@ inline constexpr int bodyText = 13;
 inline constexpr int titleText = 17;
 inline constexpr int amountText = 22;
 
-inline QColor color(QRgb argb)
-{
-    return theme::color(argb);
-}
-// argb at opacity over white, opaque.
-QColor tint(QRgb argb, qreal opacity);
-
-QFont font(int nominalPx, int weight = theme::weightRegular);
-// A plain-text label in colour, size and weight.
-QLabel *label(const QString &text, QRgb colour, int nominalPx, int weight, QWidget *parent);
+using look_kit::color;
+using look_kit::font;
+using look_kit::label;
+using look_kit::tint;
 
 // The style sheet of the desk and its dialogs (notes, cards, chips, buttons, fields).
 QString styleSheet();

@@ -50,13 +50,6 @@ void tdsShowError(QLabel *label, const std::optional<QString> &error)
 
 namespace {
 
-QCoro::Task<send::Outcome> settleStep(std::function<QCoro::Task<CrmOutcome>()> request)
-{
-    QCoro::Task<CrmOutcome> task = request();
-    const CrmOutcome result = co_await std::move(task);
-    co_return crm_send::outcome(result);
-}
-
 // After a time-out: settled when the row is no longer pending in its report.
 QCoro::Task<send::CheckResult> findSettled(bool client, QString key)
 {
@@ -350,7 +343,7 @@ QCoro::Task<> TdsSettleDialog::submit()
                            {QStringLiteral("ref"), reference},
                            {QStringLiteral("remarks"), remarks},
                            {QStringLiteral("amount"), QString::number(paise)}};
-    send::SendStep step = [request](QString) { return settleStep(request); };
+    send::SendStep step = [request](QString) { return crm_send::outcomeOf(request()); };
     send::CheckStep check = [client = m_kind == Kind::Client, key = m_row.key()]() {
         return findSettled(client, key);
     };

@@ -20,7 +20,9 @@
 #include "core/net/record_path.h"
 #include "core/widgets/app_messages.h"
 #include "core/widgets/loaded_state.h"
+#include "core/widgets/retire_widget.h"
 #include "features/hrms_client/widgets/state_holder.h"
+#include "features/hrms_client/widgets/state_page.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -53,24 +55,15 @@ MyPayslipsScreen::MyPayslipsScreen(QWidget *parent)
     m_state->setObjectName(QStringLiteral("payslipsState"));
     m_empty = state_holder::make(QStringLiteral("payslipsEmptyHolder"));
     m_state->setEmptyWidget(m_empty);
-    connect(m_state, &LoadedStateView::retryRequested, this, [this] { load(); });
     // Every end of a load (its answer, or the view's time limit) shows through here.
-    connect(m_state, &LoadedStateView::phaseChanged, this, [this](LoadedStateView::Phase phase) {
+    const auto onPhase = [this](LoadedStateView::Phase phase) {
         if (phase == LoadedStateView::Phase::Failed) {
             m_slips.clear();
             m_skipped = 0;
         }
-        // A reload of the slips on show keeps the page as it is until the answer.
-        if (!state_holder::reloadRunsOverRows(m_state))
-            render();
-        if (phase != LoadedStateView::Phase::Loading)
-            emit loadFinished();
-    });
-    render();
-    QTimer::singleShot(0, this, [this] {
-        if (m_live->isLive())
-            load();
-    });
+    };
+    state_page::wire(this, m_live, m_state,
+                     {[this] { load(); }, [this] { render(); }, [this] { emit loadFinished(); }, onPhase});
 }
 
 QCoro::Task<> MyPayslipsScreen::load()
@@ -157,11 +150,7 @@ void MyPayslipsScreen::render()
     m_state->setParent(nullptr);
     state_holder::clear(m_rows);
     state_holder::clear(m_empty);
-    if (m_page) {
-        m_page->hide();
-        m_page->setParent(nullptr);
-        m_page->deleteLater();
-    }
+    retireWidget(m_page);
     auto *reload = new HeaderIconButton(QStringLiteral("refresh"), Qt::white);
     reload->setObjectName(QStringLiteral("reloadAction"));
     reload->setToolTip(QStringLiteral("Reload"));
@@ -241,11 +230,7 @@ QWidget *MyPayslipsScreen::body()
         col->addWidget(note);
     }
     col->addStretch();
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(list);
-    return scroll;
+    return state_page::scrolled(list);
 }
 
 QWidget *MyPayslipsScreen::slipCard(const QJsonObject &slip)

@@ -5,6 +5,7 @@
 #include "core/net/record_path.h"
 #include "core/widgets/loaded_state.h"
 #include "features/hrms_client/widgets/state_holder.h"
+#include "features/hrms_client/widgets/state_page.h"
 #include "core/session/live_state.h"
 #include "core/theme/icons.h"
 #include "core/utils/money.h"
@@ -37,7 +38,6 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <exception>
@@ -407,24 +407,16 @@ PayslipDetailScreen::PayslipDetailScreen(qint64 payslipId, bool manage, QWidget 
     m_content = state_holder::make(QStringLiteral("payslipContent"));
     m_state = new LoadedStateView(m_content, this);
     m_state->setObjectName(QStringLiteral("payslipState"));
-    connect(m_state, &LoadedStateView::retryRequested, this, [this] { load(); });
     // Every end of a load (its answer, or the view's time limit) shows through here.
-    connect(m_state, &LoadedStateView::phaseChanged, this, [this](LoadedStateView::Phase phase) {
+    const auto onPhase = [this](LoadedStateView::Phase phase) {
         if (phase == LoadedStateView::Phase::Failed)
             m_record.reset(); // never the slip of an earlier answer
-        // A reload of the slip on show keeps the page as it is until the answer.
-        if (!state_holder::reloadRunsOverRows(m_state))
-            render();
-        if (phase != LoadedStateView::Phase::Loading)
-            emit loadFinished();
-    });
-    render();
+    };
+    state_page::Hooks hooks{[this] { load(); }, [this] { render(); },
+                            [this] { emit loadFinished(); }, onPhase};
     if (m_manage)
-        resolveRights();
-    QTimer::singleShot(0, this, [this] {
-        if (m_live->isLive())
-            load();
-    });
+        hooks.afterFirstDraw = [this] { resolveRights(); };
+    state_page::wire(this, m_live, m_state, hooks);
 }
 
 bool PayslipDetailScreen::isLoading() const

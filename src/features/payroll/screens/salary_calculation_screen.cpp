@@ -1,5 +1,6 @@
 #include "features/payroll/screens/salary_calculation_screen.h"
 #include "features/hrms_client/widgets/state_holder.h"
+#include "features/hrms_client/widgets/state_page.h"
 #include "core/widgets/app_messages.h"
 #include "core/widgets/loaded_state.h"
 
@@ -118,24 +119,15 @@ SalaryCalculationScreen::SalaryCalculationScreen(qint64 employeeId, int month, i
     m_cards = state_holder::make(QStringLiteral("calcRows"));
     m_view = new LoadedStateView(m_cards, this);
     m_view->setObjectName(QStringLiteral("calcState"));
-    connect(m_view, &LoadedStateView::retryRequested, this, [this] { load(); });
     // Every change of the load (begun, answered, failed or out of time) shows through here.
-    connect(m_view, &LoadedStateView::phaseChanged, this, [this](LoadedStateView::Phase phase) {
+    const auto onPhase = [this](LoadedStateView::Phase phase) {
         m_state.loading = state_holder::loading(m_view);
         m_state.error = state_holder::failure(m_view);
         if (phase == LoadedStateView::Phase::Failed)
             m_state.answer.reset(); // never the figures of an earlier period
-        // A reload of the period on show keeps its figures as they are until the answer.
-        if (!state_holder::reloadRunsOverRows(m_view))
-            render();
-        if (phase != LoadedStateView::Phase::Loading)
-            emit loadFinished();
-    });
-    render();
-    QTimer::singleShot(0, this, [this] {
-        if (m_live->isLive())
-            load();
-    });
+    };
+    state_page::wire(this, m_live, m_view,
+                     {[this] { load(); }, [this] { render(); }, [this] { emit loadFinished(); }, onPhase});
 }
 
 QCoro::Task<> SalaryCalculationScreen::load()
@@ -366,11 +358,7 @@ QWidget *SalaryCalculationScreen::body()
     for (QWidget *card : salaryCalcCards(m_state, actions))
         m_cardColumn->addWidget(card);
     m_cardColumn->addStretch();
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(list);
-    return scroll;
+    return state_page::scrolled(list);
 }
 
 QWidget *SalaryCalculationScreen::slipBar()

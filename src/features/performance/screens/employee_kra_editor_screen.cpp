@@ -40,12 +40,7 @@ QString scorecardPlural(qsizetype n)
 
 QLabel *scorecardLine(const QString &t, QRgb color, qreal size, int weight)
 {
-    auto *l = new QLabel(t);
-    l->setFont(controls::textFont(size, weight));
-    l->setStyleSheet(controls::textColorSheet(QColor::fromRgba(color)));
-    l->setWordWrap(true);
-    l->setTextFormat(Qt::PlainText);
-    return l;
+    return performance_common::perfLabel(t, QColor::fromRgba(color), size, weight);
 }
 
 // The picked template's id and name, or none for Cancel.
@@ -463,13 +458,8 @@ QCoro::Task<> EmployeeKraEditorScreen::save()
     };
     auto sending = m_send->run(send::fingerprint(QJsonObject{{"kras", kras}}), step);
     const send::Outcome sent = co_await std::move(sending);
-    if (!self || sent.kind == send::Outcome::Kind::Ignored)
+    if (!self || !perf_page::saveWent(sent, m_saving, [this] { render(); }))
         co_return;
-    m_saving = false;
-    if (!sent.ok()) {
-        render();
-        co_return;
-    }
     if (!m_live->isLive())
         co_return;
     const QString message = text(sent.reply, "message");

@@ -47,12 +47,7 @@ QString sheetPlural(qsizetype n)
 
 QLabel *sheetCaption(const QString &t, QRgb color = 0xFF64748B, qreal size = 12, int weight = theme::weightSemiBold)
 {
-    auto *l = new QLabel(t);
-    l->setFont(controls::textFont(size, weight));
-    l->setStyleSheet(controls::textColorSheet(QColor::fromRgba(color)));
-    l->setWordWrap(true);
-    l->setTextFormat(Qt::PlainText);
-    return l;
+    return performance_common::perfLabel(t, QColor::fromRgba(color), size, weight);
 }
 
 // A place for one note that is replaced as the dialog's fields change.

@@ -38,11 +38,7 @@ using perf_page::text;
 
 QLabel *caption(const QString &t)
 {
-    auto *l = new QLabel(t);
-    l->setTextFormat(Qt::PlainText);
-    l->setFont(controls::textFont(12, theme::weightSemiBold));
-    l->setStyleSheet(controls::textColorSheet(QColor::fromRgba(0xFF64748B)));
-    return l;
+    return performance_common::perfLabel(t, QColor::fromRgba(0xFF64748B), 12, theme::weightSemiBold, false);
 }
 
 } // namespace
@@ -186,13 +182,8 @@ QCoro::Task<> KraTemplateEditorScreen::save()
     sentBody.insert(QStringLiteral("kras"), kras);
     auto sending = m_send->run(send::fingerprint(sentBody), step);
     const send::Outcome sent = co_await std::move(sending);
-    if (!self || sent.kind == send::Outcome::Kind::Ignored)
+    if (!self || !perf_page::saveWent(sent, m_saving, [this] { render(); }))
         co_return;
-    m_saving = false;
-    if (!sent.ok()) {
-        render();
-        co_return;
-    }
     m_leave->markClean();
     emit saved();
     if (Navigator *nav = Navigator::of(this))
@@ -253,14 +244,7 @@ void KraTemplateEditorScreen::render()
     o.stats = m_sheet->stats();
     o.floatingAction = m_sheet->addKraButton();
     auto *page = new WorkforceScaffold(o, this);
-    if (m_page) {
-        m_root->replaceWidget(m_page, page);
-        m_page->hide();
-        m_page->deleteLater();
-    } else {
-        m_root->addWidget(page);
-    }
-    m_page = page;
+    perf_page::showPage(m_root, m_page, page);
 }
 
 QWidget *KraTemplateEditorScreen::aboutPanel()

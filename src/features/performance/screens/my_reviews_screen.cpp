@@ -56,12 +56,7 @@ QString field(const QJsonObject &o, const char *key)
 
 QLabel *line(const QString &t, QRgb color, qreal size, int weight)
 {
-    auto *l = new QLabel(t);
-    l->setTextFormat(Qt::PlainText);
-    l->setFont(controls::textFont(size, weight));
-    l->setStyleSheet(controls::textColorSheet(rgb(color)));
-    l->setWordWrap(true);
-    return l;
+    return pc::perfLabel(t, rgb(color), size, weight);
 }
 
 QString istDay(const QJsonObject &o, const char *key)
@@ -267,14 +262,7 @@ void MyReviewsScreen::render()
     }
     o.body = state;
     auto *page = new WorkforceScaffold(o, this);
-    if (m_page) {
-        m_root->replaceWidget(m_page, page);
-        m_page->hide();
-        m_page->deleteLater();
-    } else {
-        m_root->addWidget(page);
-    }
-    m_page = page;
+    perf_page::showPage(m_root, m_page, page);
 }
 
 QWidget *MyReviewsScreen::reviewCard(const QJsonObject &review)

@@ -52,6 +52,30 @@ send::SendGuard *sendGuard(QWidget *screen, QWidget *locked, const QString &what
     return guard;
 }
 
+bool saveWent(const send::Outcome &sent, bool &saving, const std::function<void()> &render)
+{
+    if (sent.kind == send::Outcome::Kind::Ignored)
+        return false;
+    saving = false;
+    if (!sent.ok()) {
+        render();
+        return false;
+    }
+    return true;
+}
+
+void showPage(QVBoxLayout *root, WorkforceScaffold *&shown, WorkforceScaffold *page)
+{
+    if (shown) {
+        root->replaceWidget(shown, page);
+        shown->hide();
+        shown->deleteLater();
+    } else {
+        root->addWidget(page);
+    }
+    shown = page;
+}
+
 QString failureText(const std::exception &e)
 {
     if (const auto *app = dynamic_cast<const AppError *>(&e))
@@ -260,12 +284,5 @@ void PerfPage::render()
         o.stats = stats();
     o.floatingAction = floatingAction();
     auto *page = new WorkforceScaffold(o, this);
-    if (m_page) {
-        m_root->replaceWidget(m_page, page);
-        m_page->hide();
-        m_page->deleteLater();
-    } else {
-        m_root->addWidget(page);
-    }
-    m_page = page;
+    perf_page::showPage(m_root, m_page, page);
 }

@@ -13,6 +13,7 @@
 
 #include <QPointer>
 
+#include <functional>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
@@ -23,6 +24,7 @@ class QVBoxLayout;
 class WorkforceScaffold;
 namespace send {
 class SendGuard;
+struct Outcome;
 }
 
 class PerfPage : public QWidget
@@ -118,4 +120,11 @@ std::optional<qint64> chooseCycle(const QJsonArray &cycles, bool runningFirst);
 // screen's snack ("No answer from the server in time: <what> may or may not have been <done>.").
 send::SendGuard *sendGuard(QWidget *screen, QWidget *locked, const QString &what,
                            const QString &done);
+// A save's outcome on a screen still open: true when it went through. An ignored send (one
+// already running) changes nothing; otherwise saving ends, and a failed one draws the page
+// again.
+bool saveWent(const send::Outcome &sent, bool &saving, const std::function<void()> &render);
+// Puts page in place of the one on show in root (hidden, deleted later), or adds it when
+// there is none yet; page is then the one on show.
+void showPage(QVBoxLayout *root, WorkforceScaffold *&shown, WorkforceScaffold *page);
 } // namespace perf_page

@@ -57,12 +57,7 @@ QString iso(const QDate &d)
 
 QLabel *pipCaption(const QString &t)
 {
-    auto *l = new QLabel(t);
-    l->setTextFormat(Qt::PlainText);
-    l->setFont(controls::textFont(12, theme::weightSemiBold));
-    l->setStyleSheet(controls::textColorSheet(QColor::fromRgba(0xFF64748B)));
-    l->setWordWrap(true);
-    return l;
+    return performance_common::perfLabel(t, QColor::fromRgba(0xFF64748B), 12, theme::weightSemiBold);
 }
 
 } // namespace
@@ -685,14 +680,7 @@ void PipEditorScreen::render()
         o.bottomBar = m_bar;
     }
     auto *page = new WorkforceScaffold(o, this);
-    if (m_page) {
-        m_root->replaceWidget(m_page, page);
-        m_page->hide();
-        m_page->deleteLater();
-    } else {
-        m_root->addWidget(page);
-    }
-    m_page = page;
+    perf_page::showPage(m_root, m_page, page);
     if (m_scroll && place > 0)
         scroll_place::restore(m_scroll->verticalScrollBar(), place);
 }

@@ -53,24 +53,39 @@ QColor c(QRgb v)
     return QColor::fromRgba(v);
 }
 
-QString str(const QJsonObject &o, const char *key)
+using perf_page::failureText;
+
+// A rating picker in a dialog: a tap shows the rating, keeps it in chosen (which outlives the
+// dialog's run) and enables the dialog's action.
+RatingPicker *dialogRatingPicker(std::optional<int> &chosen, WfFormDialog *dialog, const QString &action,
+                                 const QString &caption)
 {
-    return person_name::text(o.value(QLatin1String(key)));
+    auto picker = std::make_shared<RatingPicker *>(nullptr);
+    *picker = new RatingPicker(
+        chosen,
+        [&chosen, picker, dialog, action](int n) {
+            chosen = n;
+            (*picker)->setValue(n);
+            pc::setPerfDialogAction(dialog, action, true);
+        },
+        caption);
+    return *picker;
 }
 
-std::optional<qint64> idOf(const QJsonValue &v)
+// The first record of list whose key holds id; none without an id.
+std::optional<QJsonObject> teamRecordWith(const QJsonArray &list, const char *key, std::optional<qint64> id)
 {
-    if (v.isDouble())
-        return qint64(v.toDouble());
+    if (!id)
+        return std::nullopt;
+    for (const QJsonValue &v : list)
+        if (perf_page::id(v.toObject().value(QLatin1String(key))) == id)
+            return v.toObject();
     return std::nullopt;
 }
 
-// The server's message alone.
-QString failureText(const std::exception &e)
+QString str(const QJsonObject &o, const char *key)
 {
-    if (const auto *app = dynamic_cast<const AppError *>(&e))
-        return AppError::userText(app->message());
-    return app_messages::describeApiError(e);
+    return perf_page::text(o, key);
 }
 
 // Saves a review: creates it first when it has no id yet (created keeps what the create
@@ -84,7 +99,7 @@ QCoro::Task<send::Outcome> saveReview(std::optional<qint64> reviewId, qint64 per
         if (!reviewId) {
             auto create = HrmsService::createReview(personId, cycleId, key);
             const QJsonObject made = co_await std::move(create);
-            reviewId = idOf(made.value(QStringLiteral("id")));
+            reviewId = perf_page::id(made.value(QStringLiteral("id")));
             if (!reviewId)
                 throw AppError(QStringLiteral("The server did not return the new review."));
             *created = made;
@@ -99,12 +114,7 @@ QCoro::Task<send::Outcome> saveReview(std::optional<qint64> reviewId, qint64 per
 
 QLabel *text(const QString &t, QRgb color, qreal size, int weight, bool wrap = true)
 {
-    auto *l = new QLabel(t);
-    l->setFont(controls::textFont(size, weight));
-    l->setStyleSheet(controls::textColorSheet(c(color)));
-    l->setWordWrap(wrap);
-    l->setTextFormat(Qt::PlainText);
-    return l;
+    return pc::perfLabel(t, c(color), size, weight, wrap);
 }
 
 QString reviewStatus(const QJsonObject &review)
@@ -184,32 +194,17 @@ TeamPerformanceScreen::TeamPerformanceScreen(QWidget *parent)
 
 std::optional<QJsonObject> TeamPerformanceScreen::cycle() const
 {
-    if (!m_cycleId)
-        return std::nullopt;
-    for (const QJsonValue &v : m_cycles)
-        if (idOf(v.toObject().value(QStringLiteral("id"))) == m_cycleId)
-            return v.toObject();
-    return std::nullopt;
+    return teamRecordWith(m_cycles, "id", m_cycleId);
 }
 
 std::optional<QJsonObject> TeamPerformanceScreen::member() const
 {
-    if (!m_person)
-        return std::nullopt;
-    for (const QJsonValue &v : m_members)
-        if (idOf(v.toObject().value(QStringLiteral("id"))) == m_person)
-            return v.toObject();
-    return std::nullopt;
+    return teamRecordWith(m_members, "id", m_person);
 }
 
 std::optional<QJsonObject> TeamPerformanceScreen::cycleReview() const
 {
-    if (!m_cycleId)
-        return std::nullopt;
-    for (const QJsonValue &v : m_reviews)
-        if (idOf(v.toObject().value(QStringLiteral("cycle"))) == m_cycleId)
-            return v.toObject();
-    return std::nullopt;
+    return teamRecordWith(m_reviews, "cycle", m_cycleId);
 }
 
 int TeamPerformanceScreen::rated() const
@@ -309,20 +304,20 @@ QCoro::Task<> TeamPerformanceScreen::init()
         for (const QJsonValue &v : m_cycles) {
             const QJsonObject o = v.toObject();
             if (pc::perfWhen(str(o, "start_date"), str(o, "end_date")) == pc::PerfWhen::Running) {
-                m_cycleId = idOf(o.value(QStringLiteral("id")));
+                m_cycleId = perf_page::id(o.value(QStringLiteral("id")));
                 break;
             }
         }
         if (!m_cycleId) {
             for (const QJsonValue &v : m_cycles) {
                 if (str(v.toObject(), "status") == u"ACTIVE") {
-                    m_cycleId = idOf(v.toObject().value(QStringLiteral("id")));
+                    m_cycleId = perf_page::id(v.toObject().value(QStringLiteral("id")));
                     break;
                 }
             }
         }
         if (!m_cycleId && !m_cycles.isEmpty())
-            m_cycleId = idOf(m_cycles.first().toObject().value(QStringLiteral("id")));
+            m_cycleId = perf_page::id(m_cycles.first().toObject().value(QStringLiteral("id")));
         m_person.reset();
         m_selectionShown = false;
     }
@@ -331,7 +326,7 @@ QCoro::Task<> TeamPerformanceScreen::init()
         m_state->succeed(load, 1);
     render();
     if (!m_members.isEmpty()) {
-        const auto first = idOf(m_members.first().toObject().value(QStringLiteral("id")));
+        const auto first = perf_page::id(m_members.first().toObject().value(QStringLiteral("id")));
         if (first)
             screen_openers::declare(this, QStringLiteral("first team member"), [self, id = *first] {
                 if (self)
@@ -417,15 +412,22 @@ QCoro::Task<> TeamPerformanceScreen::loadForSelection()
     emit selectionLoaded();
 }
 
+bool TeamPerformanceScreen::picked(const std::optional<QJsonObject> &person,
+                                   const std::optional<QJsonObject> &cycle)
+{
+    if (person && cycle)
+        return true;
+    workforce_ui::wfSnack(this, QStringLiteral("Pick a team member and a cycle first"), true);
+    return false;
+}
+
 QCoro::Task<> TeamPerformanceScreen::addGoal()
 {
     QPointer<TeamPerformanceScreen> self(this);
     const auto person = member();
     const auto cyc = cycle();
-    if (!person || !cyc) {
-        workforce_ui::wfSnack(this, QStringLiteral("Pick a team member and a cycle first"), true);
+    if (!picked(person, cyc))
         co_return;
-    }
     const int total = weightTotal();
     const int count = int(m_goals.size());
     const QString name = personName();
@@ -514,8 +516,8 @@ QCoro::Task<> TeamPerformanceScreen::addGoal()
     const bool yes = co_await std::move(run);
     if (!self || !yes || goalTitle.isEmpty() || goalWeight <= 0)
         co_return;
-    const qint64 personId = *idOf(person->value(QStringLiteral("id")));
-    const qint64 cycleId = *idOf(cyc->value(QStringLiteral("id")));
+    const qint64 personId = *perf_page::id(person->value(QStringLiteral("id")));
+    const qint64 cycleId = *perf_page::id(cyc->value(QStringLiteral("id")));
     send::SendStep step = [personId, cycleId, goalTitle, goalDescription, goalWeight](QString key) {
         return send::outcomeOf(HrmsService::createTeamGoal(personId, cycleId, goalTitle,
                                                            goalDescription, goalWeight, key));
@@ -548,7 +550,7 @@ QCoro::Task<bool> TeamPerformanceScreen::sendOnce(QByteArray fingerprint, send::
 QCoro::Task<> TeamPerformanceScreen::rateGoal(QJsonObject goal)
 {
     QPointer<TeamPerformanceScreen> self(this);
-    const auto goalId = idOf(goal.value(QStringLiteral("id")));
+    const auto goalId = perf_page::id(goal.value(QStringLiteral("id")));
     if (!goalId)
         co_return;
     auto *content = new QWidget;
@@ -564,15 +566,8 @@ QCoro::Task<> TeamPerformanceScreen::rateGoal(QJsonObject goal)
     WfFormDialog *dialog = pc::perfDialog(this, {content, QStringLiteral("Save rating"),
                                                  QStringLiteral("star"),
                                                  QStringLiteral("Rate this goal")});
-    RatingPicker *picker = nullptr;
-    picker = new RatingPicker(
-        chosen,
-        [&chosen, &picker, dialog](int n) {
-            chosen = n;
-            picker->setValue(n);
-            pc::setPerfDialogAction(dialog, QStringLiteral("Save rating"), true);
-        },
-        QStringLiteral("Your rating"));
+    RatingPicker *picker =
+        dialogRatingPicker(chosen, dialog, QStringLiteral("Save rating"), QStringLiteral("Your rating"));
     column->addWidget(picker);
     column->addWidget(new WfNote(QStringLiteral("The employee sets their own rating on My Goals; "
                                                 "this is yours, and it is the one the review is "
@@ -599,10 +594,8 @@ QCoro::Task<> TeamPerformanceScreen::createOrEditReview(std::optional<QJsonObjec
     QPointer<TeamPerformanceScreen> self(this);
     const auto person = member();
     const auto cyc = cycle();
-    if (!person || !cyc) {
-        workforce_ui::wfSnack(this, QStringLiteral("Pick a team member and a cycle first"), true);
+    if (!picked(person, cyc))
         co_return;
-    }
     // A review made by an earlier save whose update failed is the one to update.
     if (!review && m_createdReview)
         review = m_createdReview;
@@ -618,15 +611,8 @@ QCoro::Task<> TeamPerformanceScreen::createOrEditReview(std::optional<QJsonObjec
     const QString title = review ? QStringLiteral("Edit the review") : QStringLiteral("Write the review");
     WfFormDialog *dialog = pc::perfDialog(this, {content, QStringLiteral("Save draft"),
                                                  QStringLiteral("rate_review"), title});
-    RatingPicker *picker = nullptr;
-    picker = new RatingPicker(
-        chosen,
-        [&chosen, &picker, dialog](int n) {
-            chosen = n;
-            picker->setValue(n);
-            pc::setPerfDialogAction(dialog, QStringLiteral("Save draft"), true);
-        },
-        QStringLiteral("Overall rating"));
+    RatingPicker *picker =
+        dialogRatingPicker(chosen, dialog, QStringLiteral("Save draft"), QStringLiteral("Overall rating"));
     column->addWidget(picker);
     if (const auto avg = managerAverage()) {
         const int n = int(m_goals.size());
@@ -666,11 +652,11 @@ QCoro::Task<> TeamPerformanceScreen::createOrEditReview(std::optional<QJsonObjec
     if (!self || !yes || !chosen)
         co_return;
     const int rating = *chosen;
-    const qint64 personId = *idOf(person->value(QStringLiteral("id")));
-    const qint64 cycleId = *idOf(cyc->value(QStringLiteral("id")));
+    const qint64 personId = *perf_page::id(person->value(QStringLiteral("id")));
+    const qint64 cycleId = *perf_page::id(cyc->value(QStringLiteral("id")));
     std::optional<qint64> reviewId;
     if (review)
-        reviewId = idOf(review->value(QStringLiteral("id")));
+        reviewId = perf_page::id(review->value(QStringLiteral("id")));
     // The review a create made, kept even when the update after it fails.
     auto created = std::make_shared<std::optional<QJsonObject>>();
     send::SendStep step = [reviewId, personId, cycleId, rating, strengthsText, areasText,
@@ -699,7 +685,7 @@ QCoro::Task<> TeamPerformanceScreen::createOrEditReview(std::optional<QJsonObjec
 QCoro::Task<> TeamPerformanceScreen::submitReview(QJsonObject review)
 {
     QPointer<TeamPerformanceScreen> self(this);
-    const auto id = idOf(review.value(QStringLiteral("id")));
+    const auto id = perf_page::id(review.value(QStringLiteral("id")));
     if (!id)
         co_return;
     const QString name = personName();
@@ -764,14 +750,7 @@ void TeamPerformanceScreen::render()
     auto *page = new WorkforceScaffold(o, this);
     page->setObjectName(QStringLiteral("teamPerformancePage"));
     m_state->show();
-    if (m_page) {
-        m_root->replaceWidget(m_page, page);
-        m_page->hide();
-        m_page->deleteLater();
-    } else {
-        m_root->addWidget(page);
-    }
-    m_page = page;
+    perf_page::showPage(m_root, m_page, page);
 }
 
 QWidget *TeamPerformanceScreen::toolbar()
@@ -786,13 +765,13 @@ QWidget *TeamPerformanceScreen::toolbar()
     QList<DropdownItem> items;
     for (const QJsonValue &v : m_members) {
         const QJsonObject p = v.toObject();
-        items << DropdownItem{QVariant(qlonglong(idOf(p.value(QStringLiteral("id"))).value_or(0))),
+        items << DropdownItem{QVariant(qlonglong(perf_page::id(p.value(QStringLiteral("id"))).value_or(0))),
                               person_name::personLabel(p)};
     }
     people->setItems(items);
     people->setItemKeywords([this](const QVariant &value) {
         for (const QJsonValue &v : m_members)
-            if (idOf(v.toObject().value(QStringLiteral("id"))).value_or(0) == value.toLongLong())
+            if (perf_page::id(v.toObject().value(QStringLiteral("id"))).value_or(0) == value.toLongLong())
                 return person_name::personHaystack(v.toObject());
         return QString();
     });
@@ -815,7 +794,7 @@ QWidget *TeamPerformanceScreen::toolbar()
         QString label = str(cy, "name");
         if (str(cy, "status") == u"CLOSED")
             label += QStringLiteral(" (closed)");
-        cycleItems << DropdownItem{QVariant(qlonglong(idOf(cy.value(QStringLiteral("id"))).value_or(0))), label};
+        cycleItems << DropdownItem{QVariant(qlonglong(perf_page::id(cy.value(QStringLiteral("id"))).value_or(0))), label};
     }
     cycles->setItems(cycleItems);
     if (m_cycleId)

@@ -73,6 +73,8 @@ signals:
 
 private:
     void render();
+    // Both a team member and a cycle are picked; otherwise the user is told to pick them.
+    bool picked(const std::optional<QJsonObject> &person, const std::optional<QJsonObject> &cycle);
     QWidget *toolbar();
     QWidget *personArea();
     QWidget *personCard(const QJsonObject &person);

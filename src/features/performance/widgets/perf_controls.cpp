@@ -79,6 +79,17 @@ private:
 
 namespace performance_common {
 
+QLabel *perfLabel(const QString &text, const QColor &color, qreal size, int weight, bool wrap)
+{
+    auto *l = new QLabel(text);
+    l->setTextFormat(Qt::PlainText);
+    l->setFont(controls::textFont(size, weight));
+    l->setStyleSheet(controls::textColorSheet(color));
+    l->setWordWrap(wrap);
+    return l;
+}
+
+
 std::optional<int> readRating(const QJsonValue &value)
 {
     if (value.isDouble()) {

@@ -27,6 +27,9 @@ QString perfRatingWord(const QJsonValue &value);
 // The rating's colour; outside 1 to 5 by threshold (4+ green, 3 blue, 2 amber, else red);
 // grey without a rating.
 QColor perfRatingTint(const QJsonValue &value);
+// A plain-text label in the screens' text font, size and weight, and color; wrapped unless
+// wrap is off.
+QLabel *perfLabel(const QString &text, const QColor &color, qreal size, int weight, bool wrap = true);
 
 } // namespace performance_common
 

@@ -50,36 +50,16 @@ QCoro::Task<std::optional<RecoveryApprovalPick>> PhysicalShareCasePaymentScreen:
 {
     QPointer<PhysicalShareCasePaymentScreen> self(this);
     if (!m_approvalOptions) {
-        try {
-            {
-                auto awaiting = PhysicalShareSaleService::fetchApprovalOptions();
-                auto awaited = co_await std::move(awaiting);
-                m_approvalOptions = std::move(awaited);
-            }
-        } catch (...) {
-            const QString message = failureText(std::current_exception());
-            if (self && m_live->isLive())
-                app_messages::showErrorMessage(message);
+        QCoro::Task<std::optional<QJsonObject>> fetching = fetchApprovalOptions();
+        std::optional<QJsonObject> options = co_await std::move(fetching);
+        if (!options || !self)
             co_return std::nullopt;
-        }
+        m_approvalOptions = std::move(options);
     }
     if (!self || !m_live->isLive())
         co_return std::nullopt;
-    const QString username = (co_await TokenStorage::getUsername()).value_or(QString());
-    if (!self || !m_live->isLive())
-        co_return std::nullopt;
-    // The submitter never approves their own deal.
-    const QJsonObject options =
-        recovery_approval_rules::withoutSubmitter(*m_approvalOptions, username);
-    const auto pick = co_await recovery_approval_widgets::showRecoveryApprovalPicker(this, options);
-    if (!pick || !self || !m_live->isLive())
-        co_return std::nullopt;
-    const QString problem = recovery_approval_rules::pickProblem(*pick, options);
-    if (!problem.isEmpty()) {
-        app_messages::showErrorMessage(problem);
-        co_return std::nullopt;
-    }
-    co_return pick;
+    QCoro::Task<std::optional<RecoveryApprovalPick>> picking = pickApprovers(*m_approvalOptions);
+    co_return co_await std::move(picking);
 }
 
 QCoro::Task<bool> PhysicalShareCasePaymentScreen::confirmSaveOver()

@@ -120,19 +120,11 @@ QCoro::Task<> PhysicalShareCasePaymentScreen::load()
     QPointer<PhysicalShareCasePaymentScreen> self(this);
     const int shown = m_load.begin(m_view);
     rebuild();
-    QJsonObject options;
-    try {
-        {
-            auto awaiting = PhysicalShareSaleService::fetchCaseOptions();
-            auto awaited = co_await std::move(awaiting);
-            options = std::move(awaited);
-        }
-    } catch (...) {
-        const QString message = failureText(std::current_exception());
-        if (self)
-            failLoad(shown, message);
+    QCoro::Task<std::optional<QJsonObject>> loading = fetchForLoad<QJsonObject>(
+        shown, [] { return PhysicalShareSaleService::fetchCaseOptions(); });
+    const std::optional<QJsonObject> options = co_await std::move(loading);
+    if (!options)
         co_return;
-    }
     // None after a failure: asked again when the approvers are picked.
     auto approvalTask = recovery_send::quietly<QJsonObject>(
         [] { return PhysicalShareSaleService::fetchApprovalOptions(); });
@@ -140,7 +132,7 @@ QCoro::Task<> PhysicalShareCasePaymentScreen::load()
     // A newer load has the last word: an older answer changes nothing.
     if (!recovery_sheet_page::current(self, m_live, m_view, shown))
         co_return;
-    m_sheet.takeOptions(options);
+    m_sheet.takeOptions(*options);
     m_approvalOptions = approval;
     m_load.succeed(m_view, shown);
     markClean();
@@ -206,25 +198,19 @@ QCoro::Task<> PhysicalShareCasePaymentScreen::open(std::optional<QJsonObject> it
     m_agreementNote.reset();
     markClean();
     rebuild();
-    QJsonObject record;
-    try {
-        {
-            auto awaiting = PhysicalShareSaleService::fetchCase(*id);
-            auto awaited = co_await std::move(awaiting);
-            record = std::move(awaited);
-        }
-    } catch (...) {
-        const QString message = failureText(std::current_exception());
-        if (!self || !m_live->isLive() || m_sheet.dealId() != id)
-            co_return;
+    QCoro::Task<recovery_send::Caught<QJsonObject>> fetching = recovery_send::caught<QJsonObject>(
+        [dealId = *id] { return PhysicalShareSaleService::fetchCase(dealId); });
+    const recovery_send::Caught<QJsonObject> got = co_await std::move(fetching);
+    if (!self || !m_live->isLive() || m_sheet.dealId() != id)
+        co_return;
+    if (got.failure) {
         m_opening = false;
         clearDeal();
         rebuild();
-        app_messages::showErrorMessage(message);
+        app_messages::showErrorMessage(failureText(got.failure));
         co_return;
     }
-    if (!self || !m_live->isLive() || m_sheet.dealId() != id)
-        co_return;
+    const QJsonObject &record = *got.value;
     const QJsonValue deal = record.value(QStringLiteral("deal"));
     m_sheet.deal = deal.isObject() ? deal.toObject() : *item;
     m_sheet.fill(record);
@@ -265,25 +251,19 @@ QCoro::Task<> PhysicalShareCasePaymentScreen::fetchFromAgreement(bool quiet)
     m_fetching = true;
     m_agreementNote.reset();
     rebuild();
-    QJsonObject answer;
-    try {
-        {
-            auto awaiting = PhysicalShareSaleService::fetchCaseFromAgreement(*id);
-            auto awaited = co_await std::move(awaiting);
-            answer = std::move(awaited);
-        }
-    } catch (...) {
-        const QString message = failureText(std::current_exception());
-        if (!self || !m_live->isLive())
-            co_return;
+    QCoro::Task<recovery_send::Caught<QJsonObject>> fetching = recovery_send::caught<QJsonObject>(
+        [dealId = *id] { return PhysicalShareSaleService::fetchCaseFromAgreement(dealId); });
+    const recovery_send::Caught<QJsonObject> got = co_await std::move(fetching);
+    if (!self || !m_live->isLive())
+        co_return;
+    if (got.failure) {
         m_fetching = false;
         if (m_sheet.dealId() == id)
-            m_agreementNote = message;
+            m_agreementNote = failureText(got.failure);
         rebuild();
         co_return;
     }
-    if (!self || !m_live->isLive())
-        co_return;
+    const QJsonObject &answer = *got.value;
     m_fetching = false;
     if (m_sheet.dealId() != id) {
         rebuild();

@@ -64,7 +64,7 @@ private:
     void rebuild() override;
     void refresh();
     void setSaving(bool saving);
-    QString failureText(std::exception_ptr error) const;
+    QString failureText(std::exception_ptr error) const override;
 
     QWidget *buildSheet();
     QWidget *dealCells();

@@ -3,14 +3,14 @@
 #include "core/async.h"
 #include "core/navigator.h"
 #include "core/session/live_state.h"
-#include "core/utils/date_utils.h"
 #include "core/theme/icons.h"
+#include "core/utils/date_utils.h"
 #include "core/widgets/loaded_state.h"
 #include "features/recovery/models/recovery_approval_rows.h"
 #include "features/recovery/models/recovery_failure.h"
 #include "features/recovery/services/physical_share_sale_service.h"
+#include "features/recovery/services/recovery_send.h"
 #include "features/recovery/widgets/recovery_rows_table.h"
-#include "features/shell/models/notification_routes.h"
 #include "features/sheet_kit/recovery_look.h"
 #include "features/sheet_kit/widgets/recovery_approval_widgets.h"
 #include "features/sheet_kit/widgets/recovery_form_widgets.h"
@@ -18,6 +18,7 @@
 #include "features/sheet_kit/widgets/recovery_table_box.h"
 #include "features/sheet_kit/widgets/recovery_tabs.h"
 #include "features/sheet_kit/widgets/recovery_toggle.h"
+#include "features/shell/models/notification_routes.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -246,21 +247,14 @@ QCoro::Task<> PhysicalShareSaleApprovalScreen::load()
     rebuildPanel();
     const bool docs = documents();
     const QString status = m_status;
-    std::optional<RecoveryApprovalList> list;
-    std::exception_ptr failure;
-    try {
-        if (docs) {
-            auto fetching = PhysicalShareSaleService::fetchDocumentApprovals(status);
-            RecoveryApprovalList answer = co_await std::move(fetching);
-            list = std::move(answer);
-        } else {
-            auto fetching = PhysicalShareSaleService::fetchApprovals(status);
-            RecoveryApprovalList answer = co_await std::move(fetching);
-            list = std::move(answer);
-        }
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    QCoro::Task<recovery_send::Caught<RecoveryApprovalList>> fetching =
+        recovery_send::caught<RecoveryApprovalList>([docs, status] {
+            return docs ? PhysicalShareSaleService::fetchDocumentApprovals(status)
+                        : PhysicalShareSaleService::fetchApprovals(status);
+        });
+    recovery_send::Caught<RecoveryApprovalList> got = co_await std::move(fetching);
+    const std::optional<RecoveryApprovalList> &list = got.value;
+    const std::exception_ptr &failure = got.failure;
     if (!self || !m_live->isLive() || load != m_load)
         co_return;
     m_loading = false;

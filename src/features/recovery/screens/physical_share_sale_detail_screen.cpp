@@ -214,15 +214,13 @@ QCoro::Task<> PhysicalShareSaleDetailScreen::load()
     m_loading = true;
     m_error.reset();
     rebuild();
-    std::optional<QJsonObject> deal;
-    std::exception_ptr failure;
-    try {
-        auto fetching = PhysicalShareSaleService::fetchDeal(m_dealId, m_attachmentId, m_caseId);
-        QJsonObject answer = co_await std::move(fetching);
-        deal = std::move(answer);
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    QCoro::Task<recovery_send::Caught<QJsonObject>> fetching = recovery_send::caught<QJsonObject>(
+        [deal = m_dealId, attachment = m_attachmentId, caseId = m_caseId] {
+            return PhysicalShareSaleService::fetchDeal(deal, attachment, caseId);
+        });
+    const recovery_send::Caught<QJsonObject> got = co_await std::move(fetching);
+    const std::optional<QJsonObject> &deal = got.value;
+    const std::exception_ptr &failure = got.failure;
     if (!self || !m_live->isLive() || load != m_load)
         co_return;
     m_loading = false;
@@ -1002,39 +1000,17 @@ namespace {
 QCoro::Task<send::Outcome> sendDecision(qint64 id, std::optional<qint64> caseId, bool documents,
                                         bool approve, QString remarks)
 {
-    QJsonObject answer;
-    std::exception_ptr failure;
-    try {
-        if (documents && approve)
-            {
-                auto awaiting = PhysicalShareSaleService::approveDocuments(id, remarks);
-                auto awaited = co_await std::move(awaiting);
-                answer = std::move(awaited);
-            }
-        else if (documents)
-            {
-                auto awaiting = PhysicalShareSaleService::rejectDocuments(id, remarks);
-                auto awaited = co_await std::move(awaiting);
-                answer = std::move(awaited);
-            }
-        else if (approve)
-            {
-                auto awaiting = PhysicalShareSaleService::approve(id, caseId, remarks);
-                auto awaited = co_await std::move(awaiting);
-                answer = std::move(awaited);
-            }
-        else
-            {
-                auto awaiting = PhysicalShareSaleService::reject(id, remarks, caseId);
-                auto awaited = co_await std::move(awaiting);
-                answer = std::move(awaited);
-            }
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure)
-        co_return recovery_send::outcomeOf(failure, recoveryFailureText(failure));
-    co_return send::Outcome::done(answer);
+    return recovery_send::savedOutcome(
+        [id, caseId, documents, approve, remarks] {
+            if (documents && approve)
+                return PhysicalShareSaleService::approveDocuments(id, remarks);
+            if (documents)
+                return PhysicalShareSaleService::rejectDocuments(id, remarks);
+            if (approve)
+                return PhysicalShareSaleService::approve(id, caseId, remarks);
+            return PhysicalShareSaleService::reject(id, remarks, caseId);
+        },
+        recoveryFailureText);
 }
 
 // After a decision timed out: the deal read again differs from the one shown when it was

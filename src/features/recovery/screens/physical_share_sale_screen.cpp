@@ -115,20 +115,15 @@ QCoro::Task<send::CheckResult> findCreatedAgreement(QString clientCode, QString 
 {
     const std::optional<QDate> anyDay;
     const QString anyStatus;
-    QList<QJsonObject> rows;
-    std::exception_ptr failure;
-    try {
-        {
-            auto awaiting = PhysicalShareSaleService::fetchReport(anyDay, anyStatus, anyDay);
-            auto awaited = co_await std::move(awaiting);
-            rows = std::move(awaited);
-        }
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    QCoro::Task<recovery_send::Caught<QList<QJsonObject>>> fetching =
+        recovery_send::caught<QList<QJsonObject>>([anyDay, anyStatus] {
+            return PhysicalShareSaleService::fetchReport(anyDay, anyStatus, anyDay);
+        });
+    const recovery_send::Caught<QList<QJsonObject>> got = co_await std::move(fetching);
+    const QList<QJsonObject> rows = got.value.value_or(QList<QJsonObject>());
     send::CheckResult result = send::CheckResult::notFound();
-    if (failure)
-        result = send::CheckResult::unknown(recoveryFailureText(failure));
+    if (got.failure)
+        result = send::CheckResult::unknown(recoveryFailureText(got.failure));
     for (const QJsonObject &row : std::as_const(rows)) {
         if (json::text(row.value(QStringLiteral("status"))) != QLatin1String("AWAITING_CASE"))
             continue;
@@ -225,30 +220,31 @@ QCoro::Task<> PhysicalShareSaleScreen::load()
     QPointer<PhysicalShareSaleScreen> self(this);
     const int shown = m_load.begin(m_view);
     rebuild();
-    QJsonObject options;
-    QList<QJsonObject> organisations;
-    try {
-        auto optionsTask = PhysicalShareSaleService::fetchOptions();
-        auto organisationsTask = PhysicalShareSaleService::fetchOrganisations();
-        {
-            auto awaited = co_await optionsTask;
-            options = std::move(awaited);
-        }
-        {
-            auto awaited = co_await organisationsTask;
-            organisations = std::move(awaited);
-        }
-    } catch (...) {
-        const QString message = failureText(std::current_exception());
-        if (self)
-            failLoad(shown, message);
+    using Fetched = std::pair<QJsonObject, QList<QJsonObject>>;
+    // Both requests leave at once; the options are awaited first.
+    QCoro::Task<std::optional<Fetched>> loading =
+        fetchForLoad<Fetched>(shown, []() -> QCoro::Task<Fetched> {
+            auto optionsTask = PhysicalShareSaleService::fetchOptions();
+            auto organisationsTask = PhysicalShareSaleService::fetchOrganisations();
+            Fetched fetched;
+            {
+                auto awaited = co_await optionsTask;
+                fetched.first = std::move(awaited);
+            }
+            {
+                auto awaited = co_await organisationsTask;
+                fetched.second = std::move(awaited);
+            }
+            co_return fetched;
+        });
+    const std::optional<Fetched> fetched = co_await std::move(loading);
+    if (!fetched)
         co_return;
-    }
     // A newer load has the last word: an older answer changes nothing.
     if (!recovery_sheet_page::current(self, m_live, m_view, shown))
         co_return;
-    m_form.takeOptions(options);
-    m_form.organisations = organisations;
+    m_form.takeOptions(fetched->first);
+    m_form.organisations = fetched->second;
     m_load.succeed(m_view, shown);
     markClean();
     rebuild();
@@ -439,37 +435,17 @@ QCoro::Task<> PhysicalShareSaleScreen::submit()
     std::optional<RecoveryApprovalPick> pick;
     if (m_form.correcting() &&
         !recovery_approval_widgets::recoveryHasApprovers(m_form.sheet.value_or(QJsonObject()))) {
-        QJsonObject options;
-        try {
-            {
-                auto awaiting = PhysicalShareSaleService::fetchApprovalOptions();
-                auto awaited = co_await std::move(awaiting);
-                options = std::move(awaited);
-            }
-        } catch (...) {
-            const QString message = failureText(std::current_exception());
-            if (self && m_live->isLive())
-                app_messages::showErrorMessage(message);
+        QCoro::Task<std::optional<QJsonObject>> fetching = fetchApprovalOptions();
+        const std::optional<QJsonObject> options = co_await std::move(fetching);
+        if (!options || !self || !m_live->isLive())
             co_return;
-        }
-        if (!self || !m_live->isLive())
-            co_return;
-        const QString username = (co_await TokenStorage::getUsername()).value_or(QString());
-        if (!self || !m_live->isLive())
-            co_return;
-        options = recovery_approval_rules::withoutSubmitter(options, username);
         {
-            auto awaiting = recovery_approval_widgets::showRecoveryApprovalPicker(this, options);
+            auto awaiting = pickApprovers(*options);
             auto awaited = co_await std::move(awaiting);
             pick = std::move(awaited);
         }
-        if (!pick || !self || !m_live->isLive())
+        if (!pick || !self)
             co_return;
-        const QString problem = recovery_approval_rules::pickProblem(*pick, options);
-        if (!problem.isEmpty()) {
-            app_messages::showErrorMessage(problem);
-            co_return;
-        }
     }
 
     const RecoverySheetFields fields = m_form.payload(pick);

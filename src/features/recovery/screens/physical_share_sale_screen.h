@@ -59,7 +59,7 @@ private:
     void show(const QJsonObject &sheet);
     void resetToNew();
     void leave(const QVariant &result);
-    QString failureText(std::exception_ptr error) const;
+    QString failureText(std::exception_ptr error) const override;
 
     QWidget *buildSheet();
     QWidget *sectionOpen();

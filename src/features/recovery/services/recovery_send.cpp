@@ -24,18 +24,11 @@ send::Outcome outcomeOf(std::exception_ptr error, const QString &text)
 
 QCoro::Task<send::Outcome> savedOutcome(Request start, FailureText text)
 {
-    QJsonObject answer;
-    std::exception_ptr failure;
-    try {
-        auto awaiting = start();
-        auto awaited = co_await std::move(awaiting);
-        answer = std::move(awaited);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure)
-        co_return outcomeOf(failure, text(failure));
-    co_return send::Outcome::done(answer);
+    QCoro::Task<Caught<QJsonObject>> saving = caught<QJsonObject>(std::move(start));
+    const Caught<QJsonObject> saved = co_await std::move(saving);
+    if (saved.failure)
+        co_return outcomeOf(saved.failure, text(saved.failure));
+    co_return send::Outcome::done(*saved.value);
 }
 
 QCoro::Task<send::CheckResult> changedSince(Request read, QJsonObject before)

@@ -34,18 +34,33 @@ using FailureText = std::function<QString(std::exception_ptr)>;
 // text's wording of what it threw (a throw while starting counts the same).
 QCoro::Task<send::Outcome> savedOutcome(Request start, FailureText text);
 
-// The answer of a request whose failure changes nothing for the screen; none when it failed.
-template <typename T> QCoro::Task<std::optional<T>> quietly(std::function<QCoro::Task<T>()> start)
+// A request's answer, or what it threw.
+template <typename T> struct Caught
 {
-    std::optional<T> answer;
+    std::optional<T> value;
+    std::exception_ptr failure;
+};
+
+// What start gives, or what it throws (a throw while starting counts the same).
+template <typename T> QCoro::Task<Caught<T>> caught(std::function<QCoro::Task<T>()> start)
+{
+    Caught<T> out;
     try {
         auto awaiting = start();
         auto awaited = co_await std::move(awaiting);
-        answer = std::move(awaited);
+        out.value = std::move(awaited);
     } catch (...) {
-        answer.reset();
+        out.failure = std::current_exception();
     }
-    co_return answer;
+    co_return out;
+}
+
+// The answer of a request whose failure changes nothing for the screen; none when it failed.
+template <typename T> QCoro::Task<std::optional<T>> quietly(std::function<QCoro::Task<T>()> start)
+{
+    QCoro::Task<Caught<T>> asking = caught<T>(std::move(start));
+    Caught<T> got = co_await std::move(asking);
+    co_return std::move(got.value);
 }
 
 // After a save timed out: the record read again is found when it differs from before.

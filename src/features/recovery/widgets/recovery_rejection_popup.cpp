@@ -4,7 +4,6 @@
 #include "core/navigator.h"
 #include "core/session/shown_once_ids.h"
 #include "core/theme/icons.h"
-#include "core/widgets/dialog_backdrop.h"
 #include "features/crm_client/services/crm_service.h"
 #include "features/shell/models/active_nav.h"
 #include "features/shell/models/notification_routes.h"
@@ -102,21 +101,6 @@ QPair<QString, QVariantMap> RecoveryRejectionPopup::correctionRoute(RecoveryCorr
     return {notification_routes::attachDocuments, args};
 }
 
-bool RecoveryRejectionPopup::onTop(const QWidget *context)
-{
-    if (!context || !context->isVisible())
-        return false;
-    QWidget *page = ActiveNavTracker::pageOf(context);
-    const Navigator *nav = Navigator::of(context);
-    if (!page || !nav || !nav->isTopRoute(page))
-        return false;
-    for (const DialogBackdrop *backdrop : context->window()->findChildren<DialogBackdrop *>()) {
-        if (backdrop->isVisible())
-            return false;
-    }
-    return true;
-}
-
 QCoro::Task<bool> RecoveryRejectionPopup::maybeShow(QWidget *context, QList<QJsonObject> items)
 {
     if (s_showing)
@@ -134,7 +118,7 @@ QCoro::Task<bool> RecoveryRejectionPopup::maybeShow(QWidget *context, QList<QJso
     QPointer<QWidget> ctx(context);
     const QList<qint64> popped = co_await loadPopped();
     const QList<QJsonObject> dueItems = due(items, popped);
-    if (dueItems.isEmpty() || !ctx || !onTop(ctx))
+    if (dueItems.isEmpty() || !ctx || !ActiveNavTracker::onTopUncovered(ctx))
         co_return false;
     const QJsonObject item = dueItems.first();
     const qint64 id = recovery_approval_widgets::integerId(item.value(QStringLiteral("id"))).value_or(0);

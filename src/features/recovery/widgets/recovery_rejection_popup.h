@@ -38,8 +38,6 @@ public:
     static QCoro::Task<> markRead(QJsonObject item);
     // The route and its arguments that correct the deal.
     static QPair<QString, QVariantMap> correctionRoute(RecoveryCorrection correction, qint64 dealId);
-    // Whether context's page is the top page with no dialog over it.
-    static bool onTop(const QWidget *context);
 
 private:
     static bool s_showing;

@@ -237,19 +237,11 @@ QCoro::Task<> AttachDocumentsScreen::load()
     QPointer<AttachDocumentsScreen> self(this);
     const int shown = m_load.begin(m_view);
     rebuild();
-    QJsonObject options;
-    try {
-        {
-            auto awaiting = AttachDocumentsService::fetchOptions();
-            auto awaited = co_await std::move(awaiting);
-            options = std::move(awaited);
-        }
-    } catch (...) {
-        const QString message = failureText(std::current_exception());
-        if (self)
-            failLoad(shown, message);
+    QCoro::Task<std::optional<QJsonObject>> loading = fetchForLoad<QJsonObject>(
+        shown, [] { return AttachDocumentsService::fetchOptions(); });
+    const std::optional<QJsonObject> options = co_await std::move(loading);
+    if (!options)
         co_return;
-    }
     auto approversTask = recovery_send::quietly<QList<QJsonObject>>(
         [] { return PhysicalShareSaleService::fetchApprovers(); });
     const std::optional<QList<QJsonObject>> fetched = co_await std::move(approversTask);
@@ -262,7 +254,7 @@ QCoro::Task<> AttachDocumentsScreen::load()
     m_view->succeed(shown, 1);
     const bool first = !m_started;
     m_started = true;
-    m_form.applyOptions(options);
+    m_form.applyOptions(*options);
     // Maker is not checker: the person who submits is never offered as the approver.
     m_form.approvers = AttachDocumentsForm::withoutSubmitter(approvers, username);
     std::optional<qint64> wanted;
@@ -284,24 +276,18 @@ QCoro::Task<> AttachDocumentsScreen::open(qint64 attachmentId)
         co_return;
     m_opening = true;
     rebuild();
-    QJsonObject record;
-    try {
-        {
-            auto awaiting = AttachDocumentsService::fetch(attachmentId);
-            auto awaited = co_await std::move(awaiting);
-            record = std::move(awaited);
-        }
-    } catch (...) {
-        const QString message = failureText(std::current_exception());
-        if (!self || !m_live->isLive())
-            co_return;
-        m_opening = false;
-        rebuild();
-        app_messages::showErrorMessage(message);
-        co_return;
-    }
+    QCoro::Task<recovery_send::Caught<QJsonObject>> fetching = recovery_send::caught<QJsonObject>(
+        [attachmentId] { return AttachDocumentsService::fetch(attachmentId); });
+    const recovery_send::Caught<QJsonObject> got = co_await std::move(fetching);
     if (!self || !m_live->isLive())
         co_return;
+    if (got.failure) {
+        m_opening = false;
+        rebuild();
+        app_messages::showErrorMessage(failureText(got.failure));
+        co_return;
+    }
+    const QJsonObject &record = *got.value;
     m_form.fill(record);
     m_opened = record;
     m_send->reset(); // another set

@@ -61,7 +61,7 @@ private:
     QCoro::Task<> refreshDeals();
     QCoro::Task<> chooseDeal(std::optional<QJsonObject> entry);
     QCoro::Task<> showSaved(QJsonObject answer, bool update);
-    QString failureText(std::exception_ptr error) const;
+    QString failureText(std::exception_ptr error) const override;
 
     AttachDocumentsForm m_form;
     std::optional<qint64> m_startAttachment;

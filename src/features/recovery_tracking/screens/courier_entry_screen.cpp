@@ -20,6 +20,7 @@
 #include "features/recovery_tracking/models/tracking_failure.h"
 #include "features/recovery_tracking/screens/tracking_list_routes.h"
 #include "features/recovery_tracking/services/courier_entry_service.h"
+#include "features/recovery_tracking/services/tracking_entry_save.h"
 #include "features/recovery_tracking/widgets/recovery_tracking_look.h"
 #include "features/recovery_tracking/widgets/tracking_date_dialog.h"
 #include "features/recovery_tracking/widgets/tracking_table_fit.h"
@@ -118,19 +119,6 @@ const QStringList &courierCheckKeys()
     static const QStringList keys{QStringLiteral("courier_date"), QStringLiteral("courier_company"),
                                   QStringLiteral("tracking_id"), QStringLiteral("remarks")};
     return keys;
-}
-
-QCoro::Task<send::Outcome> saveCourierEntry(std::optional<RecoveryPickedFile> pod,
-                                            std::optional<qint64> id, QJsonObject payload,
-                                            QString key)
-{
-    return recovery_send::savedOutcome(
-        [pod, id, payload, key] {
-            // A correction is a PUT of its own record: no key.
-            const QString sentKey = id ? QString() : key;
-            return CourierEntryService::save(pod, id, payload, sentKey);
-        },
-        trackingFailureText);
 }
 
 // After a new entry timed out: the deal's couriers hold it when one carries what was sent.
@@ -612,17 +600,16 @@ QCoro::Task<> CourierEntryScreen::loadCouriers()
     QPointer<CourierEntryScreen> self(this);
     const QString key = dealKey(m_deal);
     m_couriersError.reset();
-    std::optional<QList<QJsonObject>> rows;
+    QCoro::Task<recovery_send::Caught<QList<QJsonObject>>> fetching =
+        recovery_send::caught<QList<QJsonObject>>(
+            [sale = *saleId, dealCode = courierText(*m_deal, "deal_code")] {
+                return CourierEntryService::fetchList(sale, dealCode);
+            });
+    const recovery_send::Caught<QList<QJsonObject>> got = co_await std::move(fetching);
+    const std::optional<QList<QJsonObject>> &rows = got.value;
     std::optional<QString> failure;
-    try {
-        {
-            auto awaiting = CourierEntryService::fetchList(*saleId, courierText(*m_deal, "deal_code"));
-            auto awaited = co_await std::move(awaiting);
-            rows = std::move(awaited);
-        }
-    } catch (...) {
-        failure = trackingFailureText(std::current_exception());
-    }
+    if (got.failure)
+        failure = trackingFailureText(got.failure);
     // A newer load (Retry, a reload after a save) or another deal took over.
     if (!self || !m_live->isLive() || dealKey(m_deal) != key ||
         !m_couriersBody->isCurrent(load))
@@ -752,7 +739,7 @@ QCoro::Task<> CourierEntryScreen::submit()
     QPointer<CourierEntryScreen> self(this);
     const std::optional<qint64> id = m_entryId;
     send::SendStep step = [file, id, payload](QString key) {
-        return saveCourierEntry(file, id, payload, key);
+        return tracking_entry_save::run(&CourierEntryService::save, file, id, payload, key);
     };
     send::CheckStep check;
     if (id) {
@@ -764,10 +751,8 @@ QCoro::Task<> CourierEntryScreen::submit()
         const QString dealCode = courierText(*m_deal, "deal_code");
         check = [sale, dealCode, payload] { return findSavedCourier(sale, dealCode, payload); };
     }
-    QList<QPair<QString, RecoveryPickedFile>> parts;
-    if (file)
-        parts.append({QStringLiteral("pod"), *file});
-    const QByteArray fingerprint = recovery_send::payloadFingerprint(payload, parts);
+    const QByteArray fingerprint =
+        tracking_entry_save::fingerprint(payload, QStringLiteral("pod"), file);
     // A named task: the copies of step and check never stand inside the co_await.
     QCoro::Task<send::Outcome> sending = m_send->run(fingerprint, step, check);
     const send::Outcome outcome = co_await sending;

@@ -19,9 +19,9 @@
 #include "features/recovery/services/recovery_send.h"
 #include "features/recovery/widgets/recovery_sheet_page.h"
 #include "features/recovery_tracking/models/status_update_values.h"
-#include "features/recovery_tracking/models/tracking_failure.h"
 #include "features/recovery_tracking/screens/tracking_list_routes.h"
 #include "features/recovery_tracking/services/status_update_service.h"
+#include "features/recovery_tracking/services/tracking_entry_save.h"
 #include "features/recovery_tracking/widgets/deal_overview_cards.h"
 #include "features/recovery_tracking/widgets/recovery_tracking_look.h"
 #include "features/recovery_tracking/widgets/tracking_date_dialog.h"
@@ -67,19 +67,6 @@ const QStringList &statusCheckKeys()
                                   QStringLiteral("case_status"), QStringLiteral("update_from_rta"),
                                   QStringLiteral("client_update")};
     return keys;
-}
-
-QCoro::Task<send::Outcome> saveStatusUpdate(std::optional<RecoveryPickedFile> file,
-                                            std::optional<qint64> id, QJsonObject payload,
-                                            QString key)
-{
-    return recovery_send::savedOutcome(
-        [file, id, payload, key] {
-            // A correction is a PUT of its own record: no key.
-            const QString sentKey = id ? QString() : key;
-            return StatusUpdateService::save(file, id, payload, sentKey);
-        },
-        trackingFailureText);
 }
 
 // After a new update timed out: the list holds it when an entry of the deal code carries what
@@ -221,27 +208,15 @@ QCoro::Task<> PhysicalShareStatusUpdateScreen::load()
     QPointer<PhysicalShareStatusUpdateScreen> self(this);
     const int shown = m_load.begin(m_view);
     rebuild();
-    QJsonObject answer;
-    std::exception_ptr failure;
-    try {
-        {
-            auto awaiting = StatusUpdateService::fetchOptions();
-            auto awaited = co_await std::move(awaiting);
-            answer = std::move(awaited);
-        }
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!recovery_sheet_page::current(self, m_live, m_view, shown))
+    QCoro::Task<std::optional<QJsonObject>> loading = fetchForLoad<QJsonObject>(
+        shown, [] { return StatusUpdateService::fetchOptions(); });
+    const std::optional<QJsonObject> answer = co_await std::move(loading);
+    if (!answer || !recovery_sheet_page::current(self, m_live, m_view, shown))
         co_return;
-    if (failure) {
-        failLoad(shown, failureText(failure));
-        co_return;
-    }
     m_view->succeed(shown, 1);
     const bool first = !m_started;
     m_started = true;
-    m_options = StatusUpdateOptions::fromJson(answer);
+    m_options = StatusUpdateOptions::fromJson(*answer);
     if (!m_form.updating() && !m_form.deal) {
         m_form.caseStatus = m_options.defaultCaseStatus;
         m_baseline.caseStatus = m_form.caseStatus;
@@ -330,21 +305,17 @@ QCoro::Task<> PhysicalShareStatusUpdateScreen::loadDeal()
     m_dealLoading = true;
     m_dealError.reset();
     rebuild();
-    QJsonObject record;
-    std::optional<QString> error;
-    try {
-        // Arguments as named values: GCC 12 may destroy a temporary of a co_await twice.
-        const QString dealCode = text(m_form.deal->value(QStringLiteral("deal_code")));
-        {
-            auto awaiting = StatusUpdateService::fetchDeal(*id, dealCode);
-            auto awaited = co_await std::move(awaiting);
-            record = std::move(awaited);
-        }
-    } catch (...) {
-        error = failureText(std::current_exception());
-    }
+    QCoro::Task<recovery_send::Caught<QJsonObject>> fetching = recovery_send::caught<QJsonObject>(
+        [sale = *id, dealCode = text(m_form.deal->value(QStringLiteral("deal_code")))] {
+            return StatusUpdateService::fetchDeal(sale, dealCode);
+        });
+    const recovery_send::Caught<QJsonObject> got = co_await std::move(fetching);
     if (!self || !m_live->isLive())
         co_return;
+    std::optional<QString> error;
+    if (got.failure)
+        error = failureText(got.failure);
+    const QJsonObject record = got.value.value_or(QJsonObject());
     if (!m_dealLoads.isCurrent(generation) || dealKey(m_form.deal) != key)
         co_return;
     if (!error) {
@@ -369,27 +340,19 @@ QCoro::Task<> PhysicalShareStatusUpdateScreen::open(qint64 id)
         co_return;
     m_opening = true;
     refreshLock();
-    QJsonObject update;
-    std::exception_ptr failure;
-    try {
-        {
-            auto awaiting = StatusUpdateService::fetch(id);
-            auto awaited = co_await std::move(awaiting);
-            update = std::move(awaited);
-        }
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    QCoro::Task<recovery_send::Caught<QJsonObject>> fetching =
+        recovery_send::caught<QJsonObject>([id] { return StatusUpdateService::fetch(id); });
+    const recovery_send::Caught<QJsonObject> got = co_await std::move(fetching);
     if (!self || !m_live->isLive())
         co_return;
     m_opening = false;
-    if (failure) {
+    if (got.failure) {
         refreshLock();
-        app_messages::showErrorMessage(failureText(failure));
+        app_messages::showErrorMessage(failureText(got.failure));
         co_return;
     }
     const QString previous = dealKey(m_form.deal);
-    m_form.fill(update, statusToday());
+    m_form.fill(*got.value, statusToday());
     if (dealKey(m_form.deal) != previous) {
         m_dealRecord.reset();
         m_form.dealFieldsFrom(std::nullopt);
@@ -549,7 +512,7 @@ QCoro::Task<> PhysicalShareStatusUpdateScreen::submit()
     }
     const std::optional<qint64> id = m_form.editingId;
     send::SendStep step = [file, id, payload](QString key) {
-        return saveStatusUpdate(file, id, payload, key);
+        return tracking_entry_save::run(&StatusUpdateService::save, file, id, payload, key);
     };
     send::CheckStep check;
     if (id) {
@@ -558,10 +521,8 @@ QCoro::Task<> PhysicalShareStatusUpdateScreen::submit()
     } else {
         check = [payload] { return findSavedStatusUpdate(payload); };
     }
-    QList<QPair<QString, RecoveryPickedFile>> parts;
-    if (file)
-        parts.append({QStringLiteral("attachment"), *file});
-    const QByteArray fingerprint = recovery_send::payloadFingerprint(payload, parts);
+    const QByteArray fingerprint =
+        tracking_entry_save::fingerprint(payload, QStringLiteral("attachment"), file);
     // A named task: the copies of step and check never stand inside the co_await.
     QCoro::Task<send::Outcome> sending = m_send->run(fingerprint, step, check);
     const send::Outcome outcome = co_await sending;

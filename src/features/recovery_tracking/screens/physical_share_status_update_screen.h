@@ -79,7 +79,7 @@ private:
     void markClean();
     void rebuild() override;
     void refreshLock();
-    QString failureText(std::exception_ptr error) const;
+    QString failureText(std::exception_ptr error) const override;
     bool dealFieldsShown() const;
 
     QWidget *buildPage();

@@ -781,20 +781,11 @@ namespace {
 
 QCoro::Task<send::Outcome> sendCaseStatus(qint64 saleId, QString dealCode, QString caseStatus)
 {
-    QJsonObject updated;
-    std::exception_ptr failure;
-    try {
-        {
-            auto awaiting = SignUpListService::setCaseStatus(saleId, dealCode, caseStatus);
-            auto awaited = co_await std::move(awaiting);
-            updated = std::move(awaited);
-        }
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure)
-        co_return recovery_send::outcomeOf(failure, trackingFailureText(failure));
-    co_return send::Outcome::done(updated);
+    return recovery_send::savedOutcome(
+        [saleId, dealCode, caseStatus] {
+            return SignUpListService::setCaseStatus(saleId, dealCode, caseStatus);
+        },
+        trackingFailureText);
 }
 
 // After a change timed out: the list read again shows the row with the new case status.

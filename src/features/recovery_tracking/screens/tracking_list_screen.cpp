@@ -6,6 +6,7 @@
 #include "core/utils/date_utils.h"
 #include "core/utils/media_auth.h"
 #include "core/widgets/loaded_state.h"
+#include "features/recovery/services/recovery_send.h"
 #include "features/recovery/widgets/recovery_rows_table.h"
 #include "features/recovery_tracking/models/tracking_failure.h"
 #include "features/recovery_tracking/services/attach_documents_service.h"
@@ -263,15 +264,11 @@ QCoro::Task<> TrackingListScreen::load()
     m_error.reset();
     refresh();
     auto skipped = std::make_shared<int>(0);
-    std::optional<QList<QJsonObject>> rows;
-    std::exception_ptr failure;
-    try {
-        auto fetching = fetch(skipped.get());
-        QList<QJsonObject> answer = co_await std::move(fetching);
-        rows = std::move(answer);
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    QCoro::Task<recovery_send::Caught<QList<QJsonObject>>> fetching =
+        recovery_send::caught<QList<QJsonObject>>([this, skipped] { return fetch(skipped.get()); });
+    recovery_send::Caught<QList<QJsonObject>> got = co_await std::move(fetching);
+    std::optional<QList<QJsonObject>> &rows = got.value;
+    const std::exception_ptr &failure = got.failure;
     if (!self || !m_live->isLive() || load != m_load)
         co_return;
     m_loading = false;

@@ -5,6 +5,7 @@
 #include "core/session/shown_once_ids.h"
 #include "core/widgets/wrapped_label.h"
 #include "features/recovery/widgets/recovery_rejection_popup.h"
+#include "features/shell/models/active_nav.h"
 #include "features/recovery_tracking/widgets/recovery_tracking_look.h"
 #include "features/sheet_kit/recovery_look.h"
 #include "features/sheet_kit/widgets/pelliton_widgets.h"
@@ -102,7 +103,7 @@ QCoro::Task<bool> RecoveryFollowUpPopup::maybeShow(QWidget *context,
     QPointer<QWidget> ctx(context);
     const QList<qint64> popped = co_await loadPopped();
     const QList<QJsonObject> dueItems = due(notifications, popped);
-    if (dueItems.isEmpty() || !ctx || !RecoveryRejectionPopup::onTop(ctx))
+    if (dueItems.isEmpty() || !ctx || !ActiveNavTracker::onTopUncovered(ctx))
         co_return false;
     QList<qint64> ids;
     for (const QJsonObject &item : dueItems)

@@ -187,6 +187,17 @@ QString interviewMailNote(const QJsonValue &answer)
     return QStringLiteral(" · emailed to ") + items.join(QStringLiteral(", "));
 }
 
+bool postingMatches(const QJsonObject &posting, const QString &query)
+{
+    if (query.isEmpty())
+        return true;
+    const QString hay = QStringList{str(posting, "title"), str(posting, "department_name"),
+                                    str(posting, "description"), str(posting, "requirements")}
+                            .join(QLatin1Char(' '))
+                            .toLower();
+    return hay.contains(query);
+}
+
 QString str(const QJsonObject &object, const char *key)
 {
     return textOf(object.value(QLatin1String(key)));

@@ -62,6 +62,9 @@ std::optional<int> openingsFrom(const QString &typed);
 // Postings dated fewer than 7 whole days before now (a future date counts as new).
 bool isNewPosting(const QJsonObject &posting, const QDateTime &nowUtc);
 QString departmentOf(const QJsonObject &posting); // trimmed, "No department" when blank
+// The posting's title, department, description or requirements hold query (trimmed, lower
+// case); an empty query matches every posting.
+bool postingMatches(const QJsonObject &posting, const QString &query);
 // "department • N opening(s) • Posted d MMM y".
 QString jobPostingSubtitle(const QJsonObject &posting);
 // The delete confirmation's message.

@@ -35,6 +35,23 @@ send::SendGuard *stageGuard(QObject *holder)
     return holder->findChild<send::SendGuard *>(QString(), Qt::FindDirectChildrenOnly);
 }
 
+// Sends through guard: true once done; a refusal or failure is told over screen, an ignored
+// press is quiet.
+QCoro::Task<bool> sentOrTold(QWidget *screen, send::SendGuard *guard, QJsonObject print,
+                             send::SendStep step)
+{
+    QPointer<QWidget> self(screen);
+    auto sending = guard->run(send::fingerprint(print), step);
+    const send::Outcome outcome = co_await std::move(sending);
+    if (!self || outcome.kind == send::Outcome::Kind::Ignored)
+        co_return false;
+    if (!outcome.ok()) {
+        workforce_ui::wfSnack(screen, outcome.message, true);
+        co_return false;
+    }
+    co_return true;
+}
+
 } // namespace
 
 CandidateDetailScreen::CandidateDetailScreen(const QJsonObject &candidate, QWidget *parent)
@@ -245,14 +262,10 @@ QCoro::Task<> CandidateDetailScreen::saveNotes()
     send::SendStep step = [id, status, notes, referredBy](QString) {
         return send::outcomeOf(HrmsService::updateCandidateRecord(id, status, notes, referredBy));
     };
-    auto sending = m_notesGuard->run(send::fingerprint(QJsonObject{{"id", id}, {"notes", notes}}), step);
-    const send::Outcome outcome = co_await std::move(sending);
-    if (!self || outcome.kind == send::Outcome::Kind::Ignored)
+    auto sending = sentOrTold(this, m_notesGuard, QJsonObject{{"id", id}, {"notes", notes}}, step);
+    const bool done = co_await std::move(sending);
+    if (!done || !self)
         co_return;
-    if (!outcome.ok()) {
-        workforce_ui::wfSnack(this, outcome.message, true);
-        co_return;
-    }
     m_notesLeave->markClean();
     m_notesLoaded = m_notes->toPlainText();
     workforce_ui::wfSnack(this, QStringLiteral("Notes saved"));
@@ -300,19 +313,8 @@ QWidget *CandidateDetailScreen::interviewRow(const QJsonObject &i)
 
 void CandidateDetailScreen::act(int which, const QJsonObject &interview)
 {
-    QPointer<CandidateDetailScreen> self(this);
-    detach([](QPointer<CandidateDetailScreen> self, int which, QJsonObject i) -> QCoro::Task<> {
-        bool changed = false;
-        switch (which) {
-        case 0: { auto t = interview_actions::editInterviewPanel(self, i, self->m_employees); changed = co_await std::move(t); break; }
-        case 1: { auto t = interview_actions::cancelOrRescheduleInterview(self, i); changed = co_await std::move(t); break; }
-        case 2: { auto t = interview_actions::fileInterviewScorecard(self, i); changed = co_await std::move(t); break; }
-        case 3: { auto t = interview_actions::markInterviewNoShow(self, i); changed = co_await std::move(t); break; }
-        default: { auto t = interview_actions::closeInterview(self, i); changed = co_await std::move(t); break; }
-        }
-        if (changed && self)
-            co_await self->load();
-    }(self, which, interview));
+    detach(interview_actions::runInterviewAction(this, which, interview, m_employees,
+                                                 [this] { return load(); }));
 }
 
 QCoro::Task<> CandidateDetailScreen::moveTo(QString stage)
@@ -324,14 +326,10 @@ QCoro::Task<> CandidateDetailScreen::moveTo(QString stage)
     send::SendStep step = [id, stage](QString) {
         return send::outcomeOf(HrmsService::setCandidateStage(id, stage));
     };
-    auto sending = guard->run(send::fingerprint(QJsonObject{{"id", id}, {"status", stage}}), step);
-    const send::Outcome outcome = co_await std::move(sending);
-    if (!self || outcome.kind == send::Outcome::Kind::Ignored)
+    auto sending = sentOrTold(this, guard, QJsonObject{{"id", id}, {"status", stage}}, step);
+    const bool done = co_await std::move(sending);
+    if (!done || !self)
         co_return;
-    if (!outcome.ok()) {
-        workforce_ui::wfSnack(this, outcome.message, true);
-        co_return;
-    }
     workforce_ui::wfSnack(this, QStringLiteral("Moved to ") + Recruit::titleCase(stage));
     co_await load();
 }

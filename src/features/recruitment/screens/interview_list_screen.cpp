@@ -226,19 +226,8 @@ QStringList InterviewListScreen::actionsFor(const QJsonObject &i) const
 
 void InterviewListScreen::act(int which, const QJsonObject &interview)
 {
-    QPointer<InterviewListScreen> self(this);
-    detach([](QPointer<InterviewListScreen> self, int which, QJsonObject i) -> QCoro::Task<> {
-        bool changed = false;
-        switch (which) {
-        case 0: { auto t = interview_actions::editInterviewPanel(self, i, self->m_employees); changed = co_await std::move(t); break; }
-        case 1: { auto t = interview_actions::cancelOrRescheduleInterview(self, i); changed = co_await std::move(t); break; }
-        case 2: { auto t = interview_actions::fileInterviewScorecard(self, i); changed = co_await std::move(t); break; }
-        case 3: { auto t = interview_actions::markInterviewNoShow(self, i); changed = co_await std::move(t); break; }
-        default: { auto t = interview_actions::closeInterview(self, i); changed = co_await std::move(t); break; }
-        }
-        if (changed && self)
-            co_await self->load();
-    }(self, which, interview));
+    detach(interview_actions::runInterviewAction(this, which, interview, m_employees,
+                                                 [this] { return load(); }));
 }
 
 QWidget *InterviewListScreen::card(const QJsonObject &i)

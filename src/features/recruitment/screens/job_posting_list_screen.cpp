@@ -112,15 +112,8 @@ QList<QJsonObject> JobPostingListScreen::filtered() const
             continue;
         if (m_slice == Slice::Closed && isOpen(p))
             continue;
-        if (!q.isEmpty()) {
-            const QString hay = QStringList{str(p, "title"), str(p, "department_name"),
-                                            str(p, "description"), str(p, "requirements")}
-                                    .join(QLatin1Char(' '))
-                                    .toLower();
-            if (!hay.contains(q))
-                continue;
-        }
-        out << p;
+        if (recruitment_ui::postingMatches(p, q))
+            out << p;
     }
     return out;
 }
@@ -267,20 +260,7 @@ QWidget *JobPostingListScreen::postingCard(const QJsonObject &posting)
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(8);
     auto *top = new QHBoxLayout;
-    auto *names = new QVBoxLayout;
-    auto *title = label(str(posting, "title"), 15, 700, QColor(0xFF0F172A), true);
-    title->setObjectName(QStringLiteral("postingTitle"));
-    names->addWidget(title);
-    const QString dept = str(posting, "department_name").trimmed();
-    auto *deptLabel = dept.isEmpty() ? label(QStringLiteral("No department"), 12, 400, QColor(0xFF94A3B8))
-                                     : label(dept, 12, 400, QColor(0xFF64748B));
-    if (dept.isEmpty()) {
-        QFont f = deptLabel->font();
-        f.setItalic(true);
-        deptLabel->setFont(f);
-    }
-    names->addWidget(deptLabel);
-    top->addLayout(names, 1);
+    top->addLayout(recruit_widgets::postingNames(posting, QStringLiteral("postingTitle")), 1);
     top->addWidget(new WfPill(Recruit::titleCase(status), Recruit::postingColor(status),
                               Recruit::postingIcon(status), true),
                    0, Qt::AlignTop);
@@ -306,12 +286,8 @@ QWidget *JobPostingListScreen::postingCard(const QJsonObject &posting)
         top->addWidget(menuButton, 0, Qt::AlignTop);
     }
     col->addLayout(top);
-    const QString description = str(posting, "description").trimmed();
-    if (!description.isEmpty()) {
-        auto *d = label(description, 12, 400, QColor(0xFF475569), true);
-        d->setMaximumHeight(d->fontMetrics().lineSpacing() * 2 + 2);
-        col->addWidget(d);
-    }
+    if (QLabel *brief = recruit_widgets::postingBrief(posting))
+        col->addWidget(brief);
     QList<QWidget *> chips;
     chips << new WfMetaChip(Recruit::plural(intOf(posting.value(QStringLiteral("openings"))),
                                             QStringLiteral("opening")),

@@ -195,15 +195,23 @@ QCoro::Task<> OnboardingReviewScreen::approve(QJsonObject submission)
     const qint64 id = intOf(submission.value(QStringLiteral("id")));
     if (m_busy.contains(id))
         co_return;
+    auto deciding = decideThenReload(
+        id, true, {}, QStringLiteral("Onboarding approved for ") + nameOf(submission));
+    co_await std::move(deciding);
+}
+
+QCoro::Task<> OnboardingReviewScreen::decideThenReload(qint64 id, bool approve, QString note,
+                                                       QString done)
+{
     QPointer<OnboardingReviewScreen> self(this);
     m_busy.insert(id);
     refresh();
-    auto sending = decide(id, true, {});
+    auto sending = decide(id, approve, note);
     const send::Outcome outcome = co_await std::move(sending);
     if (!self)
         co_return;
     if (outcome.ok())
-        workforce_ui::wfSnack(this, QStringLiteral("Onboarding approved for ") + nameOf(submission));
+        workforce_ui::wfSnack(this, done);
     if (outcome.ok() || outcome.timedOut) {
         auto reload = load();
         co_await std::move(reload);
@@ -250,22 +258,9 @@ QCoro::Task<> OnboardingReviewScreen::reject(QJsonObject submission)
         dlg->deleteLater();
     if (!self || result != QDialog::Accepted)
         co_return;
-    m_busy.insert(id);
-    refresh();
-    auto sending = decide(id, false, text);
-    const send::Outcome outcome = co_await std::move(sending);
-    if (!self)
-        co_return;
-    if (outcome.ok())
-        workforce_ui::wfSnack(this, QStringLiteral("Sent back to ") + nameOf(submission));
-    if (outcome.ok() || outcome.timedOut) {
-        auto reload = load();
-        co_await std::move(reload);
-        if (!self)
-            co_return;
-    }
-    m_busy.remove(id);
-    refresh();
+    auto deciding =
+        decideThenReload(id, false, text, QStringLiteral("Sent back to ") + nameOf(submission));
+    co_await std::move(deciding);
 }
 
 // The card's buttons are rebuilt while a decision runs, so they are locked through m_busy; the

@@ -44,6 +44,9 @@ protected:
 private:
     QWidget *reviewCard(const QJsonObject &submission);
     QCoro::Task<send::Outcome> decide(qint64 id, bool approve, QString note);
+    // Sends the decision with its card locked: done is told on success, and the list is read
+    // again unless it was refused or failed.
+    QCoro::Task<> decideThenReload(qint64 id, bool approve, QString note, QString done);
 
     QJsonArray m_items;
     QSet<qint64> m_busy;

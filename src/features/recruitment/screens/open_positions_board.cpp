@@ -183,15 +183,8 @@ QList<QJsonObject> OpenPositionsBoard::filtered() const
         const QJsonObject p = v.toObject();
         if (!m_department.isEmpty() && recruitment_ui::departmentOf(p) != m_department)
             continue;
-        if (!q.isEmpty()) {
-            const QString hay = QStringList{str(p, "title"), str(p, "department_name"),
-                                            str(p, "description"), str(p, "requirements")}
-                                    .join(QLatin1Char(' '))
-                                    .toLower();
-            if (!hay.contains(q))
-                continue;
-        }
-        out << p;
+        if (recruitment_ui::postingMatches(p, q))
+            out << p;
     }
     return out;
 }
@@ -277,30 +270,15 @@ QWidget *OpenPositionsBoard::positionCard(const QJsonObject &posting)
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(8);
     auto *top = new QHBoxLayout;
-    auto *names = new QVBoxLayout;
-    names->addWidget(label(str(posting, "title"), 15, 700, QColor(0xFF0F172A), true));
-    const QString dept = str(posting, "department_name").trimmed();
-    auto *deptLabel = label(dept.isEmpty() ? QStringLiteral("No department") : dept, 12, 400,
-                            dept.isEmpty() ? QColor(0xFF94A3B8) : QColor(0xFF64748B));
-    if (dept.isEmpty()) {
-        QFont f = deptLabel->font();
-        f.setItalic(true);
-        deptLabel->setFont(f);
-    }
-    names->addWidget(deptLabel);
-    top->addLayout(names, 1);
+    top->addLayout(recruit_widgets::postingNames(posting), 1);
     if (recruitment_ui::isNewPosting(posting, date_utils::nowUtc())) {
         auto *pill = new WfPill(QStringLiteral("New"), QColor(0xFF00B853), QStringLiteral("auto_awesome"), true);
         pill->setObjectName(QStringLiteral("newPill"));
         top->addWidget(pill, 0, Qt::AlignTop);
     }
     col->addLayout(top);
-    const QString description = str(posting, "description").trimmed();
-    if (!description.isEmpty()) {
-        auto *d = label(description, 12, 400, QColor(0xFF475569), true);
-        d->setMaximumHeight(d->fontMetrics().lineSpacing() * 2 + 2);
-        col->addWidget(d);
-    }
+    if (QLabel *brief = recruit_widgets::postingBrief(posting))
+        col->addWidget(brief);
     QList<QWidget *> chips{new WfMetaChip(Recruit::plural(openingsOf(posting), QStringLiteral("opening")),
                                           QStringLiteral("confirmation_number")),
                            new WfMetaChip(postedText(posting), QStringLiteral("event"))};

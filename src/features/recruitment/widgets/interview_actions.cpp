@@ -190,6 +190,60 @@ QPlainTextEdit *noteField(const QString &name, const QString &hint, int lines)
     return e;
 }
 
+// The hidden error under a meeting link field.
+QLabel *meetingLinkError(const QString &name)
+{
+    auto *error = label(QStringLiteral("A meeting link starts with http:// or https://"), 11, 400,
+                        QColor(0xFFDC2626));
+    error->setObjectName(name);
+    error->hide();
+    return error;
+}
+
+// The link typed (trimmed) when it is empty or a meeting link; otherwise error shows and none.
+std::optional<QString> typedMeetingLink(const QLineEdit *link, QWidget *error)
+{
+    const QString url = link->text().trimmed();
+    const bool bad = !url.isEmpty() && !isMeetingLink(url);
+    error->setVisible(bad);
+    if (bad)
+        return std::nullopt;
+    return url;
+}
+
+// A change of the interview's status whose optional note goes as its feedback, through the
+// dialog of o (named name): the server's answer once sent, none when the dialog was left.
+QCoro::Task<std::optional<QJsonObject>>
+sendStatusWithNote(QWidget *context, WfFormDialog::Options o, QString name, QJsonObject interview,
+                   QString status, QString done, QPlainTextEdit *note, bool focusNote)
+{
+    auto *dialog = new WfFormDialog(o, context);
+    dialog->setObjectName(name);
+    const Sender s = sender(dialog, QStringLiteral("the interview"), done);
+    const qint64 id = intOf(interview.value(QStringLiteral("id")));
+    const send::CheckStep check = statusCheck(interview, status);
+    dialog->setSubmit(o.submitLabel, [s, id, note, check, status] {
+        const QString text = note->toPlainText().trimmed();
+        const QJsonObject print{{QStringLiteral("status"), status},
+                                {QStringLiteral("feedback"), text}};
+        detach(sendFrom(
+            s,
+            [id, text, status](bool, QString) -> Call {
+                return [id, text, status]() {
+                    return HrmsService::updateInterview(id, status, false, {}, text);
+                };
+            },
+            print, check));
+    });
+    if (focusNote)
+        note->setFocus();
+    auto t = run(context, dialog);
+    const bool sent = co_await std::move(t);
+    if (!sent)
+        co_return std::nullopt;
+    co_return *s.answer;
+}
+
 } // namespace
 
 QStringList stillToFile(const QJsonObject &interview)
@@ -242,23 +296,12 @@ QCoro::Task<bool> closeInterview(QWidget *context, QJsonObject interview)
     o.content = content;
     o.submitLabel = QStringLiteral("Close interview");
     o.tint = QColor(0xFF0E9F6E);
-    auto *dialog = new WfFormDialog(o, context);
-    dialog->setObjectName(QStringLiteral("closeInterviewDialog"));
-    const Sender s = sender(dialog, QStringLiteral("the interview"), QStringLiteral("closed"));
-    const qint64 id = intOf(interview.value(QStringLiteral("id")));
-    const send::CheckStep check = statusCheck(interview, QStringLiteral("COMPLETED"));
-    dialog->setSubmit(o.submitLabel, [s, id, note, check] {
-        const QString text = note->toPlainText().trimmed();
-        const QJsonObject print{{QStringLiteral("status"), QStringLiteral("COMPLETED")}, {QStringLiteral("feedback"), text}};
-        detach(sendFrom(s, [id, text](bool, QString) -> Call {
-            return [id, text]() { return HrmsService::updateInterview(id, QStringLiteral("COMPLETED"), false, {}, text); };
-        }, print, check));
-    });
-    auto t = run(context, dialog);
-    const bool done = co_await std::move(t);
-    if (done && ctx)
+    auto t = sendStatusWithNote(context, o, QStringLiteral("closeInterviewDialog"), interview,
+                                QStringLiteral("COMPLETED"), QStringLiteral("closed"), note, false);
+    const std::optional<QJsonObject> answer = co_await std::move(t);
+    if (answer && ctx)
         workforce_ui::wfSnack(ctx, QStringLiteral("Interview closed"));
-    co_return done;
+    co_return answer.has_value();
 }
 
 QCoro::Task<bool> markInterviewNoShow(QWidget *context, QJsonObject interview)
@@ -277,24 +320,14 @@ QCoro::Task<bool> markInterviewNoShow(QWidget *context, QJsonObject interview)
     o.content = content;
     o.submitLabel = QStringLiteral("Mark no-show");
     o.tint = QColor(0xFFBE185D);
-    auto *dialog = new WfFormDialog(o, context);
-    dialog->setObjectName(QStringLiteral("noShowDialog"));
-    const Sender s = sender(dialog, QStringLiteral("the interview"), QStringLiteral("marked as a no-show"));
-    const qint64 id = intOf(interview.value(QStringLiteral("id")));
-    const send::CheckStep check = statusCheck(interview, QStringLiteral("NO_SHOW"));
-    dialog->setSubmit(o.submitLabel, [s, id, note, check] {
-        const QString text = note->toPlainText().trimmed();
-        const QJsonObject print{{QStringLiteral("status"), QStringLiteral("NO_SHOW")}, {QStringLiteral("feedback"), text}};
-        detach(sendFrom(s, [id, text](bool, QString) -> Call {
-            return [id, text]() { return HrmsService::updateInterview(id, QStringLiteral("NO_SHOW"), false, {}, text); };
-        }, print, check));
-    });
-    note->setFocus();
-    auto t = run(context, dialog);
-    const bool done = co_await std::move(t);
-    if (done && ctx)
-        workforce_ui::wfSnack(ctx, QStringLiteral("Marked as a no-show") + recruitment_ui::interviewMailNote(*s.answer));
-    co_return done;
+    auto t = sendStatusWithNote(context, o, QStringLiteral("noShowDialog"), interview,
+                                QStringLiteral("NO_SHOW"), QStringLiteral("marked as a no-show"),
+                                note, true);
+    const std::optional<QJsonObject> answer = co_await std::move(t);
+    if (answer && ctx)
+        workforce_ui::wfSnack(ctx, QStringLiteral("Marked as a no-show") +
+                                       recruitment_ui::interviewMailNote(*answer));
+    co_return answer.has_value();
 }
 
 QCoro::Task<bool> fileInterviewScorecard(QWidget *context, QJsonObject interview)
@@ -498,9 +531,7 @@ QCoro::Task<bool> editInterviewPanel(QWidget *context, QJsonObject interview, QJ
     mode->setCurrentIndex(std::max(0, mode->findData(str(interview, "mode"))));
     auto *link = new QLineEdit(str(interview, "meeting_link"));
     link->setObjectName(QStringLiteral("panelLink"));
-    auto *linkError = label(QStringLiteral("A meeting link starts with http:// or https://"), 11, 400, QColor(0xFFDC2626));
-    linkError->setObjectName(QStringLiteral("panelLinkError"));
-    linkError->hide();
+    QLabel *linkError = meetingLinkError(QStringLiteral("panelLinkError"));
     auto *venue = new QLineEdit(str(interview, "venue"));
     venue->setObjectName(QStringLiteral("panelVenue"));
     auto *round = new QComboBox;
@@ -529,11 +560,10 @@ QCoro::Task<bool> editInterviewPanel(QWidget *context, QJsonObject interview, QJ
     const qint64 id = intOf(interview.value(QStringLiteral("id")));
     const std::optional<qint64> candidate = candidateOf(interview);
     dialog->setSubmit(o.submitLabel, [=] {
-        const QString url = link->text().trimmed();
-        const bool badLink = !url.isEmpty() && !isMeetingLink(url);
-        linkError->setVisible(badLink);
-        if (badLink)
+        const std::optional<QString> typed = typedMeetingLink(link, linkError);
+        if (!typed)
             return;
+        const QString url = *typed;
         QJsonArray panel;
         for (const auto &[eid, box] : boxes)
             if (box->isChecked())
@@ -589,8 +619,7 @@ QCoro::Task<bool> bookInterview(QWidget *context, qint64 candidateId, QJsonArray
     mode->addItem(QStringLiteral("Phone"), QStringLiteral("PHONE"));
     auto *link = new QLineEdit;
     link->setObjectName(QStringLiteral("bookLink"));
-    auto *linkError = label(QStringLiteral("A meeting link starts with http:// or https://"), 11, 400, QColor(0xFFDC2626));
-    linkError->hide();
+    QLabel *linkError = meetingLinkError({});
     auto *venue = new QLineEdit;
     venue->setObjectName(QStringLiteral("bookVenue"));
     auto *length = new QSpinBox;
@@ -619,11 +648,10 @@ QCoro::Task<bool> bookInterview(QWidget *context, qint64 candidateId, QJsonArray
     dialog->setObjectName(QStringLiteral("bookInterviewDialog"));
     const Sender s = sender(dialog, QStringLiteral("the interview"), QStringLiteral("booked"));
     dialog->setSubmit(o.submitLabel, [=] {
-        const QString url = link->text().trimmed();
-        const bool badLink = !url.isEmpty() && !isMeetingLink(url);
-        linkError->setVisible(badLink);
-        if (badLink)
+        const std::optional<QString> typed = typedMeetingLink(link, linkError);
+        if (!typed)
             return;
+        const QString url = *typed;
         QJsonArray panel;
         std::optional<qint64> lead;
         for (const auto &[eid, box] : boxes)
@@ -660,6 +688,42 @@ QCoro::Task<bool> bookInterview(QWidget *context, qint64 candidateId, QJsonArray
     if (done && ctx)
         workforce_ui::wfSnack(ctx, QStringLiteral("Interview booked") + recruitment_ui::interviewMailNote(*s.answer));
     co_return done;
+}
+
+QCoro::Task<> runInterviewAction(QWidget *context, int which, QJsonObject interview,
+                                 QJsonArray employees, std::function<QCoro::Task<>()> reload)
+{
+    QPointer<QWidget> ctx(context);
+    bool changed = false;
+    switch (which) {
+    case 0: {
+        auto t = editInterviewPanel(context, interview, employees);
+        changed = co_await std::move(t);
+        break;
+    }
+    case 1: {
+        auto t = cancelOrRescheduleInterview(context, interview);
+        changed = co_await std::move(t);
+        break;
+    }
+    case 2: {
+        auto t = fileInterviewScorecard(context, interview);
+        changed = co_await std::move(t);
+        break;
+    }
+    case 3: {
+        auto t = markInterviewNoShow(context, interview);
+        changed = co_await std::move(t);
+        break;
+    }
+    default: {
+        auto t = closeInterview(context, interview);
+        changed = co_await std::move(t);
+        break;
+    }
+    }
+    if (changed && ctx)
+        co_await reload();
 }
 
 } // namespace interview_actions

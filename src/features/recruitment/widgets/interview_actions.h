@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QStringList>
+#include <functional>
 #include <qcoro/qcorotask.h>
 
 class QWidget;
@@ -30,5 +31,9 @@ QCoro::Task<bool> cancelOrRescheduleInterview(QWidget *context, QJsonObject inte
 QCoro::Task<bool> editInterviewPanel(QWidget *context, QJsonObject interview, QJsonArray employees);
 // Books a slot for the candidate (the time picked in India time); a reported clash asks first.
 QCoro::Task<bool> bookInterview(QWidget *context, qint64 candidateId, QJsonArray employees);
+// Action which of an interview card (0 details, 1 move or cancel, 2 scorecard, 3 no-show, else
+// close); when it changed something and context still lives, reload runs.
+QCoro::Task<> runInterviewAction(QWidget *context, int which, QJsonObject interview,
+                                 QJsonArray employees, std::function<QCoro::Task<>()> reload);
 
 } // namespace interview_actions

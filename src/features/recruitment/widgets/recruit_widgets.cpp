@@ -4,6 +4,7 @@
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/smart_search_field.h"
 #include "features/hrms_client/widgets/workforce_ui.h"
+#include "features/recruitment/models/recruit.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -25,6 +26,34 @@ QLabel *label(const QString &text, int pixelSize, int weight, const QColor &colo
     p.setColor(QPalette::WindowText, color);
     l->setPalette(p);
     return l;
+}
+
+QVBoxLayout *postingNames(const QJsonObject &posting, const QString &titleName)
+{
+    auto *names = new QVBoxLayout;
+    auto *title = label(recruitment_ui::str(posting, "title"), 15, 700, QColor(0xFF0F172A), true);
+    title->setObjectName(titleName);
+    names->addWidget(title);
+    const QString dept = recruitment_ui::str(posting, "department_name").trimmed();
+    auto *deptLabel = label(dept.isEmpty() ? QStringLiteral("No department") : dept, 12, 400,
+                            dept.isEmpty() ? QColor(0xFF94A3B8) : QColor(0xFF64748B));
+    if (dept.isEmpty()) {
+        QFont f = deptLabel->font();
+        f.setItalic(true);
+        deptLabel->setFont(f);
+    }
+    names->addWidget(deptLabel);
+    return names;
+}
+
+QLabel *postingBrief(const QJsonObject &posting)
+{
+    const QString description = recruitment_ui::str(posting, "description").trimmed();
+    if (description.isEmpty())
+        return nullptr;
+    auto *d = label(description, 12, 400, QColor(0xFF475569), true);
+    d->setMaximumHeight(d->fontMetrics().lineSpacing() * 2 + 2);
+    return d;
 }
 
 QWidget *flowRow(const QList<QWidget *> &items, int gap)

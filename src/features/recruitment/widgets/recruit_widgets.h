@@ -4,6 +4,7 @@
 // equal cards and the scrolling list that holds them.
 
 #include <QColor>
+#include <QJsonObject>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -20,6 +21,11 @@ class SmartSearchField;
 struct AssetFilter;
 
 namespace recruit_widgets {
+// A posting card's title (named titleName) over its department, "No department" in grey
+// italics when blank.
+QVBoxLayout *postingNames(const QJsonObject &posting, const QString &titleName = {});
+// The posting's description in two lines at most, none when blank.
+QLabel *postingBrief(const QJsonObject &posting);
 
 QLabel *label(const QString &text, int pixelSize = 13, int weight = 400,
               const QColor &color = QColor(0xFF0F172A), bool wrap = false);

@@ -251,6 +251,26 @@ std::optional<double> moneyText(const QString &text)
     return reimb::amountOf(QJsonValue(text.trimmed()));
 }
 
+// Where meeting stands among line's ticked meetings (its last place), or -1.
+int meetingAt(const ClaimFormScreen::Line &line, const QJsonObject &meeting)
+{
+    int at = -1;
+    for (int i = 0; i < line.meetings.size(); ++i)
+        if (reimb::sameMeeting(line.meetings[i].meeting, meeting))
+            at = i;
+    return at;
+}
+
+// Ticks meeting on line, with no costs yet, or unticks it; one already so stays as it is.
+void setMeetingTicked(ClaimFormScreen::Line &line, const QJsonObject &meeting, bool on)
+{
+    const int at = meetingAt(line, meeting);
+    if (on && at < 0)
+        line.meetings.append({meeting, {}, {}, {}});
+    else if (!on && at >= 0)
+        line.meetings.removeAt(at);
+}
+
 } // namespace
 
 ClaimFormScreen::ClaimFormScreen(std::optional<QJsonObject> claim, QWidget *parent)
@@ -477,10 +497,7 @@ void ClaimFormScreen::prefill(const QJsonObject &claim)
             meetingLine = int(m_lines.size()) - 1;
         }
         Line &line = m_lines[meetingLine];
-        int at = -1;
-        for (int i = 0; i < line.meetings.size(); ++i)
-            if (reimb::sameMeeting(line.meetings[i].meeting, m))
-                at = i;
+        int at = meetingAt(line, m);
         if (at < 0) {
             line.meetings.append({m, {}, {}, {}});
             at = int(line.meetings.size()) - 1;
@@ -804,6 +821,22 @@ void ClaimFormScreen::rebuildLines()
     refreshTotals();
 }
 
+SearchableDropdown *ClaimFormScreen::vehicleField(int index)
+{
+    auto *vehicle = new SearchableDropdown;
+    vehicle->setObjectName(QStringLiteral("lineVehicle%1").arg(index));
+    vehicle->setLabel(QStringLiteral("Vehicle"));
+    vehicle->setItems({{QStringLiteral("CAR"), QStringLiteral("Car"), {}, {}}, {QStringLiteral("BIKE"), QStringLiteral("Two-wheeler"), {}, {}}});
+    vehicle->setValue(m_lines.at(index).vehicle);
+    connect(vehicle, &SearchableDropdown::changed, this, [this, index, vehicle](const QVariant &v) {
+        if (index < m_lines.size()) {
+            m_lines[index].vehicle = v.isValid() ? v.toString() : QStringLiteral("CAR");
+            vehicle->setValue(m_lines[index].vehicle);
+        }
+    });
+    return vehicle;
+}
+
 QWidget *ClaimFormScreen::lineCard(int index)
 {
     Line &line = m_lines[index];
@@ -904,18 +937,7 @@ QWidget *ClaimFormScreen::lineCard(int index)
         auto *km = edit(QStringLiteral("lineKm%1").arg(index), line.km, QStringLiteral("0"));
         bind(km, &Line::km, true);
         fuel->addWidget(boxed(QStringLiteral("Kilometres *"), km), 1);
-        auto *vehicle = new SearchableDropdown;
-        vehicle->setObjectName(QStringLiteral("lineVehicle%1").arg(index));
-        vehicle->setLabel(QStringLiteral("Vehicle"));
-        vehicle->setItems({{QStringLiteral("CAR"), QStringLiteral("Car"), {}, {}}, {QStringLiteral("BIKE"), QStringLiteral("Two-wheeler"), {}, {}}});
-        vehicle->setValue(line.vehicle);
-        connect(vehicle, &SearchableDropdown::changed, this, [this, index, vehicle](const QVariant &v) {
-            if (index < m_lines.size()) {
-                m_lines[index].vehicle = v.isValid() ? v.toString() : QStringLiteral("CAR");
-                vehicle->setValue(m_lines[index].vehicle);
-            }
-        });
-        fuel->addWidget(boxed(QStringLiteral("Vehicle"), vehicle), 1);
+        fuel->addWidget(boxed(QStringLiteral("Vehicle"), vehicleField(index)), 1);
         auto *rate = edit(QStringLiteral("lineRate%1").arg(index), line.rate, QStringLiteral("0"));
         bind(rate, &Line::rate, true);
         amount_field::rupeePrefix(rate);
@@ -1001,18 +1023,7 @@ QWidget *ClaimFormScreen::meetingBody(int index, QWidget *categoryField)
         QMetaObject::invokeMethod(this, &ClaimFormScreen::rebuildLines, Qt::QueuedConnection);
     });
     row->addWidget(boxed(QStringLiteral("Meetings of"), monthField), 1);
-    auto *vehicle = new SearchableDropdown;
-    vehicle->setObjectName(QStringLiteral("lineVehicle%1").arg(index));
-    vehicle->setLabel(QStringLiteral("Vehicle"));
-    vehicle->setItems({{QStringLiteral("CAR"), QStringLiteral("Car"), {}, {}}, {QStringLiteral("BIKE"), QStringLiteral("Two-wheeler"), {}, {}}});
-    vehicle->setValue(line.vehicle);
-    connect(vehicle, &SearchableDropdown::changed, this, [this, index, vehicle](const QVariant &v) {
-        if (index < m_lines.size()) {
-            m_lines[index].vehicle = v.isValid() ? v.toString() : QStringLiteral("CAR");
-            vehicle->setValue(m_lines[index].vehicle);
-        }
-    });
-    row->addWidget(boxed(QStringLiteral("Vehicle"), vehicle), 1);
+    row->addWidget(boxed(QStringLiteral("Vehicle"), vehicleField(index)), 1);
     col->addWidget(row);
 
     if (m_meetingsLoading) {
@@ -1038,11 +1049,7 @@ QWidget *ClaimFormScreen::meetingBody(int index, QWidget *categoryField)
         if (isFree(m, index))
             free.append(m);
     const auto tickedAt = [this, index](const QJsonObject &m) {
-        const Line &l = m_lines[index];
-        for (int i = 0; i < l.meetings.size(); ++i)
-            if (reimb::sameMeeting(l.meetings[i].meeting, m))
-                return i;
-        return -1;
+        return meetingAt(m_lines[index], m);
     };
     auto *head = new QHBoxLayout;
     auto *all = new QCheckBox(free.isEmpty() ? QStringLiteral("Meetings in ") + reimb::monthLabel(month)
@@ -1051,17 +1058,8 @@ QWidget *ClaimFormScreen::meetingBody(int index, QWidget *categoryField)
     all->setEnabled(!free.isEmpty());
     all->setChecked(!free.isEmpty() && std::all_of(free.begin(), free.end(), [&](const QJsonObject &m) { return tickedAt(m) >= 0; }));
     connect(all, &QCheckBox::clicked, this, [this, index, free](bool on) {
-        Line &l = m_lines[index];
-        for (const QJsonObject &m : free) {
-            int at = -1;
-            for (int i = 0; i < l.meetings.size(); ++i)
-                if (reimb::sameMeeting(l.meetings[i].meeting, m))
-                    at = i;
-            if (on && at < 0)
-                l.meetings.append({m, {}, {}, {}});
-            else if (!on && at >= 0)
-                l.meetings.removeAt(at);
-        }
+        for (const QJsonObject &m : free)
+            setMeetingTicked(m_lines[index], m, on);
         QMetaObject::invokeMethod(this, &ClaimFormScreen::rebuildLines, Qt::QueuedConnection);
     });
     head->addWidget(all);
@@ -1113,15 +1111,7 @@ QWidget *ClaimFormScreen::meetingBody(int index, QWidget *categoryField)
         tick->setChecked(at >= 0);
         tick->setEnabled(other < 0);
         connect(tick, &QCheckBox::clicked, this, [this, index, m](bool on) {
-            Line &l = m_lines[index];
-            int found = -1;
-            for (int i = 0; i < l.meetings.size(); ++i)
-                if (reimb::sameMeeting(l.meetings[i].meeting, m))
-                    found = i;
-            if (on && found < 0)
-                l.meetings.append({m, {}, {}, {}});
-            else if (!on && found >= 0)
-                l.meetings.removeAt(found);
+            setMeetingTicked(m_lines[index], m, on);
             QMetaObject::invokeMethod(this, &ClaimFormScreen::rebuildLines, Qt::QueuedConnection);
         });
         top->addWidget(tick);

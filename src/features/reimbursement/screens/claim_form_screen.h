@@ -85,6 +85,8 @@ private:
     void msg(const QString &text, bool err = true);
     QWidget *lineCard(int index);
     QWidget *meetingBody(int index, QWidget *categoryField);
+    // The line's vehicle drop-down (Car or Two-wheeler), kept in the line as it changes.
+    SearchableDropdown *vehicleField(int index);
     QString defaultMonth(int index) const;
     bool isFree(const QJsonObject &meeting, int index) const;
     int pickedOn(const QJsonObject &meeting, int index) const;

@@ -35,48 +35,21 @@ const QStringList &columnKeys()
 
 } // namespace
 
-DuePaymentsModel::DuePaymentsModel(QObject *parent) : QAbstractTableModel(parent) {}
-
-void DuePaymentsModel::setRows(const QList<QJsonObject> &rows)
-{
-    beginResetModel();
-    m_rows = rows;
-    refilter();
-    endResetModel();
-}
-
-void DuePaymentsModel::setQuery(const QString &query)
-{
-    if (query == m_query)
-        return;
-    beginResetModel();
-    m_query = query;
-    refilter();
-    endResetModel();
-}
-
-void DuePaymentsModel::refilter()
-{
-    m_shown.clear();
-    for (int i = 0; i < m_rows.size(); ++i) {
-        if (matches(m_rows.at(i), m_query))
-            m_shown.append(i);
-    }
-}
+DuePaymentsModel::DuePaymentsModel(QObject *parent) : SearchedRowsModel(&matches, parent) {}
 
 QList<QJsonObject> DuePaymentsModel::shownRows() const
 {
     QList<QJsonObject> out;
-    for (int i : m_shown)
-        out.append(m_rows.at(i));
+    for (int i = 0; i < rowCount(); ++i)
+        out.append(shownAt(i));
     return out;
 }
 
 qint64 DuePaymentsModel::totalDuePaise() const
 {
     qint64 total = 0;
-    for (int i : m_shown) {
-        const QJsonValue due = m_rows.at(i).value(QStringLiteral("net_payable"));
+    for (int i = 0; i < rowCount(); ++i) {
+        const QJsonValue due = shownAt(i).value(QStringLiteral("net_payable"));
         total = money::addPaise(total, money::paiseFromJson(due).value_or(0));
     }
     return total;
@@ -101,11 +74,6 @@ bool DuePaymentsModel::matches(const QJsonObject &row, const QString &query)
             return true;
     }
     return false;
-}
-
-int DuePaymentsModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(m_shown.size());
 }
 
 int DuePaymentsModel::columnCount(const QModelIndex &parent) const
@@ -138,9 +106,9 @@ QVariant DuePaymentsModel::headerData(int section, Qt::Orientation orientation, 
 
 QVariant DuePaymentsModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_shown.size())
+    if (!index.isValid() || index.row() >= rowCount())
         return {};
-    const QJsonObject &row = m_rows.at(m_shown.at(index.row()));
+    const QJsonObject &row = shownAt(index.row());
     const int column = index.column();
     if (role == Qt::BackgroundRole && index.row() % 2 == 1)
         return transfer_look::color(transfer_look::headingFill);

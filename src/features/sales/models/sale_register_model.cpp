@@ -7,6 +7,8 @@
 #include "core/utils/currency_format.h"
 #include "core/utils/date_utils.h"
 #include "core/utils/money.h"
+#include "features/deals/models/purchase_list_model.h"
+#include "features/deals/models/register_filters.h"
 #include "features/sales/sale_register_look.h"
 
 #include <QColor>
@@ -1180,14 +1182,7 @@ void SaleRegisterModel::addDelivered(qint64 id, qint64 quantity)
 
 void SaleRegisterModel::setBusy(qint64 id, bool busy)
 {
-    if (busy == m_busy.contains(id))
-        return;
-    if (busy)
-        m_busy.insert(id);
-    else
-        m_busy.remove(id);
-    if (const int row = rowOf(id); row >= 0)
-        emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+    purchase_list::setRowBusy(*this, m_busy, id, busy);
 }
 
 QList<QByteArray> SaleRegisterModel::searchTokens(const QString &query) const
@@ -1218,27 +1213,17 @@ SaleRegisterProxy::SaleRegisterProxy(QObject *parent) : RegisterProxy(parent) {}
 
 void SaleRegisterProxy::setFilters(const Filters &filters)
 {
-    if (filters == m_filters)
+    const std::optional<bool> othersChanged = register_filters::adopt(m_filters, filters);
+    if (!othersChanged)
         return;
-    Filters others = filters;
-    others.query = m_filters.query;
-    const bool othersChanged = !(others == m_filters);
-    m_filters = filters;
-    if (othersChanged)
+    if (*othersChanged)
         m_match = sale_register::FilterMatch(filters);
-    refresh(filters.query, othersChanged);
+    refresh(filters.query, *othersChanged);
 }
 
 QList<SaleRegisterRow> SaleRegisterProxy::shownRows() const
 {
-    auto *model = qobject_cast<SaleRegisterModel *>(sourceModel());
-    QList<SaleRegisterRow> shown;
-    if (!model)
-        return shown;
-    shown.reserve(qsizetype(sourceRows().size()));
-    for (int row : sourceRows())
-        shown.append(model->rowAt(row));
-    return shown;
+    return register_filters::shownRows(*this, &SaleRegisterModel::rowAt);
 }
 
 bool SaleRegisterProxy::acceptsRow(int sourceRow) const

@@ -53,7 +53,7 @@ bool present(const QJsonObject &row, const QString &key)
 
 } // namespace
 
-TransferSharesModel::TransferSharesModel(QObject *parent) : QAbstractTableModel(parent) {}
+TransferSharesModel::TransferSharesModel(QObject *parent) : SearchedRowsModel(&matches, parent) {}
 
 QStringList TransferSharesModel::headings()
 {
@@ -72,36 +72,9 @@ QList<qreal> TransferSharesModel::startingWidths()
     return {58, 108, 104, 150, 100, 160, 150, 110, 190, 160, 120, 140, 120, 150, 130, 168};
 }
 
-void TransferSharesModel::setRows(const QList<QJsonObject> &rows)
-{
-    beginResetModel();
-    m_rows = rows;
-    refilter();
-    endResetModel();
-}
-
-void TransferSharesModel::setQuery(const QString &query)
-{
-    if (query == m_query)
-        return;
-    beginResetModel();
-    m_query = query;
-    refilter();
-    endResetModel();
-}
-
-void TransferSharesModel::refilter()
-{
-    m_shown.clear();
-    for (int i = 0; i < m_rows.size(); ++i) {
-        if (matches(m_rows.at(i), m_query))
-            m_shown.append(i);
-    }
-}
-
 QJsonObject TransferSharesModel::rowAt(int row) const
 {
-    return row >= 0 && row < m_shown.size() ? m_rows.at(m_shown.at(row)) : QJsonObject();
+    return row >= 0 && row < rowCount() ? shownAt(row) : QJsonObject();
 }
 
 void TransferSharesModel::setBusy(qint64 saleId, bool busy)
@@ -112,17 +85,12 @@ void TransferSharesModel::setBusy(qint64 saleId, bool busy)
         m_busy.insert(saleId);
     else
         m_busy.remove(saleId);
-    for (int r = 0; r < m_shown.size(); ++r) {
+    for (int r = 0; r < rowCount(); ++r) {
         if (TransferSharesModel::saleId(rowAt(r)) == saleId) {
             const QModelIndex i = index(r, ChangeStatusColumn);
             emit dataChanged(i, i, {BusyRole});
         }
     }
-}
-
-int TransferSharesModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(m_shown.size());
 }
 
 int TransferSharesModel::columnCount(const QModelIndex &parent) const
@@ -140,7 +108,7 @@ QVariant TransferSharesModel::headerData(int section, Qt::Orientation orientatio
 
 QVariant TransferSharesModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_shown.size())
+    if (!index.isValid() || index.row() >= rowCount())
         return {};
     return cell(rowAt(index.row()), index.row(), index.column(), role);
 }

@@ -3,15 +3,13 @@
 // The rows of the transfer desk: the server's transfer objects as they came, the search that
 // narrows them, and the 16 cells of a row. Serial numbers count the rows shown, from 1.
 
-#include <QAbstractTableModel>
-#include <QJsonObject>
-#include <QList>
+#include "features/sales/models/searched_rows_model.h"
+
 #include <QSet>
-#include <QString>
 
 class QJsonValue;
 
-class TransferSharesModel : public QAbstractTableModel
+class TransferSharesModel : public SearchedRowsModel
 {
     Q_OBJECT
 public:
@@ -41,12 +39,6 @@ public:
     static QStringList headings();
     static QList<qreal> startingWidths();
 
-    // Replaces the rows (all of them; the search picks the shown ones).
-    void setRows(const QList<QJsonObject> &rows);
-    const QList<QJsonObject> &rows() const { return m_rows; }
-    // The search text as typed.
-    void setQuery(const QString &query);
-    QString query() const { return m_query; }
     // The row shown at position row.
     QJsonObject rowAt(int row) const;
 
@@ -54,7 +46,6 @@ public:
     void setBusy(qint64 saleId, bool busy);
     bool isBusy(qint64 saleId) const { return m_busy.contains(saleId); }
 
-    int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation,
@@ -84,11 +75,7 @@ public:
     static qint64 deliveredQuantity(const QJsonObject &row);
 
 private:
-    void refilter();
     QVariant cell(const QJsonObject &row, int shownRow, int column, int role) const;
 
-    QList<QJsonObject> m_rows;
-    QList<int> m_shown; // indexes into m_rows
-    QString m_query;
     QSet<qint64> m_busy;
 };

@@ -11,9 +11,9 @@
 #include "core/widgets/copyable_code.h"
 #include "core/widgets/elided_label.h"
 #include "core/widgets/loaded_state.h"
-#include "features/crm_client/services/crm_send.h"
 #include "features/crm_client/services/crm_service.h"
 #include "features/deals/purchase_list_look.h"
+#include "features/crm_client/services/crm_send.h"
 #include "features/deals/widgets/purchase_list_widgets.h"
 #include "features/sales/models/deleted_sales_model.h"
 #include "features/sales/sale_approval_look.h"
@@ -62,18 +62,6 @@ QToolButton *cardAction(const QString &name, const QString &icon, QRgb color, co
     return button;
 }
 
-QCoro::Task<send::Outcome> sendRestore(qint64 id)
-{
-    const CrmOutcome result = co_await CRMService::restoreSale(id);
-    co_return crm_send::outcome(result);
-}
-
-QCoro::Task<send::Outcome> sendPurge(qint64 id)
-{
-    const CrmOutcome result = co_await CRMService::permanentDeleteSale(id);
-    co_return crm_send::outcome(result);
-}
-
 } // namespace
 
 DeletedSaleScreen::DeletedSaleScreen(QWidget *parent)
@@ -88,8 +76,10 @@ DeletedSaleScreen::DeletedSaleScreen(QWidget *parent)
                                  "#deletedSaleCards, #deletedSaleScroll { background: transparent;"
                                  " border: none; }")
                       .arg(purchase_look::color(purchase_look::divider).name()));
-    m_restoreSend = rowGuard(QStringLiteral("restored"));
-    m_purgeSend = rowGuard(QStringLiteral("deleted for good"));
+    m_restoreSend = purchase_list_ui::rowActionGuard(this, QStringLiteral("the sale"),
+                                                     QStringLiteral("restored"));
+    m_purgeSend = purchase_list_ui::rowActionGuard(this, QStringLiteral("the sale"),
+                                                   QStringLiteral("deleted for good"));
 
     auto *bar = new PurchaseAppBar(QStringLiteral("Deleted Sales"),
                                    purchase_look::color(sale_approval_look::deletedBar), this);
@@ -112,11 +102,7 @@ DeletedSaleScreen::DeletedSaleScreen(QWidget *parent)
     connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(start()); });
     connect(m_model, &QAbstractItemModel::dataChanged, this, [this] { refreshButtons(); });
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(bar);
-    layout->addWidget(m_state, 1);
+    purchase_list_ui::barOverBody(this, bar, m_state);
     detach(start());
 }
 
@@ -272,19 +258,6 @@ void DeletedSaleScreen::refreshButtons()
     }
 }
 
-send::SendGuard *DeletedSaleScreen::rowGuard(const QString &done)
-{
-    auto *guard = new send::SendGuard(this, {QStringLiteral("the sale"), done});
-    guard->setShowsErrors(false);
-    guard->setNotifier([this](const QString &text, send::SendGuard::Tone tone) {
-        if (tone == send::SendGuard::Tone::Info)
-            purchase_list_ui::showUnknownOutcome(this, text);
-        else
-            purchase_list_ui::showError(this, text);
-    });
-    return guard;
-}
-
 bool DeletedSaleScreen::tellOutcome(const send::Outcome &outcome, const QString &success,
                                     const QString &failure)
 {
@@ -310,25 +283,34 @@ bool DeletedSaleScreen::tellOutcome(const send::Outcome &outcome, const QString 
     return false;
 }
 
-QCoro::Task<> DeletedSaleScreen::restore(qint64 id)
+QCoro::Task<> DeletedSaleScreen::finishRowSend(qint64 id, QCoro::Task<send::Outcome> sending,
+                                               QString success, QString failure)
 {
-    if (m_model->rowOf(id) < 0 || m_model->isBusy(id) || m_restoreSend->isBusy())
-        co_return;
     QPointer<DeletedSaleScreen> self(this);
-    const QString code = m_model->textOf(id, QStringLiteral("sale_code"));
-    m_model->setBusy(id, true);
-    send::SendStep step = [id](QString) { return sendRestore(id); };
-    send::CheckStep check = [id] { return sale_checks::leftDeletedSales(id); };
-    // Named first: temporaries inside a co_await expression are not safe with every compiler.
-    QCoro::Task<send::Outcome> sending =
-        m_restoreSend->run(send::fingerprint(QByteArray::number(id)), step, check);
     const send::Outcome outcome = co_await std::move(sending);
     if (!self)
         co_return;
     m_model->setBusy(id, false);
-    if (tellOutcome(outcome, QStringLiteral("Sale restored"),
-                    QStringLiteral("Could not restore sale ") + code))
+    if (tellOutcome(outcome, success, failure))
         detach(load());
+}
+
+QCoro::Task<> DeletedSaleScreen::restore(qint64 id)
+{
+    if (m_model->rowOf(id) < 0 || m_model->isBusy(id) || m_restoreSend->isBusy())
+        co_return;
+    const QString code = m_model->textOf(id, QStringLiteral("sale_code"));
+    m_model->setBusy(id, true);
+    send::SendStep step = [id](QString) {
+        return crm_send::outcomeOf(CRMService::restoreSale(id));
+    };
+    send::CheckStep check = [id] { return sale_checks::leftDeletedSales(id); };
+    // Named first: temporaries inside a co_await expression are not safe with every compiler.
+    QCoro::Task<send::Outcome> sending =
+        m_restoreSend->run(send::fingerprint(QByteArray::number(id)), step, check);
+    QCoro::Task<> finishing = finishRowSend(id, std::move(sending), QStringLiteral("Sale restored"),
+                                            QStringLiteral("Could not restore sale ") + code);
+    co_await std::move(finishing);
 }
 
 QCoro::Task<> DeletedSaleScreen::deleteForever(qint64 id)
@@ -352,16 +334,15 @@ QCoro::Task<> DeletedSaleScreen::deleteForever(qint64 id)
         m_model->setBusy(id, false);
         co_return;
     }
-    send::SendStep step = [id](QString) { return sendPurge(id); };
+    send::SendStep step = [id](QString) {
+        return crm_send::outcomeOf(CRMService::permanentDeleteSale(id));
+    };
     send::CheckStep check = [id] { return sale_checks::leftDeletedSales(id); };
     // Named first: temporaries inside a co_await expression are not safe with every compiler.
     QCoro::Task<send::Outcome> sending =
         m_purgeSend->run(send::fingerprint(QByteArray::number(id)), step, check);
-    const send::Outcome outcome = co_await std::move(sending);
-    if (!self)
-        co_return;
-    m_model->setBusy(id, false);
-    if (tellOutcome(outcome, QStringLiteral("Permanently deleted"),
-                    QStringLiteral("Could not delete sale ") + code))
-        detach(load());
+    QCoro::Task<> finishing =
+        finishRowSend(id, std::move(sending), QStringLiteral("Permanently deleted"),
+                      QStringLiteral("Could not delete sale ") + code);
+    co_await std::move(finishing);
 }

@@ -51,7 +51,10 @@ signals:
 private:
     void rebuildCards();
     void refreshButtons();
-    send::SendGuard *rowGuard(const QString &done);
+    // Awaits a row's send, the row busy till it ends, then tells the end and reads the list
+    // again when that says so.
+    QCoro::Task<> finishRowSend(qint64 id, QCoro::Task<send::Outcome> sending, QString success,
+                                QString failure);
     // Tells a row request's end; true when the list is to be read again.
     bool tellOutcome(const send::Outcome &outcome, const QString &success, const QString &failure);
 

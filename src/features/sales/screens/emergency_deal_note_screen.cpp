@@ -40,26 +40,6 @@ const QDate kEmergencyFirstDate(2015, 1, 1);
 const QDate kEmergencyLastDate(2100, 1, 1);
 constexpr double kEmergencyDefaultStamp = 0.015;
 
-// A flat button laid out by its own child widgets.
-class EmergencyRowButton : public QPushButton
-{
-public:
-    using QPushButton::QPushButton;
-    QSize sizeHint() const override
-    {
-        return layout() ? layout()->sizeHint() : QPushButton::sizeHint();
-    }
-    QSize minimumSizeHint() const override { return sizeHint(); }
-};
-
-QLabel *emergencyIcon(const QString &name, QRgb argb, int size, QWidget *parent)
-{
-    auto *l = new QLabel(parent);
-    l->setPixmap(icons::icon(name, sale_notes_look::color(argb), size).pixmap(size, size));
-    l->setFixedSize(size, size);
-    return l;
-}
-
 } // namespace
 
 EmergencyDealNoteScreen::EmergencyDealNoteScreen(QWidget *parent)
@@ -157,8 +137,8 @@ QWidget *EmergencyDealNoteScreen::buildBanner()
     row->setContentsMargins(sale_notes_look::gap, sale_notes_look::gap, sale_notes_look::gap,
                             sale_notes_look::gap);
     row->setSpacing(sale_notes_look::gap - 2);
-    row->addWidget(emergencyIcon(QStringLiteral("warning_amber"), sale_notes_look::amber,
-                                 theme::iconSize, banner),
+    row->addWidget(sale_notes_look::icon(QStringLiteral("warning_amber"), sale_notes_look::amber,
+                                         theme::iconSize, banner),
                    0, Qt::AlignTop);
     auto *text = sale_notes_look::label(
         QStringLiteral("Emergency use only. This generates a watermarked DRAFT deal note from the "
@@ -269,8 +249,8 @@ QWidget *EmergencyDealNoteScreen::buildClientCard()
     auto *sel = new QHBoxLayout(m_selectedRow);
     sel->setContentsMargins(0, 0, 0, 0);
     sel->setSpacing(sale_notes_look::smallGap);
-    sel->addWidget(emergencyIcon(QStringLiteral("person"), sale_notes_look::indigo,
-                                 sale_notes_look::iconSmall, m_selectedRow));
+    sel->addWidget(sale_notes_look::icon(QStringLiteral("person"), sale_notes_look::indigo,
+                                         sale_notes_look::iconSmall, m_selectedRow));
     m_selectedName =
         sale_notes_look::label(QString(), sale_notes_look::indigo, sale_notes_look::bodyText,
                                theme::weightSemiBold, m_selectedRow);
@@ -523,7 +503,7 @@ void EmergencyDealNoteScreen::renderResults()
         return;
     for (int i = 0; i < m_clientResults.size(); ++i) {
         const QJsonObject client = m_clientResults.at(i);
-        auto *row = new EmergencyRowButton;
+        auto *row = sale_notes_look::layoutButton();
         row->setObjectName(QStringLiteral("clientResult"));
         row->setProperty("resultIndex", i);
         row->setProperty("saleNotesRole", QStringLiteral("result"));
@@ -542,8 +522,8 @@ void EmergencyDealNoteScreen::renderResults()
         line->setContentsMargins(sale_notes_look::gap, sale_notes_look::smallGap,
                                  sale_notes_look::gap, sale_notes_look::smallGap);
         line->addLayout(texts, 1);
-        line->addWidget(
-            emergencyIcon(QStringLiteral("add"), theme::primary, sale_notes_look::iconSmall, row));
+        line->addWidget(sale_notes_look::icon(QStringLiteral("add"), theme::primary,
+                                              sale_notes_look::iconSmall, row));
         for (QWidget *w : row->findChildren<QWidget *>())
             w->setAttribute(Qt::WA_TransparentForMouseEvents);
         connect(row, &QPushButton::clicked, this, [this, client] { selectClient(client); });

@@ -9,8 +9,8 @@
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/resizable_data_table.h"
 #include "features/crm_client/services/crm_service.h"
+#include "features/deals/widgets/purchase_list_widgets.h"
 #include "features/sales/models/due_payments_model.h"
-#include "features/sales/models/transfer_cells.h"
 #include "features/sales/transfer_look.h"
 #include "features/sales/widgets/transfer_cell_delegate.h"
 #include "features/shell/widgets/common_app_bar.h"
@@ -137,16 +137,7 @@ PendingReceivablesScreen::PendingReceivablesScreen(QWidget *parent)
     m_table->setObjectName(QStringLiteral("dueTable"));
     m_table->view()->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_table->view()->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    auto *cells = new TransferCellDelegate(m_table->sizes(), this);
-    m_table->view()->setItemDelegate(cells);
-    connect(m_table, &ResizableDataTable::sizesReplaced, cells, &TransferCellDelegate::setSizes);
-    connect(cells, &TransferCellDelegate::triggered, this,
-            [this](const QModelIndex &index, TransferCellDelegate::Hit hit, const QRect &) {
-                if (hit == TransferCellDelegate::Hit::Copy)
-                    copyable_code::copyCodeToClipboard(
-                        this, index.data(transfer_cells::CopyRole).toString(),
-                        index.data(transfer_cells::CopyLabelRole).toString());
-            });
+    TransferCellDelegate::attachCopying(m_table, this);
     auto *tableCard = new QFrame(this);
     tableCard->setProperty("transferRole", QStringLiteral("smallCard"));
     tableCard->setFixedHeight(transfer_look::dueTableHeight);
@@ -176,11 +167,7 @@ PendingReceivablesScreen::PendingReceivablesScreen(QWidget *parent)
     m_state = new LoadedStateView(scroll, this);
     connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(m_bar);
-    layout->addWidget(m_state, 1);
+    purchase_list_ui::barOverBody(this, m_bar, m_state);
 
     detach(load());
 }
@@ -189,18 +176,7 @@ PendingReceivablesScreen::~PendingReceivablesScreen() = default;
 
 int PendingReceivablesScreen::page() const
 {
-    switch (m_state->phase()) {
-    case LoadedStateView::Phase::Idle:
-    case LoadedStateView::Phase::Loading:
-        return LoadingPage;
-    case LoadedStateView::Phase::Failed:
-        return ErrorPage;
-    case LoadedStateView::Phase::Empty:
-    case LoadedStateView::Phase::Rows:
-    case LoadedStateView::Phase::Stale:
-        return ContentPage;
-    }
-    return LoadingPage;
+    return m_state->byPhase<int>(LoadingPage, ErrorPage, ContentPage, ContentPage);
 }
 
 bool PendingReceivablesScreen::isLoading() const

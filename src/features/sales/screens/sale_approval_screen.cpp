@@ -15,9 +15,9 @@
 #include "core/widgets/resizable_data_table.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/spinner.h"
-#include "features/crm_client/services/crm_send.h"
 #include "features/crm_client/services/crm_service.h"
 #include "features/deals/purchase_list_look.h"
+#include "features/crm_client/services/crm_send.h"
 #include "features/deals/widgets/purchase_list_widgets.h"
 #include "features/deals/widgets/purchase_screen_support.h"
 #include "features/sales/models/sale_approval_model.h"
@@ -114,18 +114,6 @@ QString humanized(const CrmOutcome &outcome)
     if (message.isEmpty())
         return QStringLiteral("Something went wrong. Please try again.");
     return app_messages::describeApiError(message);
-}
-
-QCoro::Task<send::Outcome> sendApproval(qint64 saleId)
-{
-    const CrmOutcome result = co_await CRMService::approveSale(saleId);
-    co_return crm_send::outcome(result);
-}
-
-QCoro::Task<send::Outcome> sendRejection(qint64 saleId, QString reason)
-{
-    const CrmOutcome result = co_await CRMService::rejectSale(saleId, reason);
-    co_return crm_send::outcome(result);
 }
 
 // The list request, its answer read as a list or as an object holding "results" or "data";
@@ -236,11 +224,7 @@ SaleApprovalScreen::SaleApprovalScreen(QWidget *parent)
     m_state->setEmptyText(QStringLiteral("No sales records pending"));
     connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(bar);
-    layout->addWidget(m_state, 1);
+    purchase_list_ui::barOverBody(this, bar, m_state);
 
     detach(load());
 }
@@ -374,7 +358,9 @@ QCoro::Task<> SaleApprovalScreen::approve(qint64 saleId)
         m_detail = nullptr;
     }
     showLoader();
-    send::SendStep step = [saleId](QString) { return sendApproval(saleId); };
+    send::SendStep step = [saleId](QString) {
+        return crm_send::outcomeOf(CRMService::approveSale(saleId));
+    };
     // Named first: temporaries inside a co_await expression are not safe with every compiler.
     QCoro::Task<send::Outcome> sending =
         m_approveSend->run(send::fingerprint(QByteArray::number(saleId)), step);
@@ -456,7 +442,9 @@ QCoro::Task<> SaleApprovalScreen::reject(qint64 saleId)
     if (m_detail)
         m_detail->setBusy(true);
     showLoader();
-    send::SendStep step = [saleId, text](QString) { return sendRejection(saleId, text); };
+    send::SendStep step = [saleId, text](QString) {
+        return crm_send::outcomeOf(CRMService::rejectSale(saleId, text));
+    };
     // Named first: temporaries inside a co_await expression are not safe with every compiler.
     QCoro::Task<send::Outcome> sending =
         m_rejectSend->run(send::fingerprint(QByteArray::number(saleId) + text.toUtf8()), step);

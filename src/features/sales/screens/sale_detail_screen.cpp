@@ -12,6 +12,7 @@
 #include "core/widgets/pill.h"
 #include "core/widgets/spinner.h"
 #include "features/crm_client/services/crm_service.h"
+#include "features/deals/widgets/purchase_list_widgets.h"
 #include "features/sales/widgets/sale_detail_look.h"
 #include "features/shell/widgets/common_app_bar.h"
 
@@ -249,11 +250,7 @@ SaleDetailScreen::SaleDetailScreen(qint64 saleId, QWidget *parent)
     m_state = new LoadedStateView(m_scroll, this);
     connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(m_bar);
-    layout->addWidget(m_state, 1);
+    purchase_list_ui::barOverBody(this, m_bar, m_state);
 
     detach(load());
 }

@@ -1,12 +1,10 @@
 #include "features/sales/screens/sale_share_list_screen.h"
 
-#include "core/widgets/date_pick_dialog.h"
 #include "core/async.h"
 #include "core/navigator.h"
 #include "core/send/send_guard.h"
 #include "core/session/access_right.h"
 #include "core/session/live_state.h"
-#include "core/session/token_storage.h"
 #include "core/theme/icons.h"
 #include "core/utils/currency_format.h"
 #include "core/utils/date_utils.h"
@@ -14,12 +12,13 @@
 #include "core/widgets/app_loader.h"
 #include "core/widgets/app_messages.h"
 #include "core/widgets/copyable_code.h"
+#include "core/widgets/date_pick_dialog.h"
 #include "core/widgets/header_icon_button.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/pill.h"
 #include "core/widgets/resizable_data_table.h"
-#include "features/crm_client/services/crm_send.h"
 #include "features/crm_client/services/crm_service.h"
+#include "features/crm_client/services/crm_send.h"
 #include "features/deals/widgets/deal_reversal_sheet.h"
 #include "features/deals/widgets/purchase_list_widgets.h"
 #include "features/deals/widgets/purchase_screen_support.h"
@@ -27,6 +26,7 @@
 #include "features/sales/sales_routes.h"
 #include "features/sales/services/sale_checks.h"
 #include "features/sales/services/sale_register_export.h"
+#include "features/sales/services/sale_sends.h"
 #include "features/sales/widgets/mark_delivered_dialog.h"
 #include "features/sales/widgets/sale_delivery_attachment_dialog.h"
 #include "features/sales/widgets/sale_register_delegate.h"
@@ -59,30 +59,6 @@ using purchase_list_ui::RowOutcome;
 using purchase_list_ui::RowTexts;
 
 namespace {
-
-QCoro::Task<send::Outcome> postApproval(qint64 id)
-{
-    const CrmOutcome result = co_await CRMService::approveSale(id);
-    co_return crm_send::outcome(result);
-}
-
-QCoro::Task<send::Outcome> postDeletion(qint64 id)
-{
-    const CrmOutcome result = co_await CRMService::deleteSale(id);
-    co_return crm_send::outcome(result);
-}
-
-QCoro::Task<send::Outcome> postDeliveryStatus(qint64 id, QString value)
-{
-    const CrmOutcome result = co_await CRMService::updateSaleDeliveryStatus(id, value);
-    co_return crm_send::outcome(result);
-}
-
-QCoro::Task<send::Outcome> postSignedNote(qint64 id, QString path)
-{
-    const CrmOutcome result = co_await CRMService::uploadSignedDealNote(id, path);
-    co_return crm_send::outcome(result);
-}
 
 // A refusal's text without the guard's stand-in for an answer that named none.
 CrmOutcome refusalOf(const send::Outcome &outcome)
@@ -135,7 +111,36 @@ QString tileName(int tile)
     return QString::fromLatin1(names[tile]);
 }
 
-// The text of a refusal: the server's message when it gave one.
+// Whether the signed-in CRM role is ROOT or ADMIN (any letter case); not when the session
+// cannot be read.
+QCoro::Task<bool> holdsSaleAdminRole()
+{
+    // Named first: temporaries inside a co_await expression are not safe with every compiler.
+    QCoro::Task<std::optional<QString>> reading = purchase_list_ui::readCrmRole();
+    const std::optional<QString> role = co_await std::move(reading);
+    const QString upper = role.value_or(QString()).toUpper();
+    co_return upper == QLatin1String("ROOT") || upper == QLatin1String("ADMIN");
+}
+
+// The text filter a tile sets; the two date tiles go by from and to instead, every tile past
+// the Associate's is the RM's.
+template <typename F> auto *tileText(F &f, int tile)
+{
+    switch (tile) {
+    case DeliveryTile:
+        return &f.delivery;
+    case StatusTile:
+        return &f.status;
+    case ProductTile:
+        return &f.product;
+    case ClientTile:
+        return &f.client;
+    case AssociateTile:
+        return &f.associate;
+    default:
+        return &f.rm;
+    }
+}
 
 } // namespace
 
@@ -145,6 +150,9 @@ SaleShareListScreen::SaleShareListScreen(bool marginMode, QWidget *parent)
       m_live(new LiveState(this, this))
 {
     setObjectName(QStringLiteral("saleShareListScreen"));
+    const auto rowGuard = [this](const QString &what, const QString &done) {
+        return purchase_list_ui::rowActionGuard(this, what, done, m_live);
+    };
     m_approveSend = rowGuard(QStringLiteral("the approval"), QStringLiteral("carried out"));
     m_deleteSend = rowGuard(QStringLiteral("the deletion"), QStringLiteral("carried out"));
     m_statusSend = rowGuard(QStringLiteral("the delivery status change"), QStringLiteral("saved"));
@@ -421,32 +429,12 @@ void SaleShareListScreen::addFilterTile(const QString &caption, const QString &i
     row->addWidget(iconLabel);
     connect(clear, &QToolButton::clicked, this, [this, index] {
         Filters f = filters();
-        switch (index) {
-        case FromTile:
+        if (index == FromTile)
             f.from = QDate();
-            break;
-        case ToTile:
+        else if (index == ToTile)
             f.to = QDate();
-            break;
-        case DeliveryTile:
-            f.delivery.clear();
-            break;
-        case StatusTile:
-            f.status.clear();
-            break;
-        case ProductTile:
-            f.product.clear();
-            break;
-        case ClientTile:
-            f.client.clear();
-            break;
-        case AssociateTile:
-            f.associate.clear();
-            break;
-        default:
-            f.rm.clear();
-            break;
-        }
+        else
+            tileText(f, index)->clear();
         setFilters(f);
     });
     connect(tile, &QPushButton::clicked, this, [this, index, isDate] {
@@ -630,32 +618,27 @@ void SaleShareListScreen::openFilterMenu(int tile)
     case DeliveryTile:
         values = {QStringLiteral("IN_PROCESS"), QStringLiteral("DELIVERED"),
                   QStringLiteral("CANCELLED")};
-        current = f.delivery;
         pretty = true;
         break;
     case StatusTile:
         values = {QStringLiteral("PENDING"), QStringLiteral("APPROVED"), QStringLiteral("REJECTED"),
                   QStringLiteral("REVERSED")};
-        current = f.status;
         pretty = true;
         break;
     case ProductTile:
         values = options.products;
-        current = f.product;
         break;
     case ClientTile:
         values = options.clients;
-        current = f.client;
         break;
     case AssociateTile:
         values = options.associates;
-        current = f.associate;
         break;
     default:
         values = options.rms;
-        current = f.rm;
         break;
     }
+    current = *tileText(f, tile);
     auto *menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("filterMenu"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
@@ -666,28 +649,7 @@ void SaleShareListScreen::openFilterMenu(int tile)
     menu->setStyleSheet(QStringLiteral("QMenu { menu-scrollable: 1; }"));
     const auto choose = [this, tile](const QString &value) {
         Filters next = filters();
-        QString *field = nullptr;
-        switch (tile) {
-        case DeliveryTile:
-            field = &next.delivery;
-            break;
-        case StatusTile:
-            field = &next.status;
-            break;
-        case ProductTile:
-            field = &next.product;
-            break;
-        case ClientTile:
-            field = &next.client;
-            break;
-        case AssociateTile:
-            field = &next.associate;
-            break;
-        default:
-            field = &next.rm;
-            break;
-        }
-        *field = value;
+        *tileText(next, tile) = value;
         setFilters(next);
     };
     const QIcon check = icons::icon(QStringLiteral("check"), look::color(look::indigo), 16);
@@ -793,16 +755,9 @@ void SaleShareListScreen::clearFilters()
 QCoro::Task<> SaleShareListScreen::loadRole()
 {
     QPointer<SaleShareListScreen> self(this);
-    std::optional<QString> role;
-    try {
-        role = co_await TokenStorage::getCRMRole();
-    } catch (const std::exception &) {
-        role.reset();
-    }
+    const bool admin = co_await holdsSaleAdminRole();
     if (!self)
         co_return;
-    const QString upper = role.value_or(QString()).toUpper();
-    const bool admin = upper == QLatin1String("ROOT") || upper == QLatin1String("ADMIN");
     m_model->setAdmin(admin);
     activateSizes();
     updateActions();
@@ -811,20 +766,10 @@ QCoro::Task<> SaleShareListScreen::loadRole()
 QCoro::Task<> SaleShareListScreen::loadPermissions()
 {
     QPointer<SaleShareListScreen> self(this);
-    bool canReverse = false;
-    bool canDelete = false;
-    try {
-        canReverse = co_await TokenStorage::hasCrmPermission(QStringLiteral("reverse_deal"));
-        canDelete = co_await TokenStorage::isSuperUser();
-        if (!canDelete)
-            canDelete = co_await TokenStorage::hasPermission(QStringLiteral("delete_deal"));
-    } catch (const std::exception &) {
-        canReverse = false;
-        canDelete = false;
-    }
+    const purchase_list_ui::RowRights rights = co_await purchase_list_ui::readRowRights();
     if (!self)
         co_return;
-    m_model->setPermissions(canReverse, canDelete);
+    m_model->setPermissions(rights.canReverse, rights.canDelete);
 }
 
 QCoro::Task<> SaleShareListScreen::loadEmergencyDealNoteCap()
@@ -1030,30 +975,12 @@ void SaleShareListScreen::openDeliveryMenu(qint64 id, const QPoint &globalPos)
     menu->popup(globalPos);
 }
 
-QCoro::Task<bool> SaleShareListScreen::stillAdmin()
-{
-    QPointer<SaleShareListScreen> self(this);
-    std::optional<QString> role;
-    try {
-        role = co_await TokenStorage::getCRMRole();
-    } catch (const std::exception &) {
-        role.reset();
-    }
-    const QString upper = role.value_or(QString()).toUpper();
-    const bool held = upper == QLatin1String("ROOT") || upper == QLatin1String("ADMIN");
-    if (self && !held)
-        AccessRight::showRefusal(this);
-    co_return held;
-}
-
-QCoro::Task<bool> SaleShareListScreen::stillCanDelete()
+QCoro::Task<bool> SaleShareListScreen::stillHolds(QCoro::Task<bool> right)
 {
     QPointer<SaleShareListScreen> self(this);
     bool held = false;
     try {
-        held = co_await TokenStorage::isSuperUser();
-        if (!held)
-            held = co_await TokenStorage::hasPermission(QStringLiteral("delete_deal"));
+        held = co_await std::move(right);
     } catch (const std::exception &) {
         held = false;
     }
@@ -1068,32 +995,30 @@ QCoro::Task<> SaleShareListScreen::handleApprove(qint64 id)
         co_return;
     QPointer<SaleShareListScreen> self(this);
     m_model->setBusy(id, true);
-    const bool allowed = co_await stillAdmin();
+    // Named first: temporaries inside a co_await expression are not safe with every compiler.
+    QCoro::Task<bool> checking = stillHolds(holdsSaleAdminRole());
+    const bool allowed = co_await std::move(checking);
     if (!self)
         co_return;
     if (!allowed) {
         m_model->setBusy(id, false);
         co_return;
     }
-    send::SendStep step = [id](QString) { return postApproval(id); };
+    send::SendStep step = [id](QString) {
+        return crm_send::outcomeOf(CRMService::approveSale(id));
+    };
     sale_checks::Expect expect;
     expect.kind = sale_checks::Expect::Kind::Status;
     expect.text = QStringLiteral("APPROVED");
     send::CheckStep check = [id, expect] { return sale_checks::saleShows(id, expect); };
-    // Named first: temporaries inside a co_await expression are not safe with every compiler.
-    QCoro::Task<send::Outcome> sending =
-        m_approveSend->run(send::fingerprint(QByteArray::number(id)), step, check);
-    const send::Outcome outcome = co_await std::move(sending);
-    if (!self)
-        co_return;
-    m_model->setBusy(id, false);
-    if (!m_live->isLive())
-        co_return;
     const RowTexts texts{QStringLiteral("Sale Approved & Stock Updated!"),
                          QStringLiteral("the approval"), QStringLiteral("carried out"),
                          QStringLiteral("Approval Failed! Check Stock."), true};
-    if (tellRowOutcome(outcome, texts))
-        detach(fetchSales());
+    // Named first: temporaries inside a co_await expression are not safe with every compiler.
+    QCoro::Task<send::Outcome> sending =
+        m_approveSend->run(send::fingerprint(QByteArray::number(id)), step, check);
+    QCoro::Task<> finishing = finishRowSend(id, std::move(sending), texts);
+    co_await std::move(finishing);
 }
 
 QCoro::Task<> SaleShareListScreen::handleReverse(qint64 id)
@@ -1132,30 +1057,28 @@ QCoro::Task<> SaleShareListScreen::handleDelete(qint64 id)
         m_model->setBusy(id, false);
         co_return;
     }
-    const bool allowed = co_await stillCanDelete();
+    // Named first: temporaries inside a co_await expression are not safe with every compiler.
+    QCoro::Task<bool> checking = stillHolds(purchase_list_ui::mayDeleteDeals());
+    const bool allowed = co_await std::move(checking);
     if (!self)
         co_return;
     if (!allowed) {
         m_model->setBusy(id, false);
         co_return;
     }
-    send::SendStep step = [id](QString) { return postDeletion(id); };
+    send::SendStep step = [id](QString) {
+        return crm_send::outcomeOf(CRMService::deleteSale(id));
+    };
     sale_checks::Expect expect;
     expect.kind = sale_checks::Expect::Kind::Gone;
     send::CheckStep check = [id, expect] { return sale_checks::saleShows(id, expect); };
+    const RowTexts texts{QStringLiteral("Sale deleted"), QStringLiteral("the deletion"),
+                         QStringLiteral("carried out"), QStringLiteral("Delete failed"), true};
     // Named first: temporaries inside a co_await expression are not safe with every compiler.
     QCoro::Task<send::Outcome> sending =
         m_deleteSend->run(send::fingerprint(QByteArray::number(id)), step, check);
-    const send::Outcome outcome = co_await std::move(sending);
-    if (!self)
-        co_return;
-    m_model->setBusy(id, false);
-    if (!m_live->isLive())
-        co_return;
-    const RowTexts texts{QStringLiteral("Sale deleted"), QStringLiteral("the deletion"),
-                         QStringLiteral("carried out"), QStringLiteral("Delete failed"), true};
-    if (tellRowOutcome(outcome, texts))
-        detach(fetchSales());
+    QCoro::Task<> finishing = finishRowSend(id, std::move(sending), texts);
+    co_await std::move(finishing);
 }
 
 QCoro::Task<> SaleShareListScreen::changeDeliveryStatus(qint64 id, QString value)
@@ -1177,14 +1100,8 @@ QCoro::Task<> SaleShareListScreen::changeDeliveryStatus(qint64 id, QString value
         co_return;
     }
     m_model->setBusy(id, true);
-    send::SendStep step = [id, value](QString) { return postDeliveryStatus(id, value); };
-    sale_checks::Expect expect;
-    expect.kind = sale_checks::Expect::Kind::DeliveryStatus;
-    expect.text = value;
-    send::CheckStep check = [id, expect] { return sale_checks::saleShows(id, expect); };
     // Named first: temporaries inside a co_await expression are not safe with every compiler.
-    QCoro::Task<send::Outcome> sending =
-        m_statusSend->run(send::fingerprint(QByteArray::number(id) + value.toUtf8()), step, check);
+    QCoro::Task<send::Outcome> sending = sale_sends::sendDeliveryStatus(m_statusSend, id, value);
     const send::Outcome outcome = co_await std::move(sending);
     if (!self)
         co_return;
@@ -1286,7 +1203,9 @@ QCoro::Task<> SaleShareListScreen::attachSignedDealNote(qint64 id)
         co_return;
     }
     const QString path = picked->path;
-    send::SendStep step = [id, path](QString) { return postSignedNote(id, path); };
+    send::SendStep step = [id, path](QString) {
+        return crm_send::outcomeOf(CRMService::uploadSignedDealNote(id, path));
+    };
     sale_checks::Expect expect;
     expect.kind = sale_checks::Expect::Kind::FieldChanged;
     expect.text = QStringLiteral("signed_deal_note_pdf");
@@ -1313,19 +1232,18 @@ QCoro::Task<> SaleShareListScreen::attachSignedDealNote(qint64 id)
     }
 }
 
-send::SendGuard *SaleShareListScreen::rowGuard(const QString &what, const QString &done)
+QCoro::Task<> SaleShareListScreen::finishRowSend(qint64 id, QCoro::Task<send::Outcome> sending,
+                                                 RowTexts texts)
 {
-    auto *guard = new send::SendGuard(this, {what, done});
-    guard->setShowsErrors(false);
-    guard->setNotifier([this](const QString &text, send::SendGuard::Tone tone) {
-        if (!m_live->isLive())
-            return;
-        if (tone == send::SendGuard::Tone::Info)
-            purchase_list_ui::showUnknownOutcome(this, text);
-        else
-            showError(this, text);
-    });
-    return guard;
+    QPointer<SaleShareListScreen> self(this);
+    const send::Outcome outcome = co_await std::move(sending);
+    if (!self)
+        co_return;
+    m_model->setBusy(id, false);
+    if (!m_live->isLive())
+        co_return;
+    if (tellRowOutcome(outcome, texts))
+        detach(fetchSales());
 }
 
 bool SaleShareListScreen::tellRowOutcome(const send::Outcome &outcome, const RowTexts &texts)

@@ -100,8 +100,7 @@ private:
     QCoro::Task<> openDocument(QString address, QString what);
     QCoro::Task<> pickDate(bool from);
     // Re-reads a right when an action starts; false (and the refusal shown) when not held.
-    QCoro::Task<bool> stillAdmin();
-    QCoro::Task<bool> stillCanDelete();
+    QCoro::Task<bool> stillHolds(QCoro::Task<bool> right);
     QWidget *buildSearchHeader();
     QWidget *buildFilterCard();
     QWidget *buildTableCard();
@@ -117,7 +116,10 @@ private:
     void onCellTriggered(const QModelIndex &index, sale_register::Hit hit, const QRect &cellRect);
     void openDeliveryMenu(qint64 id, const QPoint &globalPos);
     const ShareSale *sale(qint64 id) const;
-    send::SendGuard *rowGuard(const QString &what, const QString &done);
+    // Awaits a row's send, the row busy till it ends, then tells the end and reads the rows
+    // again when that says so.
+    QCoro::Task<> finishRowSend(qint64 id, QCoro::Task<send::Outcome> sending,
+                                purchase_list_ui::RowTexts texts);
     // Tells a row send's end; true when the rows are to be read again.
     bool tellRowOutcome(const send::Outcome &outcome, const purchase_list_ui::RowTexts &texts);
 

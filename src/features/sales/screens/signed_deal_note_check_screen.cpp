@@ -10,12 +10,15 @@
 #include "core/utils/media_auth.h"
 #include "core/widgets/app_loader.h"
 #include "core/widgets/app_messages.h"
+#include "core/widgets/clearable_search.h"
 #include "core/widgets/copyable_code.h"
+#include "core/widgets/empty_state.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/resizable_data_table.h"
 #include "core/widgets/snack_bar.h"
 #include "features/crm_client/services/crm_send.h"
 #include "features/crm_client/services/crm_service.h"
+#include "features/deals/widgets/purchase_list_widgets.h"
 #include "features/sales/models/signed_note_check_filter.h"
 #include "features/sales/models/signed_note_check_model.h"
 #include "features/sales/widgets/deal_info_dialog.h"
@@ -139,11 +142,7 @@ SignedDealNoteCheckScreen::SignedDealNoteCheckScreen(QWidget *parent)
             SnackBar::show(this, text, SnackBar::Kind::Warning);
     });
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(m_bar);
-    layout->addWidget(m_state, 1);
+    purchase_list_ui::barOverBody(this, m_bar, m_state);
 
     connect(m_model, &QAbstractItemModel::modelReset, this,
             &SignedDealNoteCheckScreen::updateChips);
@@ -172,33 +171,18 @@ QWidget *SignedDealNoteCheckScreen::buildContent(QWidget *parent)
     column->setSpacing(look::sectionGap);
 
     // Search bar.
-    m_search = new QLineEdit(content);
-    m_search->setObjectName(QStringLiteral("searchField"));
-    m_search->setProperty("saleDetailRole", QStringLiteral("search"));
-    m_search->setPlaceholderText(QStringLiteral("Search deal code, sale person, client or PAN"));
-    m_search->setFixedHeight(look::searchHeight);
+    const ClearableSearch search = ClearableSearch::build(
+        content, "saleDetailRole", QStringLiteral("Search deal code, sale person, client or PAN"),
+        look::searchHeight, look::color(look::muted), this, [this](const QString &text) {
+            m_proxy->setQuery(text);
+            showState();
+        });
+    m_search = search.field;
     m_search->setMaximumWidth(look::searchMaxWidth);
-    m_search->addAction(icons::icon(QStringLiteral("search"), look::color(look::muted)),
-                        QLineEdit::LeadingPosition);
-    m_clear = new QToolButton(content);
-    m_clear->setObjectName(QStringLiteral("clearSearch"));
-    m_clear->setToolTip(QStringLiteral("Clear"));
-    m_clear->setIcon(icons::icon(QStringLiteral("close"), look::color(look::muted)));
-    m_clear->setAutoRaise(true);
+    m_clear = search.clear;
     m_clear->setCursor(Qt::ArrowCursor);
-    m_clear->hide();
-    connect(m_clear, &QToolButton::clicked, this, [this] { m_search->clear(); });
-    auto *searchRow = new QHBoxLayout;
-    searchRow->setSpacing(4);
-    searchRow->addWidget(m_search, 1);
-    searchRow->addWidget(m_clear);
-    searchRow->addStretch(0);
-    connect(m_search, &QLineEdit::textChanged, this, [this](const QString &text) {
-        m_clear->setVisible(!text.isEmpty());
-        m_proxy->setQuery(text);
-        showState();
-    });
-    column->addLayout(searchRow);
+    search.row->addStretch(0);
+    column->addLayout(search.row);
 
     // Filter chips in one row that scrolls sideways.
     auto *chipRow = new QWidget(content);
@@ -274,22 +258,9 @@ QWidget *SignedDealNoteCheckScreen::buildContent(QWidget *parent)
             });
     m_results->addWidget(m_table);
 
-    auto *empty = new QWidget(m_results);
-    empty->setObjectName(QStringLiteral("emptyState"));
-    auto *emptyLayout = new QVBoxLayout(empty);
-    emptyLayout->addStretch(1);
-    auto *emptyIcon = new QLabel(empty);
-    emptyIcon->setPixmap(
-        icons::icon(QStringLiteral("fact_check"), look::color(look::faint), look::emptyIcon)
-            .pixmap(look::emptyIcon, look::emptyIcon));
-    emptyLayout->addWidget(emptyIcon, 0, Qt::AlignHCenter);
-    m_emptyText = look::label({}, look::muted, look::sectionText, theme::weightMedium, empty);
-    m_emptyText->setObjectName(QStringLiteral("emptyText"));
-    m_emptyText->setAlignment(Qt::AlignHCenter);
-    m_emptyText->setWordWrap(true);
-    emptyLayout->addWidget(m_emptyText);
-    emptyLayout->addStretch(2);
-    m_results->addWidget(empty);
+    m_emptyText = look::label({}, look::muted, look::sectionText, theme::weightMedium, m_results);
+    m_results->addWidget(empty_state::page(m_results, QStringLiteral("fact_check"),
+                                           look::color(look::faint), look::emptyIcon, m_emptyText));
     column->addWidget(m_results, 1);
     return content;
 }

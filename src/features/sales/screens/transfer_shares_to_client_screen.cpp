@@ -14,12 +14,12 @@
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/resizable_data_table.h"
 #include "core/widgets/snack_bar.h"
-#include "features/crm_client/services/crm_send.h"
 #include "features/crm_client/services/crm_service.h"
+#include "features/deals/widgets/purchase_list_widgets.h"
 #include "features/sales/models/transfer_cells.h"
 #include "features/sales/models/transfer_shares_model.h"
 #include "features/sales/sales_routes.h"
-#include "features/sales/services/sale_checks.h"
+#include "features/sales/services/sale_sends.h"
 #include "features/sales/transfer_look.h"
 #include "features/sales/widgets/consideration_copy_dialog.h"
 #include "features/sales/widgets/delivery_document_dialog.h"
@@ -86,12 +86,6 @@ MarkDeliveredOptions deliveryOptions(const QJsonObject &row)
     options.fallbackError = QStringLiteral("Failed to update delivery status");
     options.truckIcon = true;
     return options;
-}
-
-QCoro::Task<send::Outcome> postStatus(qint64 saleId, QString code)
-{
-    const CrmOutcome result = co_await CRMService::updateSaleDeliveryStatus(saleId, code);
-    co_return crm_send::outcome(result);
 }
 
 // The rows with a readable sale id; the others are counted.
@@ -169,9 +163,7 @@ TransferSharesToClientScreen::TransferSharesToClientScreen(QWidget *parent)
     view->verticalHeader()->setMinimumSectionSize(transfer_look::rowHeight);
     view->verticalHeader()->setDefaultSectionSize(transfer_look::rowHeight);
     view->setMouseTracking(true);
-    auto *cells = new TransferCellDelegate(m_table->sizes(), this);
-    view->setItemDelegate(cells);
-    connect(m_table, &ResizableDataTable::sizesReplaced, cells, &TransferCellDelegate::setSizes);
+    TransferCellDelegate *cells = TransferCellDelegate::attach(m_table, this);
     connect(cells, &TransferCellDelegate::triggered, this,
             [this](const QModelIndex &index, Hit hit, const QRect &cellRect) {
                 const QJsonObject row = m_model->rowAt(index.row());
@@ -245,11 +237,7 @@ TransferSharesToClientScreen::TransferSharesToClientScreen(QWidget *parent)
     m_statusSend->setNotifier(
         [this](const QString &text, send::SendGuard::Tone) { snack(text, true); });
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(m_bar);
-    layout->addWidget(m_state, 1);
+    purchase_list_ui::barOverBody(this, m_bar, m_state);
 
     detach(fetch());
 }
@@ -258,19 +246,7 @@ TransferSharesToClientScreen::~TransferSharesToClientScreen() = default;
 
 int TransferSharesToClientScreen::page() const
 {
-    switch (m_state->phase()) {
-    case LoadedStateView::Phase::Idle:
-    case LoadedStateView::Phase::Loading:
-        return LoadingPage;
-    case LoadedStateView::Phase::Failed:
-        return ErrorPage;
-    case LoadedStateView::Phase::Empty:
-        return EmptyPage;
-    case LoadedStateView::Phase::Rows:
-    case LoadedStateView::Phase::Stale:
-        return ContentPage;
-    }
-    return LoadingPage;
+    return m_state->byPhase<int>(LoadingPage, ErrorPage, EmptyPage, ContentPage);
 }
 
 bool TransferSharesToClientScreen::isLoading() const
@@ -352,14 +328,8 @@ QCoro::Task<> TransferSharesToClientScreen::changeStatus(QJsonObject row, QStrin
         co_return;
     QPointer<TransferSharesToClientScreen> self(this);
     m_model->setBusy(id, true);
-    send::SendStep step = [id, code](QString) { return postStatus(id, code); };
-    sale_checks::Expect expect;
-    expect.kind = sale_checks::Expect::Kind::DeliveryStatus;
-    expect.text = code;
-    send::CheckStep check = [id, expect] { return sale_checks::saleShows(id, expect); };
     // Named first: temporaries inside a co_await expression are not safe with every compiler.
-    QCoro::Task<send::Outcome> sending =
-        m_statusSend->run(send::fingerprint(QByteArray::number(id) + code.toUtf8()), step, check);
+    QCoro::Task<send::Outcome> sending = sale_sends::sendDeliveryStatus(m_statusSend, id, code);
     const send::Outcome outcome = co_await std::move(sending);
     if (!self)
         co_return;

@@ -2,8 +2,8 @@
 
 #include "core/async.h"
 #include "core/send/send_guard.h"
-#include "features/crm_client/services/crm_send.h"
 #include "features/crm_client/services/crm_service.h"
+#include "features/crm_client/services/crm_send.h"
 #include "features/deals/widgets/deal_quantity_dialog.h"
 #include "features/sales/services/sale_checks.h"
 #include "features/sheet_kit/widgets/recovery_dialog_support.h"
@@ -27,12 +27,6 @@ MarkDeliveredResult deliveredResult(const DealQuantityDialog &dialog, bool recor
             result.invoice = invoice.toObject();
     }
     return result;
-}
-
-QCoro::Task<send::Outcome> postDelivery(qint64 saleId, qint64 quantity, QString date)
-{
-    const CrmOutcome result = co_await CRMService::markSaleDelivered(saleId, quantity, date);
-    co_return crm_send::outcome(result);
 }
 
 // The guard's outcome as the dialog reads it: recorded, refused with a text, or (no answer
@@ -61,7 +55,7 @@ QCoro::Task<CrmOutcome> sendDelivery(QPointer<send::SendGuard> guard, qint64 sal
                            {QStringLiteral("quantity"), quantity},
                            {QStringLiteral("delivery_date"), date}};
     send::SendStep step = [saleId, quantity, date](QString) {
-        return postDelivery(saleId, quantity, date);
+        return crm_send::outcomeOf(CRMService::markSaleDelivered(saleId, quantity, date));
     };
     sale_checks::Expect expect;
     expect.kind = sale_checks::Expect::Kind::RemainingAtMost;

@@ -1,26 +1,6 @@
 #include "features/sales/widgets/sale_detail_look.h"
 
-#include "core/theme/app_theme.h"
-#include "core/theme/color_math.h"
-
-#include <QLabel>
-
 namespace sale_detail_look {
-
-QColor tint(QRgb argb, qreal opacity)
-{
-    return theme::tintOver(color(argb), opacity);
-}
-
-QFont font(int nominalPx, int weight)
-{
-    return theme::sansFont(theme::textPx(nominalPx), weight);
-}
-
-QLabel *label(const QString &text, QRgb colour, int nominalPx, int weight, QWidget *parent)
-{
-    return theme::plainLabel(text, color(colour), font(nominalPx, weight), parent);
-}
 
 QString styleSheet()
 {

@@ -3,15 +3,11 @@
 // Look of the sale detail page and the signed deal note check: colours, sizes and the style
 // sheet, by name. Widgets use these names, never literal colours or pixel numbers.
 
+#include "core/theme/look_kit.h"
 #include "core/theme/palette.h"
 #include "core/theme/theme_tokens.h"
 
-#include <QColor>
-#include <QFont>
 #include <QString>
-
-class QLabel;
-class QWidget;
 
 namespace sale_detail_look {
 
@@ -71,16 +67,10 @@ inline constexpr int sectionText = 15;
 inline constexpr int highlightText = 16;
 inline constexpr int codeText = 22;
 
-inline QColor color(QRgb argb)
-{
-    return theme::color(argb);
-}
-// argb at opacity over white, opaque.
-QColor tint(QRgb argb, qreal opacity);
-
-QFont font(int nominalPx, int weight = theme::weightRegular);
-// A plain-text label in colour, size and weight.
-QLabel *label(const QString &text, QRgb colour, int nominalPx, int weight, QWidget *parent);
+using look_kit::color;
+using look_kit::font;
+using look_kit::label;
+using look_kit::tint;
 
 // The style sheet of both screens (card, chips, buttons, search field).
 QString styleSheet();

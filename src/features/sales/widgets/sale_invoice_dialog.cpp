@@ -27,30 +27,6 @@
 
 #include <algorithm>
 
-namespace {
-
-// An outlined button laid out by its own child widgets.
-class SaleInvoiceTileButton : public QPushButton
-{
-public:
-    using QPushButton::QPushButton;
-    QSize sizeHint() const override
-    {
-        return layout() ? layout()->sizeHint() : QPushButton::sizeHint();
-    }
-    QSize minimumSizeHint() const override { return sizeHint(); }
-};
-
-QLabel *saleInvoiceIcon(const QString &name, QRgb argb, int size, QWidget *parent)
-{
-    auto *l = new QLabel(parent);
-    l->setPixmap(icons::icon(name, sale_notes_look::color(argb), size).pixmap(size, size));
-    l->setFixedSize(size, size);
-    return l;
-}
-
-} // namespace
-
 SaleInvoiceDialog::SaleInvoiceDialog(qint64 saleId, std::optional<QJsonObject> invoice,
                                      QWidget *parent)
     : QDialog(parent), m_saleId(saleId), m_invoice(std::move(invoice))
@@ -73,8 +49,8 @@ SaleInvoiceDialog::SaleInvoiceDialog(qint64 saleId, std::optional<QJsonObject> i
 
     auto *titleRow = new QHBoxLayout;
     titleRow->setSpacing(sale_notes_look::smallGap + 2);
-    titleRow->addWidget(saleInvoiceIcon(QStringLiteral("receipt_long"), sale_notes_look::green,
-                                        theme::iconSize, this));
+    titleRow->addWidget(sale_notes_look::icon(QStringLiteral("receipt_long"),
+                                              sale_notes_look::green, theme::iconSize, this));
     auto *title = sale_notes_look::label(QStringLiteral("Invoice"), sale_notes_look::ink,
                                          sale_notes_look::titleText + 2, theme::weightBold, this);
     title->setObjectName(QStringLiteral("invoiceTitle"));
@@ -176,13 +152,14 @@ SaleInvoiceDialog::Tile SaleInvoiceDialog::makeTile(const QString &objectName, c
 {
     Tile tile;
     tile.target = target;
-    tile.button = new SaleInvoiceTileButton(this);
+    tile.button = sale_notes_look::layoutButton(this);
     tile.button->setObjectName(objectName);
     tile.button->setProperty("saleNotesRole", QStringLiteral("tile"));
     tile.button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     tile.button->setCursor(Qt::PointingHandCursor);
 
-    tile.icon = saleInvoiceIcon(icon, theme::primary, sale_notes_look::iconSmall + 4, tile.button);
+    tile.icon =
+        sale_notes_look::icon(icon, theme::primary, sale_notes_look::iconSmall + 4, tile.button);
     tile.icon->setObjectName(QStringLiteral("tileIcon"));
     tile.spinner = new Spinner(sale_notes_look::spinnerSmall, 2,
                                sale_notes_look::color(theme::primary), tile.button);

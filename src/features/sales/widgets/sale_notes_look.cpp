@@ -1,8 +1,11 @@
 #include "features/sales/widgets/sale_notes_look.h"
 
 #include "core/theme/app_theme.h"
+#include "core/theme/icons.h"
 
 #include <QLabel>
+#include <QLayout>
+#include <QPushButton>
 
 namespace sale_notes_look {
 
@@ -12,6 +15,17 @@ QString hex(QRgb argb)
 {
     return color(argb).name(QColor::HexRgb);
 }
+
+class LayoutButton : public QPushButton
+{
+public:
+    using QPushButton::QPushButton;
+    QSize sizeHint() const override
+    {
+        return layout() ? layout()->sizeHint() : QPushButton::sizeHint();
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+};
 
 } // namespace
 
@@ -23,6 +37,11 @@ QFont font(int nominalPx, int weight)
 QLabel *label(const QString &text, QRgb argb, int nominalPx, int weight, QWidget *parent)
 {
     return theme::plainLabel(text, color(argb), font(nominalPx, weight), parent);
+}
+
+QPushButton *layoutButton(QWidget *parent)
+{
+    return new LayoutButton(parent);
 }
 
 QString styleSheet()

@@ -3,6 +3,7 @@
 // Look of the sale invoice dialog and the emergency deal note screen: colours, sizes and their
 // style sheet, by name.
 
+#include "core/theme/look_kit.h"
 #include "core/theme/theme_tokens.h"
 
 #include <QColor>
@@ -10,6 +11,7 @@
 #include <QString>
 
 class QLabel;
+class QPushButton;
 class QWidget;
 
 namespace sale_notes_look {
@@ -59,6 +61,12 @@ QFont font(int nominalPx, int weight = theme::weightRegular);
 // A plain-text label in colour, size and weight.
 QLabel *label(const QString &text, QRgb color, int nominalPx = bodyText,
               int weight = theme::weightRegular, QWidget *parent = nullptr);
+
+// A Material icon in colour, size pixels square.
+using look_kit::icon;
+
+// A flat push button sized by the layout of its own child widgets.
+QPushButton *layoutButton(QWidget *parent = nullptr);
 
 // The style sheet of both, picked by objectName and the property "saleNotesRole".
 QString styleSheet();

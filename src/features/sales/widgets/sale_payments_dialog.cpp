@@ -6,7 +6,6 @@
 #include "core/widgets/resizable_data_table.h"
 #include "features/crm_client/services/crm_service.h"
 #include "features/sales/models/sale_payments_model.h"
-#include "features/sales/models/transfer_cells.h"
 #include "features/sales/transfer_look.h"
 #include "features/sales/widgets/transfer_cell_delegate.h"
 
@@ -42,16 +41,7 @@ SalePaymentsDialog::SalePaymentsDialog(qint64 saleId, const QString &saleCode, Q
 
     m_table = new ResizableDataTable(QString::fromLatin1(kTableId), m_model, this);
     m_table->setObjectName(QStringLiteral("salePaymentsTable"));
-    auto *cells = new TransferCellDelegate(m_table->sizes(), this);
-    m_table->view()->setItemDelegate(cells);
-    connect(m_table, &ResizableDataTable::sizesReplaced, cells, &TransferCellDelegate::setSizes);
-    connect(cells, &TransferCellDelegate::triggered, this,
-            [this](const QModelIndex &index, TransferCellDelegate::Hit hit, const QRect &) {
-                if (hit == TransferCellDelegate::Hit::Copy)
-                    copyable_code::copyCodeToClipboard(
-                        this, index.data(transfer_cells::CopyRole).toString(),
-                        index.data(transfer_cells::CopyLabelRole).toString());
-            });
+    TransferCellDelegate::attachCopying(m_table, this);
 
     m_state = new LoadedStateView(m_table, this);
     m_state->setMinimumHeight(kLoaderBox);
@@ -88,19 +78,7 @@ bool SalePaymentsDialog::isLoading() const
 
 int SalePaymentsDialog::page() const
 {
-    switch (m_state->phase()) {
-    case LoadedStateView::Phase::Idle:
-    case LoadedStateView::Phase::Loading:
-        return LoadingPage;
-    case LoadedStateView::Phase::Failed:
-        return ErrorPage;
-    case LoadedStateView::Phase::Empty:
-        return EmptyPage;
-    case LoadedStateView::Phase::Rows:
-    case LoadedStateView::Phase::Stale:
-        return TablePage;
-    }
-    return LoadingPage;
+    return m_state->byPhase<int>(LoadingPage, ErrorPage, EmptyPage, TablePage);
 }
 
 QCoro::Task<> SalePaymentsDialog::load()

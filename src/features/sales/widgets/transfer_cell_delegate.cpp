@@ -1,6 +1,7 @@
 #include "features/sales/widgets/transfer_cell_delegate.h"
 
 #include "core/theme/icons.h"
+#include "core/widgets/copyable_code.h"
 #include "core/widgets/pill.h"
 #include "features/sales/models/transfer_cells.h"
 #include "features/sales/transfer_look.h"
@@ -10,6 +11,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTableView>
 #include <QToolTip>
 
 using namespace transfer_cells;
@@ -148,6 +150,27 @@ void drawIcon(QPainter *p, const QString &name, const QRect &r, const QColor &co
 TransferCellDelegate::TransferCellDelegate(TableColumnSizes *sizes, QObject *parent)
     : ResizableCell(sizes, parent)
 {}
+
+TransferCellDelegate *TransferCellDelegate::attach(ResizableDataTable *table, QWidget *owner)
+{
+    auto *cells = new TransferCellDelegate(table->sizes(), owner);
+    table->view()->setItemDelegate(cells);
+    connect(table, &ResizableDataTable::sizesReplaced, cells, &TransferCellDelegate::setSizes);
+    return cells;
+}
+
+TransferCellDelegate *TransferCellDelegate::attachCopying(ResizableDataTable *table, QWidget *owner)
+{
+    TransferCellDelegate *cells = attach(table, owner);
+    connect(cells, &TransferCellDelegate::triggered, owner,
+            [owner](const QModelIndex &index, TransferCellDelegate::Hit hit, const QRect &) {
+                if (hit == TransferCellDelegate::Hit::Copy)
+                    copyable_code::copyCodeToClipboard(
+                        owner, index.data(transfer_cells::CopyRole).toString(),
+                        index.data(transfer_cells::CopyLabelRole).toString());
+            });
+    return cells;
+}
 
 QList<Part> TransferCellDelegate::parts(const QRect &rect, const QModelIndex &index)
 {

@@ -36,6 +36,11 @@ public:
 
     explicit TransferCellDelegate(TableColumnSizes *sizes, QObject *parent = nullptr);
 
+    // A delegate drawing table's cells, owned by owner and kept at the table's column sizes.
+    static TransferCellDelegate *attach(ResizableDataTable *table, QWidget *owner);
+    // The same for a table whose only action is a code's copy button: a click copies the code.
+    static TransferCellDelegate *attachCopying(ResizableDataTable *table, QWidget *owner);
+
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override;
     bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,

@@ -78,9 +78,7 @@ void TransferUploadDialog::reject()
 
 QCoro::Task<send::Outcome> TransferUploadDialog::sendStep()
 {
-    QCoro::Task<CrmOutcome> sending = send();
-    const CrmOutcome result = co_await std::move(sending);
-    co_return crm_send::outcome(result);
+    return crm_send::outcomeOf(send());
 }
 
 QCoro::Task<> TransferUploadDialog::save()

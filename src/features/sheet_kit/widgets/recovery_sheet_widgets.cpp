@@ -1,52 +1,16 @@
 #include "features/sheet_kit/widgets/recovery_sheet_widgets.h"
 
 #include "features/sheet_kit/recovery_look.h"
+#include "features/sheet_kit/widgets/recovery_fit_label.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QResizeEvent>
 #include <QVBoxLayout>
 
 namespace {
 
 using namespace recovery_look;
-
-// A one-line label whose font shrinks so that the text fits its width; never larger than the
-// given size.
-class FitLabel : public QLabel
-{
-public:
-    FitLabel(const QString &text, qreal nominal, QWidget *parent)
-        : QLabel(parent), m_pixelSize(fontPx(nominal))
-    {
-        setTextFormat(Qt::PlainText);
-        QLabel::setText(text);
-        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-        QFont f = font();
-        f.setPixelSize(m_pixelSize);
-        f.setWeight(QFont::Bold);
-        setFont(f);
-        setMinimumHeight(QFontMetrics(f).height());
-    }
-
-protected:
-    void resizeEvent(QResizeEvent *event) override
-    {
-        QLabel::resizeEvent(event);
-        QFont f = font();
-        f.setPixelSize(m_pixelSize);
-        const int full = QFontMetrics(f).horizontalAdvance(text());
-        const int room = contentsRect().width();
-        if (full > room && full > 0)
-            f.setPixelSize(qMax(1, m_pixelSize * room / full));
-        if (f != font())
-            setFont(f);
-    }
-
-private:
-    int m_pixelSize;
-};
 
 } // namespace
 
@@ -111,7 +75,7 @@ QWidget *recoveryPanelTotal(const QString &label, const QString &value, QWidget 
     QWidget *box = part("panelTotal", parent);
     QVBoxLayout *column = columnLayout(box, 2);
     column->addWidget(recovery_look::label(label, "panelTotalLabel", "panelTotalLabel", box));
-    auto *amount = new FitLabel(value, textPanelTotal, box);
+    auto *amount = new RecoveryFitLabel(value, textPanelTotal, box);
     amount->setObjectName(QStringLiteral("panelTotalValue"));
     setRole(amount, "panelTotalValue");
     column->addWidget(amount);

@@ -4,6 +4,7 @@
 #include "core/widgets/elided_label.h"
 #include "core/widgets/spinner.h"
 #include "features/sheet_kit/recovery_look.h"
+#include "features/sheet_kit/widgets/recovery_fit_label.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -157,7 +158,7 @@ RecoverySubmitButton::RecoverySubmitButton(const QString &labelText, bool busy,
     m_arrow->setObjectName(QStringLiteral("submitArrow"));
     m_arrow->setAttribute(Qt::WA_TransparentForMouseEvents);
     row->addWidget(m_arrow);
-    m_label = recovery_look::label(labelText, "submitLabel", this);
+    m_label = new RecoveryFitLabel(labelText, "submitLabel", this);
     m_label->setObjectName(QStringLiteral("submitLabel"));
     m_label->setAttribute(Qt::WA_TransparentForMouseEvents);
     row->addWidget(m_label);
@@ -249,28 +250,9 @@ void RecoverySubmitButton::resizeEvent(QResizeEvent *event)
 
 void RecoverySubmitButton::fitLabel()
 {
-    m_label->setStyleSheet(QString());
-    m_label->ensurePolished();
     const QMargins pad = layout()->contentsMargins();
     const int icon = m_busy ? m_spinner->sizeHint().width() : m_arrow->sizeHint().width();
-    const int room = width() - pad.left() - pad.right() - icon - layout()->spacing();
-    QFont font = m_label->font();
-    const qreal designed = font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF();
-    qreal size = designed;
-    const auto advance = [&] {
-        return QFontMetrics(font).horizontalAdvance(m_label->text());
-    };
-    while (room > 0 && advance() > room && size > designed * 0.75) {
-        size -= 0.5;
-        if (font.pixelSize() > 0)
-            font.setPixelSize(int(size));
-        else
-            font.setPointSizeF(size);
-    }
-    if (size < designed)
-        m_label->setStyleSheet(font.pixelSize() > 0
-                                   ? QStringLiteral("font-size: %1px;").arg(font.pixelSize())
-                                   : QStringLiteral("font-size: %1pt;").arg(size));
+    m_label->fitTo(width() - pad.left() - pad.right() - icon - layout()->spacing());
 }
 
 QSize RecoverySubmitButton::sizeHint() const

@@ -13,6 +13,7 @@
 
 class QLabel;
 class ElidedLabel;
+class RecoveryFitLabel;
 class Spinner;
 
 // Brand-blue panel: children stacked in a scrolling upper part, footer pinned at the bottom.
@@ -82,7 +83,7 @@ private:
     bool m_onDark = false;
     Spinner *m_spinner = nullptr;
     QLabel *m_arrow = nullptr;
-    QLabel *m_label = nullptr;
+    RecoveryFitLabel *m_label = nullptr;
 };
 
 // The white strip under a narrow sheet: caption over value at the left, the button at the

@@ -2,6 +2,7 @@
 
 #include "core/async.h"
 #include "core/navigator.h"
+#include "core/widgets/dialog_backdrop.h"
 
 #include <QDateTime>
 #include <QEvent>
@@ -90,6 +91,21 @@ bool ActiveNavTracker::isCurrentPage(const QWidget *page)
         return false;
     Navigator *nav = Navigator::of(page);
     return nav && nav->currentPage() == page;
+}
+
+bool ActiveNavTracker::onTopUncovered(const QWidget *context)
+{
+    if (!context || !context->isVisible())
+        return false;
+    QWidget *page = pageOf(context);
+    const Navigator *nav = Navigator::of(context);
+    if (!page || !nav || !nav->isTopRoute(page))
+        return false;
+    for (const DialogBackdrop *backdrop : context->window()->findChildren<DialogBackdrop *>()) {
+        if (backdrop->isVisible())
+            return false;
+    }
+    return true;
 }
 
 void ActiveNavTracker::refresh()

@@ -65,6 +65,9 @@ public:
     static QWidget *pageOf(const QWidget *widget);
     // Whether page is the current page of its navigator.
     static bool isCurrentPage(const QWidget *page);
+    // Whether context is shown on its navigator's top page with no dialog backdrop over its
+    // window: where a pop-up may be put in front of the user.
+    static bool onTopUncovered(const QWidget *context);
 
 signals:
     void activeRouteChanged();

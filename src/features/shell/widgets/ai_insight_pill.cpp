@@ -142,16 +142,7 @@ void AiInsightPill::paintEvent(QPaintEvent *)
     p.setFont(teaserFont());
     p.setPen(white);
     // A long server text is cut at the widest pill and kept whole as the tool tip.
-    const bool fits =
-        pill::textWidth(teaserFont(), text(), this) <= int(teaser.width()) + pill::kSlack;
-    p.drawText(
-        teaser.adjusted(0, 0, pill::kSlack, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip,
-        fits
-            ? text()
-            : QFontMetricsF(teaserFont(), this).elidedText(text(), Qt::ElideRight, teaser.width()));
-    const QString tip = fits ? QString() : text();
-    if (toolTip() != tip)
-        setToolTip(tip);
+    pill::drawLabel(&p, this, teaser, teaserFont(), text());
 }
 
 QCoro::Task<> AiInsightPill::openPopover()

@@ -193,17 +193,7 @@ void CategoryPill::paintEvent(QPaintEvent *)
                            countRect.left() - kGap - (iconRect.right() + kGap), r.height());
     p.setFont(labelFont());
     p.setPen(ink);
-    // Cut only past the widest label; then the whole label is the tool tip.
-    const bool fits =
-        pill::textWidth(labelFont(), text(), this) <= int(labelRect.width()) + pill::kSlack;
-    p.drawText(labelRect.adjusted(0, 0, pill::kSlack, 0),
-               Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip,
-               fits ? text()
-                    : QFontMetricsF(labelFont(), this)
-                          .elidedText(text(), Qt::ElideRight, labelRect.width()));
-    const QString tip = fits ? QString() : text();
-    if (toolTip() != tip)
-        setToolTip(tip);
+    pill::drawLabel(&p, this, labelRect, labelFont(), text());
 
     // Marker
     if (active) {

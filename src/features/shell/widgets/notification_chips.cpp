@@ -77,16 +77,7 @@ void CountChip::paintEvent(QPaintEvent *)
     const QRect labelRect(kPadH, 0, width() - 2 * kPadH - kGap - countWidth, height());
     p.setFont(labelFont());
     p.setPen(textColor);
-    const bool fits =
-        pill::textWidth(labelFont(), text(), this) <= labelRect.width() + pill::kSlack;
-    p.drawText(labelRect.adjusted(0, 0, pill::kSlack, 0),
-               Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip,
-               fits ? text()
-                    : QFontMetricsF(labelFont(), this)
-                          .elidedText(text(), Qt::ElideRight, labelRect.width()));
-    const QString tip = fits ? QString() : text();
-    if (toolTip() != tip)
-        setToolTip(tip);
+    pill::drawLabel(&p, this, labelRect, labelFont(), text());
 
     p.setFont(countFont());
     pill::paint(&p, QRect(width() - kPadH - countWidth, 6, countWidth, height() - 12), countText,

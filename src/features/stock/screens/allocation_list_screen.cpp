@@ -1,22 +1,17 @@
 #include "features/stock/screens/allocation_list_screen.h"
 
-#include "core/export/export_files.h"
-#include "core/navigator.h"
 #include "core/session/live_state.h"
 #include "core/session/token_storage.h"
-#include "core/theme/icons.h"
 #include "core/theme/palette.h"
 #include "core/utils/document_opener.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/snack_bar.h"
-#include "core/widgets/page_back.h"
 #include "features/crm_client/services/crm_service.h"
 #include "features/shell/notification_look.h"
 #include "features/shell/widgets/notification_category_bar.h"
 #include "features/stock/models/stock_models.h"
+#include "features/stock/screens/stock_bar.h"
 #include "features/stock/services/stock_export_helper.h"
-#include "platform/file_saver.h"
-#include "platform/platform.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -127,30 +122,14 @@ AllocationListScreen::AllocationListScreen(QWidget *parent) : QWidget(parent)
 
     auto *bar = new QHBoxLayout;
     bar->setContentsMargins(12, 8, 12, 0);
-    auto *back = new QToolButton(this);
-    back->setObjectName(QStringLiteral("allocBack"));
-    back->setIcon(icons::icon(QStringLiteral("arrow_back")));
-    page_back::attach(back);
-    back->setToolTip(QStringLiteral("Back"));
-    connect(back, &QToolButton::clicked, this, [this] {
-        if (Navigator *nav = Navigator::of(this))
-            nav->closeRoute(this);
-    });
-    m_title = new QLabel(this);
+    QToolButton *back = stock_bar::backButton(this, QStringLiteral("allocBack"));
+    m_title = stock_bar::title(QString(), this);
     m_title->setObjectName(QStringLiteral("allocTitle"));
-    QFont tf = m_title->font();
-    tf.setPixelSize(18);
-    tf.setBold(true);
-    m_title->setFont(tf);
-    auto *refresh = new QToolButton(this);
-    refresh->setObjectName(QStringLiteral("allocRefresh"));
-    refresh->setIcon(icons::icon(QStringLiteral("refresh")));
-    refresh->setToolTip(QStringLiteral("Refresh"));
+    QToolButton *refresh = stock_bar::action(this, QStringLiteral("allocRefresh"),
+                                             QStringLiteral("refresh"), QStringLiteral("Refresh"));
     connect(refresh, &QToolButton::clicked, this, [this] { load(); });
-    m_export = new QToolButton(this);
-    m_export->setObjectName(QStringLiteral("allocExport"));
-    m_export->setIcon(icons::icon(QStringLiteral("download")));
-    m_export->setToolTip(QStringLiteral("Export to Excel"));
+    m_export = stock_bar::action(this, QStringLiteral("allocExport"), QStringLiteral("download"),
+                                 QStringLiteral("Export to Excel"));
     connect(m_export, &QToolButton::clicked, this, [this] { exportToExcel(); });
     bar->addWidget(back);
     bar->addWidget(m_title, 1);
@@ -394,17 +373,10 @@ QCoro::Task<> AllocationListScreen::exportToExcel()
     bool opened = false;
     try {
         const auto build = [rows] { return StockExportHelper::buildAllocationWorkbook(rows); };
-        const QByteArray bytes = co_await export_files::buildOffThread(build);
-        const QString name = QStringLiteral("user_allocations_") +
-                             QString::number(QDateTime::currentMSecsSinceEpoch()) +
-                             QStringLiteral(".xlsx");
-        const platform::FileSaver::SaveResult saved =
-            co_await platform::fileSaver().saveToTemporary(name, bytes);
-        if (!saved.ok)
-            throw std::runtime_error(saved.error.toStdString());
-        savedPath = saved.path;
-        opened = document_opener::openSavedDocument(saved.path) ==
-                 document_opener::Result::Opened;
+        QCoro::Task<QString> saving = StockExportHelper::saveStampedWorkbook(
+            build, QStringLiteral("user_allocations_"), false);
+        savedPath = co_await std::move(saving);
+        opened = document_opener::openSavedDocument(savedPath) == document_opener::Result::Opened;
     } catch (const std::exception &e) {
         failure = QString::fromUtf8(e.what());
     }

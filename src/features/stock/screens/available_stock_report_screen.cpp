@@ -1,16 +1,11 @@
 #include "features/stock/screens/available_stock_report_screen.h"
 
-#include "core/export/export_files.h"
-#include "core/navigator.h"
 #include "core/session/live_state.h"
-#include "core/theme/icons.h"
 #include "core/theme/palette.h"
 #include "core/widgets/snack_bar.h"
-#include "core/widgets/page_back.h"
+#include "features/stock/screens/stock_bar.h"
 #include "features/stock/services/stock_export_helper.h"
 #include "features/stock/stock_theme.h"
-#include "platform/file_saver.h"
-#include "platform/platform.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -127,23 +122,10 @@ AvailableStockReportScreen::AvailableStockReportScreen(QList<QJsonObject> batche
     m_live = new LiveState(this, this);
     auto *layout = new QVBoxLayout(this);
     auto *bar = new QHBoxLayout;
-    auto *back = new QToolButton(this);
-    back->setIcon(icons::icon(QStringLiteral("arrow_back")));
-    page_back::attach(back);
-    back->setToolTip(QStringLiteral("Back"));
-    connect(back, &QToolButton::clicked, this, [this] {
-        if (Navigator *nav = Navigator::of(this))
-            nav->closeRoute(this);
-    });
-    auto *title = new QLabel(QStringLiteral("Available Stock Report"), this);
-    QFont tf = title->font();
-    tf.setPixelSize(18);
-    tf.setBold(true);
-    title->setFont(tf);
-    m_download = new QToolButton(this);
-    m_download->setObjectName(QStringLiteral("reportDownload"));
-    m_download->setIcon(icons::icon(QStringLiteral("download")));
-    m_download->setToolTip(QStringLiteral("Download Excel"));
+    QToolButton *back = stock_bar::backButton(this);
+    QLabel *title = stock_bar::title(QStringLiteral("Available Stock Report"), this);
+    m_download = stock_bar::action(this, QStringLiteral("reportDownload"),
+                                   QStringLiteral("download"), QStringLiteral("Download Excel"));
     connect(m_download, &QToolButton::clicked, this, [this] { exportReport(); });
     bar->addWidget(back);
     bar->addWidget(title, 1);
@@ -222,15 +204,10 @@ QCoro::Task<> AvailableStockReportScreen::exportReport()
     QString message;
     try {
         const auto build = [maps] { return StockExportHelper::buildAvailableReport(maps); };
-        const QByteArray bytes = co_await export_files::buildOffThread(build);
-        const QString name = QStringLiteral("available_stock_report_") +
-                             QString::number(QDateTime::currentMSecsSinceEpoch()) +
-                             QStringLiteral(".xlsx");
-        const platform::FileSaver::SaveResult saved =
-            co_await platform::fileSaver().saveToDownloads(name, bytes);
-        if (!saved.ok)
-            throw std::runtime_error(saved.error.toStdString());
-        message = QStringLiteral("Downloaded to: ") + saved.path;
+        QCoro::Task<QString> saving = StockExportHelper::saveStampedWorkbook(
+            build, QStringLiteral("available_stock_report_"), true);
+        const QString path = co_await std::move(saving);
+        message = QStringLiteral("Downloaded to: ") + path;
     } catch (const std::exception &e) {
         message = QStringLiteral("Export failed: ") + QString::fromUtf8(e.what());
     }

@@ -272,6 +272,21 @@ StockUserFigures stockUserFiguresOf(const QJsonObject &u)
     return f;
 }
 
+// Each user of each batch, with the user's figures and the batch's landing rate.
+template <typename F> void forEachStockUser(qsizetype count, const StockChunkReader &read, F each)
+{
+    forEachStockBatch(count, read, [&](const QJsonObject &b) {
+        const QJsonArray users = usersOf(b);
+        if (users.isEmpty())
+            return;
+        const double landing = decimalOf(b.value(QStringLiteral("landing_rate")));
+        for (const QJsonValue &uv : users) {
+            const QJsonObject u = uv.toObject();
+            each(b, u, stockUserFiguresOf(u), landing);
+        }
+    });
+}
+
 // The sheets of the stock workbook as the streaming writer takes them.
 class StockWorkbookWriter
 {
@@ -334,6 +349,18 @@ public:
     void day(XlStreamWorkbook::Sheet &ws, int row, int column, const QDateTime &ist)
     {
         day(ws, row, column, ist, m_borderDate, m_border);
+    }
+
+    // A table sheet: headers in row 0, then the rows fill writes (it counts them in its row);
+    // without rows, one empty bordered row.
+    template <typename F> void tableSheet(const QString &name, const QStringList &headers, F fill)
+    {
+        XlStreamWorkbook::Sheet &ws = addSheet(name, 24);
+        headerRow(ws, 0, headers);
+        int row = 0;
+        fill(ws, row);
+        if (row == 0)
+            emptyRow(ws, int(headers.size()));
     }
 
     QByteArray toBytes() { return m_book.toBytes(); }
@@ -414,7 +441,6 @@ QByteArray writeStockWorkbook(qsizetype count, const StockChunkReader &read,
 
     // One row per batch, banded by its status; the two date columns keep their format.
     {
-        XlStreamWorkbook::Sheet &ws = book.addSheet(QStringLiteral("Batch Summary"), 24);
         const QStringList headers{
             QStringLiteral("Product Short Name"), QStringLiteral("Product Long Name"),
             QStringLiteral("ISIN"),               QStringLiteral("Batch Number"),
@@ -427,81 +453,73 @@ QByteArray writeStockWorkbook(qsizetype count, const StockChunkReader &read,
             QStringLiteral("Profit/Loss"),        QStringLiteral("Assigned Users"),
             QStringLiteral("Salespersons"),       QStringLiteral("Last Allocation Date"),
             QStringLiteral("Status")};
-        book.headerRow(ws, 0, headers);
-        int row = 0;
-        forEachStockBatch(count, read, [&](const QJsonObject &b) {
-            const StockBatchFigures f = stockFiguresOf(b);
-            QStringList names;
-            for (const QJsonValue &u : std::as_const(f.users)) {
-                const QString name = text(u.toObject(), "user_name").trimmed();
-                if (!name.isEmpty())
-                    names << name;
-            }
-            ++row;
-            const quint32 plain = book.fill(f.status, false);
-            const quint32 dated = book.fill(f.status, true);
-            int c = 0;
-            for (const char *key :
-                 {"product", "product_long_name", "isin", "batch_number", "deal_code", "entity"})
-                ws.setText(row, c++, text(b, key), plain);
-            book.day(ws, row, c++, parseStockDate(b.value(QStringLiteral("batch_date"))), dated,
-                     dated);
-            for (const double n :
-                 {f.landing, f.cost, double(f.batchQty), double(f.allocatedQty), double(f.sold),
-                  double(std::max<qint64>(0, f.entityAvailable)), double(f.closing), f.usage,
-                  f.value, f.profit, double(f.users.size())})
-                ws.setNumber(row, c++, n, plain);
-            ws.setText(row, c++, names.join(QStringLiteral(", ")), plain);
-            book.day(ws, row, c++, StockExportHelper::lastAllocated(f.users), dated, dated);
-            ws.setText(row, c, stockStatusText(f.status), plain);
-        });
-        if (row == 0)
-            book.emptyRow(ws, int(headers.size()));
+        book.tableSheet(
+            QStringLiteral("Batch Summary"), headers, [&](XlStreamWorkbook::Sheet &ws, int &row) {
+                forEachStockBatch(count, read, [&](const QJsonObject &b) {
+                    const StockBatchFigures f = stockFiguresOf(b);
+                    QStringList names;
+                    for (const QJsonValue &u : std::as_const(f.users)) {
+                        const QString name = text(u.toObject(), "user_name").trimmed();
+                        if (!name.isEmpty())
+                            names << name;
+                    }
+                    ++row;
+                    const quint32 plain = book.fill(f.status, false);
+                    const quint32 dated = book.fill(f.status, true);
+                    int c = 0;
+                    for (const char *key : {"product", "product_long_name", "isin", "batch_number",
+                                            "deal_code", "entity"})
+                        ws.setText(row, c++, text(b, key), plain);
+                    book.day(ws, row, c++, parseStockDate(b.value(QStringLiteral("batch_date"))),
+                             dated, dated);
+                    for (const double n :
+                         {f.landing, f.cost, double(f.batchQty), double(f.allocatedQty),
+                          double(f.sold), double(std::max<qint64>(0, f.entityAvailable)),
+                          double(f.closing), f.usage, f.value, f.profit, double(f.users.size())})
+                        ws.setNumber(row, c++, n, plain);
+                    ws.setText(row, c++, names.join(QStringLiteral(", ")), plain);
+                    book.day(ws, row, c++, StockExportHelper::lastAllocated(f.users), dated, dated);
+                    ws.setText(row, c, stockStatusText(f.status), plain);
+                });
+            });
     }
 
     // The users' allocations: the active ones, then the completed ones.
     for (const bool completed : {false, true}) {
-        XlStreamWorkbook::Sheet &ws =
-            book.addSheet(completed ? QStringLiteral("Completed Allocation")
-                                    : QStringLiteral("User Allocation"),
-                          24);
-        book.headerRow(ws, 0, allocationHeaders);
-        int row = 0;
-        forEachStockBatch(count, read, [&](const QJsonObject &b) {
-            const QJsonArray users = usersOf(b);
-            if (users.isEmpty())
-                return;
-            const double landing = decimalOf(b.value(QStringLiteral("landing_rate")));
-            for (const QJsonValue &uv : users) {
-                const QJsonObject u = uv.toObject();
-                const StockUserFigures f = stockUserFiguresOf(u);
-                if ((f.current < 1) != completed)
-                    continue;
-                ++row;
-                ws.setText(row, 0, text(u, "user_name"), border);
-                book.day(ws, row, 1, parseStockDate(u.value(QStringLiteral("allocated_on"))));
-                int c = 2;
-                for (const char *key : {"product", "product_long_name", "deal_code",
-                                        "batch_number", "isin", "entity"})
-                    ws.setText(row, c++, text(b, key), border);
-                const double sellPercent =
-                    f.assigned < 1 ? 0.0 : double(f.sold) / double(f.assigned) * 100.0;
-                for (const double n :
-                     {double(f.assigned), double(f.sold), double(f.current), f.rate, landing,
-                      sellPercent, double(f.current) * f.rate, (f.rate - landing) * double(f.sold)})
-                    ws.setNumber(row, c++, n, border);
-                ws.setText(row, c,
-                           f.current > 0 ? QStringLiteral("ACTIVE") : QStringLiteral("COMPLETED"),
-                           border);
-            }
-        });
-        if (row == 0)
-            book.emptyRow(ws, int(allocationHeaders.size()));
+        book.tableSheet(
+            completed ? QStringLiteral("Completed Allocation") : QStringLiteral("User Allocation"),
+            allocationHeaders, [&](XlStreamWorkbook::Sheet &ws, int &row) {
+                forEachStockUser(
+                    count, read,
+                    [&](const QJsonObject &b, const QJsonObject &u, const StockUserFigures &f,
+                        double landing) {
+                        if ((f.current < 1) != completed)
+                            return;
+                        ++row;
+                        ws.setText(row, 0, text(u, "user_name"), border);
+                        book.day(ws, row, 1,
+                                 parseStockDate(u.value(QStringLiteral("allocated_on"))));
+                        int c = 2;
+                        for (const char *key : {"product", "product_long_name", "deal_code",
+                                                "batch_number", "isin", "entity"})
+                            ws.setText(row, c++, text(b, key), border);
+                        const double sellPercent =
+                            f.assigned < 1 ? 0.0 : double(f.sold) / double(f.assigned) * 100.0;
+                        for (const double n :
+                             {double(f.assigned), double(f.sold), double(f.current), f.rate,
+                              landing, sellPercent, double(f.current) * f.rate,
+                              (f.rate - landing) * double(f.sold)})
+                            ws.setNumber(row, c++, n, border);
+                        ws.setText(row, c,
+                                   f.current > 0 ? QStringLiteral("ACTIVE")
+                                                 : QStringLiteral("COMPLETED"),
+                                   border);
+                    });
+            });
     }
 
     // Every allocation that sold.
     {
-        XlStreamWorkbook::Sheet &ws = book.addSheet(QStringLiteral("Sell Transactions"), 24);
         const QStringList headers{
             QStringLiteral("Product Short Name"), QStringLiteral("Product Long Name"),
             QStringLiteral("Batch"),              QStringLiteral("ISIN"),
@@ -510,36 +528,35 @@ QByteArray writeStockWorkbook(qsizetype count, const StockChunkReader &read,
             QStringLiteral("Landing Rate"),       QStringLiteral("Gross Amount"),
             QStringLiteral("Profit/Loss"),        QStringLiteral("Margin %"),
             QStringLiteral("Status")};
-        book.headerRow(ws, 0, headers);
-        int row = 0;
-        forEachStockBatch(count, read, [&](const QJsonObject &b) {
-            const QJsonArray users = usersOf(b);
-            if (users.isEmpty())
-                return;
-            const double landing = decimalOf(b.value(QStringLiteral("landing_rate")));
-            for (const QJsonValue &uv : users) {
-                const QJsonObject u = uv.toObject();
-                const StockUserFigures f = stockUserFiguresOf(u);
-                if (f.sold < 1)
-                    continue;
-                ++row;
-                int c = 0;
-                for (const char *key : {"product", "product_long_name", "batch_number", "isin"})
-                    ws.setText(row, c++, text(b, key), border);
-                ws.setText(row, c++, text(u, "user_name"), border);
-                book.day(ws, row, c++, parseStockDate(u.value(QStringLiteral("allocated_on"))));
-                const double userProfit = (f.rate - landing) * double(f.sold);
-                const double margin = landing > 0 ? (f.rate - landing) / landing * 100.0 : 0.0;
-                for (const double n : {double(f.sold), f.rate, landing, double(f.sold) * f.rate,
-                                       userProfit, margin})
-                    ws.setNumber(row, c++, n, border);
-                ws.setText(row, c,
-                           userProfit >= 0 ? QStringLiteral("PROFIT") : QStringLiteral("LOSS"),
-                           border);
-            }
-        });
-        if (row == 0)
-            book.emptyRow(ws, int(headers.size()));
+        book.tableSheet(
+            QStringLiteral("Sell Transactions"), headers,
+            [&](XlStreamWorkbook::Sheet &ws, int &row) {
+                forEachStockUser(
+                    count, read,
+                    [&](const QJsonObject &b, const QJsonObject &u, const StockUserFigures &f,
+                        double landing) {
+                        if (f.sold < 1)
+                            return;
+                        ++row;
+                        int c = 0;
+                        for (const char *key :
+                             {"product", "product_long_name", "batch_number", "isin"})
+                            ws.setText(row, c++, text(b, key), border);
+                        ws.setText(row, c++, text(u, "user_name"), border);
+                        book.day(ws, row, c++,
+                                 parseStockDate(u.value(QStringLiteral("allocated_on"))));
+                        const double userProfit = (f.rate - landing) * double(f.sold);
+                        const double margin =
+                            landing > 0 ? (f.rate - landing) / landing * 100.0 : 0.0;
+                        for (const double n : {double(f.sold), f.rate, landing,
+                                               double(f.sold) * f.rate, userProfit, margin})
+                            ws.setNumber(row, c++, n, border);
+                        ws.setText(row, c,
+                                   userProfit >= 0 ? QStringLiteral("PROFIT")
+                                                   : QStringLiteral("LOSS"),
+                                   border);
+                    });
+            });
     }
 
     {
@@ -650,6 +667,22 @@ QCoro::Task<> StockExportHelper::exportBatches(QWidget *context, QList<StockJson
         return buildStockWorkbookFromJson(batches, searchText, now);
     };
     co_await exportStockWorkbook(context, std::move(build), now);
+}
+
+QCoro::Task<QString> StockExportHelper::saveStampedWorkbook(std::function<QByteArray()> build,
+                                                            QString prefix, bool toDownloads)
+{
+    const QByteArray bytes = co_await export_files::buildOffThread(std::move(build));
+    const QString name =
+        prefix + QString::number(QDateTime::currentMSecsSinceEpoch()) + QStringLiteral(".xlsx");
+    platform::FileSaver::SaveResult saved;
+    if (toDownloads)
+        saved = co_await platform::fileSaver().saveToDownloads(name, bytes);
+    else
+        saved = co_await platform::fileSaver().saveToTemporary(name, bytes);
+    if (!saved.ok)
+        throw std::runtime_error(saved.error.toStdString());
+    co_return saved.path;
 }
 
 QCoro::Task<> StockExportHelper::exportStockWorkbook(QWidget *context,

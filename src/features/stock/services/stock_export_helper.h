@@ -53,6 +53,10 @@ public:
     static QByteArray buildAllocationWorkbook(const QList<QJsonObject> &rows);
     // The available stock report's rows (the batches shown, in order) with a "TOTAL" row.
     static QByteArray buildAvailableReport(const QList<QJsonObject> &batches);
+    // Builds a workbook off the UI thread and saves it as "<prefix><ms since epoch>.xlsx" into
+    // Downloads, or else the private temporary folder. The path written; throws on failure.
+    static QCoro::Task<QString> saveStampedWorkbook(std::function<QByteArray()> build,
+                                                    QString prefix, bool toDownloads);
 
 private:
     static QCoro::Task<> exportStockWorkbook(QWidget *context, std::function<QByteArray()> build,

@@ -12,6 +12,7 @@
 #include <QLayout>
 #include <QLayoutItem>
 #include <QPushButton>
+#include <QSize>
 #include <QToolButton>
 
 namespace tasks_look {
@@ -172,6 +173,14 @@ void snack(QWidget *anchor, const QString &value, bool error)
     SnackBar::Options o;
     o.kind = error ? SnackBar::Kind::Error : SnackBar::Kind::Success;
     SnackBar::show(anchor, value, o);
+}
+
+void placeFloating(QWidget *button, const QWidget *page, const QSize &least)
+{
+    const QSize s = button->sizeHint().expandedTo(least);
+    button->setGeometry(page->width() - s.width() - 24, page->height() - s.height() - 24,
+                        s.width(), s.height());
+    button->raise();
 }
 
 } // namespace tasks_look

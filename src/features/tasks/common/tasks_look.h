@@ -72,6 +72,10 @@ QString fieldCss();
 // A floating message over the window: red for errors, green otherwise.
 void snack(QWidget *anchor, const QString &text, bool error);
 
+// A floating action button over page: in its bottom right corner, 24 px in, its size hint but
+// at least least, above page's other children.
+void placeFloating(QWidget *button, const QWidget *page, const QSize &least);
+
 } // namespace tasks_look
 
 // The bar at the top of the task and forms pages: back, the title and trailing actions.

@@ -20,7 +20,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDrag>
-#include <QPainter>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
@@ -46,19 +45,6 @@ const QStringList kIcons{"description", "person_add", "group_add", "fact_check",
                          "checklist", "assignment_turned_in", "store", "payments", "receipt_long",
                          "laptop", "add_shopping_cart", "build", "inventory", "logout"};
 
-// A small round dot in the colour.
-QIcon colourDot(QRgb color)
-{
-    QPixmap dot(12, 12);
-    dot.fill(Qt::transparent);
-    QPainter p(&dot);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor::fromRgba(color));
-    p.drawEllipse(QRectF(2, 2, 8, 8));
-    return QIcon(dot);
-}
-
 // dotted: each entry with a dot in its category's colour.
 void fillChoices(QComboBox *box, const QList<FormChoice> &choices, const QString &current, bool dotted = false)
 {
@@ -66,7 +52,7 @@ void fillChoices(QComboBox *box, const QList<FormChoice> &choices, const QString
     box->clear();
     for (const FormChoice &c : choices) {
         if (dotted)
-            box->addItem(colourDot(forms_ui::formCategoryColor(c.value)), c.label, c.value);
+            box->addItem(forms_ui::colourDot(forms_ui::formCategoryColor(c.value), 12), c.label, c.value);
         else
             box->addItem(c.label, c.value);
     }

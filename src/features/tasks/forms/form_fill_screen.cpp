@@ -11,6 +11,7 @@
 #include "core/widgets/leave_guard.h"
 #include "core/widgets/searchable_dropdown.h"
 #include "core/widgets/time_picker_dialog.h"
+#include "features/tasks/common/submit_bar.h"
 #include "features/tasks/common/tasks_look.h"
 #include "features/tasks/forms/forms_ui.h"
 #include "features/tasks/tasks/task_models.h"
@@ -80,28 +81,18 @@ FormFillScreen::FormFillScreen(FormTemplate form, FormsMeta meta, QWidget *paren
     m_bodyLayout->setSpacing(12);
     scroll->setWidget(outer);
     col->addWidget(scroll, 1);
-    auto *bar = new QWidget(this);
-    bar->setObjectName(QStringLiteral("fillSubmitBar"));
-    bar->setAttribute(Qt::WA_StyledBackground);
-    bar->setStyleSheet(QStringLiteral("#fillSubmitBar { background: white; border-top: 1px solid %1; }").arg(QColor::fromRgba(look::border).name()));
-    auto *brow = new QHBoxLayout(bar);
-    brow->setContentsMargins(16, 10, 16, 10);
-    const QRgb accent = forms_ui::formCategoryColor(m_form.category);
-    m_submit = look::filledButton(QStringLiteral("Submit for approval"), accent, QStringLiteral("send"), bar);
-    m_submit->setObjectName(QStringLiteral("fillSubmit"));
-    m_submit->setMinimumHeight(46);
-    connect(m_submit, &QPushButton::clicked, this, [this] { detach(submit()); });
-    brow->addWidget(m_submit);
-    col->addWidget(bar);
-    m_send = new send::SendGuard(this, {QStringLiteral("the request"), QStringLiteral("sent")});
-    m_send->setShowsErrors(false);
-    m_send->setNotifier([this](const QString &text, send::SendGuard::Tone tone) {
-        look::snack(this, text, tone == send::SendGuard::Tone::Error);
-    });
-    m_send->addControl(m_submit);
-    connect(m_send, &send::SendGuard::busyChanged, this, [this](bool busy) {
-        m_submit->setText(busy ? QStringLiteral("Submitting...") : QStringLiteral("Submit for approval"));
-    });
+    submit_bar::Options submitBar;
+    submitBar.barName = QStringLiteral("fillSubmitBar");
+    submitBar.buttonName = QStringLiteral("fillSubmit");
+    submitBar.text = QStringLiteral("Submit for approval");
+    submitBar.busyText = QStringLiteral("Submitting...");
+    submitBar.accent = forms_ui::formCategoryColor(m_form.category);
+    submitBar.minHeight = 46;
+    submitBar.texts = {QStringLiteral("the request"), QStringLiteral("sent")};
+    const submit_bar::Parts bar = submit_bar::make(this, submitBar, [this] { detach(submit()); });
+    m_submit = bar.button;
+    m_send = bar.guard;
+    col->addWidget(bar.bar);
     Navigator::setBackHandler(this, [this] { return handleBack(); });
     // Answers are not dropped without asking (the controls are rebuilt, so changes are marked).
     auto *marker = new QWidget(this);

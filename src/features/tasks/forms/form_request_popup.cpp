@@ -3,7 +3,6 @@
 #include "core/navigator.h"
 #include "core/session/shown_once_ids.h"
 #include "core/theme/icons.h"
-#include "core/widgets/dialog_backdrop.h"
 #include "core/widgets/dialog_run.h"
 #include "features/crm_client/services/crm_service.h"
 #include "features/shell/models/active_nav.h"
@@ -90,21 +89,6 @@ QList<QJsonObject> FormRequestPopup::due(const QList<QJsonObject> &notifications
     return out;
 }
 
-bool FormRequestPopup::onTop(const QWidget *context)
-{
-    if (!context || !context->isVisible())
-        return false;
-    QWidget *page = ActiveNavTracker::pageOf(context);
-    const Navigator *nav = Navigator::of(context);
-    if (!page || !nav || !nav->isTopRoute(page))
-        return false;
-    for (const DialogBackdrop *backdrop : context->window()->findChildren<DialogBackdrop *>()) {
-        if (backdrop->isVisible())
-            return false;
-    }
-    return true;
-}
-
 QCoro::Task<bool> FormRequestPopup::maybeShow(QWidget *context, QList<QJsonObject> notifications)
 {
     return maybeShow(context, std::make_shared<QList<QJsonObject>>(std::move(notifications)));
@@ -124,7 +108,7 @@ QCoro::Task<bool> FormRequestPopup::maybeShow(QWidget *context, std::shared_ptr<
         auto load = loadPopped();
         const QList<qint64> poppedIds = co_await std::move(load);
         const QList<QJsonObject> dueItems = due(*notifications, poppedIds);
-        if (dueItems.isEmpty() || !ctx || !onTop(ctx)) {
+        if (dueItems.isEmpty() || !ctx || !ActiveNavTracker::onTopUncovered(ctx)) {
             s_busy = false;
             co_return false;
         }

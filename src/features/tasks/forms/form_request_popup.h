@@ -44,7 +44,6 @@ public:
 
 private:
     static ShownOnceIds &popped();
-    static bool onTop(const QWidget *context);
     static bool s_busy;
 };
 

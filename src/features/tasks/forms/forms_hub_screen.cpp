@@ -26,7 +26,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPainter>
 #include <QWidgetAction>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -52,19 +51,6 @@ QString chipCss(bool on, QRgb color)
                     .arg(look::css(look::tint(color, 0.15)), QColor::fromRgba(color).name())
               : QStringLiteral("QPushButton { background: white; border: 1px solid %1; color: %2; border-radius: 12px; padding: 4px 12px; }")
                     .arg(QColor::fromRgba(look::border).name(), QColor::fromRgba(look::slate).name());
-}
-
-// A small round dot in the colour, the chip's mark of its category.
-QIcon colourDot(QRgb color)
-{
-    QPixmap dot(10, 10);
-    dot.fill(Qt::transparent);
-    QPainter p(&dot);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor::fromRgba(color));
-    p.drawEllipse(QRectF(1, 1, 8, 8));
-    return QIcon(dot);
 }
 
 // The width of a catalogue tile: as many columns as tiles of at most 360 need, sharing the row.
@@ -117,6 +103,18 @@ QCoro::Task<send::Outcome> deleteForm(QString slug, std::shared_ptr<QString> mes
         co_return send::Outcome::fromError(std::current_exception());
     }
     co_return send::Outcome::done();
+}
+
+// The template in full; the catalogue's copy serves when it cannot be fetched.
+QCoro::Task<FormTemplate> templateInFull(FormTemplate form)
+{
+    try {
+        auto call = FormsService::fetchTemplate(form.slug);
+        FormTemplate got = co_await std::move(call);
+        co_return got;
+    } catch (...) {
+    }
+    co_return form;
 }
 
 } // namespace
@@ -496,7 +494,7 @@ void FormsHubScreen::rebuildCatalogue()
         auto *b = new QPushButton(look::buttonText(label), m_chips);
         b->setObjectName(QStringLiteral("category_") + (code.isEmpty() ? QStringLiteral("ALL") : code));
         if (!code.isEmpty()) {
-            b->setIcon(colourDot(color));
+            b->setIcon(forms_ui::colourDot(color, 10));
             b->setIconSize(QSize(10, 10));
         }
         b->setCursor(Qt::PointingHandCursor);
@@ -753,14 +751,8 @@ QCoro::Task<> FormsHubScreen::openForm(FormTemplate form)
         co_return;
     }
     QPointer<FormsHubScreen> self(this);
-    FormTemplate full = form;
-    try {
-        auto call = FormsService::fetchTemplate(form.slug);
-        FormTemplate got = co_await std::move(call);
-        full = std::move(got);
-    } catch (...) {
-        // The catalogue's copy serves.
-    }
+    QCoro::Task<FormTemplate> fetching = templateInFull(form);
+    const FormTemplate full = co_await std::move(fetching);
     if (!self)
         co_return;
     Navigator *nav = Navigator::of(this);
@@ -783,12 +775,8 @@ QCoro::Task<> FormsHubScreen::editTemplate(std::optional<FormTemplate> form)
     QPointer<FormsHubScreen> self(this);
     std::optional<FormTemplate> full = form;
     if (form) {
-        try {
-            auto call = FormsService::fetchTemplate(form->slug);
-            FormTemplate got = co_await std::move(call);
-            full = std::move(got);
-        } catch (...) {
-        }
+        QCoro::Task<FormTemplate> fetching = templateInFull(*form);
+        full = co_await std::move(fetching);
     }
     if (!self)
         co_return;
@@ -909,9 +897,7 @@ void FormsHubScreen::placeNewForm()
         phase == LoadedStateView::Phase::Rows || phase == LoadedStateView::Phase::Stale;
     const bool shown = m_meta.canApprove && listed && m_tabs->currentIndex() == 0;
     m_newForm->setVisible(shown);
-    const QSize s = m_newForm->sizeHint().expandedTo(QSize(130, 44));
-    m_newForm->setGeometry(width() - s.width() - 24, height() - s.height() - 24, s.width(), s.height());
-    m_newForm->raise();
+    look::placeFloating(m_newForm, this, QSize(130, 44));
 }
 
 void FormsHubScreen::resizeEvent(QResizeEvent *event)

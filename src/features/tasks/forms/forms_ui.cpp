@@ -7,7 +7,10 @@
 #include "features/tasks/tasks/task_models.h"
 
 #include <QHash>
+#include <QIcon>
 #include <QJsonArray>
+#include <QPainter>
+#include <QPixmap>
 #include <QStringList>
 
 namespace look = tasks_look;
@@ -50,6 +53,19 @@ QRgb forms_ui::formCategoryColor(const QString &category)
         {"FINANCE", 0xFF00B853}, {"ASSETS", 0xFF06B6D4},      {"EXIT", 0xFFEF4444},
         {"COMPLIANCE", 0xFF6366F1}};
     return colors.value(category.toUpper(), look::primary);
+}
+
+QIcon forms_ui::colourDot(QRgb color, int side)
+{
+    QPixmap dot(side, side);
+    dot.fill(Qt::transparent);
+    QPainter p(&dot);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor::fromRgba(color));
+    const qreal inset = (side - 8) / 2.0;
+    p.drawEllipse(QRectF(inset, inset, 8, 8));
+    return QIcon(dot);
 }
 
 QString forms_ui::formIcon(const QString &name)

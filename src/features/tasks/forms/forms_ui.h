@@ -8,6 +8,7 @@
 #include <QString>
 
 class PillLabel;
+class QIcon;
 class QWidget;
 struct FormFieldDef;
 
@@ -18,6 +19,9 @@ QRgb formStatusColor(const QString &status);
 QString formStatusIcon(const QString &status);
 PillLabel *formStatusChip(const QString &status, const QString &label, QWidget *parent = nullptr);
 QRgb formCategoryColor(const QString &category);
+// An icon side pixels square holding a round dot of 8 pixels in the colour at its centre: the
+// mark of a category in a chip or a list.
+QIcon colourDot(QRgb color, int side);
 // The icon name drawn for a form's icon name ("article" for unknown names).
 QString formIcon(const QString &name);
 // "1 question", "0 questions", "7 questions".

@@ -322,17 +322,8 @@ QCoro::Task<> SubmissionDetailScreen::decide(bool approve)
     const send::Outcome outcome = co_await std::move(running);
     if (!self)
         co_return;
-    if (outcome.ok()) {
-        m_changed = true;
-        m_decided = true;
-        rebuild();
-        co_await reload();
-        if (self)
-            look::snack(this, approve ? QStringLiteral("Request approved") : QStringLiteral("Request rejected"), false);
-        co_return;
-    }
-    if (outcome.kind == send::Outcome::Kind::Refused || outcome.kind == send::Outcome::Kind::Failed)
-        look::snack(this, AppError::userText(outcome.message), true);
+    co_await settle(outcome,
+                    approve ? QStringLiteral("Request approved") : QStringLiteral("Request rejected"));
 }
 
 QCoro::Task<> SubmissionDetailScreen::withdraw()
@@ -354,13 +345,19 @@ QCoro::Task<> SubmissionDetailScreen::withdraw()
     const send::Outcome outcome = co_await std::move(running);
     if (!self)
         co_return;
+    co_await settle(outcome, QStringLiteral("Request withdrawn"));
+}
+
+QCoro::Task<> SubmissionDetailScreen::settle(send::Outcome outcome, QString done)
+{
+    QPointer<SubmissionDetailScreen> self(this);
     if (outcome.ok()) {
         m_changed = true;
         m_decided = true;
         rebuild();
         co_await reload();
         if (self)
-            look::snack(this, QStringLiteral("Request withdrawn"), false);
+            look::snack(this, done, false);
         co_return;
     }
     if (outcome.kind == send::Outcome::Kind::Refused || outcome.kind == send::Outcome::Kind::Failed)

@@ -15,6 +15,7 @@ class QWidget;
 
 namespace send {
 class SendGuard;
+struct Outcome;
 }
 
 class SubmissionDetailScreen : public QWidget
@@ -38,6 +39,9 @@ public:
 private:
     void rebuild();
     bool handleBack();
+    // After a decision or withdrawal was sent: accepted, the request is drawn again and
+    // reloaded and done told; refused or failed, the server's words told.
+    QCoro::Task<> settle(send::Outcome outcome, QString done);
 
     FormSubmission m_submission;
     bool m_canDecide = false;

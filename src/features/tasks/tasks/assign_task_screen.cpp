@@ -10,6 +10,7 @@
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/sheet_host.h"
 #include "core/widgets/time_picker_dialog.h"
+#include "features/tasks/common/submit_bar.h"
 #include "features/tasks/common/tasks_look.h"
 #include "features/tasks/tasks/edit_task_sheet.h"
 #include "features/tasks/tasks/task_service.h"
@@ -32,6 +33,10 @@ namespace look = tasks_look;
 namespace tx = assign_task_text;
 
 namespace {
+
+// Said after an AI fill that named people the user cannot assign to.
+const QString kPeopleUnmatched =
+    QStringLiteral(" The people it named are not on your list, so the choice of people stays as it was.");
 
 QString chipCss(bool on, QRgb color = look::indigo)
 {
@@ -180,28 +185,18 @@ AssignTaskScreen::AssignTaskScreen(QWidget *parent)
     scroll->setWidget(outer);
     col->addWidget(scroll, 1);
 
-    auto *bottom = new QWidget(this);
-    bottom->setObjectName(QStringLiteral("assignBottomBar"));
-    bottom->setAttribute(Qt::WA_StyledBackground);
-    bottom->setStyleSheet(QStringLiteral("#assignBottomBar { background: white; border-top: 1px solid %1; }").arg(QColor::fromRgba(look::border).name()));
-    auto *brow = new QHBoxLayout(bottom);
-    brow->setContentsMargins(16, 10, 16, 10);
-    m_submit = look::filledButton(QStringLiteral("Assign task"), look::indigo, QStringLiteral("send"), bottom);
-    m_submit->setObjectName(QStringLiteral("assignSubmit"));
-    m_submit->setMinimumHeight(50);
-    connect(m_submit, &QPushButton::clicked, this, [this] { detach(submit()); });
-    brow->addWidget(m_submit);
-    col->addWidget(bottom);
-
-    m_send = new send::SendGuard(this, {QStringLiteral("the task"), QStringLiteral("assigned")});
-    m_send->setShowsErrors(false);
-    m_send->setNotifier([this](const QString &text, send::SendGuard::Tone tone) {
-        look::snack(this, text, tone == send::SendGuard::Tone::Error);
-    });
-    m_send->addControl(m_submit);
-    connect(m_send, &send::SendGuard::busyChanged, this, [this](bool busy) {
-        m_submit->setText(busy ? QStringLiteral("Assigning…") : QStringLiteral("Assign task"));
-    });
+    submit_bar::Options submitBar;
+    submitBar.barName = QStringLiteral("assignBottomBar");
+    submitBar.buttonName = QStringLiteral("assignSubmit");
+    submitBar.text = QStringLiteral("Assign task");
+    submitBar.busyText = QStringLiteral("Assigning…");
+    submitBar.accent = look::indigo;
+    submitBar.minHeight = 50;
+    submitBar.texts = {QStringLiteral("the task"), QStringLiteral("assigned")};
+    const submit_bar::Parts bottom = submit_bar::make(this, submitBar, [this] { detach(submit()); });
+    m_submit = bottom.button;
+    m_send = bottom.guard;
+    col->addWidget(bottom.bar);
     screen_openers::declare(this, QStringLiteral("people picker"), [this] { m_assigneeTile->click(); });
     refresh();
     detach(loadUsers());
@@ -592,10 +587,7 @@ QCoro::Task<> AssignTaskScreen::openAssigneeSheet()
     QPointer<AssignTaskScreen> self(this);
     auto *picker = new PeoplePickerSheet(m_people, m_form.assignees, true);
     picker->setSkipped(m_skippedPeople);
-    SheetOptions options;
-    options.heightFactor = 0.7;
-    options.width = 520;
-    SheetHost *sheet = SheetHost::open(window(), picker, options);
+    SheetHost *sheet = PeoplePickerSheet::openOver(window(), picker);
     auto chosen = std::make_shared<std::optional<QList<qint64>>>();
     connect(picker, &PeoplePickerSheet::done, sheet, [sheet, chosen](QList<qint64> ids) {
         *chosen = ids;
@@ -652,30 +644,44 @@ QCoro::Task<> AssignTaskScreen::runParse()
     }
     QPointer<AssignTaskScreen> self(this);
     m_prompt->clearFocus();
-    m_parsing = true;
-    rebuildSelectors();
-    std::exception_ptr failure;
-    std::optional<TaskAiSuggestion> draft;
-    try {
-        auto call = TaskService::aiParse(sentence);
-        TaskAiSuggestion got = co_await std::move(call);
-        draft = std::move(got);
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    std::function<QCoro::Task<TaskAiSuggestion>()> call = [sentence] {
+        return TaskService::aiParse(sentence);
+    };
+    QCoro::Task<std::optional<TaskAiSuggestion>> asking = askAi(m_parsing, call);
+    const std::optional<TaskAiSuggestion> draft = co_await std::move(asking);
     if (!self)
         co_return;
-    m_parsing = false;
     if (draft) {
         readFields();
         const bool unmatched = m_form.applyDraft(*draft, true, m_people);
         m_note = assign_task_text::parseNote(*draft);
         if (unmatched)
-            m_note += QStringLiteral(" The people it named are not on your list, so the choice of people stays as it was.");
-    } else {
-        look::snack(this, look::errorText(failure), true);
+            m_note += kPeopleUnmatched;
     }
     refresh();
+}
+
+QCoro::Task<std::optional<TaskAiSuggestion>>
+AssignTaskScreen::askAi(bool &busy, std::function<QCoro::Task<TaskAiSuggestion>()> call)
+{
+    QPointer<AssignTaskScreen> self(this);
+    busy = true;
+    rebuildSelectors();
+    std::exception_ptr failure;
+    std::optional<TaskAiSuggestion> draft;
+    try {
+        auto asking = call();
+        TaskAiSuggestion got = co_await std::move(asking);
+        draft = std::move(got);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return std::nullopt;
+    busy = false;
+    if (!draft)
+        look::snack(this, look::errorText(failure), true);
+    co_return draft;
 }
 
 QCoro::Task<> AssignTaskScreen::runAssist()
@@ -690,29 +696,20 @@ QCoro::Task<> AssignTaskScreen::runAssist()
         co_return;
     }
     QPointer<AssignTaskScreen> self(this);
-    m_assisting = true;
-    rebuildSelectors();
-    std::exception_ptr failure;
-    std::optional<TaskAiSuggestion> draft;
-    try {
-        auto call = TaskService::aiAssist(title, description);
-        TaskAiSuggestion got = co_await std::move(call);
-        draft = std::move(got);
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    std::function<QCoro::Task<TaskAiSuggestion>()> call = [title, description] {
+        return TaskService::aiAssist(title, description);
+    };
+    QCoro::Task<std::optional<TaskAiSuggestion>> asking = askAi(m_assisting, call);
+    const std::optional<TaskAiSuggestion> draft = co_await std::move(asking);
     if (!self)
         co_return;
-    m_assisting = false;
     if (draft) {
         readFields();
         const bool unmatched = m_form.applyDraft(*draft, false, m_people);
         QString said = draft->reason.isEmpty() ? QStringLiteral("Sharpened with AI.") : draft->reason;
         if (unmatched)
-            said += QStringLiteral(" The people it named are not on your list, so the choice of people stays as it was.");
+            said += kPeopleUnmatched;
         look::snack(this, said, false);
-    } else {
-        look::snack(this, look::errorText(failure), true);
     }
     refresh();
 }

@@ -7,6 +7,9 @@
 #include "features/tasks/tasks/assign_task_form.h"
 
 #include <QWidget>
+
+#include <functional>
+#include <optional>
 #include <qcoro/qcorotask.h>
 
 class QLabel;
@@ -53,6 +56,10 @@ private:
     void rebuildSchedule();
     void rebuildSelectors();
     QCoro::Task<> showSteps(QStringList steps);
+    // An AI suggestion asked with busy set (and the selectors drawn so) while it runs; none
+    // when it failed (told in a snack) or the screen has closed.
+    QCoro::Task<std::optional<TaskAiSuggestion>> askAi(bool &busy,
+                                                        std::function<QCoro::Task<TaskAiSuggestion>()> call);
 
     AssignTaskForm m_form;
     QList<AssignableUser> m_people;

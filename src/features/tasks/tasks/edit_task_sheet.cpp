@@ -249,10 +249,7 @@ QCoro::Task<> EditTaskSheet::pickAssignee()
     QPointer<EditTaskSheet> self(this);
     auto *picker = new PeoplePickerSheet(m_users, {m_assignee}, false);
     picker->setSkipped(m_skippedUsers);
-    SheetOptions options;
-    options.heightFactor = 0.7;
-    options.width = 520;
-    SheetHost *sheet = SheetHost::open(window(), picker, options);
+    SheetHost *sheet = PeoplePickerSheet::openOver(window(), picker);
     connect(picker, &PeoplePickerSheet::picked, sheet, [sheet](qint64 id) { sheet->done(id); });
     auto waiting = sheet->result();
     const QVariant picked = co_await std::move(waiting);
@@ -346,6 +343,14 @@ void PeoplePickerSheet::setSkipped(int skipped)
 {
     m_skippedNote->setText(LoadedStateView::skippedText(skipped));
     m_skippedNote->setVisible(skipped > 0);
+}
+
+SheetHost *PeoplePickerSheet::openOver(QWidget *window, PeoplePickerSheet *picker)
+{
+    SheetOptions options;
+    options.heightFactor = 0.7;
+    options.width = 520;
+    return SheetHost::open(window, picker, options);
 }
 
 void PeoplePickerSheet::setSearch(const QString &text)

@@ -14,6 +14,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QCheckBox;
+class SheetHost;
 namespace send {
 class SendGuard;
 }
@@ -94,6 +95,8 @@ public:
     void toggle(qint64 id);
     // The people of the answer that could not be read, told under the list.
     void setSkipped(int skipped);
+    // Opens picker in a sheet over window, at the one size of a people picker.
+    static SheetHost *openOver(QWidget *window, PeoplePickerSheet *picker);
 
 signals:
     void picked(qint64 id);

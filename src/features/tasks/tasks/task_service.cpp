@@ -79,6 +79,28 @@ QCoro::Task<net::Response> aiCall(QCoro::Task<net::Response> request)
     }
 }
 
+// A GET of address under the AI time limit.
+QCoro::Task<net::Response> aiGet(QString address)
+{
+    const net::Headers h = co_await bearer();
+    auto request = net::get(address, h, TaskService::aiTimeLimit());
+    auto call = aiCall(std::move(request));
+    net::Response r = co_await std::move(call);
+    co_return r;
+}
+
+// body as JSON, posted to the tasks route path under the AI time limit.
+QCoro::Task<net::Response> aiPost(QString path, QJsonObject body)
+{
+    const QByteArray bytes = encode(body);
+    const QString address = url(path);
+    const net::Headers h = co_await jsonHeaders();
+    auto request = net::post(address, h, bytes, TaskService::aiTimeLimit());
+    auto call = aiCall(std::move(request));
+    net::Response r = co_await std::move(call);
+    co_return r;
+}
+
 } // namespace
 
 QString TaskService::aiTimeoutText()
@@ -224,10 +246,8 @@ QCoro::Task<AssignableUsers> TaskService::assignableUsers()
 
 QCoro::Task<QString> TaskService::aiSummary(qint64 id)
 {
-    const QString address = ApiConfig::api(taskPath(id, QStringLiteral("ai-summary/")));
-    const net::Headers h = co_await bearer();
-    auto request = net::get(address, h, TaskService::aiTimeLimit());
-    auto call = aiCall(std::move(request));
+    QCoro::Task<net::Response> call =
+        aiGet(ApiConfig::api(taskPath(id, QStringLiteral("ai-summary/"))));
     const net::Response r = co_await std::move(call);
     co_return task_read::text(
         successObject(r, QStringLiteral("AI summary")).value(QStringLiteral("summary")));
@@ -235,22 +255,17 @@ QCoro::Task<QString> TaskService::aiSummary(qint64 id)
 
 QCoro::Task<TaskAiSuggestion> TaskService::aiParse(QString text)
 {
-    const QByteArray body = encode(QJsonObject{{"text", text}});
-    const QString address = url(QStringLiteral("/ai/parse/"));
-    const net::Headers h = co_await jsonHeaders();
-    auto request = net::post(address, h, body, TaskService::aiTimeLimit());
-    auto call = aiCall(std::move(request));
+    QCoro::Task<net::Response> call =
+        aiPost(QStringLiteral("/ai/parse/"), QJsonObject{{"text", text}});
     const net::Response r = co_await std::move(call);
     co_return TaskAiSuggestion::fromJson(successObject(r, QStringLiteral("AI parse")));
 }
 
 QCoro::Task<QStringList> TaskService::aiSubtasks(QString title, QString description)
 {
-    const QByteArray body = encode(QJsonObject{{"title", title}, {"description", description}});
-    const QString address = url(QStringLiteral("/ai/subtasks/"));
-    const net::Headers h = co_await jsonHeaders();
-    auto request = net::post(address, h, body, TaskService::aiTimeLimit());
-    auto call = aiCall(std::move(request));
+    QCoro::Task<net::Response> call =
+        aiPost(QStringLiteral("/ai/subtasks/"),
+               QJsonObject{{"title", title}, {"description", description}});
     const net::Response r = co_await std::move(call);
     QStringList steps;
     const QJsonObject answer = successObject(r, QStringLiteral("AI steps"));
@@ -261,21 +276,15 @@ QCoro::Task<QStringList> TaskService::aiSubtasks(QString title, QString descript
 
 QCoro::Task<TaskAiSuggestion> TaskService::aiAssist(QString title, QString description)
 {
-    const QByteArray body = encode(QJsonObject{{"title", title}, {"description", description}});
-    const QString address = url(QStringLiteral("/ai/assist/"));
-    const net::Headers h = co_await jsonHeaders();
-    auto request = net::post(address, h, body, TaskService::aiTimeLimit());
-    auto call = aiCall(std::move(request));
+    QCoro::Task<net::Response> call = aiPost(
+        QStringLiteral("/ai/assist/"), QJsonObject{{"title", title}, {"description", description}});
     const net::Response r = co_await std::move(call);
     co_return TaskAiSuggestion::fromJson(successObject(r, QStringLiteral("AI assist")));
 }
 
 QCoro::Task<QString> TaskService::aiDigest()
 {
-    const QString address = url(QStringLiteral("/ai/digest/"));
-    const net::Headers h = co_await bearer();
-    auto request = net::get(address, h, TaskService::aiTimeLimit());
-    auto call = aiCall(std::move(request));
+    QCoro::Task<net::Response> call = aiGet(url(QStringLiteral("/ai/digest/")));
     const net::Response r = co_await std::move(call);
     co_return task_read::text(
         successObject(r, QStringLiteral("AI digest")).value(QStringLiteral("digest")));

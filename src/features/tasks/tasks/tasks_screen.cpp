@@ -345,9 +345,7 @@ void TasksScreen::redraw()
 void TasksScreen::placeAssign()
 {
     m_assign->adjustSize();
-    const QSize s = m_assign->sizeHint().expandedTo(QSize(120, 44));
-    m_assign->setGeometry(width() - s.width() - 24, height() - s.height() - 24, s.width(), s.height());
-    m_assign->raise();
+    look::placeFloating(m_assign, this, QSize(120, 44));
 }
 
 void TasksScreen::resizeEvent(QResizeEvent *event)

@@ -39,28 +39,15 @@
 using namespace training_kit;
 namespace tu = training_ui;
 
-LearningMaterialScreen::LearningMaterialScreen(QWidget *parent)
-    : QWidget(parent), m_live(new LiveState(this, this))
+LearningMaterialScreen::LearningMaterialScreen(QWidget *parent) : TrainingFramedScreen(parent)
 {
     setObjectName(QStringLiteral("learningMaterialScreen"));
     m_deleteSend = new send::SendGuard(this, {QStringLiteral("the material"), QStringLiteral("removed")});
-    m_deleteSend->setNotifier([guarded = QPointer<LearningMaterialScreen>(this)](const QString &t, send::SendGuard::Tone tone) {
-        if (guarded)
-            guarded->msg(failureText(t), tone == send::SendGuard::Tone::Error);
-    });
+    snackNotes(m_deleteSend);
     m_root = new QVBoxLayout(this);
     m_root->setContentsMargins(0, 0, 0, 0);
-    m_frame = new TrainingStateFrame(this, QStringLiteral("learningState"), new WfSkeletonList(4, 150));
-    connect(m_frame, &TrainingStateFrame::changed, this, [this] {
-        if (m_live->isLive())
-            render();
-    });
-    connect(m_frame, &TrainingStateFrame::retryRequested, this, [this] { detach(load()); });
-    render();
-    QTimer::singleShot(0, this, [this] {
-        if (m_live->isLive() && isVisible())
-            detach(load());
-    });
+    startFrame(
+        new TrainingStateFrame(this, QStringLiteral("learningState"), new WfSkeletonList(4, 150)));
     screen_openers::declare(this, QStringLiteral("add material"), [this] {
         if (m_canEdit)
             detach(add());
@@ -79,22 +66,6 @@ void LearningMaterialScreen::resizeEvent(QResizeEvent *event)
     const QString key = QStringLiteral("%1-%2").arg(w >= 1320 ? 3 : w >= 880 ? 2 : 1).arg(w >= 820);
     if (key != m_layoutKey)
         render();
-}
-
-void LearningMaterialScreen::msg(const QString &text, bool err)
-{
-    if (m_live->isLive() && isVisible())
-        workforce_ui::wfSnack(this, text, err);
-}
-
-bool LearningMaterialScreen::isLoading() const
-{
-    return m_frame->loading();
-}
-
-LoadedStateView *LearningMaterialScreen::loadedState() const
-{
-    return m_frame->state();
 }
 
 QCoro::Task<> LearningMaterialScreen::load()
@@ -310,15 +281,7 @@ void LearningMaterialScreen::render()
     WorkforceScaffold::Options o;
     o.title = QStringLiteral("Learning Material");
     o.subtitle = QStringLiteral("Guides, decks, sheets and videos — open to everyone");
-    auto *reload = new HeaderIconButton(QStringLiteral("refresh"), Qt::white);
-    reload->setObjectName(QStringLiteral("learningReload"));
-    reload->setToolTip(QStringLiteral("Reload"));
-    reload->setEnabled(!isLoading());
-    connect(reload, &QAbstractButton::clicked, this, [self] {
-        if (self)
-            detach(self->load());
-    });
-    o.actions << reload;
+    o.actions << reloadButton(QStringLiteral("learningReload"), [this] { detach(load()); });
     if (answered && !m_items.isEmpty()) {
         const int n = int(m_items.size());
         o.stats << WfStat{QString::number(n), n == 1 ? QStringLiteral("item") : QStringLiteral("items"), {}};

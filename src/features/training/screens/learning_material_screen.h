@@ -3,31 +3,27 @@
 // The learning library: guides, decks, sheets and links everyone in HRMS can open; editors
 // (the server's can_edit) add and remove items.
 
+#include "features/training/widgets/training_framed_screen.h"
+
 #include <QJsonObject>
 #include <QStringList>
-#include <QWidget>
 
 #include <optional>
 #include <qcoro/qcorotask.h>
 
-class LiveState;
 namespace send {
 class SendGuard;
 }
-class LoadedStateView;
-class TrainingStateFrame;
 class QVBoxLayout;
 class WorkforceScaffold;
 
-class LearningMaterialScreen : public QWidget
+class LearningMaterialScreen : public TrainingFramedScreen
 {
     Q_OBJECT
 public:
     explicit LearningMaterialScreen(QWidget *parent = nullptr);
 
-    QCoro::Task<> load();
-    bool isLoading() const;
-    LoadedStateView *loadedState() const;
+    QCoro::Task<> load() override;
     QString selectedCategory() const { return m_category; }
     void selectCategory(const QString &category);
     void setSearch(const QString &text);
@@ -45,16 +41,13 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void render();
+    void render() override;
     QCoro::Task<> add();
     QCoro::Task<> remove(QJsonObject item);
-    void msg(const QString &text, bool err = false);
     int innerWidth() const;
 
-    LiveState *m_live = nullptr;
     send::SendGuard *m_deleteSend = nullptr; // one delete at a time
     QVBoxLayout *m_root = nullptr;
-    TrainingStateFrame *m_frame = nullptr;
     QList<QJsonObject> m_items;
     QStringList m_categories;
     bool m_canEdit = false;

@@ -76,33 +76,20 @@ QWidget *scrolled(QWidget *content)
 
 } // namespace
 
-TrainingCalendarScreen::TrainingCalendarScreen(QWidget *parent)
-    : QWidget(parent), m_live(new LiveState(this, this))
+TrainingCalendarScreen::TrainingCalendarScreen(QWidget *parent) : TrainingFramedScreen(parent)
 {
     setObjectName(QStringLiteral("trainingCalendarScreen"));
     m_deleteSend = new send::SendGuard(this, {QStringLiteral("the report"), QStringLiteral("deleted")});
-    m_deleteSend->setNotifier([guarded = QPointer<TrainingCalendarScreen>(this)](const QString &t, send::SendGuard::Tone tone) {
-        if (guarded)
-            guarded->msg(failureText(t), tone == send::SendGuard::Tone::Error);
-    });
+    snackNotes(m_deleteSend);
     const QDate today = date_utils::todayIst();
     m_month = QDate(today.year(), today.month(), 1);
     m_root = new QVBoxLayout(this);
     m_root->setContentsMargins(0, 0, 0, 0);
-    m_frame = new TrainingStateFrame(this, QStringLiteral("trainingCalendarState"), new WfSkeletonList(4, 110));
+    auto *frame = new TrainingStateFrame(this, QStringLiteral("trainingCalendarState"),
+                                         new WfSkeletonList(4, 110));
     m_reportsFrame = new TrainingStateFrame(this, QStringLiteral("trainingReportsState"), new WfSkeletonList(3, 120));
-    for (TrainingStateFrame *f : {m_frame, m_reportsFrame})
-        connect(f, &TrainingStateFrame::changed, this, [this] {
-            if (m_live->isLive())
-                render();
-        });
-    connect(m_frame, &TrainingStateFrame::retryRequested, this, [this] { detach(load()); });
-    connect(m_reportsFrame, &TrainingStateFrame::retryRequested, this, [this] { detach(loadReports()); });
-    render();
-    QTimer::singleShot(0, this, [this] {
-        if (m_live->isLive() && isVisible())
-            detach(load());
-    });
+    followFrame(m_reportsFrame, [this] { detach(loadReports()); });
+    startFrame(frame);
     for (const QString &tab : {QStringLiteral("attendance"), QStringLiteral("feedback"), QStringLiteral("reports"),
                                QStringLiteral("programs")})
         screen_openers::declare(this, tab + QStringLiteral(" tab"), [this, tab] { switchTab(tab); });
@@ -135,22 +122,6 @@ void TrainingCalendarScreen::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     if (layoutKey() != m_layoutKey)
         render();
-}
-
-void TrainingCalendarScreen::msg(const QString &text, bool err)
-{
-    if (m_live->isLive() && isVisible())
-        workforce_ui::wfSnack(this, text, err);
-}
-
-bool TrainingCalendarScreen::isLoading() const
-{
-    return m_frame->loading();
-}
-
-LoadedStateView *TrainingCalendarScreen::loadedState() const
-{
-    return m_frame->state();
 }
 
 LoadedStateView *TrainingCalendarScreen::reportsState() const
@@ -459,15 +430,7 @@ void TrainingCalendarScreen::render()
     o.title = QStringLiteral("Training Calendar");
     o.subtitle = m_canViewAll ? QStringLiteral("Programs, attendance, feedback and reports")
                               : QStringLiteral("The trainings you are part of");
-    auto *reload = new HeaderIconButton(QStringLiteral("refresh"), Qt::white);
-    reload->setObjectName(QStringLiteral("trainingCalendarReload"));
-    reload->setToolTip(QStringLiteral("Reload"));
-    reload->setEnabled(!isLoading());
-    connect(reload, &QAbstractButton::clicked, this, [self] {
-        if (self)
-            detach(self->load());
-    });
-    o.actions << reload;
+    o.actions << reloadButton(QStringLiteral("trainingCalendarReload"), [this] { detach(load()); });
     if (answered) {
         o.stats = stats();
         o.floatingAction = fab();
@@ -964,15 +927,7 @@ QWidget *TrainingCalendarScreen::feedbackTab()
             if (!c.isEmpty())
                 col->addWidget(label(c, 0xFF334155, 12.5));
         }
-        auto *b = new QPushButton(mine.isObject() ? QStringLiteral("Edit feedback") : QStringLiteral("Give feedback"));
-        b->setObjectName(QStringLiteral("trainingGiveFeedback"));
-        if (mine.isObject()) {
-            b->setIcon(icons::icon(QStringLiteral("edit"), rgb(kViolet), 16));
-            workforce_ui::wfSecondaryButton(b, rgb(kViolet));
-        } else {
-            b->setIcon(icons::icon(QStringLiteral("star_outline"), Qt::white, 16));
-            workforce_ui::wfPrimaryButton(b, rgb(kViolet));
-        }
+        auto *b = feedbackButton(mine.isObject(), QStringLiteral("star_outline"));
         QObject::connect(b, &QPushButton::clicked, self, [self, p] {
             if (self)
                 detach(self->feedback(p));

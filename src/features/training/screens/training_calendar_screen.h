@@ -4,17 +4,17 @@
 // Reports tabs. Organisers (the server's can_view_all) see every programme; participants
 // their own.
 
+#include "features/training/widgets/training_framed_screen.h"
+
 #include <QColor>
 #include <QDate>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QWidget>
 
 #include <optional>
 #include <qcoro/qcorotask.h>
 
-class LiveState;
 namespace send {
 class SendGuard;
 }
@@ -24,17 +24,15 @@ class QVBoxLayout;
 class WorkforceScaffold;
 struct WfStat;
 
-class TrainingCalendarScreen : public QWidget
+class TrainingCalendarScreen : public TrainingFramedScreen
 {
     Q_OBJECT
 public:
     explicit TrainingCalendarScreen(QWidget *parent = nullptr);
 
-    QCoro::Task<> load();
+    QCoro::Task<> load() override;
     QCoro::Task<> loadReports();
 
-    bool isLoading() const;
-    LoadedStateView *loadedState() const;
     LoadedStateView *reportsState() const;
     QString selectedTab() const { return m_tab; }
     QDate viewedMonth() const { return m_month; }
@@ -72,7 +70,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void render();
+    void render() override;
     QWidget *programsTab();
     QWidget *calendarCard();
     QWidget *monthList();
@@ -103,12 +101,9 @@ private:
     QCoro::Task<> uploadReport();
     QCoro::Task<> deleteReport(QJsonObject report);
     QCoro::Task<> feedback(QJsonObject programme);
-    void msg(const QString &text, bool err = false);
 
-    LiveState *m_live = nullptr;
     send::SendGuard *m_deleteSend = nullptr; // one delete at a time
     QVBoxLayout *m_root = nullptr;
-    TrainingStateFrame *m_frame = nullptr;
     TrainingStateFrame *m_reportsFrame = nullptr;
     QList<QJsonObject> m_programmes;
     bool m_canViewAll = false;

@@ -715,19 +715,9 @@ void TrainingProgramEditorScreen::rebuildTrainers()
         head->addLayout(names, 1);
         head->addWidget(d.employee ? new WfPill(QStringLiteral("Colleague"), QColor::fromRgba(kViolet), QStringLiteral("badge"), true)
                                    : new WfPill(QStringLiteral("Outside trainer"), QColor::fromRgba(kOrange), QStringLiteral("public"), true));
-        auto *rm = new QToolButton;
-        rm->setObjectName(QStringLiteral("trainingRemoveTrainer"));
-        rm->setToolTip(QStringLiteral("Remove trainer"));
-        rm->setAutoRaise(true);
-        rm->setIcon(icons::icon(QStringLiteral("close"), QColor::fromRgba(kSlate), 16));
-        connect(rm, &QToolButton::clicked, this, [self, i] {
-            if (self)
-                QTimer::singleShot(0, self, [self, i] {
-                    if (self)
-                        self->removeTrainer(i);
-                });
-        });
-        head->addWidget(rm);
+        head->addWidget(removeButton(QStringLiteral("trainingRemoveTrainer"),
+                                     QStringLiteral("Remove trainer"), this,
+                                     [this, i] { removeTrainer(i); }));
         col->addLayout(head);
         if (!d.employee) {
             auto *email = field(QStringLiteral("trainingTrainerEmail"), QStringLiteral("name@example.com"));
@@ -856,19 +846,9 @@ void TrainingProgramEditorScreen::rebuildParticipants()
             lock->setPixmap(icons::icon(QStringLiteral("lock"), QColor::fromRgba(kSlate), 16).pixmap(16, 16));
             rl->addWidget(lock);
         } else {
-            auto *rm = new QToolButton;
-            rm->setObjectName(QStringLiteral("trainingParticipantRemove"));
-            rm->setToolTip(QStringLiteral("Remove"));
-            rm->setAutoRaise(true);
-            rm->setIcon(icons::icon(QStringLiteral("close"), QColor::fromRgba(kSlate), 16));
-            connect(rm, &QToolButton::clicked, this, [self, id] {
-                if (self)
-                    QTimer::singleShot(0, self, [self, id] {
-                        if (self)
-                            self->removeParticipant(id);
-                    });
-            });
-            rl->addWidget(rm);
+            rl->addWidget(removeButton(QStringLiteral("trainingParticipantRemove"),
+                                       QStringLiteral("Remove"), this,
+                                       [this, id] { removeParticipant(id); }));
         }
         kids << row;
     }

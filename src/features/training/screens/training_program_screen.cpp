@@ -79,8 +79,9 @@ QFrame *rule()
 
 } // namespace
 
-TrainingProgramScreen::TrainingProgramScreen(qint64 programId, std::optional<QString> focus, QWidget *parent)
-    : QWidget(parent), m_id(programId), m_focus(std::move(focus)), m_live(new LiveState(this, this))
+TrainingProgramScreen::TrainingProgramScreen(qint64 programId, std::optional<QString> focus,
+                                             QWidget *parent)
+    : TrainingFramedScreen(parent), m_id(programId), m_focus(std::move(focus))
 {
     setObjectName(QStringLiteral("trainingProgramScreen"));
     m_root = new QVBoxLayout(this);
@@ -88,42 +89,20 @@ TrainingProgramScreen::TrainingProgramScreen(qint64 programId, std::optional<QSt
     m_rollSend = new send::SendGuard(this, {QStringLiteral("the attendance"), QStringLiteral("saved")});
     m_rollSend->setShowsErrors(false);
     m_fileSend = new send::SendGuard(this, {QStringLiteral("the file"), QStringLiteral("deleted")});
-    m_fileSend->setNotifier([guarded = QPointer<TrainingProgramScreen>(this)](const QString &t, send::SendGuard::Tone tone) {
-        if (guarded)
-            guarded->msg(failureText(t), tone == send::SendGuard::Tone::Error);
-    });
-    m_cancelSend = new send::SendGuard(this, {QStringLiteral("the program"), QStringLiteral("cancelled")});
-    m_cancelSend->setNotifier([guarded = QPointer<TrainingProgramScreen>(this)](const QString &t, send::SendGuard::Tone tone) {
-        if (guarded)
-            guarded->msg(failureText(t), tone == send::SendGuard::Tone::Error);
-    });
+    m_cancelSend =
+        new send::SendGuard(this, {QStringLiteral("the program"), QStringLiteral("cancelled")});
     m_deleteSend = new send::SendGuard(this, {QStringLiteral("the program"), QStringLiteral("deleted")});
-    m_deleteSend->setNotifier([guarded = QPointer<TrainingProgramScreen>(this)](const QString &t, send::SendGuard::Tone tone) {
-        if (guarded)
-            guarded->msg(failureText(t), tone == send::SendGuard::Tone::Error);
-    });
+    for (send::SendGuard *guard : {m_rollSend, m_fileSend, m_cancelSend, m_deleteSend})
+        snackNotes(guard);
     QPointer<TrainingProgramScreen> self(this);
-    m_rollSend->setNotifier([self](const QString &t, send::SendGuard::Tone tone) {
-        if (self)
-            self->msg(failureText(t), tone == send::SendGuard::Tone::Error);
-    });
     Navigator::setBackHandler(this, [self] {
         if (!self || !self->rollDirty())
             return false;
         detach(self->leave());
         return true;
     });
-    m_frame = new TrainingStateFrame(this, QStringLiteral("trainingProgramState"), new WfSkeletonList(3, 160));
-    connect(m_frame, &TrainingStateFrame::changed, this, [this] {
-        if (m_live->isLive())
-            render();
-    });
-    connect(m_frame, &TrainingStateFrame::retryRequested, this, [this] { detach(load()); });
-    render();
-    QTimer::singleShot(0, this, [this] {
-        if (m_live->isLive() && isVisible())
-            detach(load());
-    });
+    startFrame(new TrainingStateFrame(this, QStringLiteral("trainingProgramState"),
+                                      new WfSkeletonList(3, 160)));
     screen_openers::declare(this, QStringLiteral("reschedule"), [this] {
         if (m_programme && training_ui::flag(*m_programme, "can_reschedule"))
             detach(reschedule());
@@ -139,27 +118,11 @@ QString TrainingProgramScreen::todayKey()
     return date_utils::todayIst().toString(Qt::ISODate);
 }
 
-void TrainingProgramScreen::msg(const QString &text, bool err)
-{
-    if (m_live->isLive() && isVisible())
-        workforce_ui::wfSnack(this, text, err);
-}
-
 void TrainingProgramScreen::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     if (twoColumns(width()) != m_wide)
         render();
-}
-
-bool TrainingProgramScreen::isLoading() const
-{
-    return m_frame->loading();
-}
-
-LoadedStateView *TrainingProgramScreen::loadedState() const
-{
-    return m_frame->state();
 }
 
 QCoro::Task<> TrainingProgramScreen::load()
@@ -573,15 +536,8 @@ void TrainingProgramScreen::render()
         connect(b, &QAbstractButton::clicked, b, [b, menu] { menu->popup(b->mapToGlobal(QPoint(0, b->height()))); });
         o.actions << b;
     }
-    auto *reload = new HeaderIconButton(QStringLiteral("refresh"), Qt::white);
-    reload->setObjectName(QStringLiteral("trainingProgramReload"));
-    reload->setToolTip(QStringLiteral("Reload"));
-    reload->setEnabled(!isLoading());
-    connect(reload, &QAbstractButton::clicked, this, [self] {
-        if (self)
-            detach(self->reload());
-    });
-    o.actions << reload;
+    o.actions << reloadButton(QStringLiteral("trainingProgramReload"),
+                              [this] { detach(reload()); });
     m_saveBar = nullptr;
     if (answered && present(p, "participants")) {
         auto *bar = new PerfSaveBar(QString(), QStringLiteral("Save attendance"),
@@ -1042,15 +998,7 @@ QWidget *TrainingProgramScreen::yourPlace()
             lines << label(tu::text(m, "comments"), 0xFF334155, 12.5);
     }
     if (tu::flag(p, "can_give_feedback")) {
-        auto *b = new QPushButton(mine.isObject() ? QStringLiteral("Edit feedback") : QStringLiteral("Give feedback"));
-        b->setObjectName(QStringLiteral("trainingGiveFeedback"));
-        if (mine.isObject()) {
-            b->setIcon(icons::icon(QStringLiteral("edit"), rgb(kViolet), 16));
-            workforce_ui::wfSecondaryButton(b, rgb(kViolet));
-        } else {
-            b->setIcon(icons::icon(QStringLiteral("star"), Qt::white, 16));
-            workforce_ui::wfPrimaryButton(b, rgb(kViolet));
-        }
+        auto *b = feedbackButton(mine.isObject(), QStringLiteral("star"));
         connect(b, &QPushButton::clicked, this, [self] {
             if (self)
                 detach(self->feedback());

@@ -3,15 +3,15 @@
 // One training programme: its facts, the trainee's place, material and reports, and for the
 // organiser the roll call, the feedback, and edit, reschedule, cancel and delete.
 
+#include "features/training/widgets/training_framed_screen.h"
+
 #include <QJsonObject>
 #include <QMap>
 #include <QPointer>
-#include <QWidget>
 
 #include <optional>
 #include <qcoro/qcorotask.h>
 
-class LiveState;
 class PerfSaveBar;
 class QLabel;
 class QPushButton;
@@ -27,20 +27,18 @@ namespace send {
 class SendGuard;
 }
 
-class TrainingProgramScreen : public QWidget
+class TrainingProgramScreen : public TrainingFramedScreen
 {
     Q_OBJECT
 public:
     TrainingProgramScreen(qint64 programId, std::optional<QString> focus, QWidget *parent = nullptr);
 
-    QCoro::Task<> load();
+    QCoro::Task<> load() override;
     // Asks first while roll marks are unsaved.
     QCoro::Task<> reload();
     void take(const QJsonObject &record);
 
     std::optional<QJsonObject> programme() const { return m_programme; }
-    bool isLoading() const;
-    LoadedStateView *loadedState() const;
     std::optional<QString> rollDay() const { return m_rollDay; }
     QMap<qint64, QString> marks() const { return m_marks; }
     bool rollDirty() const;
@@ -67,7 +65,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void render();
+    void render() override;
     QWidget *about();
     QWidget *fact(const QString &icon, const QString &caption, const QString &value,
                   std::function<void()> onTap = {});
@@ -101,13 +99,10 @@ private:
     QCoro::Task<> feedback();
     QCoro::Task<bool> confirmLeave();
     QCoro::Task<> leave();
-    void msg(const QString &text, bool err = false);
 
     qint64 m_id;
     std::optional<QString> m_focus;
-    LiveState *m_live = nullptr;
     QVBoxLayout *m_root = nullptr;
-    TrainingStateFrame *m_frame = nullptr;
     QPointer<QScrollArea> m_scroll;
     QPointer<QWidget> m_rollPanel;
     QPointer<QWidget> m_feedbackPanel;

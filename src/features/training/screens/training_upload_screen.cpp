@@ -311,19 +311,9 @@ void TrainingUploadScreen::refresh()
             meta << tu::sizeText(std::max<qint64>(0, f.size));
             col->addWidget(label(meta.join(QStringLiteral(" · ")), kSlate, 11.5, 400, false));
             rl->addLayout(col, 1);
-            auto *rm = new QToolButton;
-            rm->setObjectName(QStringLiteral("trainingPickedRemove"));
-            rm->setToolTip(QStringLiteral("Remove"));
-            rm->setAutoRaise(true);
-            rm->setIcon(icons::icon(QStringLiteral("close"), QColor::fromRgba(kSlate), 16));
-            connect(rm, &QToolButton::clicked, this, [self, i] {
-                if (self)
-                    QTimer::singleShot(0, self, [self, i] {
-                        if (self)
-                            self->removeFile(i);
-                    });
-            });
-            rl->addWidget(rm);
+            rl->addWidget(removeButton(QStringLiteral("trainingPickedRemove"),
+                                       QStringLiteral("Remove"), this,
+                                       [this, i] { removeFile(i); }));
             box->addWidget(row);
         }
         const bool full = m_files.size() >= training_upload::kMaxFiles;

@@ -85,6 +85,35 @@ QString training_kit::failureText(const QString &message)
     return m.trimmed();
 }
 
+QPushButton *training_kit::feedbackButton(bool given, const QString &giveIcon)
+{
+    auto *b =
+        new QPushButton(given ? QStringLiteral("Edit feedback") : QStringLiteral("Give feedback"));
+    b->setObjectName(QStringLiteral("trainingGiveFeedback"));
+    if (given) {
+        b->setIcon(icons::icon(QStringLiteral("edit"), rgb(kViolet), 16));
+        workforce_ui::wfSecondaryButton(b, rgb(kViolet));
+    } else {
+        b->setIcon(icons::icon(giveIcon, Qt::white, 16));
+        workforce_ui::wfPrimaryButton(b, rgb(kViolet));
+    }
+    return b;
+}
+
+QToolButton *training_kit::removeButton(const QString &objectName, const QString &tooltip,
+                                        QObject *context, std::function<void()> onRemove)
+{
+    auto *rm = new QToolButton;
+    rm->setObjectName(objectName);
+    rm->setToolTip(tooltip);
+    rm->setAutoRaise(true);
+    rm->setIcon(icons::icon(QStringLiteral("close"), QColor::fromRgba(kSlate), 16));
+    QObject::connect(rm, &QToolButton::clicked, context, [context, onRemove = std::move(onRemove)] {
+        QTimer::singleShot(0, context, onRemove);
+    });
+    return rm;
+}
+
 // ---- Stars
 
 TrainingStars::TrainingStars(std::optional<double> value, int size, QWidget *parent)

@@ -42,6 +42,12 @@ QPushButton *textButton(const QString &text, const QString &icon = {}, QRgb colo
 QPushButton *choiceChip(const QString &text, const QString &objectName);
 // The failure text: a leading "Exception: " removed.
 QString failureText(const QString &message);
+// "Give feedback" (primary, with giveIcon) or, once given, "Edit feedback" (secondary).
+QPushButton *feedbackButton(bool given, const QString &giveIcon);
+// The small close button of a list row: a tap runs onRemove on the next turn of the event loop
+// (the row goes in the redraw it causes), while context lives.
+QToolButton *removeButton(const QString &objectName, const QString &tooltip, QObject *context,
+                          std::function<void()> onRemove);
 } // namespace training_kit
 
 // Five stars for a value from 0 to 5 (halves shown).

@@ -1049,9 +1049,6 @@ QWidget *CreateUserScreen::summaryPanel()
     panel->setFixedWidth(370);
     auto *outer = new QVBoxLayout(panel);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
     auto *body = new QWidget;
     auto *v = new QVBoxLayout(body);
     v->setContentsMargins(20, 20, 20, 12);
@@ -1113,8 +1110,7 @@ QWidget *CreateUserScreen::summaryPanel()
     m_checklistLayout = new QVBoxLayout;
     v->addLayout(m_checklistLayout);
     v->addStretch(1);
-    scroll->setWidget(body);
-    outer->addWidget(scroll, 1);
+    outer->addWidget(UserUi::plainScroll(body), 1);
     auto *foot = new QWidget;
     auto *fv = new QVBoxLayout(foot);
     fv->setContentsMargins(20, 8, 20, 16);

@@ -11,6 +11,7 @@
 #include "core/widgets/asset_search_field.h"
 #include "core/widgets/header_icon_button.h"
 #include "core/widgets/loaded_state.h"
+#include "core/widgets/retire_widget.h"
 #include "core/widgets/spinner.h"
 #include "features/auth/services/account_service.h"
 #include "features/hrms_client/models/person_name.h"
@@ -719,11 +720,7 @@ void EmailLinkRequestsScreen::refreshTab()
 {
     if (!m_tabHost)
         return;
-    if (m_tabView) {
-        m_tabView->hide();
-        m_tabView->setParent(nullptr);
-        m_tabView->deleteLater();
-    }
+    retireWidget(m_tabView);
     m_tabView = m_tab == u"accounts" ? accountsTab() : requestsTab();
     m_tabHost->addWidget(m_tabView, 1);
 }

@@ -16,6 +16,7 @@
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/header_icon_button.h"
 #include "core/widgets/loaded_state.h"
+#include "core/widgets/retire_widget.h"
 #include "core/widgets/spinner.h"
 #include "features/hrms_client/widgets/hr_look.h"
 #include "features/hrms_client/widgets/workforce_controls.h"
@@ -500,11 +501,7 @@ void ImpersonationScreen::refreshList()
 {
     if (!m_listHost)
         return;
-    if (m_list) {
-        m_list->hide();
-        m_list->setParent(nullptr);
-        m_list->deleteLater();
-    }
+    retireWidget(m_list);
     m_list = list();
     const bool notCurrent = m_error && !m_users.isEmpty();
     m_list->setEnabled(!notCurrent);

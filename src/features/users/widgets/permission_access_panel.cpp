@@ -5,6 +5,7 @@
 
 #include "core/theme/icons.h"
 #include "core/widgets/flow_layout.h"
+#include "core/widgets/retire_widget.h"
 #include "core/widgets/spinner.h"
 #include "features/hrms_client/widgets/hr_look.h"
 #include "features/users/widgets/permission_access_look.h"
@@ -208,13 +209,9 @@ void PermissionAccessPanel::rebuild()
     const bool searchFocused = m_search->hasFocus();
     m_search->hide();
     m_search->setParent(this);
-    if (m_content) {
-        // Out of the tree at once (a lookup never finds the old rows); deleted once the click
-        // that led here has returned.
-        m_content->hide();
-        m_content->setParent(nullptr);
-        m_content->deleteLater();
-    }
+    // Out of the tree at once (a lookup never finds the old rows); deleted once the click
+    // that led here has returned.
+    retireWidget(m_content);
     m_content = new QWidget;
     auto *v = new QVBoxLayout(m_content);
     v->setContentsMargins(0, 0, 0, 0);

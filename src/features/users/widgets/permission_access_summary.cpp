@@ -5,6 +5,7 @@
 #include "core/widgets/flow_layout.h"
 #include "features/hrms_client/widgets/hr_look.h"
 #include "features/users/widgets/permission_access_look.h"
+#include "features/users/widgets/user_ui.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
@@ -13,7 +14,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace pa = permission_access;
@@ -188,9 +188,6 @@ void PermissionAccessSummary::showDetails(QWidget *context, const QString &porta
     dialog->setMinimumWidth(std::min(permission_look::detailMaxWidth, 420));
     auto *outer = new QVBoxLayout(dialog);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
     auto *body = new QWidget;
     auto *v = new QVBoxLayout(body);
     v->setContentsMargins(22, 20, 22, 8);
@@ -231,8 +228,7 @@ void PermissionAccessSummary::showDetails(QWidget *context, const QString &porta
                             pa::forThisPerson(perm, perms, selection, baseline, roleName), color,
                             QStringLiteral("permDetailPerson")));
     v->addStretch(1);
-    scroll->setWidget(body);
-    outer->addWidget(scroll, 1);
+    outer->addWidget(UserUi::plainScroll(body), 1);
     auto *foot = new QHBoxLayout;
     foot->setContentsMargins(22, 6, 22, 16);
     foot->addStretch(1);

@@ -4,6 +4,7 @@
 
 #include "core/json.h"
 #include "core/widgets/flow_layout.h"
+#include "core/widgets/retire_widget.h"
 #include "core/widgets/searchable_dropdown.h"
 #include "features/users/widgets/users_look.h"
 
@@ -240,12 +241,8 @@ QWidget *ReportingLinePicker::hintLine(const QString &icon, const QString &text,
 
 void ReportingLinePicker::rebuild()
 {
-    if (m_content) {
-        // Out of the tree at once; deleted later, as a picker of it may be emitting.
-        m_content->hide();
-        m_content->setParent(nullptr);
-        m_content->deleteLater();
-    }
+    // Out of the tree at once; deleted later, as a picker of it may be emitting.
+    retireWidget(m_content);
     m_content = new QWidget(this);
     auto *v = new QVBoxLayout(m_content);
     v->setContentsMargins(0, 0, 0, 0);

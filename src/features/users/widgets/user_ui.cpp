@@ -3,6 +3,7 @@
 #include "core/widgets/asset_search_field.h"
 #include "core/widgets/leave_guard.h"
 #include "core/widgets/pill.h"
+#include "core/widgets/retire_widget.h"
 #include "core/widgets/searchable_dropdown.h"
 #include "features/hrms_client/widgets/workforce_ui.h"
 #include "features/users/models/user_management_model.h"
@@ -209,11 +210,7 @@ bool UserUi::takePage(QPointer<WorkforceScaffold> &page, AssetSearchField *searc
     const bool focused = search->lineEdit()->hasFocus();
     search->hide();
     search->setParent(owner);
-    if (page) {
-        page->hide();
-        page->setParent(nullptr);
-        page->deleteLater();
-    }
+    retireWidget(page);
     return focused;
 }
 

@@ -11,6 +11,7 @@
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/leave_guard.h"
 #include "core/widgets/loaded_state.h"
+#include "core/widgets/retire_widget.h"
 #include "core/widgets/time_picker_dialog.h"
 #include "features/wa_bots/automation/wa_automation_tabs.h"
 #include "features/wa_bots/services/bot_flow_service.h"
@@ -330,9 +331,7 @@ void WaAutomationScreen::render()
     while (m_tabs->count() > 0) {
         QWidget *old = m_tabs->widget(0);
         m_tabs->removeTab(0);
-        old->hide();
-        old->setParent(nullptr);
-        old->deleteLater();
+        retireWidget(old);
     }
     for (int i = 0; i < pages.size(); ++i) {
         QWidget *p = page(pages.at(i));
@@ -365,10 +364,14 @@ QWidget *WaAutomationScreen::switchBanner(const QString &key, const QString &fea
     return box;
 }
 
-QWidget *WaAutomationScreen::stepper(const QString &label, qint64 value, qint64 min, qint64 max,
-                                     std::function<void(qint64)> changed, const QString &unit,
+QWidget *WaAutomationScreen::stepper(const QString &label, qint64 *target, const QString &cardKey,
+                                     qint64 min, qint64 max, const QString &unit,
                                      const QString &objectName, QWidget *parent)
 {
+    const auto changed = [this, target, cardKey](qint64 value) {
+        *target = value;
+        markCardDirty(cardKey);
+    };
     auto *row = new QWidget(parent);
     row->setObjectName(objectName);
     auto *h = new QHBoxLayout(row);
@@ -383,7 +386,7 @@ QWidget *WaAutomationScreen::stepper(const QString &label, qint64 value, qint64 
     auto *plus = iconButton(QStringLiteral("add_circle_outline"), QStringLiteral("More"), row,
                             objectName + QStringLiteral("Plus"));
     // The row keeps its own value; the page is not rebuilt for a step.
-    auto current = std::make_shared<qint64>(value);
+    auto current = std::make_shared<qint64>(*target);
     const auto show = [minus, plus, shown, current, min, max, unit] {
         shown->setText(QString::number(*current) + unit);
         minus->setEnabled(*current > min);
@@ -528,13 +531,9 @@ QWidget *WaAutomationScreen::rulesTab(QWidget *parent)
                                           "automatic message (keyword, away, greeting, AI) goes to "
                                           "that customer for this long."),
                            pause));
-    pv->addWidget(stepper(
-        QStringLiteral("Pause automation after a team reply"), m_edit.pauseMinutes, 0, 1440,
-        [this](qint64 value) {
-            m_edit.pauseMinutes = value;
-            markCardDirty(QStringLiteral("pause"));
-        },
-        QStringLiteral(" min"), QStringLiteral("waAutoPause"), pause));
+    pv->addWidget(stepper(QStringLiteral("Pause automation after a team reply"),
+                          &m_edit.pauseMinutes, QStringLiteral("pause"), 0, 1440,
+                          QStringLiteral(" min"), QStringLiteral("waAutoPause"), pause));
     pv->addWidget(saveButton(QStringLiteral("pause"), QStringLiteral("Saved"),
                              QStringLiteral("Save"), pause));
     v->addWidget(pause);
@@ -659,12 +658,19 @@ QCoro::Task<> WaAutomationScreen::setRuleActive(qint64 ruleId, bool active)
 {
     if (m_ruleBusy.contains(ruleId))
         co_return;
+    QCoro::Task<> running = runForRule(
+        ruleId, [ruleId, active] { return WaAutomationService::setRuleActive(ruleId, active); });
+    co_await std::move(running);
+}
+
+QCoro::Task<> WaAutomationScreen::runForRule(qint64 ruleId, std::function<QCoro::Task<>()> call)
+{
     QPointer<WaAutomationScreen> self(this);
     m_ruleBusy.insert(ruleId);
     render();
     try {
-        QCoro::Task<> switching = WaAutomationService::setRuleActive(ruleId, active);
-        co_await std::move(switching);
+        QCoro::Task<> sending = call();
+        co_await std::move(sending);
     } catch (const std::exception &e) {
         if (!self)
             co_return;
@@ -695,26 +701,8 @@ QCoro::Task<> WaAutomationScreen::deleteRule(AutoReplyRule rule)
     const bool yes = co_await std::move(asking);
     if (!self || !yes || m_ruleBusy.contains(id))
         co_return;
-    m_ruleBusy.insert(id);
-    render();
-    try {
-        QCoro::Task<> deleting = WaAutomationService::deleteRule(id);
-        co_await std::move(deleting);
-    } catch (const std::exception &e) {
-        if (!self)
-            co_return;
-        m_ruleBusy.remove(id);
-        render();
-        toast(botFailureText(e), true);
-        co_return;
-    }
-    if (!self)
-        co_return;
-    m_ruleBusy.remove(id);
-    if (m_live->isLive()) {
-        QCoro::Task<> next = load(true);
-        co_await std::move(next);
-    }
+    QCoro::Task<> running = runForRule(id, [id] { return WaAutomationService::deleteRule(id); });
+    co_await std::move(running);
 }
 
 void WaAutomationScreen::openTester()

@@ -99,6 +99,9 @@ private:
     // Runs a label change, the label controls locked meanwhile; a failure is told, a success
     // reads the labels again (keeping unsaved edits).
     QCoro::Task<> labelStep(std::function<QCoro::Task<>()> step);
+    // Runs call's request with the rule marked busy: a failure is told, a success loads the page
+    // again (keeping unsaved edits).
+    QCoro::Task<> runForRule(qint64 ruleId, std::function<QCoro::Task<>()> call);
     void take(const WaAutomation &record, const QSet<QString> &cards);
     void render();
     QWidget *rulesTab(QWidget *parent);
@@ -108,9 +111,9 @@ private:
     QWidget *labelsTab(QWidget *parent);
     QWidget *ruleCard(const AutoReplyRule &rule, QWidget *parent);
     QWidget *switchBanner(const QString &key, const QString &feature, QWidget *parent);
-    QWidget *stepper(const QString &label, qint64 value, qint64 min, qint64 max,
-                     std::function<void(qint64)> changed, const QString &unit,
-                     const QString &objectName, QWidget *parent);
+    // A step sets *target and marks card edited.
+    QWidget *stepper(const QString &label, qint64 *target, const QString &card, qint64 min,
+                     qint64 max, const QString &unit, const QString &objectName, QWidget *parent);
     QWidget *saveButton(const QString &card, const QString &message, const QString &label,
                         QWidget *parent);
     QWidget *textArea(QString *target, const QString &card, const QString &label,

@@ -471,13 +471,9 @@ QWidget *WaAutomationScreen::hoursTab(QWidget *parent)
     av->addWidget(textArea(&m_edit.awayTextEn, QStringLiteral("away"),
                            QStringLiteral("Message in English (blank = the Hindi one)"), {}, 3,
                            QStringLiteral("waAutoAwayTextEn"), away));
-    av->addWidget(stepper(
-        QStringLiteral("Send it again to the same number after"), m_edit.awayCooldownHours, 1, 168,
-        [this](qint64 value) {
-            m_edit.awayCooldownHours = value;
-            markCardDirty(QStringLiteral("away"));
-        },
-        QStringLiteral(" h"), QStringLiteral("waAutoAwayCooldown"), away));
+    av->addWidget(stepper(QStringLiteral("Send it again to the same number after"),
+                          &m_edit.awayCooldownHours, QStringLiteral("away"), 1, 168,
+                          QStringLiteral(" h"), QStringLiteral("waAutoAwayCooldown"), away));
     av->addWidget(saveButton(QStringLiteral("away"), QStringLiteral("Away message saved"),
                              QStringLiteral("Save"), away));
     v->addWidget(away);
@@ -508,14 +504,9 @@ QWidget *WaAutomationScreen::greetingTab(QWidget *parent)
     gv->addWidget(textArea(&m_edit.greetingTextEn, QStringLiteral("greeting"),
                            QStringLiteral("Greeting in English (blank = the Hindi one)"), {}, 3,
                            QStringLiteral("waAutoGreetingTextEn"), box));
-    gv->addWidget(stepper(
-        QStringLiteral("Greet a customer again after a silence of"), m_edit.greetingAfterDays, 1,
-        365,
-        [this](qint64 value) {
-            m_edit.greetingAfterDays = value;
-            markCardDirty(QStringLiteral("greeting"));
-        },
-        QStringLiteral(" days"), QStringLiteral("waAutoGreetingDays"), box));
+    gv->addWidget(stepper(QStringLiteral("Greet a customer again after a silence of"),
+                          &m_edit.greetingAfterDays, QStringLiteral("greeting"), 1, 365,
+                          QStringLiteral(" days"), QStringLiteral("waAutoGreetingDays"), box));
     auto *row = new QHBoxLayout;
     auto *texts = new QVBoxLayout;
     texts->addWidget(text(QStringLiteral("Also greet brand-new numbers"), box));
@@ -590,21 +581,12 @@ QWidget *WaAutomationScreen::aiTab(QWidget *parent)
         cv->addWidget(line);
     }
     if (m_edit.aiMode == u"no_reply")
-        cv->addWidget(stepper(
-            QStringLiteral("Wait for the team this long first"), m_edit.aiWaitMinutes, 2, 600,
-            [this](qint64 value) {
-                m_edit.aiWaitMinutes = value;
-                markCardDirty(QStringLiteral("ai"));
-            },
-            QStringLiteral(" min"), QStringLiteral("waAutoAiWait"), box));
-    cv->addWidget(stepper(
-        QStringLiteral("At most this many AI answers per customer a day"), m_edit.aiMaxPerDay, 1,
-        20,
-        [this](qint64 value) {
-            m_edit.aiMaxPerDay = value;
-            markCardDirty(QStringLiteral("ai"));
-        },
-        {}, QStringLiteral("waAutoAiMax"), box));
+        cv->addWidget(stepper(QStringLiteral("Wait for the team this long first"),
+                              &m_edit.aiWaitMinutes, QStringLiteral("ai"), 2, 600,
+                              QStringLiteral(" min"), QStringLiteral("waAutoAiWait"), box));
+    cv->addWidget(stepper(QStringLiteral("At most this many AI answers per customer a day"),
+                          &m_edit.aiMaxPerDay, QStringLiteral("ai"), 1, 20, {},
+                          QStringLiteral("waAutoAiMax"), box));
     cv->addWidget(
         textArea(&m_edit.knowledge, QStringLiteral("ai"),
                  QStringLiteral("Knowledge base -- what the AI may tell customers"),
@@ -746,16 +728,9 @@ QCoro::Task<> WaAutomationScreen::editLabel(std::optional<WaLabel> label)
         });
     paint(buttons);
     v->addWidget(swatches);
-    auto *h = new QHBoxLayout;
-    h->addStretch(1);
-    auto *cancel = new QPushButton(QStringLiteral("Cancel"), dialog);
-    cancel->setObjectName(QStringLiteral("waLabelCancel"));
-    cancel->setProperty(theme::variantProperty, QLatin1String(theme::variantText));
-    QPushButton *save = filledButton(QStringLiteral("Save"), dialog, QStringLiteral("waLabelSave"));
-    h->addWidget(cancel);
-    h->addWidget(save);
-    v->addLayout(h);
-    connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    QPushButton *save = dialogButtons(v, dialog, QStringLiteral("waLabelCancel"),
+                                      QStringLiteral("Save"), QStringLiteral("waLabelSave"))
+                            .submit;
     connect(save, &QPushButton::clicked, dialog, &QDialog::accept);
     name->setFocus();
     QPointer<QDialog> alive(dialog);

@@ -52,17 +52,10 @@ QCoro::Task<> BotFlowEditorScreen::renameStep(int index)
     error->setStyleSheet(QStringLiteral("color: #C0392B;"));
     error->hide();
     v->addWidget(error);
-    auto *h = new QHBoxLayout;
-    h->addStretch(1);
-    auto *cancel = new QPushButton(QStringLiteral("Cancel"), dialog);
-    cancel->setObjectName(QStringLiteral("botRenameCancel"));
-    cancel->setProperty(theme::variantProperty, QLatin1String(theme::variantText));
-    QPushButton *ok = filledButton(QStringLiteral("Rename"), dialog, QStringLiteral("botRenameOk"));
-    h->addWidget(cancel);
-    h->addWidget(ok);
-    v->addLayout(h);
+    QPushButton *ok = dialogButtons(v, dialog, QStringLiteral("botRenameCancel"),
+                                    QStringLiteral("Rename"), QStringLiteral("botRenameOk"))
+                          .submit;
     auto chosen = std::make_shared<QString>();
-    connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
     connect(ok, &QPushButton::clicked, dialog, [this, dialog, field, error, index, chosen] {
         QString key;
         const QString problem = renameProblem(m_flow.steps, index, field->text(), &key);
@@ -99,16 +92,9 @@ QCoro::Task<> BotFlowEditorScreen::customSaveAs(int index)
     field->setMinimumWidth(300);
     v->addWidget(field);
     v->addWidget(greyText(QStringLiteral("lowercase letters, digits and _"), dialog));
-    auto *h = new QHBoxLayout;
-    h->addStretch(1);
-    auto *cancel = new QPushButton(QStringLiteral("Cancel"), dialog);
-    cancel->setProperty(theme::variantProperty, QLatin1String(theme::variantText));
     QPushButton *use =
-        filledButton(QStringLiteral("Use"), dialog, QStringLiteral("botCustomSaveAsUse"));
-    h->addWidget(cancel);
-    h->addWidget(use);
-    v->addLayout(h);
-    connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+        dialogButtons(v, dialog, {}, QStringLiteral("Use"), QStringLiteral("botCustomSaveAsUse"))
+            .submit;
     connect(use, &QPushButton::clicked, dialog, &QDialog::accept);
     field->setFocus();
     QPointer<QDialog> alive(dialog);
@@ -150,17 +136,10 @@ QCoro::Task<> BotFlowEditorScreen::generateWithAi()
     field->setParent(dialog);
     field->setFixedWidth(460);
     v->addWidget(labelled(QStringLiteral("What the bot should do"), field, {}, dialog));
-    auto *h = new QHBoxLayout;
-    h->addStretch(1);
-    auto *cancel = new QPushButton(QStringLiteral("Cancel"), dialog);
-    cancel->setObjectName(QStringLiteral("botAiCancel"));
-    cancel->setProperty(theme::variantProperty, QLatin1String(theme::variantText));
-    QPushButton *build = filledButton(QStringLiteral("Build"), dialog, QStringLiteral("botAiBuild"),
-                                      green, QStringLiteral("auto_awesome"));
-    h->addWidget(cancel);
-    h->addWidget(build);
-    v->addLayout(h);
-    connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    QPushButton *build =
+        dialogButtons(v, dialog, QStringLiteral("botAiCancel"), QStringLiteral("Build"),
+                      QStringLiteral("botAiBuild"), green, QStringLiteral("auto_awesome"))
+            .submit;
     connect(build, &QPushButton::clicked, dialog, &QDialog::accept);
     field->setFocus();
     QPointer<QDialog> alive(dialog);

@@ -324,12 +324,19 @@ QCoro::Task<> BotFlowListScreen::toggle(qint64 flowId, bool active)
 {
     if (m_busy.value(flowId))
         co_return;
+    QCoro::Task<> running =
+        runForFlow(flowId, [flowId, active] { return BotFlowService::setActive(flowId, active); });
+    co_await std::move(running);
+}
+
+QCoro::Task<> BotFlowListScreen::runForFlow(qint64 flowId, std::function<QCoro::Task<>()> call)
+{
     QPointer<BotFlowListScreen> self(this);
     m_busy.insert(flowId, true);
     render();
     try {
-        QCoro::Task<> switching = BotFlowService::setActive(flowId, active);
-        co_await std::move(switching);
+        QCoro::Task<> sending = call();
+        co_await std::move(sending);
     } catch (const std::exception &e) {
         if (!self)
             co_return;
@@ -364,28 +371,8 @@ QCoro::Task<> BotFlowListScreen::remove(BotFlow flow)
     const bool yes = co_await std::move(asking);
     if (!yes || !self || m_busy.value(id))
         co_return;
-    m_busy.insert(id, true);
-    render();
-    try {
-        QCoro::Task<> deleting = BotFlowService::remove(id);
-        co_await std::move(deleting);
-    } catch (const std::exception &e) {
-        if (!self)
-            co_return;
-        m_busy.remove(id);
-        if (m_live->isLive()) {
-            render();
-            toast(this, botFailureText(e), red);
-        }
-        co_return;
-    }
-    if (!self)
-        co_return;
-    m_busy.remove(id);
-    if (m_live->isLive()) {
-        QCoro::Task<> next = load();
-        co_await std::move(next);
-    }
+    QCoro::Task<> running = runForFlow(id, [id] { return BotFlowService::remove(id); });
+    co_await std::move(running);
 }
 
 QCoro::Task<> BotFlowListScreen::edit(std::optional<qint64> flowId, bool fromSample,

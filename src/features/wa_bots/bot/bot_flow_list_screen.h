@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QJsonObject>
 #include <QWidget>
+#include <functional>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
@@ -40,6 +41,9 @@ private:
     QWidget *flowCard(const BotFlow &flow, QWidget *parent);
     QCoro::Task<> toggle(qint64 flowId, bool active);
     QCoro::Task<> remove(BotFlow flow);
+    // Runs call's request with the flow marked busy: a failure is told in a red snack, a
+    // success loads the list again.
+    QCoro::Task<> runForFlow(qint64 flowId, std::function<QCoro::Task<>()> call);
     void placeFab();
 
     LiveState *m_live = nullptr;

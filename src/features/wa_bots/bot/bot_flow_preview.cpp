@@ -12,7 +12,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
-#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
@@ -494,17 +493,9 @@ void BotFlowPreview::redraw()
 QWidget *BotFlowPreview::bubble(int index, QWidget *parent)
 {
     const BotPreviewRun::Bubble &b = m_run.bubbles().at(index);
-    auto *row = new QWidget(parent);
-    auto *h = new QHBoxLayout(row);
-    h->setContentsMargins(0, 0, 0, 0);
-    auto *box = new QFrame(row);
-    box->setObjectName(QStringLiteral("botPreviewBubble"));
-    box->setMaximumWidth(260);
-    box->setStyleSheet(
-        QStringLiteral("QFrame#botPreviewBubble { background: %1; border-radius: 8px; }")
-            .arg(b.fromBot ? QStringLiteral("white") : QStringLiteral("#D9FDD3")));
-    auto *v = new QVBoxLayout(box);
-    v->setContentsMargins(8, 6, 8, 6);
+    const ChatBubble chat = chatBubble(parent, QStringLiteral("botPreviewBubble"), 260, b.fromBot);
+    QFrame *box = chat.box;
+    QVBoxLayout *v = chat.column;
     if (b.logo) {
         auto *logo = new QLabel(box);
         logo->setObjectName(QStringLiteral("botPreviewLogo"));
@@ -552,14 +543,7 @@ QWidget *BotFlowPreview::bubble(int index, QWidget *parent)
             }
         }
     }
-    if (b.fromBot) {
-        h->addWidget(box);
-        h->addStretch(1);
-    } else {
-        h->addStretch(1);
-        h->addWidget(box);
-    }
-    return row;
+    return chat.row;
 }
 
 QWidget *BotFlowPreview::finishedChip(QWidget *parent)
@@ -615,11 +599,6 @@ void BotFlowPreview::toBottom()
     QTimer::singleShot(0, this, [scroll] {
         if (!scroll || !scroll->isVisible())
             return;
-        QScrollBar *bar = scroll->verticalScrollBar();
-        auto *anim = new QPropertyAnimation(bar, "value", bar);
-        anim->setDuration(200);
-        anim->setEasingCurve(QEasingCurve::OutCubic);
-        anim->setEndValue(bar->maximum());
-        anim->start(QAbstractAnimation::DeleteWhenStopped);
+        glideToEnd(scroll->verticalScrollBar());
     });
 }

@@ -17,7 +17,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
-#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -244,17 +243,9 @@ void BotTestChat::redraw()
 QWidget *BotTestChat::bubble(int index, QWidget *parent)
 {
     const Line &line = m_lines.at(index);
-    auto *row = new QWidget(parent);
-    auto *h = new QHBoxLayout(row);
-    h->setContentsMargins(0, 0, 0, 0);
-    auto *box = new QFrame(row);
-    box->setObjectName(QStringLiteral("botTestBubble"));
-    box->setMaximumWidth(300);
-    box->setStyleSheet(
-        QStringLiteral("QFrame#botTestBubble { background: %1; border-radius: 8px; }")
-            .arg(line.fromBot ? QStringLiteral("white") : QStringLiteral("#D9FDD3")));
-    auto *v = new QVBoxLayout(box);
-    v->setContentsMargins(8, 6, 8, 6);
+    const ChatBubble chat = chatBubble(parent, QStringLiteral("botTestBubble"), 300, line.fromBot);
+    QFrame *box = chat.box;
+    QVBoxLayout *v = chat.column;
     if (line.fromBot && line.kind == u"logo") {
         auto *tag = new QWidget(box);
         tag->setObjectName(QStringLiteral("botTestLogoTag"));
@@ -283,14 +274,7 @@ QWidget *BotTestChat::bubble(int index, QWidget *parent)
             v->addWidget(chip);
         }
     }
-    if (line.fromBot) {
-        h->addWidget(box);
-        h->addStretch(1);
-    } else {
-        h->addStretch(1);
-        h->addWidget(box);
-    }
-    return row;
+    return chat.row;
 }
 
 QWidget *BotTestChat::summary(QWidget *parent)
@@ -318,11 +302,6 @@ void BotTestChat::down()
     QTimer::singleShot(0, this, [scroll] {
         if (!scroll)
             return;
-        QScrollBar *bar = scroll->verticalScrollBar();
-        auto *anim = new QPropertyAnimation(bar, "value", bar);
-        anim->setDuration(200);
-        anim->setEasingCurve(QEasingCurve::OutCubic);
-        anim->setEndValue(bar->maximum());
-        anim->start(QAbstractAnimation::DeleteWhenStopped);
+        glideToEnd(scroll->verticalScrollBar());
     });
 }

@@ -710,26 +710,22 @@ void BroadcastDetailScreen::updateBars()
     m_download->setEnabled(!m_busy);
     m_delete->setEnabled(!m_busy);
     bool bar = true;
+    const auto actions = [this](const QString &left, const QString &right, const QString &icon,
+                                QRgb colour) {
+        m_left->setText(left);
+        m_right->setText(right);
+        m_right->setIcon(icons::icon(icon, Qt::white));
+        m_right->setStyleSheet(filledButton(colour));
+    };
     if (s == QLatin1String("DRAFT")) {
-        m_left->setText(QStringLiteral("Schedule"));
-        m_right->setText(QStringLiteral("Send now"));
-        m_right->setIcon(icons::icon(QStringLiteral("send"), Qt::white));
-        m_right->setStyleSheet(filledButton(okGreen));
+        actions(QStringLiteral("Schedule"), QStringLiteral("Send now"), QStringLiteral("send"), okGreen);
     } else if (s == QLatin1String("SCHEDULED")) {
-        m_left->setText(QStringLiteral("Hold (don't start)"));
-        m_right->setText(QStringLiteral("Send now"));
-        m_right->setIcon(icons::icon(QStringLiteral("send"), Qt::white));
-        m_right->setStyleSheet(filledButton(okGreen));
+        actions(QStringLiteral("Hold (don't start)"), QStringLiteral("Send now"), QStringLiteral("send"),
+                okGreen);
     } else if (s == QLatin1String("SENDING")) {
-        m_left->setText(QStringLiteral("Cancel"));
-        m_right->setText(QStringLiteral("Pause"));
-        m_right->setIcon(icons::icon(QStringLiteral("pause"), Qt::white));
-        m_right->setStyleSheet(filledButton(amber));
+        actions(QStringLiteral("Cancel"), QStringLiteral("Pause"), QStringLiteral("pause"), amber);
     } else if (s == QLatin1String("PAUSED")) {
-        m_left->setText(QStringLiteral("Cancel"));
-        m_right->setText(QStringLiteral("Resume"));
-        m_right->setIcon(icons::icon(QStringLiteral("play_arrow"), Qt::white));
-        m_right->setStyleSheet(filledButton(okGreen));
+        actions(QStringLiteral("Cancel"), QStringLiteral("Resume"), QStringLiteral("play_arrow"), okGreen);
     } else {
         bar = false;
     }
@@ -750,6 +746,19 @@ void BroadcastDetailScreen::setBusy(bool busy)
 {
     m_busy = busy;
     updateBars();
+}
+
+QCoro::Task<std::optional<QJsonObject>>
+BroadcastDetailScreen::runForAnswer(std::function<QCoro::Task<QJsonObject>()> call)
+{
+    auto answer = std::make_shared<QJsonObject>();
+    QCoro::Task<bool> running = run([call, answer]() -> QCoro::Task<> {
+        QCoro::Task<QJsonObject> calling = call();
+        *answer = co_await std::move(calling);
+    });
+    if (!co_await std::move(running))
+        co_return std::nullopt;
+    co_return *answer;
 }
 
 QCoro::Task<bool> BroadcastDetailScreen::run(std::function<QCoro::Task<>()> task, QString done,
@@ -1068,12 +1077,10 @@ QCoro::Task<> BroadcastDetailScreen::addPasted()
     if (!self || result != QDialog::Accepted || text.trimmed().isEmpty())
         co_return;
     const qint64 id = m_id;
-    auto answer = std::make_shared<QJsonObject>();
-    QCoro::Task<bool> running = run([id, text, answer]() -> QCoro::Task<> {
-        QCoro::Task<QJsonObject> adding = BroadcastService::addPasted(id, text);
-        *answer = co_await std::move(adding);
-    });
-    if (co_await std::move(running) && self)
+    QCoro::Task<std::optional<QJsonObject>> running =
+        runForAnswer([id, text] { return BroadcastService::addPasted(id, text); });
+    const std::optional<QJsonObject> answer = co_await std::move(running);
+    if (answer && self)
         afterAdd(*answer);
 }
 
@@ -1089,12 +1096,10 @@ QCoro::Task<> BroadcastDetailScreen::addFile()
         co_return;
     const qint64 id = m_id;
     const platform::PickedFile file = *picked;
-    auto answer = std::make_shared<QJsonObject>();
-    QCoro::Task<bool> running = run([id, file, answer]() -> QCoro::Task<> {
-        QCoro::Task<QJsonObject> adding = BroadcastService::addFile(id, file);
-        *answer = co_await std::move(adding);
-    });
-    if (co_await std::move(running) && self)
+    QCoro::Task<std::optional<QJsonObject>> running =
+        runForAnswer([id, file] { return BroadcastService::addFile(id, file); });
+    const std::optional<QJsonObject> answer = co_await std::move(running);
+    if (answer && self)
         afterAdd(*answer);
 }
 
@@ -1117,12 +1122,10 @@ QCoro::Task<> BroadcastDetailScreen::clearUnsent()
 {
     QPointer<BroadcastDetailScreen> self(this);
     const qint64 id = m_id;
-    auto answer = std::make_shared<QJsonObject>();
-    QCoro::Task<bool> running = run([id, answer]() -> QCoro::Task<> {
-        QCoro::Task<QJsonObject> clearing = BroadcastService::clearUnsent(id);
-        *answer = co_await std::move(clearing);
-    });
-    if (!co_await std::move(running) || !self)
+    QCoro::Task<std::optional<QJsonObject>> running =
+        runForAnswer([id] { return BroadcastService::clearUnsent(id); });
+    const std::optional<QJsonObject> answer = co_await std::move(running);
+    if (!answer || !self)
         co_return;
     meta_display::snack(
         this,

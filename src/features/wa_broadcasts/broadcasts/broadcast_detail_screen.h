@@ -4,6 +4,7 @@
 // test send), its list of numbers, the status actions and its report. It reloads every 5 s
 // while the broadcast sends or waits for its start time.
 
+#include <QJsonObject>
 #include <QList>
 #include <QPair>
 #include <QPointer>
@@ -83,6 +84,8 @@ private:
     // broadcast is read again and the outcome stays unconfirmed).
     QCoro::Task<bool> run(std::function<QCoro::Task<>()> task, QString done = {},
                           std::function<QCoro::Task<send::CheckResult>()> check = {});
+    // run() for a call that answers an object: the answer when it went through.
+    QCoro::Task<std::optional<QJsonObject>> runForAnswer(std::function<QCoro::Task<QJsonObject>()> call);
     void setBusy(bool busy);
 
     void seed();

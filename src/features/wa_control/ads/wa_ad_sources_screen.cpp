@@ -47,6 +47,12 @@ using namespace wa_bots_look;
 
 namespace {
 
+// A change whose answer the screen does not read (it loads again).
+QCoro::Task<> waAnswerDropped(QCoro::Task<QJsonObject> sending)
+{
+    co_await std::move(sending);
+}
+
 constexpr QRgb kGreen = 0xFF008069;
 constexpr QRgb kMeta = 0xFF1877F2;
 constexpr QRgb kGoogle = 0xFF188038;
@@ -343,51 +349,21 @@ QCoro::Task<> WaAdSourcesScreen::nameAd(QJsonObject ad)
         co_return;
     const QString c = campaign->text().trimmed(), s = adset->text().trimmed(),
                   a = adName->text().trimmed();
-    m_busy.insert(id);
-    render();
-    try {
-        const QString adKey = QString::number(id);
-        auto t = WaAutomationService::nameMetaAd(adKey, a, s, c);
-        co_await std::move(t);
-        if (!self || !m_live->isLive())
-            co_return;
-        m_busy.remove(id);
-        co_await load();
-    } catch (const std::exception &e) {
-        if (!self || !m_live->isLive())
-            co_return;
-        toast(wa_control_widgets::waError(e), true);
-    }
-    if (!self)
-        co_return;
-    m_busy.remove(id);
-    render();
+    auto changing = changeRow(id, [id, a, s, c] {
+        return waAnswerDropped(WaAutomationService::nameMetaAd(QString::number(id), a, s, c));
+    });
+    co_await std::move(changing);
 }
 
 QCoro::Task<> WaAdSourcesScreen::setActive(qint64 id, bool on)
 {
     if (m_busy.contains(id))
         co_return;
-    QPointer<WaAdSourcesScreen> self(this);
-    m_busy.insert(id);
-    render();
-    try {
+    auto changing = changeRow(id, [id, on] {
         const QJsonObject change{{QStringLiteral("is_active"), on}};
-        auto t = WaAutomationService::updateAdCode(id, change);
-        co_await std::move(t);
-        if (!self || !m_live->isLive())
-            co_return;
-        m_busy.remove(id);
-        co_await load();
-    } catch (const std::exception &e) {
-        if (!self || !m_live->isLive())
-            co_return;
-        toast(wa_control_widgets::waError(e), true);
-    }
-    if (!self)
-        co_return;
-    m_busy.remove(id);
-    render();
+        return waAnswerDropped(WaAutomationService::updateAdCode(id, change));
+    });
+    co_await std::move(changing);
 }
 
 QCoro::Task<> WaAdSourcesScreen::deleteCode(QJsonObject code)
@@ -405,10 +381,17 @@ QCoro::Task<> WaAdSourcesScreen::deleteCode(QJsonObject code)
     const bool yes = co_await std::move(asked);
     if (!self || !yes)
         co_return;
+    auto changing = changeRow(id, [id] { return WaAutomationService::deleteAdCode(id); });
+    co_await std::move(changing);
+}
+
+QCoro::Task<> WaAdSourcesScreen::changeRow(qint64 id, std::function<QCoro::Task<>()> send)
+{
+    QPointer<WaAdSourcesScreen> self(this);
     m_busy.insert(id);
     render();
     try {
-        auto t = WaAutomationService::deleteAdCode(id);
+        auto t = send();
         co_await std::move(t);
         if (!self || !m_live->isLive())
             co_return;
@@ -573,17 +556,8 @@ void WaAdSourcesScreen::render()
         h->addWidget(heading(QStringLiteral("Which ad each chat came from"), header), 1);
         for (QAbstractButton *b : m_periods->buttons())
             m_periods->removeButton(b);
-        for (const int days : {7, 30, 90}) {
-            auto *b = new QPushButton(QString::number(days) + QStringLiteral(" days"), header);
-            b->setObjectName(QStringLiteral("waAdsPeriod_%1").arg(days));
-            b->setCheckable(true);
-            b->setChecked(days == m_period);
-            b->setStyleSheet(QStringLiteral(
-                "QPushButton { border: 1px solid #CBD5E1; padding: 4px 12px; background: white; color: #111B21; }"
-                "QPushButton:checked { background: #D9FDD3; border-color: #008069; color: #111B21; }"));
-            m_periods->addButton(b, days);
-            h->addWidget(b);
-        }
+        wa_control_widgets::addPeriodButtons(h, m_periods, m_period, QStringLiteral("waAdsPeriod_"),
+                                             header);
         v->addWidget(header);
         v->addWidget(tiles(m_content));
         v->addWidget(campaignCard(m_content));
@@ -623,14 +597,11 @@ QWidget *WaAdSourcesScreen::tiles(QWidget *parent)
          kGoogle},
     };
     auto *w = new QWidget(parent);
-    auto *grid = new QGridLayout(w);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setSpacing(12);
     const int width = m_column->parentWidget() ? m_column->parentWidget()->width() : 0;
     const int cols = tileColumns(std::min(width, 1000));
     m_lastColumns = cols;
-    for (int i = 0; i < list.size(); ++i) {
-        const Tile &t = list[i];
+    QList<QWidget *> cards;
+    for (const Tile &t : list) {
         QFrame *c = card(w, QStringLiteral("waAdsTile_") + t.name);
         QVBoxLayout *cl = cardLayout(c);
         auto *top = new QHBoxLayout;
@@ -639,10 +610,9 @@ QWidget *WaAdSourcesScreen::tiles(QWidget *parent)
         cl->addLayout(top);
         cl->addWidget(boldText(t.value, c, 24, QStringLiteral("waAdsValue_") + t.name));
         cl->addWidget(greyText(t.line, c, QStringLiteral("waAdsLine_") + t.name));
-        grid->addWidget(c, i / cols, i % cols);
+        cards << c;
     }
-    for (int c = 0; c < cols; ++c)
-        grid->setColumnStretch(c, 1);
+    wa_control_widgets::layTiles(w, cards, cols);
     return w;
 }
 

@@ -9,6 +9,7 @@
 #include <QSet>
 #include <QString>
 #include <QWidget>
+#include <functional>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
@@ -59,6 +60,8 @@ private:
     QCoro::Task<> nameAd(QJsonObject ad);
     QCoro::Task<> setActive(qint64 id, bool on);
     QCoro::Task<> deleteCode(QJsonObject code);
+    // Sends a change of the row id (busy meanwhile), then loads again; a failure is toasted.
+    QCoro::Task<> changeRow(qint64 id, std::function<QCoro::Task<>()> send);
     QCoro::Task<> editCode(std::optional<QJsonObject> code);
     void copy(const QString &link, const QString &name);
     void toast(const QString &text, bool failure);

@@ -190,17 +190,8 @@ WaInsightsScreen::WaInsightsScreen(QWidget *parent) : QWidget(parent)
     h->addWidget(heading(QStringLiteral("How WhatsApp is doing"), header), 1);
     m_periods = new QButtonGroup(this);
     m_periods->setExclusive(true);
-    for (const int days : {7, 30, 90}) {
-        auto *b = new QPushButton(QString::number(days) + QStringLiteral(" days"), header);
-        b->setObjectName(QStringLiteral("waInsightsPeriod_%1").arg(days));
-        b->setCheckable(true);
-        b->setChecked(days == m_period);
-        b->setStyleSheet(QStringLiteral(
-            "QPushButton { border: 1px solid #CBD5E1; padding: 4px 12px; background: white; color: #111B21; }"
-            "QPushButton:checked { background: #D9FDD3; border-color: #008069; color: #111B21; }"));
-        m_periods->addButton(b, days);
-        h->addWidget(b);
-    }
+    wa_control_widgets::addPeriodButtons(h, m_periods, m_period,
+                                         QStringLiteral("waInsightsPeriod_"), header);
     connect(m_periods, &QButtonGroup::idClicked, this, [this](int days) { setPeriod(days); });
     m_column->addWidget(header);
     m_column->addStretch();
@@ -403,13 +394,10 @@ QWidget *WaInsightsScreen::tiles(QWidget *parent)
     };
     auto *w = new QWidget(parent);
     w->setObjectName(QStringLiteral("waInsightsTiles"));
-    auto *grid = new QGridLayout(w);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setSpacing(12);
     const int width = m_column->parentWidget() ? m_column->parentWidget()->width() : 0;
     const int cols = tileColumns(std::min(width, 1000));
-    for (int i = 0; i < tiles.size(); ++i) {
-        const Tile &t = tiles[i];
+    QList<QWidget *> cards;
+    for (const Tile &t : tiles) {
         QFrame *c = card(w, QStringLiteral("waInsightsTile_") + t.name, 0xFFFFFFFF,
                          t.alert ? kOrange : border, t.alert ? 2 : 1);
         c->setProperty("alert", t.alert);
@@ -421,10 +409,9 @@ QWidget *WaInsightsScreen::tiles(QWidget *parent)
         cl->addWidget(boldText(t.value, c, 24, QStringLiteral("waInsightsValue_") + t.name));
         if (!t.line.isEmpty())
             cl->addWidget(greyText(t.line, c, QStringLiteral("waInsightsLine_") + t.name));
-        grid->addWidget(c, i / cols, i % cols);
+        cards << c;
     }
-    for (int c = 0; c < cols; ++c)
-        grid->setColumnStretch(c, 1);
+    wa_control_widgets::layTiles(w, cards, cols);
     return w;
 }
 

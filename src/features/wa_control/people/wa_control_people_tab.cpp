@@ -116,14 +116,7 @@ WaControlPeopleTab::WaControlPeopleTab(DataGetter data, std::function<void()> on
     m_live = new LiveState(this, this);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto *scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto *inner = new QWidget(scroll);
-    m_column = new QVBoxLayout(inner);
-    m_column->addStretch();
-    scroll->setWidget(inner);
-    outer->addWidget(scroll);
+    outer->addWidget(scrolledColumn(this, &m_column));
     render();
 }
 

@@ -99,15 +99,6 @@ QFrame *cardFrame(QWidget *parent, const QString &name, const QString &title, QW
     return c;
 }
 
-QLabel *mark(const QString &icon, const QColor &color, int size, QWidget *parent)
-{
-    auto *l = new QLabel(parent);
-    l->setPixmap(icons::icon(icon, color, size).pixmap(size, size));
-    l->setFixedSize(size, size);
-    l->setAttribute(Qt::WA_TransparentForMouseEvents);
-    return l;
-}
-
 // A next step's number in a small filled circle.
 class StepNumber : public QWidget
 {
@@ -148,14 +139,8 @@ WaControlReportTab::WaControlReportTab(std::function<void(QString)> openFeature,
     m_live = new LiveState(this, this);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto *scroll = new QScrollArea(this);
+    QScrollArea *scroll = scrolledColumn(this, &m_column);
     scroll->setObjectName(QStringLiteral("waReportScroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto *inner = new QWidget(scroll);
-    m_column = new QVBoxLayout(inner);
-    m_column->addStretch();
-    scroll->setWidget(inner);
     m_state = new LoadedStateView(scroll, this);
     m_state->setObjectName(QStringLiteral("waReportState"));
     outer->addWidget(m_state);
@@ -525,7 +510,7 @@ QWidget *WaControlReportTab::attentionCard(QWidget *parent)
                                       QStringLiteral("color: %1;").arg(fg), {}, box));
         h->addLayout(texts, 1);
         if (!key.isEmpty())
-            h->addWidget(mark(QStringLiteral("chevron_right"), QColor(fg), 20, box));
+            h->addWidget(iconMark(QStringLiteral("chevron_right"), QColor(fg), 20, box));
         v->addWidget(box);
     }
     if (items.size() > 20)
@@ -545,8 +530,8 @@ QWidget *WaControlReportTab::configCard(QWidget *parent)
         const bool ok = item.value(QStringLiteral("ok")) == QJsonValue(true);
         auto *line = new QHBoxLayout;
         line->setSpacing(6);
-        line->addWidget(mark(ok ? QStringLiteral("check_circle") : QStringLiteral("cancel"),
-                             ok ? QColor(0x00B853) : QColor(0xDC2626), 16, body));
+        line->addWidget(iconMark(ok ? QStringLiteral("check_circle") : QStringLiteral("cancel"),
+                                 ok ? QColor(0x00B853) : QColor(0xDC2626), 16, body));
         line->addWidget(
             wrappedLabel(item.value(QStringLiteral("label")).toString() +
                              QStringLiteral("  \u00B7  ") +
@@ -577,8 +562,8 @@ QWidget *WaControlReportTab::liveCard(QWidget *parent)
         auto *row = new TapRow([this, key] { if (m_openFeature) m_openFeature(key); }, body);
         auto *h = new QHBoxLayout(row);
         h->setContentsMargins(0, 2, 0, 2);
-        h->addWidget(mark(on ? QStringLiteral("radio_button_checked") : QStringLiteral("radio_button_unchecked"),
-                          on ? QColor(0x00B853) : QColor(0x94A3B8), 16, row));
+        h->addWidget(iconMark(on ? QStringLiteral("radio_button_checked") : QStringLiteral("radio_button_unchecked"),
+                              on ? QColor(0x00B853) : QColor(0x94A3B8), 16, row));
         h->addWidget(wrappedLabel(item.value(QStringLiteral("name")).toString(), {}, {}, row), 1);
         QLabel *s = wrappedLabel(
             status, red ? QStringLiteral("color: #DC2626;") : QStringLiteral("color: #64748B;"),

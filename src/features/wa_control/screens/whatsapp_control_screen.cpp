@@ -79,15 +79,6 @@ QString note(const QString &fg, const QString &bg)
         .arg(fg, bg);
 }
 
-QLabel *iconMark(const QString &icon, const QColor &color, int size, QWidget *parent)
-{
-    auto *l = new QLabel(parent);
-    l->setPixmap(icons::icon(icon, color, size).pixmap(size, size));
-    l->setFixedSize(size, size);
-    l->setAttribute(Qt::WA_TransparentForMouseEvents);
-    return l;
-}
-
 QPushButton *chipButton(const QString &label, const QString &name, const QString &style,
                         QWidget *parent)
 {

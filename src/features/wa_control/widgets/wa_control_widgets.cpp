@@ -15,7 +15,9 @@
 
 #include <QButtonGroup>
 #include <QDialog>
+#include <QGridLayout>
 #include <QHBoxLayout>
+#include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -27,7 +29,6 @@
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QJsonArray>
 #include <memory>
 
 namespace wa_control_widgets {
@@ -92,6 +93,27 @@ PillLabel *engineTag(const QString &engine, QWidget *parent)
                       : QStringLiteral("AI unavailable right now -- written from the same facts "
                                        "by rules"));
     return p;
+}
+
+QLabel *iconMark(const QString &icon, const QColor &color, int size, QWidget *parent)
+{
+    auto *l = new QLabel(parent);
+    l->setPixmap(icons::icon(icon, color, size).pixmap(size, size));
+    l->setFixedSize(size, size);
+    l->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return l;
+}
+
+QScrollArea *scrolledColumn(QWidget *parent, QVBoxLayout **column)
+{
+    auto *scroll = new QScrollArea(parent);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *inner = new QWidget(scroll);
+    *column = new QVBoxLayout(inner);
+    (*column)->addStretch();
+    scroll->setWidget(inner);
+    return scroll;
 }
 
 QString initials(const QString &name)
@@ -707,6 +729,34 @@ QCoro::Task<> showAskAi(QWidget *context, WaAdminData data, std::function<void(Q
     *askRef = nullptr;
     if (st->picked && openFeature)
         openFeature(*st->picked);
+}
+
+void addPeriodButtons(QHBoxLayout *row, QButtonGroup *group, int current, const QString &namePrefix,
+                      QWidget *parent)
+{
+    for (const int days : {7, 30, 90}) {
+        auto *b = new QPushButton(QString::number(days) + QStringLiteral(" days"), parent);
+        b->setObjectName(namePrefix + QString::number(days));
+        b->setCheckable(true);
+        b->setChecked(days == current);
+        b->setStyleSheet(QStringLiteral(
+            "QPushButton { border: 1px solid #CBD5E1; padding: 4px 12px; background: white; color: "
+            "#111B21; }"
+            "QPushButton:checked { background: #D9FDD3; border-color: #008069; color: #111B21; }"));
+        group->addButton(b, days);
+        row->addWidget(b);
+    }
+}
+
+void layTiles(QWidget *holder, const QList<QWidget *> &tiles, int cols)
+{
+    auto *grid = new QGridLayout(holder);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(12);
+    for (int i = 0; i < tiles.size(); ++i)
+        grid->addWidget(tiles.at(i), i / cols, i % cols);
+    for (int c = 0; c < cols; ++c)
+        grid->setColumnStretch(c, 1);
 }
 
 } // namespace wa_control_widgets

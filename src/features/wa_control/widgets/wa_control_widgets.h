@@ -6,6 +6,7 @@
 #include "features/wa_control/models/wa_feature_model.h"
 
 #include <QColor>
+#include <QList>
 #include <QSet>
 #include <QString>
 #include <QWidget>
@@ -15,6 +16,12 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/widgets/pill.h"
+
+class QButtonGroup;
+class QHBoxLayout;
+class QLabel;
+class QScrollArea;
+class QVBoxLayout;
 
 namespace wa_control_widgets {
 
@@ -35,6 +42,9 @@ PillLabel *emphasisBadge(const QString &text, QWidget *parent);
 // "AI" for the engine "ai", else "RULES", each with its tooltip.
 PillLabel *engineTag(const QString &engine, QWidget *parent);
 
+// The icon in color at size px square, passing clicks through to what is under it.
+QLabel *iconMark(const QString &icon, const QColor &color, int size, QWidget *parent);
+
 // "?" for a blank name, else the first letters of the first and last words, upper-cased.
 QString initials(const QString &name);
 
@@ -52,6 +62,16 @@ QCoro::Task<> showAskAi(QWidget *context, WaAdminData data,
                         std::function<void(QString)> openFeature);
 // A related switch's chip text: the name with "  ·  ON" or "  ·  OFF", or the key alone.
 QString relatedChipText(const WaAdminData &data, const QString &key);
+
+// The "7 days", "30 days" and "90 days" buttons into row, checkable in group (their ids are
+// the days), current checked, named namePrefix + days.
+void addPeriodButtons(QHBoxLayout *row, QButtonGroup *group, int current, const QString &namePrefix,
+                      QWidget *parent);
+// A tab's frameless, resizable scroll area over a column that ends in a stretch; the column is
+// put in *column.
+QScrollArea *scrolledColumn(QWidget *parent, QVBoxLayout **column);
+// The tiles (children of holder) in cols equal columns, 12 apart, row by row.
+void layTiles(QWidget *holder, const QList<QWidget *> &tiles, int cols);
 
 } // namespace wa_control_widgets
 

@@ -2,7 +2,6 @@
 
 #include "features/whatsapp/widgets/wa_dialog_kit.h"
 
-#include "core/app_error.h"
 #include "core/widgets/snack_bar.h"
 
 #include <QPointer>
@@ -37,20 +36,12 @@ send::SendGuard *guardOn(QWidget *owner, const QString &name, send::Texts texts)
 
 send::Outcome failure(const std::exception &error)
 {
-    if (const auto *app = dynamic_cast<const AppError *>(&error))
-        return send::Outcome::fromStatus(app->status(), wa_dialog_kit::failureText(error),
-                                         app->kind());
-    return send::Outcome::fromStatus(0, wa_dialog_kit::failureText(error));
+    return send::failureOf(error, wa_dialog_kit::failureText);
 }
 
 QCoro::Task<send::Outcome> outcomeOf(QCoro::Task<> task)
 {
-    try {
-        co_await std::move(task);
-    } catch (const std::exception &e) {
-        co_return failure(e);
-    }
-    co_return send::Outcome::done();
+    return send::outcomeOf(std::move(task), wa_dialog_kit::failureText);
 }
 
 QCoro::Task<send::Outcome> outcomeOf(QCoro::Task<bool> task, QString failedText)
