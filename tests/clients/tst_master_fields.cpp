@@ -1,3 +1,4 @@
+#include "support/app_look.h"
 #include "support/norvane_test.h"
 
 #include "features/clients/models/ba_document_status.h"
@@ -131,6 +132,38 @@ private slots:
         field.setFile(file, picked, lms);
         QCOMPARE(field.statusText(), status);
         QCOMPARE(field.menuEntries(), menu);
+    }
+
+    void fileTileTextReadsOnItsTint_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("lms");
+        QTest::newRow("empty") << "" << "";
+        QTest::newRow("lms copy") << "" << "/media/l.pdf";
+        QTest::newRow("stored") << "/media/a/p.pdf" << "";
+    }
+
+    void fileTileTextReadsOnItsTint()
+    {
+        // Under the application's style sheet the slot's label and status stay dark on its
+        // light tint, not the filled buttons' white.
+        QFETCH(QString, file);
+        QFETCH(QString, lms);
+        const norvane::test::AppLookScope look;
+        mf::MasterFileField field({QStringLiteral("PAN FILE"),
+                                   mf::MasterFileField::StoredStatus::ViewFile});
+        field.setFile(file, false, lms);
+        field.resize(300, 60);
+        field.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&field));
+        auto *tile = field.findChild<QPushButton *>(QStringLiteral("fileTile"));
+        QVERIFY(tile);
+        const QImage face = tile->grab().toImage();
+        int dark = 0;
+        for (int y = 0; y < face.height(); ++y)
+            for (int x = 0; x < face.width(); ++x)
+                dark += qGray(face.pixel(x, y)) < 110;
+        QVERIFY2(dark > 20, qPrintable(QString::number(dark)));
     }
 
     void formRows()

@@ -20,6 +20,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -440,22 +441,41 @@ private slots:
         QVERIFY(!button.button()->isEnabled());
     }
 
+    void rejectButtonIsOutlinedInTheAppLook_data()
+    {
+        QTest::addColumn<bool>("reviewBar");
+        QTest::newRow("entry's reject") << false;
+        QTest::newRow("review bar's reject") << true;
+    }
+
     void rejectButtonIsOutlinedInTheAppLook()
     {
         // red outline and text on the bar's own colour, not the app's filled button
+        QFETCH(bool, reviewBar);
         const norvane::test::AppLookScope appLook;
+        HeldHook hook;
         QWidget bar;
         bar.setObjectName(QStringLiteral("bar"));
         bar.setStyleSheet(QStringLiteral("QWidget#bar{background:white;}"));
-        auto *button =
-            new OnboardingRejectButton([](QString) -> QCoro::Task<bool> { co_return true; }, &bar);
-        button->setWindowWidth(800);
-        bar.resize(200, 60);
+        auto *layout = new QHBoxLayout(&bar);
+        QPushButton *reject = nullptr;
+        if (reviewBar) {
+            auto *review = new OnboardingReviewBar(hook.hooks(), {}, &bar);
+            layout->addWidget(review);
+            reject = review->rejectButton();
+        } else {
+            auto *button = new OnboardingRejectButton(
+                [](QString) -> QCoro::Task<bool> { co_return true; }, &bar);
+            button->setWindowWidth(800);
+            layout->addWidget(button);
+            reject = button->button();
+        }
+        bar.resize(400, 80);
         bar.show();
         QVERIFY(QTest::qWaitForWindowExposed(&bar));
         const QImage shot = bar.grab().toImage();
-        // just inside the border, left of the icon
-        const QPoint at = button->button()->mapTo(&bar, QPoint(3, button->button()->height() / 2));
+        // just inside the border, left of the text
+        const QPoint at = reject->mapTo(&bar, QPoint(3, reject->height() / 2));
         const QColor inside = shot.pixelColor(at * shot.devicePixelRatio());
         QVERIFY2(inside.lightness() > 200, qPrintable(inside.name()));
     }

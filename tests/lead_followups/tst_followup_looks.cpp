@@ -290,6 +290,27 @@ private slots:
         }
     }
 
+    void clearFiltersReadsRedOnTheBar()
+    {
+        // The filter bar's Clear is red text on the bar, not on the application's button fill.
+        const norvane::test::AppLookScope look;
+        FollowUpScreen *screen = openScreen(QSize(1280, 900), 12);
+        QVERIFY(screen);
+        screen->controller()->setSearchText(QStringLiteral("lead"));
+        QPushButton *clear = nullptr;
+        QTRY_VERIFY((clear = screen->findChild<QPushButton *>("followUpClear")) && clear->isVisible());
+        const QImage face = clear->grab().toImage();
+        int red = 0, filled = 0;
+        for (int y = 0; y < face.height(); ++y)
+            for (int x = 0; x < face.width(); ++x) {
+                const QColor c = face.pixelColor(x, y);
+                red += c.red() > 150 && c.green() < 110 && c.blue() < 110;
+                filled += c.blue() > 100 && c.red() < 60;
+            }
+        QVERIFY2(red > 5, "no red text");
+        QCOMPARE(filled, 0);
+    }
+
     void onePageDisablesEveryStep()
     {
         FollowUpScreen *screen = openScreen(QSize(1280, 900), 3);

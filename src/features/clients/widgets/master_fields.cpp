@@ -362,7 +362,8 @@ void MasterFileField::setFile(const QString &file, bool pickedHere, const QStrin
                          : !m_lms.isEmpty() ? QStringLiteral("#E3F2FD;border:1px solid #1E88E5")
                                             : QStringLiteral("white;border:1px solid #E0E0E0");
     m_tile->setStyleSheet(
-        QStringLiteral("QPushButton{text-align:left;padding:10px;border-radius:8px;background:%1;}")
+        QStringLiteral("QPushButton{text-align:left;padding:10px;border-radius:8px;color:#212121;"
+                       "background:%1;}")
             .arg(tint));
     m_close->setVisible(!m_options.removeInMenu && !m_file.isEmpty());
 }

@@ -23,8 +23,8 @@ OnboardingReviewBar::OnboardingReviewBar(OnboardingReviewHooks hooks, BeforeAppr
     m_reject->setObjectName(QStringLiteral("reviewReject"));
     m_reject->setMinimumHeight(44);
     m_reject->setStyleSheet(QStringLiteral(
-        "QPushButton{color:#D32F2F;border:1px solid #D32F2F;border-radius:8px;}"
-        "QPushButton:disabled{color:#BDBDBD;border-color:#BDBDBD;}"));
+        "QPushButton{color:#D32F2F;background:transparent;border:1px solid #D32F2F;border-radius:8px;}"
+        "QPushButton:disabled{color:#BDBDBD;background:transparent;border-color:#BDBDBD;}"));
     m_approve = new QPushButton(QStringLiteral("✓ Approve"), this);
     m_approve->setObjectName(QStringLiteral("reviewApprove"));
     m_approve->setMinimumHeight(44);

@@ -635,7 +635,8 @@ QWidget *FollowUpScreen::filterRow()
         auto *clear = new QPushButton(QStringLiteral("⊘ Clear"), f);
         clear->setObjectName(QStringLiteral("followUpClear"));
         clear->setStyleSheet(QStringLiteral("QPushButton{color:#DC2626;font-weight:700;border:none;"
-                                            "padding:6px 10px;}"));
+                                            "padding:6px 10px;background:transparent;}"
+                                            "QPushButton:hover{background:#FEF2F2;}"));
         connect(clear, &QPushButton::clicked, this, [this] {
             const QSignalBlocker block(m_search);
             m_search->clear();
