@@ -1,5 +1,6 @@
 #include "client_fixture.h"
 #include "direct_fixture.h"
+#include "support/app_look.h"
 #include "support/fake_platform.h"
 #include "support/fake_url_launcher.h"
 #include "support/norvane_test.h"
@@ -382,6 +383,26 @@ private slots:
             QTest::qWaitFor([] { return !norvane::test::openDialog("directAssociateDialog"); }));
         QCOMPARE(picker->text(), "prakash (BA4)");
         QCOMPARE(screen->controller()->associateId(), std::optional<qint64>(4));
+    }
+
+    // Under the application's style sheet the associate chooser's hint stays dark on its white
+    // field, not the filled buttons' white.
+    void associatePickerReadsOnWhite()
+    {
+        const norvane::test::AppLookScope look;
+        QCoro::Task<QVariant> result = open("CREATE", "ASSOCIATE_CLIENT");
+        auto *screen = page();
+        QVERIFY(screen);
+        auto *picker = norvane::test::child<QPushButton>(screen, "associatePicker");
+        QTRY_VERIFY(picker->isVisible());
+        const QImage face = picker->grab().toImage();
+        // right of the icon: the hint's own pixels
+        const int from = (12 + picker->iconSize().width() + 4) * face.devicePixelRatio();
+        int dark = 0;
+        for (int y = 0; y < face.height(); ++y)
+            for (int x = from; x < face.width(); ++x)
+                dark += qGray(face.pixel(x, y)) < 110;
+        QVERIFY2(dark > 20, qPrintable(QString::number(dark)));
     }
 
     // Untouched: back closes at once. One character: "Discard changes?"; keeping edits stays.

@@ -15,6 +15,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <memory>
+
 namespace mf = master_fields;
 
 // The master form field controls, the forms' Lead Details chips and the associate document
@@ -134,30 +136,45 @@ private slots:
         QCOMPARE(field.menuEntries(), menu);
     }
 
-    void fileTileTextReadsOnItsTint_data()
+    void tileTextReadsOnItsTint_data()
     {
-        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("dateField");
+        QTest::addColumn<QString>("value"); // the slot's stored file or the field's date
         QTest::addColumn<QString>("lms");
-        QTest::newRow("empty") << "" << "";
-        QTest::newRow("lms copy") << "" << "/media/l.pdf";
-        QTest::newRow("stored") << "/media/a/p.pdf" << "";
+        QTest::newRow("file slot, empty") << false << "" << "";
+        QTest::newRow("file slot, lms copy") << false << "" << "/media/l.pdf";
+        QTest::newRow("file slot, stored") << false << "/media/a/p.pdf" << "";
+        QTest::newRow("date field, none") << true << "" << "";
+        QTest::newRow("date field, picked") << true << "2001-01-09" << "";
     }
 
-    void fileTileTextReadsOnItsTint()
+    void tileTextReadsOnItsTint()
     {
-        // Under the application's style sheet the slot's label and status stay dark on its
-        // light tint, not the filled buttons' white.
-        QFETCH(QString, file);
+        // Under the application's style sheet the file slot's label and status, and the date
+        // field's date or hint, stay dark on their light tint, not the filled buttons' white.
+        QFETCH(bool, dateField);
+        QFETCH(QString, value);
         QFETCH(QString, lms);
         const norvane::test::AppLookScope look;
-        mf::MasterFileField field({QStringLiteral("PAN FILE"),
-                                   mf::MasterFileField::StoredStatus::ViewFile});
-        field.setFile(file, false, lms);
-        field.resize(300, 60);
-        field.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&field));
-        auto *tile = field.findChild<QPushButton *>(QStringLiteral("fileTile"));
+        std::unique_ptr<QWidget> field;
+        QPushButton *tile = nullptr;
+        if (dateField) {
+            auto *date = new mf::MasterDateField(QStringLiteral("Date of Birth"));
+            if (!value.isEmpty())
+                date->setDate(QDate::fromString(value, Qt::ISODate));
+            field.reset(date);
+            tile = date->findChild<QPushButton *>(QStringLiteral("dateButton"));
+        } else {
+            auto *slot = new mf::MasterFileField({QStringLiteral("PAN FILE"),
+                                                  mf::MasterFileField::StoredStatus::ViewFile});
+            slot->setFile(value, false, lms);
+            field.reset(slot);
+            tile = slot->findChild<QPushButton *>(QStringLiteral("fileTile"));
+        }
         QVERIFY(tile);
+        field->resize(300, 60);
+        field->show();
+        QVERIFY(QTest::qWaitForWindowExposed(field.get()));
         const QImage face = tile->grab().toImage();
         int dark = 0;
         for (int y = 0; y < face.height(); ++y)

@@ -462,7 +462,7 @@ void DirectOnboardingForm::buildCustomerBasics()
     m_associatePicker->setObjectName(QStringLiteral("associatePicker"));
     m_associatePicker->setStyleSheet(QStringLiteral("QPushButton{text-align:left;padding:12px;"
                                                     "background:white;border:1px solid #CBD5E1;"
-                                                    "border-radius:8px;}"));
+                                                    "border-radius:8px;color:#212121;}"));
     connect(m_associatePicker, &QPushButton::clicked, this, [this] {
         detach(direct_onboarding_dialogs::openAssociateDialog(this, m_ctl));
     });

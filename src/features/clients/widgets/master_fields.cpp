@@ -227,7 +227,8 @@ MasterDateField::MasterDateField(const QString &label, QWidget *parent) : QWidge
     m_button = new QPushButton(this);
     m_button->setObjectName(QStringLiteral("dateButton"));
     m_button->setStyleSheet(QStringLiteral("QPushButton{text-align:left;padding:10px;border:1px "
-                                           "solid #BDBDBD;border-radius:8px;background:white;}"));
+                                           "solid #BDBDBD;border-radius:8px;background:white;"
+                                           "color:#212121;}"));
     column->addWidget(caption);
     column->addWidget(m_button);
     connect(m_button, &QPushButton::clicked, this, &MasterDateField::tapped);
