@@ -3,6 +3,7 @@
 #include "chat_fixture.h"
 
 #include "json_text.h"
+#include "support/app_look.h"
 #include "support/fake_sharing.h"
 #include "support/fake_url_launcher.h"
 #include "support/machine_zone.h"
@@ -899,6 +900,42 @@ private slots:
         QVERIFY(!child<QPushButton>(sheet, "waLinkCopy")->isVisible());
         QVERIFY(!sheet->findChild<QWidget *>("loadedStateStale"));
         QVERIFY(sheet->findChild<QPushButton *>("errorRetryButton"));
+    }
+
+    void presetChipsReadOnTheirWhite_data()
+    {
+        QTest::addColumn<bool>("hovered");
+        QTest::newRow("at rest") << false;
+        QTest::newRow("hovered") << true;
+    }
+
+    // Under the application's style sheet each preset chip keeps dark text on its white, not the
+    // filled buttons' white text (a blank chip) nor their blue fill.
+    void presetChipsReadOnTheirWhite()
+    {
+        QFETCH(bool, hovered);
+        const norvane::test::AppLookScope look;
+        Host host;
+        serveLink("https://wa.me/1");
+        WaChatLinkSheet *sheet = shownSheet(host);
+        QVERIFY(sheet);
+        for (int i = 0; i < WaChatLinkSheet::presets().size(); ++i) {
+            auto *chip = child<QPushButton>(sheet, QStringLiteral("waLinkPreset_%1").arg(i));
+            if (hovered) {
+                QTest::mouseMove(chip, chip->rect().center());
+                QTRY_VERIFY(chip->underMouse());
+            }
+            const QImage face = chip->grab().toImage();
+            int dark = 0, filled = 0;
+            for (int y = 0; y < face.height(); ++y)
+                for (int x = 0; x < face.width(); ++x) {
+                    const QColor c = face.pixelColor(x, y);
+                    dark += qGray(c.rgb()) < 110;
+                    filled += c.blue() > 100 && c.red() < 60;
+                }
+            QVERIFY2(dark > 20, qPrintable(QStringLiteral("chip %1: %2 dark").arg(i).arg(dark)));
+            QVERIFY2(filled == 0, qPrintable(QStringLiteral("chip %1: %2 blue").arg(i).arg(filled)));
+        }
     }
 
     // Of two overlapping fetches for the same text the newer link stands.

@@ -130,8 +130,10 @@ WaChatLinkSheet::WaChatLinkSheet(QWidget *parent)
         auto *chip = new QPushButton(message, chips);
         chip->setObjectName(QStringLiteral("waLinkPreset_%1").arg(i));
         chip->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; border-radius:"
-                                           " 14px; padding: 4px 10px; background: white; }")
-                                .arg(QColor(tokens::border).name()));
+                                           " 14px; padding: 4px 10px; background: white;"
+                                           " color: %2; }")
+                                .arg(QColor(tokens::border).name(),
+                                     QColor(tokens::textPrimary).name()));
         connect(chip, &QPushButton::clicked, this, [this, message] { usePreset(message); });
         flow->addWidget(chip);
     }
