@@ -168,7 +168,8 @@ private slots:
         const int asked = int(m_backend->requests("GET", hrms(request)).size());
         detach(page->load());
         QVERIFY(m_backend->waitForHeld("GET", hrms(request), 1));
-        QVERIFY(showsText(page, shows));
+        // The server's thread may hold the request before the redrawn rows' queued show has run.
+        QTRY_VERIFY(showsText(page, shows));
         m_backend->release("GET", hrms(request));
         QVERIFY(waitForText(page, "Performance is offline."));
         LoadedStateView *state = shownState(page);
