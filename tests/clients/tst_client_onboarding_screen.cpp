@@ -1,4 +1,5 @@
 #include "client_fixture.h"
+#include "support/app_look.h"
 #include "support/fake_platform.h"
 #include "support/fake_url_launcher.h"
 #include "support/norvane_test.h"
@@ -20,6 +21,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <qcoro/qcorosignal.h>
 
@@ -116,12 +119,33 @@ private slots:
         QCOMPARE(title->text(), "Client Onboarding");
         auto *save = screen->findChild<QPushButton *>("saveButton");
         QVERIFY(save);
-        QCOMPARE(save->styleSheet(), QString());
+        QVERIFY2(!save->styleSheet().contains(QLatin1String("background")), qPrintable(save->styleSheet()));
         auto *back = screen->findChild<QAbstractButton *>("backButton");
         QVERIFY(back);
         back->click();
         QTRY_VERIFY(!screen || m_fx->nav->currentPage() != screen);
         QVERIFY(!norvane::test::openDialog());
+    }
+
+    // Under the application's look the bar's Save keeps the filled blue button and has room
+    // for its text in the bar's height.
+    void saveFitsTheBar()
+    {
+        const norvane::test::AppLookScope look;
+        ClientOnboardingScreen *screen = open(false);
+        QVERIFY(screen);
+        auto *save = screen->findChild<QPushButton *>("saveButton");
+        QVERIFY(save);
+        QTRY_VERIFY(save->isVisible());
+        QStyleOptionButton option;
+        option.initFrom(save);
+        option.text = save->text();
+        const QRect room = save->style()->subElementRect(QStyle::SE_PushButtonContents, &option, save);
+        QVERIFY2(room.height() >= save->fontMetrics().height(),
+                 qPrintable(QStringLiteral("room %1 for text %2").arg(room.height()).arg(save->fontMetrics().height())));
+        QVERIFY2(room.width() >= save->fontMetrics().horizontalAdvance(save->text()), "text wider than its room");
+        const QColor face = save->grab().toImage().pixelColor(4, save->height() / 2);
+        QVERIFY2(face.blue() > face.green() && face.blue() > face.red(), qPrintable(face.name()));
     }
 
     // Submit saves the record and closes the page with true, so the hub reloads.

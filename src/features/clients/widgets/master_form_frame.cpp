@@ -33,10 +33,13 @@ MasterFormFrame buildMasterFormFrame(QWidget *page, QVBoxLayout *column,
         barRow->addWidget(frame.reject);
         frame.save = new QPushButton(QStringLiteral("Save"), bar);
         frame.save->setObjectName(QStringLiteral("saveButton"));
+        // The bar is 48 px high: the application's button padding would leave its text no room.
         if (setup.greenSave)
             frame.save->setStyleSheet(QStringLiteral(
                 "QPushButton{background:#2E7D32;color:white;border-radius:6px;padding:4px 12px;}"
                 "QPushButton:disabled{background:#A5D6A7;}"));
+        else
+            frame.save->setStyleSheet(QStringLiteral("QPushButton{border-radius:6px;padding:4px 12px;}"));
         barRow->addWidget(frame.save);
         if (setup.onSave)
             QObject::connect(frame.save, &QPushButton::clicked, page, setup.onSave);
