@@ -15,6 +15,7 @@
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/resizable_data_table.h"
+#include "core/widgets/screen_layout.h"
 #include "core/widgets/searchable_dropdown.h"
 #include "core/widgets/snack_bar.h"
 #include "features/accounting/bank_book/bank_book_export.h"
@@ -245,8 +246,8 @@ BankBookDetailScreen::BankBookDetailScreen(const QJsonObject &bank, const QDate 
     m_state = bank_book_page::addState(this, views, page, pageLayout,
                                        QStringLiteral("Couldn't load this bank book"),
                                        QStringLiteral("bankBookDetailState"), buildEmpty(), reload);
-    bank_book_page::setScrolledPage(this, m_bar, page, QStringLiteral("bankBookDetailScroll"),
-                                    reload);
+    screen_layout::barOverScrolledPage(this, m_bar, page, reload,
+                                       QStringLiteral("bankBookDetailScroll"));
 
     m_periodBar->setPeriod(m_preset, m_from, m_to);
     refreshFilterOptions(); // none until a reply offers them

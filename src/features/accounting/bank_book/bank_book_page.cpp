@@ -1,12 +1,10 @@
 #include "features/accounting/bank_book/bank_book_page.h"
 
 #include "core/widgets/loaded_state.h"
-#include "core/widgets/pull_to_refresh.h"
 #include "features/accounting/bank_book/bank_book_look.h"
 #include "features/accounting/bank_book/bank_book_period_bar.h"
 
 #include <QFrame>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace bank_book_page {
@@ -34,22 +32,6 @@ LoadedStateView *addState(QWidget *screen, QWidget *content, QWidget *page, QVBo
     QObject::connect(state, &LoadedStateView::retryRequested, screen, reload);
     pageLayout->addWidget(state, 1);
     return state;
-}
-
-void setScrolledPage(QWidget *screen, QWidget *bar, QWidget *page, const QString &scrollName,
-                     const std::function<void()> &reload)
-{
-    auto *scroll = new QScrollArea(screen);
-    scroll->setObjectName(scrollName);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(page);
-    pull_to_refresh::attach(scroll, reload);
-    auto *layout = new QVBoxLayout(screen);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(bar);
-    layout->addWidget(scroll, 1);
 }
 
 } // namespace bank_book_page

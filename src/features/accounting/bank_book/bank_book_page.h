@@ -1,7 +1,7 @@
 #pragma once
 
-// The frame both bank book screens share: the period card at the top of the page, the
-// loaded-state block in the page's column and the page scrolled under the app bar.
+// The frame both bank book screens share: the period card at the top of the page and the
+// loaded-state block in the page's column.
 
 #include <QList>
 #include <QString>
@@ -23,10 +23,5 @@ BankBookPeriodBar *addPeriodCard(QWidget *page, QVBoxLayout *pageLayout,
 LoadedStateView *addState(QWidget *screen, QWidget *content, QWidget *page, QVBoxLayout *pageLayout,
                           const QString &failureTitle, const QString &objectName, QWidget *empty,
                           const std::function<void()> &reload);
-
-// Lays out screen: bar on top, page in a frameless scroll area (named scrollName) below it;
-// pulling past the top runs reload.
-void setScrolledPage(QWidget *screen, QWidget *bar, QWidget *page, const QString &scrollName,
-                     const std::function<void()> &reload);
 
 } // namespace bank_book_page

@@ -10,6 +10,7 @@
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/layout_clear.h"
 #include "core/widgets/loaded_state.h"
+#include "core/widgets/screen_layout.h"
 #include "features/accounting/bank_book/bank_book_entry.h"
 #include "features/accounting/bank_book/bank_book_look.h"
 #include "features/accounting/bank_book/bank_book_page.h"
@@ -141,7 +142,7 @@ BankBookScreen::BankBookScreen(QWidget *parent) : QWidget(parent), m_live(new Li
     m_state = bank_book_page::addState(this, m_grid, page, pageLayout,
                                        QStringLiteral("Couldn't load the bank list"),
                                        QStringLiteral("bankBookState"), empty, reload);
-    bank_book_page::setScrolledPage(this, m_bar, page, QStringLiteral("bankBookScroll"), reload);
+    screen_layout::barOverScrolledPage(this, m_bar, page, reload, QStringLiteral("bankBookScroll"));
 
     const auto range = bank_book::presetRange(Preset::Fy, date_utils::todayIst());
     m_from = range.first;

@@ -19,6 +19,7 @@
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/pill.h"
 #include "core/widgets/resizable_data_table.h"
+#include "core/widgets/screen_layout.h"
 #include "core/widgets/searchable_dropdown.h"
 #include "core/widgets/snack_bar.h"
 #include "features/accounting/common/book_format.h"
@@ -234,11 +235,7 @@ DayBookScreen::DayBookScreen(QDate today, QWidget *parent)
     m_page->setWidget(body);
     pull_to_refresh::attach(m_page, [this] { detach(load()); });
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(appBar);
-    layout->addWidget(m_page, 1);
+    screen_layout::barOverBody(this, appBar, m_page);
 
     refreshHero(false);
     refreshPeriodBar();

@@ -9,6 +9,7 @@
 #include "core/widgets/header_icon_button.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/route_gate.h"
+#include "core/widgets/screen_layout.h"
 #include "features/accounting/accounting_routes.h"
 #include "features/accounting/ledger/book_cell_delegate.h"
 #include "features/accounting/ledger/book_files.h"
@@ -206,11 +207,7 @@ LedgerScreen::LedgerScreen(QWidget *parent)
     m_state->setObjectName(QStringLiteral("ledgerState"));
     connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(loadLedger()); });
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(appBar);
-    layout->addWidget(m_state, 1);
+    screen_layout::barOverBody(this, appBar, m_state);
 
     setExportsEnabled(false);
     refresh();

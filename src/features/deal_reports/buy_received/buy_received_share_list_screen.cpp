@@ -425,32 +425,29 @@ ReportFrameConfig BuyReceivedShareListScreen::config(std::shared_ptr<QSet<qint64
                    },
                    &deliveryColor),
     };
-    const auto out = [](const char *header, const char *key, Export value = Export::Raw) {
-        return ExportColumn{QString::fromUtf8(header), QString::fromLatin1(key), value};
-    };
-    c.exportColumns = {out("S.No", "sr_no"),
-                       out("Buy Code", "buy_code", Export::Code),
-                       out("Product Name", "product_name"),
-                       out("Delivery Status", "delivery_status"),
-                       out("D-Mat Share Received Date", "_received"),
-                       out("Vendor Name", "vendor_name"),
-                       out("PAN No.", "pan_no", Export::Code),
-                       out("Payment Completed", "payment_completed", Export::Money),
-                       out("Balance", "balance", Export::Money),
-                       out("Verification Send To", "verification_send_to"),
-                       out("Verification Seen By", "verification_seen_by"),
-                       out("Verified By", "verified_by"),
-                       out("Verified Date", "verified_date", Export::Date),
-                       out("Time", "time"),
-                       out("Transaction ID", "_txn", Export::Code),
-                       out("Remark", "remark"),
-                       out("Sale Codes", "_sale_codes", Export::Code),
-                       out("Client Names", "_client_names"),
-                       out("Associates", "_associates"),
-                       out("Delivered", "_delivered"),
-                       out("Share Delivered Date", "_delivered_on"),
-                       out("Delivery Marked Date", "_marked_on"),
-                       out("Delivery Transaction ID", "_delivery_txn", Export::Code)};
+    c.exportColumns = {makeExportColumn("S.No", "sr_no"),
+                       makeExportColumn("Buy Code", "buy_code", Export::Code),
+                       makeExportColumn("Product Name", "product_name"),
+                       makeExportColumn("Delivery Status", "delivery_status"),
+                       makeExportColumn("D-Mat Share Received Date", "_received"),
+                       makeExportColumn("Vendor Name", "vendor_name"),
+                       makeExportColumn("PAN No.", "pan_no", Export::Code),
+                       makeExportColumn("Payment Completed", "payment_completed", Export::Money),
+                       makeExportColumn("Balance", "balance", Export::Money),
+                       makeExportColumn("Verification Send To", "verification_send_to"),
+                       makeExportColumn("Verification Seen By", "verification_seen_by"),
+                       makeExportColumn("Verified By", "verified_by"),
+                       makeExportColumn("Verified Date", "verified_date", Export::Date),
+                       makeExportColumn("Time", "time"),
+                       makeExportColumn("Transaction ID", "_txn", Export::Code),
+                       makeExportColumn("Remark", "remark"),
+                       makeExportColumn("Sale Codes", "_sale_codes", Export::Code),
+                       makeExportColumn("Client Names", "_client_names"),
+                       makeExportColumn("Associates", "_associates"),
+                       makeExportColumn("Delivered", "_delivered"),
+                       makeExportColumn("Share Delivered Date", "_delivered_on"),
+                       makeExportColumn("Delivery Marked Date", "_marked_on"),
+                       makeExportColumn("Delivery Transaction ID", "_delivery_txn", Export::Code)};
     // The export's worked-out values travel as extra keys of a copy of the row.
     c.exportRow = [](const QJsonObject &row) {
         QJsonObject r = row;
@@ -568,9 +565,9 @@ QCoro::Task<> BuyReceivedShareListScreen::viewDeliveries(QWidget *context, QJson
         none->setObjectName(QStringLiteral("deliveriesNone"));
         v->addWidget(none);
     } else {
-        Column sale{QStringLiteral("Sale Code"), QStringLiteral("sale_code"), Cell::Code};
+        Column sale = makeColumn("Sale Code", "sale_code", Cell::Code);
         sale.copyLabel = QStringLiteral("Sale code");
-        Column txn{QStringLiteral("Transaction ID"), QStringLiteral("transaction_id"), Cell::Code};
+        Column txn = makeColumn("Transaction ID", "transaction_id", Cell::Code);
         txn.copyLabel = QStringLiteral("Transaction ID");
         txn.extra = [](const QJsonObject &r, int role) -> QVariant {
             if (!textOf(r, QStringLiteral("transaction_id")).trimmed().isEmpty())
@@ -583,17 +580,12 @@ QCoro::Task<> BuyReceivedShareListScreen::viewDeliveries(QWidget *context, QJson
                 return QStringLiteral("pending");
             return {};
         };
-        const auto dashed = [](const char *header, const char *key) {
-            Column c{QString::fromUtf8(header), QString::fromLatin1(key)};
-            c.dashWhenEmpty = true;
-            return c;
-        };
         auto *model = new ReportRowsModel(
-            {sale, Column{QStringLiteral("Client Name"), QStringLiteral("client_name")},
-             Column{QStringLiteral("Associate"), QStringLiteral("ba_name")},
-             Column{QStringLiteral("Qty"), QStringLiteral("quantity")},
-             dashed("Share Delivered Date", "delivery_date"), dashed("Marked On", "marked_on"), txn,
-             dashed("Remark", "remarks")},
+            {sale, makeColumn("Client Name", "client_name"), makeColumn("Associate", "ba_name"),
+             makeColumn("Qty", "quantity"),
+             makeColumn("Share Delivered Date", "delivery_date", Cell::Text, Sort::Text, true),
+             makeColumn("Marked On", "marked_on", Cell::Text, Sort::Text, true), txn,
+             makeColumn("Remark", "remarks", Cell::Text, Sort::Text, true)},
             dialog);
         model->setRows(lines);
         ResizableDataTable::Options options;

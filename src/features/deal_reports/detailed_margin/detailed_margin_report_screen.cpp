@@ -56,42 +56,41 @@ ReportFrameConfig DetailedMarginReportScreen::config()
     c.tableId = QStringLiteral("detailed_margin_report_screen");
     c.boxHeight = 560;
     c.searchHint = QStringLiteral("Search product, deal, client, person");
-    const auto col = [](const char *header, const char *key, Cell cell, Sort sort,
-                        int width = 150) {
-        return Column{QString::fromUtf8(header), QString::fromLatin1(key), cell, sort, {}, width,
-                      {}};
-    };
-    Column code = col("Sale Code", "sale_code", Cell::Code, Sort::Text);
+    Column serial = makeColumn("#", "sr_no", Cell::Serial, Sort::Number);
+    serial.width = 60;
+    Column associate = makeColumn("Associate", "ba_name", Cell::Text, Sort::Text);
+    associate.width = 140;
+    Column code = makeColumn("Sale Code", "sale_code", Cell::Code, Sort::Text);
     code.copyLabel = QStringLiteral("Sale code");
     // The sale person sorts by the name it shows.
-    Column person = col("Sale Person", "rm_name", Cell::Text, Sort::Text);
+    Column person = makeColumn("Sale Person", "rm_name", Cell::Text, Sort::Text);
     person.derive = [](const QJsonObject &row) { return QJsonValue(salePerson(row)); };
-    Column due = col("Due Client", "", Cell::Money, Sort::Number);
+    Column due = makeColumn("Due Client", "", Cell::Money, Sort::Number);
     due.derive = [](const QJsonObject &row) { return QJsonValue(dueClient(row)); };
-    Column gross = col("Gross Payable", "", Cell::Money, Sort::Number);
+    Column gross = makeColumn("Gross Payable", "", Cell::Money, Sort::Number);
     gross.derive = [](const QJsonObject &row) { return QJsonValue(grossPayable(row)); };
     c.columns = {
-        col("#", "sr_no", Cell::Serial, Sort::Number, 60),
+        serial,
         code,
-        col("Sale Date", "sale_date", Cell::Date, Sort::Text),
-        col("Client", "client_name", Cell::Text, Sort::Text, 150),
+        makeColumn("Sale Date", "sale_date", Cell::Date, Sort::Text),
+        makeColumn("Client", "client_name", Cell::Text, Sort::Text),
         person,
-        col("Associate", "ba_name", Cell::Text, Sort::Text, 140),
-        col("B2B/B2C", "ba_status", Cell::Text, Sort::Text),
-        col("Product", "product_short_name", Cell::Text, Sort::Text, 150),
-        col("Qty", "quantity", Cell::Text, Sort::Number),
-        col("Client Rate", "landing_rate_to_client", Cell::Money, Sort::Number),
-        col("Stamp Amt", "stamp_duty_value", Cell::Money, Sort::Number),
-        col("TDS Amt", "tds_value", Cell::Money, Sort::Number),
-        col("Net Sale", "net_sale", Cell::Money, Sort::Number),
+        associate,
+        makeColumn("B2B/B2C", "ba_status", Cell::Text, Sort::Text),
+        makeColumn("Product", "product_short_name", Cell::Text, Sort::Text),
+        makeColumn("Qty", "quantity", Cell::Text, Sort::Number),
+        makeColumn("Client Rate", "landing_rate_to_client", Cell::Money, Sort::Number),
+        makeColumn("Stamp Amt", "stamp_duty_value", Cell::Money, Sort::Number),
+        makeColumn("TDS Amt", "tds_value", Cell::Money, Sort::Number),
+        makeColumn("Net Sale", "net_sale", Cell::Money, Sort::Number),
         due,
-        col("Due Associate", "due_payment_ba", Cell::Money, Sort::Number),
+        makeColumn("Due Associate", "due_payment_ba", Cell::Money, Sort::Number),
         gross,
-        col("Delivery Status", "delivery_status", Cell::Text, Sort::Text),
-        col("Approval Status", "status", Cell::Text, Sort::Text),
-        col("Associate Commission", "associate_commission", Cell::Money, Sort::Number),
-        col("Deal Margin", "deal_margin", Cell::ProfitLoss, Sort::Number),
-        col("Buy Rate", "buy_rate", Cell::Money, Sort::Number),
+        makeColumn("Delivery Status", "delivery_status", Cell::Text, Sort::Text),
+        makeColumn("Approval Status", "status", Cell::Text, Sort::Text),
+        makeColumn("Associate Commission", "associate_commission", Cell::Money, Sort::Number),
+        makeColumn("Deal Margin", "deal_margin", Cell::ProfitLoss, Sort::Number),
+        makeColumn("Buy Rate", "buy_rate", Cell::Money, Sort::Number),
     };
     c.excelOnly = true;
     c.excel = [](QWidget *context, QList<QJsonObject> rows) -> QCoro::Task<> {

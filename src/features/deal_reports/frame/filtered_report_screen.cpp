@@ -12,8 +12,8 @@
 #include "core/widgets/fit_label.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/loaded_state.h"
-#include "core/widgets/pull_to_refresh.h"
 #include "core/widgets/resizable_data_table.h"
+#include "core/widgets/screen_layout.h"
 #include "core/widgets/searchable_dropdown.h"
 #include "features/deal_reports/frame/report_card_list.h"
 #include "features/deal_reports/frame/report_cell_delegate.h"
@@ -173,18 +173,8 @@ QScrollArea *report_frame::scrollPageUnder(QWidget *screen, QWidget *bar, QWidge
                                           ReportCardList *cards,
                                           const std::function<void()> &reload)
 {
-    auto *scroll = new QScrollArea(screen);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(page);
+    QScrollArea *scroll = screen_layout::barOverScrolledPage(screen, bar, page, reload);
     cards->setScroller(scroll);
-    pull_to_refresh::attach(scroll, reload);
-
-    auto *outer = new QVBoxLayout(screen);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    outer->addWidget(bar);
-    outer->addWidget(scroll, 1);
     return scroll;
 }
 

@@ -45,6 +45,11 @@ Column makeColumn(const char *header, const char *key, Cell cell, Sort sort, boo
     return column;
 }
 
+ExportColumn makeExportColumn(const char *header, const char *key, Export value)
+{
+    return ExportColumn{QString::fromUtf8(header), QString::fromLatin1(key), value};
+}
+
 QString textOf(const QJsonObject &row, const QString &key)
 {
     return plainText(row.value(key));

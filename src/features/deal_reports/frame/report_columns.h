@@ -65,6 +65,9 @@ struct ExportColumn
     Export value = Export::Raw;
 };
 
+// An export column of header (UTF-8) over key (Latin-1).
+ExportColumn makeExportColumn(const char *header, const char *key, Export value = Export::Raw);
+
 // The plain text of a row's value: missing or null is empty; numbers without a trailing ".0".
 QString textOf(const QJsonObject &row, const QString &key);
 // The value read as a number; 0 when missing or unreadable.

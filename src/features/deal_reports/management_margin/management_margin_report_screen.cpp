@@ -377,7 +377,7 @@ ManagementMarginReportScreen::ManagementMarginReportScreen(QWidget *parent)
     m_model = new ReportRowsModel(
         [] {
             const auto col = [](const char *header, const char *key, Cell cell, int width) {
-                Column c{QString::fromUtf8(header), QString::fromLatin1(key), cell};
+                Column c = makeColumn(header, key, cell);
                 c.width = width;
                 return c;
             };

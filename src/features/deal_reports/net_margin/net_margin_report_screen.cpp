@@ -19,60 +19,56 @@ ReportFrameConfig NetMarginReportScreen::config()
     c.tableId = QStringLiteral("net_margin_report_screen");
     c.boxHeight = 520;
     c.searchHint = QStringLiteral("Search product, deal, client, person");
-    const auto col = [](const char *header, const char *key, Cell cell, Sort sort,
-                        const char *copy = "") {
-        return Column{QString::fromUtf8(header), QString::fromLatin1(key), cell, sort,
-                      QString::fromUtf8(copy), 150, {}};
-    };
+    Column saleCode = makeColumn("Sale Code", "sale_code", Cell::Code);
+    saleCode.copyLabel = QStringLiteral("Sale code");
+    Column baCode = makeColumn("Associate Code", "ba_code", Cell::Code);
+    baCode.copyLabel = QStringLiteral("Associate code");
     c.columns = {
-        col("#", "sr_no", Cell::Serial, Sort::Number),
-        col("Sale Code", "sale_code", Cell::Code, Sort::Text, "Sale code"),
-        col("Sale Date", "sale_date", Cell::Date, Sort::Text),
-        col("Time", "sale_time", Cell::Text, Sort::Text),
-        col("Sale Person", "sale_person", Cell::Text, Sort::Text),
-        col("Client Name", "client_name", Cell::Text, Sort::Text),
-        col("Associate Code", "ba_code", Cell::Code, Sort::Text, "Associate code"),
-        col("Associate Name", "ba_name", Cell::Text, Sort::Text),
-        col("Product Code", "product_code", Cell::Text, Sort::Text),
-        col("Product Long Name", "product_long_name", Cell::Text, Sort::Text),
-        col("Product Short Name", "product_short_name", Cell::Text, Sort::Text),
-        col("Batch No.", "batch_number", Cell::Text, Sort::Text),
-        col("Associate Status", "ba_status", Cell::Text, Sort::Text),
-        col("Total Buy Qty", "total_buy_quantity", Cell::Text, Sort::Number),
-        col("Total Sale Qty", "total_sale_quantity", Cell::Text, Sort::Number),
-        col("Buy Rate", "buy_rate", Cell::Money, Sort::Number),
-        col("Selling Rate", "selling_rate", Cell::Money, Sort::Number),
-        col("Total Buy Amt.", "total_buy_amt", Cell::Money, Sort::Number),
-        col("Total Sale Amt.", "total_sale_amt", Cell::Money, Sort::Number),
-        col("Profit or Loss", "profit_or_loss", Cell::ProfitLoss, Sort::Number),
+        makeColumn("#", "sr_no", Cell::Serial, Sort::Number),
+        saleCode,
+        makeColumn("Sale Date", "sale_date", Cell::Date, Sort::Text),
+        makeColumn("Time", "sale_time", Cell::Text, Sort::Text),
+        makeColumn("Sale Person", "sale_person", Cell::Text, Sort::Text),
+        makeColumn("Client Name", "client_name", Cell::Text, Sort::Text),
+        baCode,
+        makeColumn("Associate Name", "ba_name", Cell::Text, Sort::Text),
+        makeColumn("Product Code", "product_code", Cell::Text, Sort::Text),
+        makeColumn("Product Long Name", "product_long_name", Cell::Text, Sort::Text),
+        makeColumn("Product Short Name", "product_short_name", Cell::Text, Sort::Text),
+        makeColumn("Batch No.", "batch_number", Cell::Text, Sort::Text),
+        makeColumn("Associate Status", "ba_status", Cell::Text, Sort::Text),
+        makeColumn("Total Buy Qty", "total_buy_quantity", Cell::Text, Sort::Number),
+        makeColumn("Total Sale Qty", "total_sale_quantity", Cell::Text, Sort::Number),
+        makeColumn("Buy Rate", "buy_rate", Cell::Money, Sort::Number),
+        makeColumn("Selling Rate", "selling_rate", Cell::Money, Sort::Number),
+        makeColumn("Total Buy Amt.", "total_buy_amt", Cell::Money, Sort::Number),
+        makeColumn("Total Sale Amt.", "total_sale_amt", Cell::Money, Sort::Number),
+        makeColumn("Profit or Loss", "profit_or_loss", Cell::ProfitLoss, Sort::Number),
     };
     c.columns[0].width = 60;
     c.columns[7].width = 150;  // one line, cut at 150
     c.columns[9].width = 170;  // one line, cut at 170
-    const auto out = [](const char *header, const char *key, Export value = Export::Raw) {
-        return ExportColumn{QString::fromUtf8(header), QString::fromLatin1(key), value};
-    };
     c.exportColumns = {
-        out("S.No", "sr_no"),
-        out("Sale Code", "sale_code", Export::Code),
-        out("Sale Date", "sale_date", Export::Date),
-        out("Time", "sale_time"),
-        out("Sale Person", "sale_person"),
-        out("Client Name", "client_name"),
-        out("Associate Code", "ba_code", Export::Code),
-        out("Associate Name", "ba_name"),
-        out("Product Code", "product_code", Export::Code),
-        out("Product Long Name", "product_long_name"),
-        out("Product Short Name", "product_short_name"),
-        out("Batch No.", "batch_number", Export::Code),
-        out("Associate Status", "ba_status"),
-        out("Total Buy Quantity", "total_buy_quantity"),
-        out("Total Sale Quantity", "total_sale_quantity"),
-        out("Buy Rate", "buy_rate", Export::Money),
-        out("Selling Rate", "selling_rate", Export::Money),
-        out("Total Buy Amt.", "total_buy_amt", Export::Money),
-        out("Total Sale Amt.", "total_sale_amt", Export::Money),
-        out("Profit or Loss", "profit_or_loss", Export::Money),
+        makeExportColumn("S.No", "sr_no"),
+        makeExportColumn("Sale Code", "sale_code", Export::Code),
+        makeExportColumn("Sale Date", "sale_date", Export::Date),
+        makeExportColumn("Time", "sale_time"),
+        makeExportColumn("Sale Person", "sale_person"),
+        makeExportColumn("Client Name", "client_name"),
+        makeExportColumn("Associate Code", "ba_code", Export::Code),
+        makeExportColumn("Associate Name", "ba_name"),
+        makeExportColumn("Product Code", "product_code", Export::Code),
+        makeExportColumn("Product Long Name", "product_long_name"),
+        makeExportColumn("Product Short Name", "product_short_name"),
+        makeExportColumn("Batch No.", "batch_number", Export::Code),
+        makeExportColumn("Associate Status", "ba_status"),
+        makeExportColumn("Total Buy Quantity", "total_buy_quantity"),
+        makeExportColumn("Total Sale Quantity", "total_sale_quantity"),
+        makeExportColumn("Buy Rate", "buy_rate", Export::Money),
+        makeExportColumn("Selling Rate", "selling_rate", Export::Money),
+        makeExportColumn("Total Buy Amt.", "total_buy_amt", Export::Money),
+        makeExportColumn("Total Sale Amt.", "total_sale_amt", Export::Money),
+        makeExportColumn("Profit or Loss", "profit_or_loss", Export::Money),
     };
     c.exportTitle = QStringLiteral("Net_Margin_On_Product");
     c.emptyIcon = QStringLiteral("insights");

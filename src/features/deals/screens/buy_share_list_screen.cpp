@@ -14,6 +14,7 @@
 #include "core/widgets/layout_clear.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/resizable_data_table.h"
+#include "core/widgets/screen_layout.h"
 #include "features/crm_client/services/crm_service.h"
 #include "features/deals/purchase_list_look.h"
 #include "features/deals/purchase_list_routes.h"
@@ -148,11 +149,7 @@ BuyShareListScreen::BuyShareListScreen(QWidget *parent)
     connect(m_loader, &PurchaseListLoader::loadingChanged, this, &BuyShareListScreen::setLoading);
     connect(m_loader, &PurchaseListLoader::finished, this, &BuyShareListScreen::loadFinished);
 
-    auto *pageLayout = new QVBoxLayout(this);
-    pageLayout->setContentsMargins(0, 0, 0, 0);
-    pageLayout->setSpacing(0);
-    pageLayout->addWidget(m_bar);
-    pageLayout->addWidget(content, 1);
+    screen_layout::barOverBody(this, m_bar, content);
 
     m_newEntry = new QPushButton(QStringLiteral("New Entry"), this);
     m_newEntry->setObjectName(QStringLiteral("newEntryButton"));

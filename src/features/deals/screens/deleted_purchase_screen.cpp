@@ -6,6 +6,7 @@
 #include "core/widgets/copyable_code.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/resizable_data_table.h"
+#include "core/widgets/screen_layout.h"
 #include "features/crm_client/services/crm_service.h"
 #include "features/deals/models/deleted_purchases_model.h"
 #include "features/deals/models/purchase_list_model.h"
@@ -94,7 +95,7 @@ DeletedPurchaseScreen::DeletedPurchaseScreen(QWidget *parent)
     m_loader->setLoadsReloadTheView(true);
     connect(m_loader, &PurchaseListLoader::finished, this, &DeletedPurchaseScreen::loadFinished);
 
-    purchase_list_ui::barOverBody(this, bar, m_state);
+    screen_layout::barOverBody(this, bar, m_state);
 
     detach(load());
 }

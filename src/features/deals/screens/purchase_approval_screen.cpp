@@ -16,6 +16,7 @@
 #include "features/deals/widgets/purchase_list_widgets.h"
 #include "features/deals/widgets/purchase_row_entrance.h"
 #include "core/widgets/effects.h"
+#include "core/widgets/screen_layout.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -145,11 +146,7 @@ PurchaseApprovalScreen::PurchaseApprovalScreen(QWidget *parent)
     connect(m_loader, &PurchaseListLoader::applied, this, &PurchaseApprovalScreen::fadeIn);
     connect(m_loader, &PurchaseListLoader::finished, this, &PurchaseApprovalScreen::loadFinished);
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(bar);
-    layout->addWidget(content, 1);
+    screen_layout::barOverBody(this, bar, content);
 
     const auto bodyChanged = [this] { refreshBody(); };
     connect(m_proxy, &QAbstractItemModel::modelReset, this, bodyChanged);

@@ -8,6 +8,7 @@
 #include "core/widgets/app_messages.h"
 #include "core/widgets/header_icon_button.h"
 #include "core/widgets/page_back.h"
+#include "core/widgets/screen_layout.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/spinner.h"
 #include "features/crm_client/services/crm_result.h"
@@ -205,17 +206,8 @@ QStackedWidget *screenPages(QWidget *screen, QWidget *bar, const QList<QWidget *
     for (QWidget *page : pages)
         stack->addWidget(page);
 
-    barOverBody(screen, bar, stack);
+    screen_layout::barOverBody(screen, bar, stack);
     return stack;
-}
-
-void barOverBody(QWidget *screen, QWidget *bar, QWidget *body)
-{
-    auto *layout = new QVBoxLayout(screen);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(bar);
-    layout->addWidget(body, 1);
 }
 
 QWidget *emptyState(const QString &icon, const QList<EmptyLine> &lines, QWidget *parent)

@@ -95,8 +95,6 @@ QString failureText(const CrmOutcome &outcome, const QString &fallback);
 // Lays a list screen out as bar over a stack of the page shown while it loads (the spinner
 // alone, "loadingPage", index 0) and then pages, in order; returns the stack.
 QStackedWidget *screenPages(QWidget *screen, QWidget *bar, const QList<QWidget *> &pages);
-// Lays screen out as bar over body, edge to edge, body taking the height left.
-void barOverBody(QWidget *screen, QWidget *bar, QWidget *body);
 
 // A line of an empty state: text in colour, size and weight.
 struct EmptyLine

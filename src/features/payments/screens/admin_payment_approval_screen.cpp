@@ -14,6 +14,7 @@
 #include "core/widgets/header_icon_button.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/resizable_data_table.h"
+#include "core/widgets/screen_layout.h"
 #include "core/widgets/snack_bar.h"
 #include "features/crm_client/services/crm_send.h"
 #include "features/deals/widgets/purchase_list_widgets.h"
@@ -281,11 +282,7 @@ AdminPaymentApprovalScreen::AdminPaymentApprovalScreen(QString groupCode, QStrin
     noticeColumn->addStretch();
     m_state->setEmptyWidget(noticePage);
 
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    outer->addWidget(bar);
-    outer->addWidget(m_state, 1);
+    screen_layout::barOverBody(this, bar, m_state);
 
     layoutDetails(true);
     layoutDecision(true);

@@ -8,6 +8,7 @@
 #include "core/widgets/copyable_code.h"
 #include "core/widgets/header_icon_button.h"
 #include "core/widgets/loaded_state.h"
+#include "core/widgets/screen_layout.h"
 #include "features/deals/services/purchase_list_loader.h"
 #include "features/deals/widgets/purchase_list_widgets.h"
 #include "features/payments/models/payment_group_list_model.h"
@@ -173,11 +174,7 @@ PaymentApprovalListScreen::PaymentApprovalListScreen(QWidget *parent)
     m_state->setEmptyWidget(emptyPage);
     column->addWidget(m_state, 1);
 
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    outer->addWidget(bar);
-    outer->addWidget(content, 1);
+    screen_layout::barOverBody(this, bar, content);
 
     m_loader = new PurchaseListLoader(this, m_filter, nullptr, m_live, QStringLiteral("payment"));
     m_loader->setState(m_state);

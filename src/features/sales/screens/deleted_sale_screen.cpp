@@ -11,6 +11,7 @@
 #include "core/widgets/copyable_code.h"
 #include "core/widgets/elided_label.h"
 #include "core/widgets/loaded_state.h"
+#include "core/widgets/screen_layout.h"
 #include "features/crm_client/services/crm_service.h"
 #include "features/deals/purchase_list_look.h"
 #include "features/crm_client/services/crm_send.h"
@@ -102,7 +103,7 @@ DeletedSaleScreen::DeletedSaleScreen(QWidget *parent)
     connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(start()); });
     connect(m_model, &QAbstractItemModel::dataChanged, this, [this] { refreshButtons(); });
 
-    purchase_list_ui::barOverBody(this, bar, m_state);
+    screen_layout::barOverBody(this, bar, m_state);
     detach(start());
 }
 

@@ -11,6 +11,7 @@
 #include "core/widgets/app_input_decoration.h"
 #include "core/widgets/layout_clear.h"
 #include "core/widgets/leave_guard.h"
+#include "core/widgets/screen_layout.h"
 #include "core/widgets/section_card.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/spinner.h"
@@ -98,11 +99,7 @@ EmergencyDealNoteScreen::EmergencyDealNoteScreen(QWidget *parent)
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidget(centre);
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(appBar);
-    layout->addWidget(scroll, 1);
+    screen_layout::barOverBody(this, appBar, scroll);
 
     setSaleDate(m_saleDate);
     renderClient();

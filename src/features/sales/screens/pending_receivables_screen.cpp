@@ -8,6 +8,7 @@
 #include "core/widgets/copyable_code.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/resizable_data_table.h"
+#include "core/widgets/screen_layout.h"
 #include "features/crm_client/services/crm_service.h"
 #include "features/deals/widgets/purchase_list_widgets.h"
 #include "features/sales/models/due_payments_model.h"
@@ -167,7 +168,7 @@ PendingReceivablesScreen::PendingReceivablesScreen(QWidget *parent)
     m_state = new LoadedStateView(scroll, this);
     connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
 
-    purchase_list_ui::barOverBody(this, m_bar, m_state);
+    screen_layout::barOverBody(this, m_bar, m_state);
 
     detach(load());
 }

@@ -13,6 +13,7 @@
 #include "core/widgets/leave_guard.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/resizable_data_table.h"
+#include "core/widgets/screen_layout.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/spinner.h"
 #include "features/crm_client/services/crm_service.h"
@@ -224,7 +225,7 @@ SaleApprovalScreen::SaleApprovalScreen(QWidget *parent)
     m_state->setEmptyText(QStringLiteral("No sales records pending"));
     connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
 
-    purchase_list_ui::barOverBody(this, bar, m_state);
+    screen_layout::barOverBody(this, bar, m_state);
 
     detach(load());
 }

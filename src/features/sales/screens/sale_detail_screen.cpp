@@ -10,6 +10,7 @@
 #include "core/widgets/elided_label.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/pill.h"
+#include "core/widgets/screen_layout.h"
 #include "core/widgets/spinner.h"
 #include "features/crm_client/services/crm_service.h"
 #include "features/deals/widgets/purchase_list_widgets.h"
@@ -250,7 +251,7 @@ SaleDetailScreen::SaleDetailScreen(qint64 saleId, QWidget *parent)
     m_state = new LoadedStateView(m_scroll, this);
     connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
 
-    purchase_list_ui::barOverBody(this, m_bar, m_state);
+    screen_layout::barOverBody(this, m_bar, m_state);
 
     detach(load());
 }

@@ -15,6 +15,7 @@
 #include "core/widgets/empty_state.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/resizable_data_table.h"
+#include "core/widgets/screen_layout.h"
 #include "core/widgets/snack_bar.h"
 #include "features/crm_client/services/crm_send.h"
 #include "features/crm_client/services/crm_service.h"
@@ -142,7 +143,7 @@ SignedDealNoteCheckScreen::SignedDealNoteCheckScreen(QWidget *parent)
             SnackBar::show(this, text, SnackBar::Kind::Warning);
     });
 
-    purchase_list_ui::barOverBody(this, m_bar, m_state);
+    screen_layout::barOverBody(this, m_bar, m_state);
 
     connect(m_model, &QAbstractItemModel::modelReset, this,
             &SignedDealNoteCheckScreen::updateChips);

@@ -13,6 +13,7 @@
 #include "core/widgets/effects.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/resizable_data_table.h"
+#include "core/widgets/screen_layout.h"
 #include "core/widgets/snack_bar.h"
 #include "features/crm_client/services/crm_service.h"
 #include "features/deals/widgets/purchase_list_widgets.h"
@@ -237,7 +238,7 @@ TransferSharesToClientScreen::TransferSharesToClientScreen(QWidget *parent)
     m_statusSend->setNotifier(
         [this](const QString &text, send::SendGuard::Tone) { snack(text, true); });
 
-    purchase_list_ui::barOverBody(this, m_bar, m_state);
+    screen_layout::barOverBody(this, m_bar, m_state);
 
     detach(fetch());
 }

@@ -1,0 +1,24 @@
+#pragma once
+
+// The layouts a screen is built on: its app bar over a body, edge to edge, the body taking the
+// height left; and the same with the body a page in a frameless scroll area.
+//
+//     screen_layout::barOverScrolledPage(this, m_bar, page, [this] { detach(load()); });
+
+#include <QString>
+#include <functional>
+
+class QScrollArea;
+class QWidget;
+
+namespace screen_layout {
+
+// Lays screen out as bar over body, no margins or spacing, body taking the height left.
+void barOverBody(QWidget *screen, QWidget *bar, QWidget *body);
+
+// Lays screen out as bar over page in a frameless, resizable scroll area (named scrollName when
+// one is given); pulling past the top runs reload. Returns the scroll area.
+QScrollArea *barOverScrolledPage(QWidget *screen, QWidget *bar, QWidget *page,
+                                 std::function<void()> reload, const QString &scrollName = {});
+
+} // namespace screen_layout
