@@ -14,10 +14,8 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -221,15 +219,6 @@ ChatBubble chatBubble(QWidget *parent, const QString &objectName, int maxWidth, 
         h->addWidget(b.box);
     }
     return b;
-}
-
-void glideToEnd(QScrollBar *bar)
-{
-    auto *anim = new QPropertyAnimation(bar, "value", bar);
-    anim->setDuration(200);
-    anim->setEasingCurve(QEasingCurve::OutCubic);
-    anim->setEndValue(bar->maximum());
-    anim->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 void toast(QWidget *anchor, const QString &value, QRgb background)

@@ -16,7 +16,6 @@ class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QScrollArea;
-class QScrollBar;
 class QToolButton;
 class QVBoxLayout;
 
@@ -78,9 +77,6 @@ struct ChatBubble
     QVBoxLayout *column = nullptr;
 };
 ChatBubble chatBubble(QWidget *parent, const QString &objectName, int maxWidth, bool fromBot);
-
-// Glides bar to its end.
-void glideToEnd(QScrollBar *bar);
 
 // A snack bar on the given background over anchor's window.
 void toast(QWidget *anchor, const QString &text, QRgb background);

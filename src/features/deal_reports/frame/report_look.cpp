@@ -10,16 +10,6 @@
 
 namespace report_look {
 
-QFont font(qreal nominalPx, int weight)
-{
-    return theme::sansFont(qRound(nominalPx * theme::textScale), weight);
-}
-
-QLabel *label(const QString &text, QRgb c, qreal nominalPx, int weight, QWidget *parent)
-{
-    return theme::plainLabel(text, color(c), font(nominalPx, weight), parent);
-}
-
 QWidget *miniStat(const QString &caption, const QString &value, QRgb colour, QWidget *parent)
 {
     auto *box = new QWidget(parent);

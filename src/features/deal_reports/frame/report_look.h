@@ -2,14 +2,12 @@
 
 // Look of the deal reports: colours, sizes and the one style sheet, by name.
 
+#include "core/theme/look_kit.h"
 #include "core/theme/palette.h"
 #include "core/theme/theme_tokens.h"
 
-#include <QColor>
-#include <QFont>
 #include <QString>
 
-class QLabel;
 class QVBoxLayout;
 class QWidget;
 
@@ -58,13 +56,9 @@ inline constexpr qreal summaryValue = 18 * 4.0 / 3;
 inline constexpr qreal summaryBig = 24 * 4.0 / 3;
 inline constexpr qreal badgeText = 12.5 * 4.0 / 3;
 
-inline QColor color(QRgb argb)
-{
-    return theme::color(argb);
-}
-QFont font(qreal nominalPx, int weight = theme::weightRegular);
-QLabel *label(const QString &text, QRgb color, qreal nominalPx = bodyText,
-              int weight = theme::weightRegular, QWidget *parent = nullptr);
+using look_kit::color;
+using look_kit::font;
+using look_kit::label;
 // A card's small figure: a grey caption over a bold value; the value is named "miniStat" and
 // the caption without blanks ("miniStatBuyRate").
 QWidget *miniStat(const QString &caption, const QString &value, QRgb colour = ink,

@@ -16,6 +16,7 @@
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/pill.h"
 #include "core/widgets/pull_to_refresh.h"
+#include "core/widgets/scroll_glide.h"
 #include "features/lead_insights/models/insights_figures.h"
 #include "features/lead_insights/models/insights_leads_model.h"
 #include "features/lead_insights/models/lead_row_facts.h"
@@ -33,7 +34,6 @@
 #include <QMenu>
 #include <QVariantAnimation>
 #include <QPainter>
-#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -491,11 +491,7 @@ QCoro::Task<> LeadInsightsScreen::goToPage(qint64 page)
         const QPoint at = m_leadsCard->mapTo(m_scroll->widget(), QPoint(0, 0));
         const int target = std::clamp(at.y() - int(m_scroll->viewport()->height() * 0.02), 0,
                                       bar->maximum());
-        auto *slide = new QPropertyAnimation(bar, "value", bar);
-        slide->setDuration(250);
-        slide->setEasingCurve(QEasingCurve::OutCubic);
-        slide->setEndValue(target);
-        slide->start(QAbstractAnimation::DeleteWhenStopped);
+        scroll_glide::to(bar, target, 250);
         QTimer wait;
         wait.setSingleShot(true);
         wait.start(250);

@@ -8,6 +8,7 @@
 #include "core/utils/upload_files.h"
 #include "core/widgets/app_messages.h"
 #include "core/widgets/app_switch.h"
+#include "core/widgets/scroll_glide.h"
 #include "core/widgets/searchable_dropdown.h"
 #include "core/widgets/wrapped_label.h"
 #include "features/recovery_tracking/widgets/recovery_tracking_look.h"
@@ -35,7 +36,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QScrollArea>
@@ -103,12 +103,7 @@ void scrollToSectionSmoothly(RecoverySheetLayout *layout, QWidget *section)
     QScrollBar *bar = area->verticalScrollBar();
     const int target = std::clamp(section->mapTo(area->widget(), QPoint(0, 0)).y(), bar->minimum(),
                                   bar->maximum());
-    auto *animation = new QPropertyAnimation(bar, "value", bar);
-    animation->setDuration(350);
-    animation->setEasingCurve(QEasingCurve::OutCubic);
-    animation->setStartValue(bar->value());
-    animation->setEndValue(target);
-    animation->start(QAbstractAnimation::DeleteWhenStopped);
+    scroll_glide::to(bar, target, 350);
 }
 
 // A switch's row: its title over a grey note, the switch at the right.

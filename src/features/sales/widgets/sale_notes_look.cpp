@@ -29,16 +29,6 @@ public:
 
 } // namespace
 
-QFont font(int nominalPx, int weight)
-{
-    return theme::sansFont(theme::textPx(nominalPx), weight);
-}
-
-QLabel *label(const QString &text, QRgb argb, int nominalPx, int weight, QWidget *parent)
-{
-    return theme::plainLabel(text, color(argb), font(nominalPx, weight), parent);
-}
-
 QPushButton *layoutButton(QWidget *parent)
 {
     return new LayoutButton(parent);

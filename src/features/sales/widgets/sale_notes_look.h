@@ -6,11 +6,8 @@
 #include "core/theme/look_kit.h"
 #include "core/theme/theme_tokens.h"
 
-#include <QColor>
-#include <QFont>
 #include <QString>
 
-class QLabel;
 class QPushButton;
 class QWidget;
 
@@ -50,18 +47,10 @@ inline constexpr int smallText = 11;
 inline constexpr int bodyText = 13;
 inline constexpr int titleText = 16;
 
-inline QColor color(QRgb argb)
-{
-    return theme::color(argb);
-}
-
-// A font of the theme's sans family at a nominal size and weight.
-QFont font(int nominalPx, int weight = theme::weightRegular);
-
+using look_kit::color;
+using look_kit::font;
 // A plain-text label in colour, size and weight.
-QLabel *label(const QString &text, QRgb color, int nominalPx = bodyText,
-              int weight = theme::weightRegular, QWidget *parent = nullptr);
-
+using look_kit::label;
 // A Material icon in colour, size pixels square.
 using look_kit::icon;
 

@@ -2,6 +2,7 @@
 
 #include "features/sheet_kit/recovery_look.h"
 
+#include <QEvent>
 #include <QFontMetrics>
 #include <QResizeEvent>
 
@@ -30,24 +31,45 @@ RecoveryFitLabel::RecoveryFitLabel(const QString &text, const char *role, QWidge
 
 void RecoveryFitLabel::fitTo(int room)
 {
-    // The designed font is the label's own with no size of a previous fit over it.
-    setStyleSheet(QString());
-    ensurePolished();
-    QFont f = font();
+    // The designed font is the label's own with no size of a previous fit over it: read once,
+    // and again only after its font or style changed from elsewhere.
+    if (!m_designedKnown) {
+        setFitSheet(QString());
+        ensurePolished();
+        m_designed = font();
+        m_designedKnown = true;
+    }
+    QFont f = m_designed;
     const bool pixels = f.pixelSize() > 0;
     const qreal designed = pixels ? f.pixelSize() : f.pointSizeF();
     const qreal lowest = std::max(designed * m_floor, 1.0);
     qreal size = designed;
-    while (room > 0 && QFontMetrics(f).horizontalAdvance(text()) > room && size > lowest) {
+    // Half steps; a pixel font is measured again only when its whole size changes.
+    int wide = room > 0 ? QFontMetrics(f).horizontalAdvance(text()) : 0;
+    while (room > 0 && wide > room && size > lowest) {
         size -= 0.5;
+        const int before = f.pixelSize();
         if (pixels)
             f.setPixelSize(std::max(1, int(size)));
         else
             f.setPointSizeF(size);
+        if (!pixels || f.pixelSize() != before)
+            wide = QFontMetrics(f).horizontalAdvance(text());
     }
     if (size < designed)
-        setStyleSheet(pixels ? QStringLiteral("font-size: %1px;").arg(f.pixelSize())
-                             : QStringLiteral("font-size: %1pt;").arg(size));
+        setFitSheet(pixels ? QStringLiteral("font-size: %1px;").arg(f.pixelSize())
+                           : QStringLiteral("font-size: %1pt;").arg(size));
+    else
+        setFitSheet(QString());
+}
+
+void RecoveryFitLabel::setFitSheet(const QString &sheet)
+{
+    if (styleSheet() == sheet)
+        return;
+    m_restyling = true;
+    setStyleSheet(sheet);
+    m_restyling = false;
 }
 
 void RecoveryFitLabel::resizeEvent(QResizeEvent *event)
@@ -55,4 +77,13 @@ void RecoveryFitLabel::resizeEvent(QResizeEvent *event)
     QLabel::resizeEvent(event);
     if (m_fitsOwnWidth)
         fitTo(contentsRect().width());
+}
+
+void RecoveryFitLabel::changeEvent(QEvent *event)
+{
+    QLabel::changeEvent(event);
+    const QEvent::Type type = event->type();
+    if (!m_restyling &&
+        (type == QEvent::FontChange || type == QEvent::StyleChange || type == QEvent::ParentChange))
+        m_designedKnown = false;
 }

@@ -20,8 +20,14 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
+    void setFitSheet(const QString &sheet);
+
     bool m_fitsOwnWidth = false;
     qreal m_floor = 0; // the smallest size as a share of the designed one
+    QFont m_designed;  // the font with no fitted size over it, once read
+    bool m_designedKnown = false;
+    bool m_restyling = false; // our own fitted size being set
 };

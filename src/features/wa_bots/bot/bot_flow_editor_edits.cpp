@@ -11,6 +11,7 @@
 #include "core/widgets/dialog_run.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/leave_guard.h"
+#include "core/widgets/scroll_glide.h"
 #include "core/widgets/sheet_host.h"
 #include "features/leads/models/product_options.h"
 #include "features/wa_bots/bot/bot_flow_preview.h"
@@ -21,7 +22,6 @@
 #include "features/whatsapp/services/whatsapp_inbox_service.h"
 #include "features/whatsapp/widgets/whatsapp_look.h"
 
-#include <QPropertyAnimation>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
@@ -45,12 +45,7 @@ void BotFlowEditorScreen::addStep(const QString &type)
     QTimer::singleShot(30, this, [self = QPointer<BotFlowEditorScreen>(this)] {
         if (!self || !self->m_scroll->isVisible())
             return;
-        QScrollBar *bar = self->m_scroll->verticalScrollBar();
-        auto *anim = new QPropertyAnimation(bar, "value", bar);
-        anim->setDuration(300);
-        anim->setEasingCurve(QEasingCurve::OutCubic);
-        anim->setEndValue(bar->maximum());
-        anim->start(QAbstractAnimation::DeleteWhenStopped);
+        scroll_glide::toEnd(self->m_scroll->verticalScrollBar(), 300);
     });
 }
 

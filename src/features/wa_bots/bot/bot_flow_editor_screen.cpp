@@ -12,6 +12,7 @@
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/layout_clear.h"
 #include "core/widgets/leave_guard.h"
+#include "core/widgets/scroll_glide.h"
 #include "core/widgets/sheet_host.h"
 #include "features/leads/models/product_options.h"
 #include "features/wa_bots/bot/bot_flow_preview.h"
@@ -24,7 +25,6 @@
 
 #include <QComboBox>
 #include <QHBoxLayout>
-#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
@@ -471,10 +471,5 @@ void BotFlowEditorScreen::rebuildSteps()
 
 void BotFlowEditorScreen::scrollTop()
 {
-    QScrollBar *bar = m_scroll->verticalScrollBar();
-    auto *anim = new QPropertyAnimation(bar, "value", bar);
-    anim->setDuration(250);
-    anim->setEasingCurve(QEasingCurve::OutCubic);
-    anim->setEndValue(0);
-    anim->start(QAbstractAnimation::DeleteWhenStopped);
+    scroll_glide::to(m_scroll->verticalScrollBar(), 0, 250);
 }

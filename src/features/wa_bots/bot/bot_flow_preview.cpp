@@ -3,6 +3,7 @@
 #include "core/async.h"
 #include "core/theme/icons.h"
 #include "core/widgets/layout_clear.h"
+#include "core/widgets/scroll_glide.h"
 #include "core/widgets/sheet_host.h"
 #include "features/leads/models/product_options.h"
 #include "features/wa_bots/wa_bots_look.h"
@@ -599,6 +600,6 @@ void BotFlowPreview::toBottom()
     QTimer::singleShot(0, this, [scroll] {
         if (!scroll || !scroll->isVisible())
             return;
-        glideToEnd(scroll->verticalScrollBar());
+        scroll_glide::toEnd(scroll->verticalScrollBar());
     });
 }

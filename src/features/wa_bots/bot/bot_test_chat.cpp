@@ -5,6 +5,7 @@
 #include "core/theme/icons.h"
 #include "core/widgets/app_loader.h"
 #include "core/widgets/layout_clear.h"
+#include "core/widgets/scroll_glide.h"
 #include "features/wa_bots/models/bot_flow.h"
 #include "features/wa_bots/services/bot_flow_service.h"
 #include "features/wa_bots/wa_bots_look.h"
@@ -302,6 +303,6 @@ void BotTestChat::down()
     QTimer::singleShot(0, this, [scroll] {
         if (!scroll)
             return;
-        glideToEnd(scroll->verticalScrollBar());
+        scroll_glide::toEnd(scroll->verticalScrollBar());
     });
 }

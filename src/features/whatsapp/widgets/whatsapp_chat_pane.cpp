@@ -14,6 +14,7 @@
 #include "core/widgets/layout_clear.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/page_back.h"
+#include "core/widgets/scroll_glide.h"
 #include "core/widgets/sheet_host.h"
 #include "core/widgets/snack_bar.h"
 #include "features/whatsapp/models/wa_chat_entries.h"
@@ -46,7 +47,6 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
-#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -843,14 +843,8 @@ void WhatsAppChatPane::jumpToBottom()
     QTimer::singleShot(0, this, [this] {
         if (!m_list->isVisible())
             return;
-        QScrollBar *bar = m_list->verticalScrollBar();
         m_fromBottom = 0;
-        auto *anim = new QPropertyAnimation(bar, "value", bar);
-        anim->setDuration(200);
-        anim->setEasingCurve(QEasingCurve::OutCubic);
-        anim->setStartValue(bar->value());
-        anim->setEndValue(bar->maximum());
-        anim->start(QAbstractAnimation::DeleteWhenStopped);
+        scroll_glide::toEnd(m_list->verticalScrollBar());
     });
 }
 
