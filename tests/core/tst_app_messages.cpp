@@ -151,6 +151,21 @@ private slots:
                  QStringLiteral("disk full"));
     }
 
+    void failureTextKeepsAnAppErrorWholeAndDescribesTheRest()
+    {
+        const QString body = QStringLiteral(R"({"detail": "Denied"})");
+        QCOMPARE(app_messages::failureText(AppError(body, 403)), body);
+        const QString long400(400, QLatin1Char('x'));
+        QCOMPARE(app_messages::failureText(AppError(long400)), long400);
+        QCOMPARE(app_messages::failureText(AppError(QStringLiteral(" Exception: Timed out "))),
+                 QStringLiteral("Timed out"));
+        // Any other failure is flattened and cut as describeApiError words it.
+        QCOMPARE(
+            app_messages::failureText(std::runtime_error(R"(Exception: {"detail": "Denied"})")),
+            QStringLiteral("Denied"));
+        QVERIFY(app_messages::failureText(std::runtime_error(std::string(400, 'x'))).size() < 400);
+    }
+
     void messagesShowOverTheNavigatorForThreeSeconds()
     {
         app_messages::showErrorMessage(AppError(QStringLiteral(R"({"detail":"<b>Denied</b>"})")));

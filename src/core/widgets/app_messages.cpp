@@ -436,6 +436,13 @@ QString userErrorText(const std::exception &error)
     return AppError::userText(QString::fromUtf8(error.what()));
 }
 
+QString failureText(const std::exception &error)
+{
+    if (const auto *app = dynamic_cast<const AppError *>(&error))
+        return AppError::userText(app->message());
+    return describeApiError(error);
+}
+
 QString describeApiError(const QJsonValue &error)
 {
     return describeApiError(textForm(error));

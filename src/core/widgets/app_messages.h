@@ -38,4 +38,8 @@ QString userErrorText(std::exception_ptr error,
 // The same for a failure already caught: an AppError's message, otherwise its what().
 QString userErrorText(const std::exception &error);
 
+// A failure as a screen shows it: an AppError's message as userErrorText reads it (neither
+// flattened nor cut), any other failure as describeApiError words it.
+QString failureText(const std::exception &error);
+
 } // namespace app_messages

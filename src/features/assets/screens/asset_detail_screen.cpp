@@ -16,7 +16,6 @@
 #include "features/assets/screens/asset_incident_form.h"
 #include "features/assets/screens/asset_list_screen.h"
 #include "features/assets/widgets/asset_controls.h"
-#include "features/assets/widgets/asset_page.h"
 #include "features/assets/widgets/asset_photos.h"
 #include "features/assets/widgets/asset_route_sheet.h"
 #include "features/hrms_client/models/hrms_permissions.h"
@@ -25,6 +24,7 @@
 #include "features/hrms_client/widgets/asset_icon_tile.h"
 #include "features/hrms_client/widgets/employee_picker_field.h"
 #include "features/hrms_client/widgets/hr_look.h"
+#include "features/hrms_client/widgets/state_page.h"
 #include "features/hrms_client/widgets/workforce_controls.h"
 #include "features/hrms_client/widgets/workforce_dialogs.h"
 #include "features/hrms_client/widgets/workforce_ui.h"
@@ -94,7 +94,7 @@ AssetDetailScreen::AssetDetailScreen(std::optional<qint64> assetId, QWidget *par
         workforce_ui::wfSnack(this, t, tone == send::SendGuard::Tone::Error);
     });
 
-    m_scroll = asset_page::scrolling();
+    m_scroll = state_page::scrolled();
     m_scroll->setObjectName(QStringLiteral("assetDetailScroll"));
     m_state = new LoadedStateView(m_scroll);
     m_state->setObjectName(QStringLiteral("assetDetailState"));

@@ -12,11 +12,11 @@
 #include "features/assets/models/asset_common.h"
 #include "features/assets/models/asset_form.h"
 #include "features/assets/widgets/asset_controls.h"
-#include "features/assets/widgets/asset_page.h"
 #include "features/hrms_client/models/payroll_common.h"
 #include "features/hrms_client/services/hrms_service.h"
 #include "features/hrms_client/widgets/asset_icon_tile.h"
 #include "features/hrms_client/widgets/employee_picker_field.h"
+#include "features/hrms_client/widgets/state_page.h"
 #include "features/hrms_client/widgets/workforce_controls.h"
 #include "features/hrms_client/widgets/workforce_dialogs.h"
 #include "features/hrms_client/widgets/workforce_ui.h"
@@ -278,7 +278,7 @@ AssetIncidentFormScreen::AssetIncidentFormScreen(qint64 assetId, QList<QJsonObje
     columns->setObjectName(QStringLiteral("incidentColumns"));
     col->addWidget(columns);
     col->addStretch(1);
-    auto *scroll = asset_page::scrolling(page);
+    auto *scroll = state_page::scrolled(page);
 
     m_bar = new PerfSaveBar(QString(), QStringLiteral("Save incident"), [this] { detach(save()); }, false,
                             QColor(0xFFDC2626));

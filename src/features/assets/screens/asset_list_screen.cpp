@@ -13,7 +13,6 @@
 #include "core/widgets/pull_to_refresh.h"
 #include "core/widgets/loaded_state.h"
 #include "features/assets/models/asset_common.h"
-#include "features/assets/widgets/asset_page.h"
 #include "features/assets/screens/asset_detail_screen.h"
 #include "features/assets/screens/my_assets_screen.h"
 #include "features/assets/screens/asset_policy_screen.h"
@@ -203,7 +202,8 @@ AssetListScreen::AssetListScreen(QWidget *parent) : QWidget(parent)
     m_upload->setObjectName(QStringLiteral("assetBulkUpload"));
     m_upload->setToolTip(QStringLiteral("Bulk upload from Excel"));
     connect(m_upload, &QAbstractButton::clicked, this, [this] { detach(bulkUpload()); });
-    m_reload = asset_page::reloadButton(QStringLiteral("assetReload"), [this] { detach(load()); });
+    m_reload = WorkforceScaffold::reloadButton(QStringLiteral("assetReload"), nullptr,
+                                               [this] { detach(load()); });
     m_add = primary(QStringLiteral("Add asset"), QStringLiteral("add"), QColor(0xFF004B93), true,
                     QStringLiteral("assetAdd"));
     connect(m_add, &QPushButton::clicked, this, [this] { detach(openForm(-1)); });

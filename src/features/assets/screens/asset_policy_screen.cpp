@@ -17,13 +17,13 @@
 #include "core/widgets/perf_save_bar.h"
 #include "features/assets/models/asset_common.h"
 #include "features/assets/widgets/asset_controls.h"
-#include "features/assets/widgets/asset_page.h"
 #include "features/hrms_client/models/hrms_permissions.h"
 #include "features/hrms_client/services/hrms_service.h"
 #include "features/hrms_client/widgets/asset_icon_tile.h"
 #include "features/hrms_client/widgets/hrms_document_ui.h"
 #include "features/hrms_client/widgets/hrms_file_pick_panel.h"
 #include "features/hrms_client/widgets/state_holder.h"
+#include "features/hrms_client/widgets/state_page.h"
 #include "features/hrms_client/widgets/workforce_controls.h"
 #include "features/hrms_client/widgets/workforce_dialogs.h"
 #include "features/hrms_client/widgets/workforce_ui.h"
@@ -65,7 +65,8 @@ AssetPolicyScreen::AssetPolicyScreen(QWidget *parent) : QWidget(parent)
     auto *body = new QWidget;
     m_body = new QVBoxLayout(body);
     m_body->setContentsMargins(0, 0, 0, 0);
-    m_reload = asset_page::reloadButton(QStringLiteral("policyReload"), [this] { detach(load()); });
+    m_reload = WorkforceScaffold::reloadButton(QStringLiteral("policyReload"), nullptr,
+                                               [this] { detach(load()); });
     auto *fab = new QPushButton(QStringLiteral("Upload policy"));
     fab->setObjectName(QStringLiteral("policyUpload"));
     fab->setIcon(icons::icon(QStringLiteral("upload"), Qt::white, 18));
@@ -242,7 +243,7 @@ void AssetPolicyScreen::rebuild()
         }
         col->addLayout(bar);
         const QList<QJsonObject> shown = visible();
-        auto *scroll = asset_page::scrolling();
+        auto *scroll = state_page::scrolled();
         auto *list = new QWidget;
         auto *g = new QGridLayout(list);
         g->setContentsMargins(0, 0, 0, m_canEdit ? 80 : 16);
@@ -467,7 +468,7 @@ PolicyUploadScreen::PolicyUploadScreen(QWidget *parent) : QWidget(parent)
     columns->setObjectName(QStringLiteral("policyColumns"));
     outer->addWidget(columns);
     outer->addStretch(1);
-    auto *scroll = asset_page::scrolling(page);
+    auto *scroll = state_page::scrolled(page);
     m_bar = new PerfSaveBar(QString(), QStringLiteral("Publish policy"), [this] { detach(save()); });
     m_bar->setObjectName(QStringLiteral("policySaveBar"));
     WorkforceScaffold::Options o;

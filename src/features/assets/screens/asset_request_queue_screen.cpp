@@ -17,7 +17,6 @@
 #include "features/assets/models/asset_common.h"
 #include "features/assets/models/asset_requests.h"
 #include "features/assets/widgets/asset_controls.h"
-#include "features/assets/widgets/asset_page.h"
 #include "features/assets/widgets/asset_request_sheet.h"
 #include "features/hrms_client/models/payroll_common.h"
 #include "features/hrms_client/models/person_name.h"
@@ -26,6 +25,7 @@
 #include "features/hrms_client/widgets/employee_picker_field.h"
 #include "features/hrms_client/widgets/my_space_ui.h"
 #include "features/hrms_client/widgets/reject_reason_dialog.h"
+#include "features/hrms_client/widgets/state_page.h"
 #include "features/hrms_client/widgets/workforce_controls.h"
 #include "features/hrms_client/widgets/workforce_dialogs.h"
 #include "features/hrms_client/widgets/workforce_ui.h"
@@ -212,7 +212,8 @@ AssetRequestQueueScreen::AssetRequestQueueScreen(QWidget *parent) : QWidget(pare
     auto *body = new QWidget;
     m_body = new QVBoxLayout(body);
     m_body->setContentsMargins(0, 0, 0, 0);
-    m_reload = asset_page::reloadButton(QStringLiteral("queueReload"), [this] { detach(load()); });
+    m_reload = WorkforceScaffold::reloadButton(QStringLiteral("queueReload"), nullptr,
+                                               [this] { detach(load()); });
     WorkforceScaffold::Options o;
     o.title = QStringLiteral("Asset Requests");
     o.subtitle = QStringLiteral("Asks, returns and repairs raised from My Assets");
@@ -423,7 +424,7 @@ void AssetRequestQueueScreen::rebuild()
         col->addWidget(picker);
         col->addWidget(bar);
     }
-    auto *scroll = asset_page::scrolling();
+    auto *scroll = state_page::scrolled();
     auto *list = new QWidget;
     auto *ll = new QVBoxLayout(list);
     ll->setContentsMargins(0, 0, 0, 0);

@@ -13,7 +13,6 @@
 #include "core/widgets/pull_to_refresh.h"
 #include "features/assets/models/asset_common.h"
 #include "features/assets/widgets/asset_controls.h"
-#include "features/assets/widgets/asset_page.h"
 #include "features/assets/models/asset_requests.h"
 #include "features/assets/widgets/asset_photos.h"
 #include "features/assets/widgets/asset_request_sheet.h"
@@ -22,6 +21,7 @@
 #include "features/hrms_client/widgets/hrms_document_ui.h"
 #include "features/hrms_client/widgets/my_space_ui.h"
 #include "features/hrms_client/widgets/state_holder.h"
+#include "features/hrms_client/widgets/state_page.h"
 #include "features/hrms_client/widgets/workforce_controls.h"
 #include "features/hrms_client/widgets/workforce_dialogs.h"
 #include "features/hrms_client/widgets/workforce_ui.h"
@@ -125,7 +125,8 @@ MyAssetsScreen::MyAssetsScreen(QWidget *parent) : QWidget(parent)
     });
     m_policyRows = state_holder::make(QStringLiteral("myAssetsPolicyRows"));
     m_policyState = stateOf(m_policyRows, QStringLiteral("myAssetsPolicyState"), [this] { m_policies.clear(); });
-    m_reload = asset_page::reloadButton(QStringLiteral("myAssetsReload"), [this] { detach(load()); });
+    m_reload = WorkforceScaffold::reloadButton(QStringLiteral("myAssetsReload"), nullptr,
+                                               [this] { detach(load()); });
     WorkforceScaffold::Options o;
     o.title = QStringLiteral("My Assets");
     o.subtitle = QStringLiteral("What the company has issued you, and what you have asked for");
@@ -265,7 +266,7 @@ void MyAssetsScreen::rebuild()
     state_holder::clear(rows);
     if (!(onPolicies ? policiesShown : ownShown))
         return; // the failure is on show
-    auto *scroll = asset_page::scrolling();
+    auto *scroll = state_page::scrolled();
     QWidget *content = m_tab == u"requests" ? requestsTab() : onPolicies ? policiesTab() : assetsTab();
     scroll->setWidget(content);
     pull_to_refresh::attach(scroll, [this] { QTimer::singleShot(0, this, [this] { detach(load()); }); });

@@ -1,6 +1,5 @@
 #include "features/assets/widgets/asset_import_dialog.h"
 #include "features/assets/widgets/asset_controls.h"
-#include "features/assets/widgets/asset_page.h"
 
 #include "core/async.h"
 #include "core/export/bytes_file_saver.h"
@@ -11,6 +10,7 @@
 #include "features/assets/models/asset_common.h"
 #include "features/hrms_client/services/hrms_service.h"
 #include "features/hrms_client/widgets/asset_icon_tile.h"
+#include "features/hrms_client/widgets/state_page.h"
 #include "features/hrms_client/widgets/workforce_controls.h"
 #include "features/hrms_client/widgets/workforce_ui.h"
 #include "platform/file_selector.h"
@@ -90,7 +90,7 @@ public:
         connect(m_close, &QToolButton::clicked, this, [this] { finish(); });
         head->addWidget(m_close);
         col->addLayout(head);
-        m_scroll = asset_page::scrolling();
+        m_scroll = state_page::scrolled();
         col->addWidget(m_scroll, 1);
         m_buttons = new QHBoxLayout;
         m_buttons->addStretch(1);
@@ -162,7 +162,7 @@ private:
 
     QWidget *entries(const QList<std::pair<QString, std::pair<QString, QString>>> &rows, const QColor &c)
     {
-        auto *scroll = asset_page::scrolling();
+        auto *scroll = state_page::scrolled();
         scroll->setMaximumHeight(280);
         auto *w = new QWidget;
         auto *l = new QVBoxLayout(w);

@@ -7,9 +7,9 @@
 #include "core/theme/icons.h"
 #include "features/assets/models/asset_common.h"
 #include "features/assets/widgets/asset_controls.h"
-#include "features/assets/widgets/asset_page.h"
 #include "features/hrms_client/services/hrms_service.h"
 #include "features/hrms_client/widgets/asset_icon_tile.h"
+#include "features/hrms_client/widgets/state_page.h"
 #include "features/hrms_client/widgets/workforce_controls.h"
 #include "features/hrms_client/widgets/workforce_dialogs.h"
 #include "features/hrms_client/widgets/workforce_ui.h"
@@ -220,7 +220,7 @@ void RouteSheet::build()
 {
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto *scroll = asset_page::scrolling();
+    auto *scroll = state_page::scrolled();
     outer->addWidget(scroll);
     auto *body = new QWidget;
     body->setObjectName(QStringLiteral("routeBody"));

@@ -176,7 +176,7 @@ QCoro::Task<> AttendanceRegularizeScreen::load()
             date_utils::sortNewestFirst(requests, {QStringLiteral("applied_on")});
         }
     } catch (const std::exception &e) {
-        failure = claim_widgets::loadFailureText(e);
+        failure = app_messages::failureText(e);
     }
     if (!self || !m_state->isCurrent(stateLoad) || !m_live->isLive())
         co_return;

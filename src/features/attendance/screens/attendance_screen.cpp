@@ -226,11 +226,9 @@ void AttendanceScreen::resizeEvent(QResizeEvent *event)
 void AttendanceScreen::render()
 {
     m_twoColumns = width() >= kTwoColumnWidth;
-    auto *reload = new HeaderIconButton(QStringLiteral("refresh"), hr_look::color(hr_look::white));
-    reload->setObjectName(QStringLiteral("attReload"));
-    reload->setToolTip(QStringLiteral("Reload"));
+    auto *reload = WorkforceScaffold::reloadButton(QStringLiteral("attReload"), this,
+                                                   [this] { QCoro::Task<> t = load(true); });
     reload->setEnabled(!isLoading());
-    connect(reload, &QAbstractButton::clicked, this, [this] { QCoro::Task<> t = load(true); });
 
     WorkforceScaffold::Options o;
     o.title = QStringLiteral("Attendance");

@@ -142,7 +142,7 @@ QCoro::Task<> MissedCheckoutApprovalScreen::load()
         queue = net::objectsWithIds(answer, &skipped);
         date_utils::sortNewestFirst(queue, {QStringLiteral("applied_on")});
     } catch (const std::exception &e) {
-        failure = claim_widgets::loadFailureText(e);
+        failure = app_messages::failureText(e);
     }
     // The newest load wins.
     if (!self || !m_state->isCurrent(stateLoad) || !m_live->isLive())

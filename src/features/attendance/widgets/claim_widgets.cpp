@@ -1,6 +1,5 @@
 #include "features/attendance/widgets/claim_widgets.h"
 
-#include "core/app_error.h"
 #include "core/theme/icons.h"
 #include "core/widgets/app_messages.h"
 #include "core/widgets/loaded_state.h"
@@ -71,13 +70,6 @@ void showBusy(QPushButton *button, const QColor &color)
     spinner->setObjectName(QStringLiteral("busySpinner"));
     row->addWidget(spinner, 0, Qt::AlignLeft | Qt::AlignVCenter);
     row->addStretch();
-}
-
-QString loadFailureText(const std::exception &error)
-{
-    if (const auto *app = dynamic_cast<const AppError *>(&error))
-        return AppError::userText(app->message());
-    return app_messages::describeApiError(error);
 }
 
 void failLoad(QWidget *screen, LoadedStateView *state, int load, const QString &failure)

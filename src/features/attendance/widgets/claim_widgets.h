@@ -28,8 +28,6 @@ QWidget *iconLine(const QString &icon, const QString &text, const QColor &color,
                   bool struck = false);
 // A refresh action for a scaffold bar, tooltip "Reload".
 HeaderIconButton *reloadAction(bool enabled);
-// A load's failure as shown: the server's message of an AppError, else the error described.
-QString loadFailureText(const std::exception &error);
 // Shows a failed load: a snack with the failure, and the failure in the state block.
 void failLoad(QWidget *screen, LoadedStateView *state, int load, const QString &failure);
 // A claim screen's page: title and figures over the state block, with a Reload action

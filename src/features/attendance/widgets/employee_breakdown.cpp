@@ -1,7 +1,6 @@
 #include "core/utils/date_utils.h"
 #include "features/attendance/widgets/employee_breakdown.h"
 
-#include "core/app_error.h"
 #include "core/widgets/app_messages.h"
 #include "core/widgets/date_range_pick_dialog.h"
 #include "core/widgets/layout_clear.h"
@@ -342,11 +341,6 @@ QCoro::Task<> EmployeeBreakdown::load(bool tally)
     bool more = false;
     std::optional<QList<QJsonObject>> tallyRows;
     int skipped = 0;
-    const auto describe = [](const std::exception &e) {
-        if (const auto *app = dynamic_cast<const AppError *>(&e))
-            return AppError::userText(app->message());
-        return app_messages::describeApiError(e);
-    };
     const auto resultsOf = [](const QJsonObject &answer, int &unreadable)
         -> std::optional<QList<QJsonObject>> {
         const QJsonValue results = answer.value(QStringLiteral("results"));
@@ -371,7 +365,7 @@ QCoro::Task<> EmployeeBreakdown::load(bool tally)
             failure = QStringLiteral("Unexpected answer from the server: no list of days");
         }
     } catch (const std::exception &e) {
-        failure = describe(e);
+        failure = app_messages::failureText(e);
     }
     if (tallyTask) {
         try {
@@ -382,7 +376,7 @@ QCoro::Task<> EmployeeBreakdown::load(bool tally)
                 failure = QStringLiteral("Unexpected answer from the server: no list of totals");
         } catch (const std::exception &e) {
             if (failure.isEmpty())
-                failure = describe(e);
+                failure = app_messages::failureText(e);
         }
     }
     if (!self || !m_loads.isCurrent(gen) || !m_state->isCurrent(stateLoad))
@@ -421,15 +415,11 @@ QCoro::Task<> EmployeeBreakdown::loadMore()
         m_days->appendRows(attendance_downloads::objectsOf(page, QStringLiteral("results")));
         const QJsonValue next = page.value(QStringLiteral("next"));
         m_hasMore = !(next.isNull() || next.isUndefined());
-    } catch (const AppError &e) {
-        if (!self || !m_loads.isCurrent(gen))
-            co_return;
-        // The next page stays on offer, with the reason it failed.
-        m_moreError = AppError::userText(e.message());
     } catch (const std::exception &e) {
         if (!self || !m_loads.isCurrent(gen))
             co_return;
-        m_moreError = app_messages::describeApiError(e);
+        // The next page stays on offer, with the reason it failed.
+        m_moreError = app_messages::failureText(e);
     }
     m_loadingMore = false;
     refresh();

@@ -202,10 +202,8 @@ CompanyDocumentsScreen::CompanyDocumentsScreen(QWidget *parent) : QWidget(parent
         render();
     });
     bodyColumn->addWidget(m_state, 1);
-    m_reload = new HeaderIconButton(QStringLiteral("refresh"), Qt::white);
-    m_reload->setObjectName(QStringLiteral("libraryReload"));
-    m_reload->setToolTip(QStringLiteral("Reload"));
-    connect(m_reload, &QAbstractButton::clicked, this, [this] { detach(load()); });
+    m_reload = WorkforceScaffold::reloadButton(QStringLiteral("libraryReload"), this,
+                                               [this] { detach(load()); });
     WorkforceScaffold::Options o;
     o.title = QStringLiteral("Documents & Compliance");
     o.subtitle = QStringLiteral("Company policies, manuals and forms — open to everyone");

@@ -132,10 +132,7 @@ EmployeeDetailScreen::EmployeeDetailScreen(qint64 employeeId, QWidget *parent)
     m_exitSend->setNotifier([this](const QString &text, send::SendGuard::Tone tone) {
         message(text, tone == send::SendGuard::Tone::Error);
     });
-    m_reload = new HeaderIconButton(QStringLiteral("refresh"), Qt::white);
-    m_reload->setObjectName(QStringLiteral("employeeReload"));
-    m_reload->setToolTip(QStringLiteral("Reload"));
-    connect(m_reload, &QAbstractButton::clicked, this, [this] {
+    m_reload = WorkforceScaffold::reloadButton(QStringLiteral("employeeReload"), this, [this] {
         if (!m_loading && !m_saving)
             detach(load());
     });

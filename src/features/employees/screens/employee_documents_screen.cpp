@@ -64,14 +64,6 @@ LoadedStateView *stateFor(QWidget *content, const char *name, QWidget *loading, 
     return state;
 }
 
-HeaderIconButton *reloadButton()
-{
-    auto *b = new HeaderIconButton(QStringLiteral("refresh"), Qt::white);
-    b->setObjectName(QStringLiteral("documentsReload"));
-    b->setToolTip(QStringLiteral("Reload"));
-    return b;
-}
-
 } // namespace
 
 // ---- The vault
@@ -83,8 +75,8 @@ EmployeeDocumentsScreen::EmployeeDocumentsScreen(QWidget *parent)
     auto *body = new QWidget;
     m_body = new QVBoxLayout(body);
     m_body->setContentsMargins(0, 0, 0, 0);
-    auto *reload = reloadButton();
-    connect(reload, &QAbstractButton::clicked, this, [this] { detach(this->reload()); });
+    auto *reload = WorkforceScaffold::reloadButton(QStringLiteral("documentsReload"), this,
+                                                   [this] { detach(this->reload()); });
     WorkforceScaffold::Options o;
     o.title = QStringLiteral("Employee Documents");
     o.subtitle = QStringLiteral("Marksheets, degrees, PAN, Aadhaar — kept on file with HR");
@@ -413,8 +405,7 @@ EmployeeDocumentsDetailScreen::EmployeeDocumentsDetailScreen(qint64 employeeId, 
     auto *body = new QWidget;
     m_body = new QVBoxLayout(body);
     m_body->setContentsMargins(0, 0, 0, 0);
-    auto *reload = reloadButton();
-    connect(reload, &QAbstractButton::clicked, this, [this] {
+    auto *reload = WorkforceScaffold::reloadButton(QStringLiteral("documentsReload"), this, [this] {
         if (!m_loading)
             detach(load());
     });

@@ -119,10 +119,7 @@ LoginAccessScreen::LoginAccessScreen(QWidget *parent)
     badgeRow->addWidget(iconLabel(QStringLiteral("visibility"), 14, Qt::white));
     badgeRow->addWidget(label(QStringLiteral("VIEW ONLY"), 10.5, Qt::white, 700));
     m_badge = badge;
-    m_reload = new HeaderIconButton(QStringLiteral("refresh"), Qt::white);
-    m_reload->setObjectName(QStringLiteral("accessReload"));
-    m_reload->setToolTip(QStringLiteral("Reload"));
-    connect(m_reload, &QAbstractButton::clicked, this, [this] {
+    m_reload = WorkforceScaffold::reloadButton(QStringLiteral("accessReload"), this, [this] {
         if (!m_loading)
             detach(load());
     });

@@ -1,6 +1,5 @@
 #include "features/employees/widgets/employee_ui.h"
 
-#include "core/app_error.h"
 #include "core/theme/icons.h"
 #include "core/widgets/app_messages.h"
 
@@ -89,10 +88,8 @@ QString failureText(std::exception_ptr error)
 {
     try {
         std::rethrow_exception(error);
-    } catch (const AppError &e) {
-        return AppError::userText(e.message());
     } catch (const std::exception &e) {
-        return app_messages::describeApiError(e);
+        return app_messages::failureText(e);
     } catch (...) {
         return QStringLiteral("Something went wrong");
     }

@@ -37,7 +37,8 @@ QScrollArea *scrolled(QWidget *content)
     auto *scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(content);
+    if (content)
+        scroll->setWidget(content);
     return scroll;
 }
 

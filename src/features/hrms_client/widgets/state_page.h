@@ -32,7 +32,7 @@ struct Hooks
 // load starts after the first frame while it is live. The connections die with screen.
 void wire(QWidget *screen, LiveState *live, LoadedStateView *state, Hooks hooks);
 
-// content in a frameless scroll area that resizes it to its width.
-QScrollArea *scrolled(QWidget *content);
+// content in a frameless scroll area that resizes it to its width (set later when none is given).
+QScrollArea *scrolled(QWidget *content = nullptr);
 
 } // namespace state_page

@@ -175,6 +175,17 @@ WorkforceScaffold *WorkforceScaffold::fill(QWidget *screen, const Options &optio
     return scaffold;
 }
 
+HeaderIconButton *WorkforceScaffold::reloadButton(const QString &name, QObject *context,
+                                                  std::function<void()> onReload)
+{
+    auto *button = new HeaderIconButton(QStringLiteral("refresh"), Qt::white);
+    button->setObjectName(name);
+    button->setToolTip(QStringLiteral("Reload"));
+    QObject::connect(button, &QAbstractButton::clicked, context ? context : button,
+                     std::move(onReload));
+    return button;
+}
+
 WorkforceScaffold::WorkforceScaffold(const Options &o, QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("workforceScaffold"));

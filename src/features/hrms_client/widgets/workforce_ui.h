@@ -118,6 +118,10 @@ public:
     explicit WorkforceScaffold(const Options &options, QWidget *parent = nullptr);
     // A scaffold of options that fills screen, edge to edge.
     static WorkforceScaffold *fill(QWidget *screen, const Options &options);
+    // The bar's refresh button (tooltip "Reload") named name; a click runs onReload while
+    // context (the button itself when null) lives.
+    static HeaderIconButton *reloadButton(const QString &name, QObject *context,
+                                          std::function<void()> onReload);
 
     // The strip under the bar; null while there are no stats.
     QWidget *statStrip() const { return m_hasStats ? m_statStrip : nullptr; }

@@ -3,7 +3,6 @@
 
 #include "core/net/record_path.h"
 
-#include "core/app_error.h"
 #include "core/async.h"
 #include "core/theme/theme_css.h"
 #include "core/utils/date_utils.h"
@@ -160,13 +159,6 @@ void setSubmitting(QPushButton *button, bool submitting)
 {
     button->setEnabled(!submitting);
     button->setText(submitting ? QStringLiteral("Submitting…") : QStringLiteral("Submit request"));
-}
-
-QString failureText(const std::exception &error)
-{
-    if (const auto *app = dynamic_cast<const AppError *>(&error))
-        return AppError::userText(app->message());
-    return AppError::userText(QString::fromUtf8(error.what()));
 }
 
 QList<int> yearsOf(const QDate &from, const QDate &to)

@@ -8,7 +8,6 @@
 #include <QSet>
 #include <QString>
 
-#include <exception>
 #include <functional>
 #include <optional>
 #include <qcoro/qcorotask.h>
@@ -42,8 +41,6 @@ QPlainTextEdit *reasonField(const QString &objectName, const QString &hint);
 // The full-width "Submit request" button; setSubmitting shows "Submitting…" and disables it.
 QPushButton *submitButton();
 void setSubmitting(QPushButton *button, bool submitting);
-// The message of a failed request without its first "Exception: ".
-QString failureText(const std::exception &error);
 // Every year from the start's to the end's (the start's alone when the end is not set).
 QList<int> yearsOf(const QDate &from, const QDate &to);
 // Today in India.

@@ -2,7 +2,6 @@
 
 #include "core/utils/date_utils.h"
 
-#include "core/app_error.h"
 #include "features/hrms_client/models/payroll_common.h"
 
 #include <QDateTime>
@@ -14,12 +13,6 @@
 #include <cmath>
 
 namespace salary_structure_text {
-
-QString failureText(const std::exception &error)
-{
-    const auto *app = dynamic_cast<const AppError *>(&error);
-    return AppError::userText(app ? app->message() : QString::fromUtf8(error.what()));
-}
 
 QString prettyDate(const QJsonValue &value)
 {

@@ -7,15 +7,11 @@
 #include <QList>
 #include <QString>
 
-#include <exception>
 #include <optional>
 
 class QJsonValue;
 
 namespace salary_structure_text {
-
-// A failure's text without its leading "Exception: ".
-QString failureText(const std::exception &error);
 
 // A date text as "1 Apr 2025"; text that is not an ISO date (or date and time) unchanged.
 QString prettyDate(const QJsonValue &value);

@@ -5,6 +5,7 @@
 #include "core/json.h"
 #include "core/navigator.h"
 #include "core/session/live_state.h"
+#include "core/widgets/app_messages.h"
 #include "core/widgets/loaded_state.h"
 #include "features/hrms_client/widgets/state_holder.h"
 #include "core/theme/icons.h"
@@ -361,7 +362,7 @@ QCoro::Task<> SalaryStructureScreen::loadEmployees()
     } catch (const std::exception &e) {
         if (!self || !live())
             co_return;
-        message(sst::failureText(e), true);
+        message(app_messages::userErrorText(e), true);
     }
     m_loadingEmployees = false;
     ++m_bodyVersion;
@@ -381,7 +382,7 @@ QCoro::Task<> SalaryStructureScreen::loadOrganisations()
     } catch (const std::exception &e) {
         if (!self || !live())
             co_return;
-        message(sst::failureText(e), true);
+        message(app_messages::userErrorText(e), true);
     }
     m_loadingOrgs = false;
     render();
@@ -415,7 +416,7 @@ QCoro::Task<> SalaryStructureScreen::loadStructures()
                 ++skipped;
         }
     } catch (const std::exception &e) {
-        failure = sst::failureText(e);
+        failure = app_messages::userErrorText(e);
     }
     // An answer for an employee no longer chosen, or overtaken by a newer load, is dropped.
     if (!self || !live() || !m_structureLoads.isCurrent(generation))

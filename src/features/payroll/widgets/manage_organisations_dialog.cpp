@@ -4,6 +4,7 @@
 #include "core/theme/icons.h"
 #include "core/theme/theme_css.h"
 #include "core/widgets/app_input_decoration.h"
+#include "core/widgets/app_messages.h"
 #include "core/widgets/spinner.h"
 #include "features/hrms_client/services/hrms_service.h"
 #include "features/leave/widgets/workforce_send.h"
@@ -257,7 +258,7 @@ void ManageOrganisationsDialog::showOutcome(const send::Outcome &outcome)
 
 void ManageOrganisationsDialog::setError(const std::exception &error)
 {
-    m_error = salary_structure_text::failureText(error);
+    m_error = app_messages::userErrorText(error);
 }
 
 void ManageOrganisationsDialog::setBusy(std::optional<qint64> id)

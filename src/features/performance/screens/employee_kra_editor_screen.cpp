@@ -1,6 +1,7 @@
 #include "features/performance/screens/employee_kra_editor_screen.h"
 
 #include "core/async.h"
+#include "core/widgets/app_messages.h"
 #include "core/navigator.h"
 #include "core/screen_openers.h"
 #include "core/send/send_guard.h"
@@ -152,7 +153,7 @@ QCoro::Task<> EmployeeKraEditorScreen::load(std::optional<qint64> templateId)
         const QJsonObject got = co_await std::move(t);
         answer = got;
     } catch (const std::exception &e) {
-        failure = perf_page::failureText(e);
+        failure = app_messages::failureText(e);
     }
     if (!self || !m_state->isCurrent(load))
         co_return;
@@ -349,7 +350,7 @@ QCoro::Task<> EmployeeKraEditorScreen::startFromTemplate()
         const QJsonArray got = co_await std::move(t);
         templates = got;
     } catch (const std::exception &e) {
-        failure = perf_page::failureText(e);
+        failure = app_messages::failureText(e);
     }
     if (!self || !m_live->isLive())
         co_return;

@@ -244,14 +244,11 @@ void MyReviewsScreen::render()
     WorkforceScaffold::Options o;
     o.title = QStringLiteral("My Reviews");
     o.subtitle = QStringLiteral("What each performance cycle concluded");
-    auto *reload = new HeaderIconButton(QStringLiteral("refresh"), Qt::white);
-    reload->setObjectName(QStringLiteral("myReviewsReload"));
-    reload->setToolTip(QStringLiteral("Reload"));
-    reload->setEnabled(!m_loading);
-    connect(reload, &QAbstractButton::clicked, this, [self] {
+    auto *reload = WorkforceScaffold::reloadButton(QStringLiteral("myReviewsReload"), this, [self] {
         if (self)
             detach(self->load());
     });
+    reload->setEnabled(!m_loading);
     o.actions << reload;
     if (m_shown && !m_reviews.isEmpty()) {
         const int n = int(m_reviews.size());

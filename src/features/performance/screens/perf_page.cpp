@@ -1,6 +1,5 @@
 #include "features/performance/screens/perf_page.h"
 
-#include "core/app_error.h"
 #include "core/async.h"
 #include "core/send/send_guard.h"
 #include "core/session/live_state.h"
@@ -76,13 +75,6 @@ void showPage(QVBoxLayout *root, WorkforceScaffold *&shown, WorkforceScaffold *p
     shown = page;
 }
 
-QString failureText(const std::exception &e)
-{
-    if (const auto *app = dynamic_cast<const AppError *>(&e))
-        return AppError::userText(app->message());
-    return app_messages::describeApiError(e);
-}
-
 QString text(const QJsonObject &o, const char *key)
 {
     return person_name::text(o.value(QLatin1String(key)));
@@ -149,7 +141,7 @@ QCoro::Task<> PerfPage::load(LoadedStateView::LoadKind kind)
         auto t = fetch();
         co_await std::move(t);
     } catch (const std::exception &e) {
-        failure = perf_page::failureText(e);
+        failure = app_messages::failureText(e);
     }
     if (!self || run != m_run)
         co_return;

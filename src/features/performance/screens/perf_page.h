@@ -109,8 +109,6 @@ private:
 };
 
 namespace perf_page {
-// The server's message alone.
-QString failureText(const std::exception &e);
 QString text(const QJsonObject &o, const char *key);
 std::optional<qint64> id(const QJsonValue &value);
 // The cycle chosen at opening: first running today (when runningFirst), else first ACTIVE,

@@ -4,6 +4,7 @@
 #include <QScrollBar>
 
 #include "core/async.h"
+#include "core/widgets/app_messages.h"
 #include "core/send/send_guard.h"
 #include "core/navigator.h"
 #include "core/session/live_state.h"
@@ -146,7 +147,7 @@ QCoro::Task<> PipEditorScreen::loadEmployees()
         const QJsonArray list = co_await std::move(t);
         employees = list;
     } catch (const std::exception &e) {
-        failure = perf_page::failureText(e);
+        failure = app_messages::failureText(e);
     }
     if (!self)
         co_return;

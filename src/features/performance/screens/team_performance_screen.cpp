@@ -53,8 +53,6 @@ QColor c(QRgb v)
     return QColor::fromRgba(v);
 }
 
-using perf_page::failureText;
-
 // A rating picker in a dialog: a tap shows the rating, keeps it in chosen (which outlives the
 // dialog's run) and enables the dialog's action.
 RatingPicker *dialogRatingPicker(std::optional<int> &chosen, WfFormDialog *dialog, const QString &action,
@@ -282,7 +280,7 @@ QCoro::Task<> TeamPerformanceScreen::init()
         members = m;
         cycles = cy;
     } catch (const std::exception &e) {
-        failure = failureText(e);
+        failure = app_messages::failureText(e);
     }
     if (!self || !m_live->isLive() || !m_state->isCurrent(load))
         co_return;
@@ -384,7 +382,7 @@ QCoro::Task<> TeamPerformanceScreen::loadForSelection()
             co_return;
         reviews = r;
     } catch (const std::exception &e) {
-        failure = failureText(e);
+        failure = app_messages::failureText(e);
     }
     if (!self || load != m_selectionLoad)
         co_return;

@@ -1,6 +1,5 @@
 #include "features/recruitment/screens/recruit_page.h"
 
-#include "core/app_error.h"
 #include "core/async.h"
 #include "core/navigator.h"
 #include "core/session/live_state.h"
@@ -30,11 +29,9 @@ RecruitPage::RecruitPage(const QString &objectName, const QString &title,
     m_root = new QVBoxLayout(this);
     m_root->setContentsMargins(0, 0, 0, 0);
     // The bar's refresh icon, as on the other workforce desks.
-    m_reload = new HeaderIconButton(QStringLiteral("refresh"), Qt::white);
-    m_reload->setObjectName(QStringLiteral("reloadButton"));
-    m_reload->setToolTip(QStringLiteral("Reload"));
+    m_reload = WorkforceScaffold::reloadButton(QStringLiteral("reloadButton"), this,
+                                               [this] { detach(load()); });
     m_reload->setEnabled(false);
-    connect(m_reload, &QAbstractButton::clicked, this, [this] { detach(load()); });
     m_actions = {m_reload};
     m_rows = new QWidget;
     m_rows->setObjectName(QStringLiteral("recruitRows"));
@@ -90,13 +87,6 @@ void RecruitPage::buildScaffold()
 QString RecruitPage::deniedText()
 {
     return QStringLiteral("You do not have access to this page (403).");
-}
-
-QString RecruitPage::failureText(const std::exception &e)
-{
-    if (const auto *app = dynamic_cast<const AppError *>(&e))
-        return AppError::userText(app->message());
-    return app_messages::describeApiError(e);
 }
 
 bool RecruitPage::isLoading() const
@@ -180,7 +170,7 @@ QCoro::Task<> RecruitPage::load(LoadedStateView::LoadKind kind)
         std::function<void()> got = co_await std::move(t);
         apply = std::move(got);
     } catch (const std::exception &e) {
-        failure = failureText(e);
+        failure = app_messages::failureText(e);
         status = LoadedStateView::statusOf(e);
     }
     if (!self || !m_state->isCurrent(ticket))

@@ -90,8 +90,6 @@ protected:
     // Opens the route over the page and loads again once it is closed (while still shown).
     void openThenReload(const QString &route, const QVariantMap &args);
     bool live() const;
-    // The failure's text as the user reads it (the server's message, no "Exception: ").
-    static QString failureText(const std::exception &e);
 
 private:
     QCoro::Task<> start();

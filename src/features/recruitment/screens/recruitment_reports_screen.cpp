@@ -1,6 +1,7 @@
 #include "features/recruitment/screens/recruitment_reports_screen.h"
 
 #include "core/async.h"
+#include "core/widgets/app_messages.h"
 #include "core/export/pro_excel_export.h"
 #include "core/export/xl_sheet.h"
 #include "core/screen_openers.h"
@@ -523,7 +524,7 @@ QCoro::Task<> RecruitmentReportsScreen::exportReport()
         auto t = ProExcelExport::exportSheets(this, QStringLiteral("recruitment_report"), {postings, people});
         co_await std::move(t);
     } catch (const std::exception &e) {
-        failure = failureText(e);
+        failure = app_messages::failureText(e);
     }
     if (!self)
         co_return;

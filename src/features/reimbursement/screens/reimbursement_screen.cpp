@@ -352,10 +352,8 @@ void ReimbursementScreen::rebuildScaffold()
         actions << policy;
     }
     if (!m_loading) {
-        auto *reload = new HeaderIconButton(QStringLiteral("refresh"), Qt::white);
-        reload->setObjectName(QStringLiteral("reloadButton"));
-        reload->setToolTip(QStringLiteral("Reload"));
-        connect(reload, &HeaderIconButton::clicked, this, [this] { detach(load()); });
+        auto *reload = WorkforceScaffold::reloadButton(QStringLiteral("reloadButton"), this,
+                                                       [this] { detach(load()); });
         actions << reload;
     }
     auto *claim = new QPushButton(width() < 560 ? QStringLiteral("Claim") : QStringLiteral("New claim"));

@@ -18,6 +18,7 @@
 #include "core/widgets/pull_to_refresh.h"
 #include "features/hrms_client/services/hrms_service.h"
 #include "features/hrms_client/widgets/asset_icon_tile.h"
+#include "features/hrms_client/widgets/state_page.h"
 #include "features/hrms_client/widgets/workforce_controls.h"
 #include "features/hrms_client/widgets/workforce_dialogs.h"
 #include "features/hrms_client/widgets/workforce_ui.h"
@@ -63,15 +64,6 @@ QString phase(const QJsonObject &p)
 QString plural(int n, const char *one, const char *many)
 {
     return QString::fromLatin1(n == 1 ? one : many);
-}
-
-QWidget *scrolled(QWidget *content)
-{
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(content);
-    return scroll;
 }
 
 } // namespace
@@ -511,14 +503,14 @@ QWidget *TrainingCalendarScreen::programsTab()
         col->addWidget(calendarCard());
         col->addWidget(monthList());
         col->addStretch(1);
-        auto *scroll = static_cast<QScrollArea *>(scrolled(content));
+        QScrollArea *scroll = state_page::scrolled(content);
         pull_to_refresh::attach(scroll, [self] {
             if (self)
                 detach(self->load());
         });
         return scroll;
     }
-    return scrolled(content);
+    return state_page::scrolled(content);
 }
 
 QHash<QDate, QList<QColor>> TrainingCalendarScreen::markersOfMonth(const QList<QJsonObject> &programmes, QDate first)

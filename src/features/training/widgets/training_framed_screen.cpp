@@ -63,10 +63,7 @@ void TrainingFramedScreen::snackNotes(send::SendGuard *guard)
 HeaderIconButton *TrainingFramedScreen::reloadButton(const QString &objectName,
                                                      std::function<void()> reload)
 {
-    auto *button = new HeaderIconButton(QStringLiteral("refresh"), Qt::white);
-    button->setObjectName(objectName);
-    button->setToolTip(QStringLiteral("Reload"));
+    HeaderIconButton *button = WorkforceScaffold::reloadButton(objectName, this, std::move(reload));
     button->setEnabled(!isLoading());
-    connect(button, &QAbstractButton::clicked, this, std::move(reload));
     return button;
 }

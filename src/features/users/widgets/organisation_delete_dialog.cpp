@@ -1,8 +1,8 @@
 #include "features/users/widgets/organisation_delete_dialog.h"
 
-#include "core/app_error.h"
 #include "core/json.h"
 #include "core/theme/theme_css.h"
+#include "core/widgets/app_messages.h"
 #include "core/widgets/searchable_dropdown.h"
 #include "core/widgets/spinner.h"
 #include "features/hrms_client/widgets/hr_look.h"
@@ -24,13 +24,6 @@ using namespace hr_look;
 constexpr int kOrgDeleteBodyWidth = 380;
 constexpr int kNamesMaxHeight = 108;
 constexpr int kSpinnerSize = 22;
-
-// The failure's text without its leading "Exception: ".
-QString failureText(const std::exception &error)
-{
-    const auto *app = dynamic_cast<const AppError *>(&error);
-    return AppError::userText(app ? app->message() : QString::fromUtf8(error.what()));
-}
 
 QString quotedName(const QJsonObject &organisation)
 {
@@ -121,7 +114,7 @@ QCoro::Task<> OrganisationDeleteDialog::load(OrgPeopleLoader loader)
     } catch (const std::exception &e) {
         if (!self || m_closed)
             co_return;
-        m_error = failureText(e);
+        m_error = app_messages::userErrorText(e);
     }
     m_loading = false;
     render();

@@ -2,7 +2,7 @@
 
 #include "core/widgets/header_icon_button.h"
 #include "core/widgets/loaded_state.h"
-#include "features/hrms_client/widgets/hr_look.h"
+#include "features/hrms_client/widgets/workforce_ui.h"
 #include "features/users/widgets/user_ui.h"
 
 #include <QVBoxLayout>
@@ -45,11 +45,9 @@ QVBoxLayout *UserListHost::restack(const std::function<QWidget *()> &toolbar)
 
 HeaderIconButton *UserListHost::reloadButton(bool enabled, std::function<void()> reload) const
 {
-    auto *button = new HeaderIconButton(QStringLiteral("refresh"), hr_look::color(hr_look::white));
-    button->setObjectName(QStringLiteral("reloadButton"));
-    button->setToolTip(QStringLiteral("Reload"));
+    auto *button =
+        WorkforceScaffold::reloadButton(QStringLiteral("reloadButton"), m_owner, std::move(reload));
     button->setEnabled(enabled);
-    QObject::connect(button, &QAbstractButton::clicked, m_owner, std::move(reload));
     return button;
 }
 
