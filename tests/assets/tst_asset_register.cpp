@@ -530,9 +530,13 @@ private slots:
         auto *expected = sheet->findChild<QWidget *>(QStringLiteral("routeExpected"));
         QVERIFY(contact && expected);
         QTRY_VERIFY(contact->isVisible() && expected->isVisible());
+        const auto placed = [sheet](const QWidget *w) { return QRect(w->mapTo(sheet, QPoint()), w->size()); };
+        // The sheet may still be opening under a loaded machine: both fields whole on it first.
+        QTRY_VERIFY(sheet->rect().contains(placed(contact).adjusted(0, -2, 0, 2)) &&
+                    sheet->rect().contains(placed(expected).adjusted(0, -2, 0, 2)));
         QTest::qWait(50);
-        const QRect c(contact->mapTo(sheet, QPoint()), contact->size());
-        const QRect e(expected->mapTo(sheet, QPoint()), expected->size());
+        const QRect c = placed(contact);
+        const QRect e = placed(expected);
         QVERIFY(c.top() < e.bottom() && e.top() < c.bottom()); // side by side
         QCOMPARE(e.top(), c.top());
         QCOMPARE(e.height(), c.height());
