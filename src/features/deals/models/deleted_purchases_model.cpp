@@ -1,6 +1,5 @@
 #include "features/deals/models/deleted_purchases_model.h"
 
-#include "core/export/report_sort_helper.h"
 #include "core/json.h"
 #include "features/deals/models/purchase_list_model.h"
 #include "features/deals/purchase_list_look.h"
@@ -17,7 +16,9 @@ QString orDash(const QString &text)
 
 } // namespace
 
-DeletedPurchasesModel::DeletedPurchasesModel(QObject *parent) : DeletedRecordsModel(parent) {}
+DeletedPurchasesModel::DeletedPurchasesModel(QObject *parent)
+    : DeletedRecordsModel(deleted_purchases::DealColumn, deleted_purchases::ActionColumn, parent)
+{}
 
 int DeletedPurchasesModel::columnCount(const QModelIndex &parent) const
 {
@@ -33,45 +34,29 @@ QVariant DeletedPurchasesModel::headerData(int section, Qt::Orientation orientat
     return titles.value(section);
 }
 
-QVariant DeletedPurchasesModel::data(const QModelIndex &index, int role) const
+QVariant DeletedPurchasesModel::recordData(const QJsonObject &r, int column, int role) const
 {
-    if (!index.isValid() || index.row() >= records().size())
-        return {};
-    const QJsonObject &r = records().at(index.row());
-    const qint64 id = json::integer(r, QStringLiteral("id"));
     switch (role) {
     case Qt::DisplayRole:
-        if (index.column() == DealColumn)
+        if (column == DealColumn)
             return json::text(r, QStringLiteral("deal_code")).trimmed();
-        if (index.column() == DetailColumn)
+        if (column == DetailColumn)
             return orDash(json::text(r, QStringLiteral("product"))) + QStringLiteral(" | ") +
                    orDash(json::text(r, QStringLiteral("supplier")));
         return {};
     case purchase_list::SecondLineRole:
-        if (index.column() == DetailColumn)
+        if (column == DetailColumn)
             return QStringLiteral("Deleted by: ") +
                    orDash(json::text(r, QStringLiteral("deleted_by")));
         return {};
     case purchase_list::SecondColorRole:
         return purchase_look::color(purchase_look::slate);
     case purchase_list::CellKindRole:
-        if (index.column() == DealColumn)
+        if (column == DealColumn)
             return QVariant::fromValue(CellKind::Code);
-        if (index.column() == DetailColumn)
+        if (column == DetailColumn)
             return QVariant::fromValue(CellKind::Lines);
         return QVariant::fromValue(CellKind::Actions);
-    case purchase_list::ActionsRole:
-        return index.column() == ActionColumn
-                   ? QVariant(purchase_list::RestoreAction | purchase_list::PurgeAction)
-                   : QVariant();
-    case purchase_list::PlaceholderRole:
-        return index.column() == DealColumn ? QStringLiteral("-") : QVariant();
-    case purchase_list::PurchaseIdRole:
-        return id;
-    case purchase_list::BusyRole:
-        return isBusy(id);
-    case purchase_list::SortKeyRole:
-        return ReportSortHelper::text(data(index, Qt::DisplayRole));
     default:
         return {};
     }

@@ -17,7 +17,9 @@ public:
     explicit DeletedPurchasesModel(QObject *parent = nullptr);
 
     int columnCount(const QModelIndex &parent = {}) const override;
-    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
+
+protected:
+    QVariant recordData(const QJsonObject &record, int column, int role) const override;
 };

@@ -1,7 +1,12 @@
 #include "features/deals/models/deleted_records_model.h"
 
+#include "core/export/report_sort_helper.h"
 #include "core/json.h"
 #include "features/deals/models/purchase_list_model.h"
+
+DeletedRecordsModel::DeletedRecordsModel(int codeColumn, int actionColumn, QObject *parent)
+    : QAbstractTableModel(parent), m_codeColumn(codeColumn), m_actionColumn(actionColumn)
+{}
 
 int DeletedRecordsModel::rowCount(const QModelIndex &parent) const
 {
@@ -43,4 +48,27 @@ QString DeletedRecordsModel::textOf(qint64 id, const QString &key) const
 void DeletedRecordsModel::setBusy(qint64 id, bool busy)
 {
     purchase_list::setRowBusy(*this, m_busy, id, busy);
+}
+
+QVariant DeletedRecordsModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_records.size())
+        return {};
+    const QJsonObject &r = m_records.at(index.row());
+    switch (role) {
+    case purchase_list::ActionsRole:
+        return index.column() == m_actionColumn
+                   ? QVariant(purchase_list::RestoreAction | purchase_list::PurgeAction)
+                   : QVariant();
+    case purchase_list::PlaceholderRole:
+        return index.column() == m_codeColumn ? QStringLiteral("-") : QVariant();
+    case purchase_list::PurchaseIdRole:
+        return json::integer(r, QStringLiteral("id"));
+    case purchase_list::BusyRole:
+        return isBusy(json::integer(r, QStringLiteral("id")));
+    case purchase_list::SortKeyRole:
+        return ReportSortHelper::text(data(index, Qt::DisplayRole));
+    default:
+        return recordData(r, index.column(), role);
+    }
 }

@@ -12,8 +12,8 @@
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/spinner.h"
 #include "features/crm_client/services/crm_result.h"
-#include "features/deals/purchase_list_look.h"
 #include "features/crm_client/services/crm_send.h"
+#include "features/deals/purchase_list_look.h"
 #include "features/deals/widgets/purchase_screen_support.h"
 #include "features/sheet_kit/widgets/recovery_dialog_support.h"
 #include "features/shell/widgets/notification_bell.h"
@@ -268,6 +268,21 @@ QCoro::Task<RowRights> readRowRights()
     co_return rights;
 }
 
+QCoro::Task<bool> askWhileBusy(QWidget *context, std::function<void(bool)> setBusy,
+                               std::function<QCoro::Task<bool>()> ask)
+{
+    QPointer<QWidget> guard(context);
+    setBusy(true);
+    // Named first: temporaries inside a co_await expression are not safe with every compiler.
+    QCoro::Task<bool> asking = ask();
+    const bool yes = co_await std::move(asking);
+    if (!guard)
+        co_return false;
+    if (!yes)
+        setBusy(false);
+    co_return yes;
+}
+
 QCoro::Task<std::optional<CrmOutcome>> rowRequest(QWidget *context,
                                                   std::function<void(bool)> setBusy,
                                                   std::function<QCoro::Task<CrmOutcome>()> request,
@@ -424,6 +439,27 @@ RowOutcome tellOutcome(QWidget *context, const send::Outcome &outcome, const Row
         return RowOutcome::Refused;
     }
     return RowOutcome::Unknown; // the guard has told the time-out and its check
+}
+
+bool tellRowSend(QWidget *context, const send::Outcome &outcome, const RowTexts &texts,
+                 const CrmOutcome &refusal)
+{
+    using Kind = send::Outcome::Kind;
+    switch (outcome.kind) {
+    case Kind::Done:
+        showInfo(context, texts.success);
+        return true;
+    case Kind::Unconfirmed:
+        return true; // told by the guard; the rows show what the server holds
+    case Kind::NotDone:
+    case Kind::Ignored:
+        return false;
+    case Kind::Refused:
+    case Kind::Failed:
+        tellRefusal(context, refusal, texts);
+        return false;
+    }
+    return false;
 }
 
 send::CheckStep listCheck(std::function<QCoro::Task<CrmList>()> fetch,

@@ -128,6 +128,10 @@ struct Question
     QString text;
     QString confirmLabel;
 };
+// Marks a row busy (setBusy) and awaits ask (a question, a right read afresh): true to go on.
+// False when context went away, or when the answer is no (the row freed then).
+QCoro::Task<bool> askWhileBusy(QWidget *context, std::function<void(bool)> setBusy,
+                               std::function<QCoro::Task<bool>()> ask);
 // Runs request for one row, the row busy meanwhile (setBusy) and, with a question, while it is
 // asked. None when the question was dismissed or context went away.
 QCoro::Task<std::optional<CrmOutcome>> rowRequest(QWidget *context,
@@ -181,6 +185,10 @@ guardedRowRequest(QWidget *context, send::SendGuard *guard, std::function<void(b
 // Tells a guarded row request's outcome: success and refusals here, time-outs (Unknown) by
 // the guard itself.
 RowOutcome tellOutcome(QWidget *context, const send::Outcome &outcome, const RowTexts &texts);
+// The same with the refusal as the caller reads it; true when the rows are to be read again
+// (done, or not confirmed), false for a send not made or refused.
+bool tellRowSend(QWidget *context, const send::Outcome &outcome, const RowTexts &texts,
+                 const CrmOutcome &refusal);
 // The check of a row action after a time-out: the list fetched again, the action done when
 // isDone says so of its records; a failed fetch leaves it unknown.
 send::CheckStep listCheck(std::function<QCoro::Task<CrmList>()> fetch,

@@ -1,6 +1,5 @@
 #include "features/sales/models/deleted_sales_model.h"
 
-#include "core/export/report_sort_helper.h"
 #include "core/json.h"
 #include "features/deals/models/purchase_list_model.h"
 
@@ -15,7 +14,9 @@ QString orDash(const QString &text)
 
 } // namespace
 
-DeletedSalesModel::DeletedSalesModel(QObject *parent) : DeletedRecordsModel(parent) {}
+DeletedSalesModel::DeletedSalesModel(QObject *parent)
+    : DeletedRecordsModel(deleted_sales::CodeColumn, deleted_sales::ActionColumn, parent)
+{}
 
 int DeletedSalesModel::columnCount(const QModelIndex &parent) const
 {
@@ -32,15 +33,11 @@ QVariant DeletedSalesModel::headerData(int section, Qt::Orientation orientation,
     return titles.value(section);
 }
 
-QVariant DeletedSalesModel::data(const QModelIndex &index, int role) const
+QVariant DeletedSalesModel::recordData(const QJsonObject &r, int column, int role) const
 {
-    if (!index.isValid() || index.row() >= records().size())
-        return {};
-    const QJsonObject &r = records().at(index.row());
-    const qint64 id = json::integer(r, QStringLiteral("id"));
     switch (role) {
     case Qt::DisplayRole:
-        switch (index.column()) {
+        switch (column) {
         case deleted_sales::CodeColumn:
             return json::text(r, QStringLiteral("sale_code")).trimmed();
         case deleted_sales::ProductColumn:
@@ -55,32 +52,19 @@ QVariant DeletedSalesModel::data(const QModelIndex &index, int role) const
             return {};
         }
     case Qt::ToolTipRole:
-        if (index.column() == deleted_sales::ProductColumn ||
-            index.column() == deleted_sales::ClientColumn)
-            return data(index, Qt::DisplayRole);
+        if (column == deleted_sales::ProductColumn || column == deleted_sales::ClientColumn)
+            return recordData(r, column, Qt::DisplayRole);
         return {};
     case Qt::TextAlignmentRole:
-        if (index.column() == deleted_sales::QuantityColumn)
+        if (column == deleted_sales::QuantityColumn)
             return int(Qt::AlignRight | Qt::AlignVCenter);
         return {};
     case purchase_list::CellKindRole:
-        if (index.column() == deleted_sales::CodeColumn)
+        if (column == deleted_sales::CodeColumn)
             return QVariant::fromValue(CellKind::Code);
-        if (index.column() == deleted_sales::ActionColumn)
+        if (column == deleted_sales::ActionColumn)
             return QVariant::fromValue(CellKind::Actions);
         return QVariant::fromValue(CellKind::Text);
-    case purchase_list::ActionsRole:
-        return index.column() == deleted_sales::ActionColumn
-                   ? QVariant(purchase_list::RestoreAction | purchase_list::PurgeAction)
-                   : QVariant();
-    case purchase_list::PlaceholderRole:
-        return index.column() == deleted_sales::CodeColumn ? QStringLiteral("-") : QVariant();
-    case purchase_list::PurchaseIdRole:
-        return id;
-    case purchase_list::BusyRole:
-        return isBusy(id);
-    case purchase_list::SortKeyRole:
-        return ReportSortHelper::text(data(index, Qt::DisplayRole));
     default:
         return {};
     }

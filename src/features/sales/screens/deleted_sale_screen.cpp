@@ -12,9 +12,9 @@
 #include "core/widgets/elided_label.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/screen_layout.h"
+#include "features/crm_client/services/crm_send.h"
 #include "features/crm_client/services/crm_service.h"
 #include "features/deals/purchase_list_look.h"
-#include "features/crm_client/services/crm_send.h"
 #include "features/deals/widgets/purchase_list_widgets.h"
 #include "features/sales/models/deleted_sales_model.h"
 #include "features/sales/sale_approval_look.h"
@@ -262,26 +262,13 @@ void DeletedSaleScreen::refreshButtons()
 bool DeletedSaleScreen::tellOutcome(const send::Outcome &outcome, const QString &success,
                                     const QString &failure)
 {
-    using Kind = send::Outcome::Kind;
-    switch (outcome.kind) {
-    case Kind::Done:
-        purchase_list_ui::showInfo(this, success);
-        return true;
-    case Kind::Unconfirmed:
-        return true; // told by the guard; the list shows what the server holds
-    case Kind::NotDone:
-    case Kind::Ignored:
-        return false;
-    case Kind::Refused:
-    case Kind::Failed: {
-        CrmOutcome refused;
-        refused.message = outcome.message;
-        refused.status = outcome.status;
-        purchase_list_ui::showError(this, purchase_list_ui::failureText(refused, failure));
-        return false;
-    }
-    }
-    return false;
+    CrmOutcome refused;
+    refused.message = outcome.message;
+    refused.status = outcome.status;
+    purchase_list_ui::RowTexts texts;
+    texts.success = success;
+    texts.failure = failure;
+    return purchase_list_ui::tellRowSend(this, outcome, texts, refused);
 }
 
 QCoro::Task<> DeletedSaleScreen::finishRowSend(qint64 id, QCoro::Task<send::Outcome> sending,
@@ -318,23 +305,21 @@ QCoro::Task<> DeletedSaleScreen::deleteForever(qint64 id)
 {
     if (m_model->rowOf(id) < 0 || m_model->isBusy(id) || m_purgeSend->isBusy())
         co_return;
-    QPointer<DeletedSaleScreen> self(this);
     const QString code = m_model->textOf(id, QStringLiteral("sale_code"));
-    m_model->setBusy(id, true);
     const QString title = QStringLiteral("Delete permanently?");
     const QString text =
         (code.isEmpty() ? QStringLiteral("This sale") : QStringLiteral("Sale ") + code) +
         QStringLiteral(" will be deleted for good. This cannot be undone.");
     const QString accept = QStringLiteral("Delete forever");
     // Named first: temporaries inside a co_await expression are not safe with every compiler.
-    QCoro::Task<bool> asking = purchase_list_ui::confirm(this, title, text, accept);
+    QCoro::Task<bool> asking = purchase_list_ui::askWhileBusy(
+        this, [this, id](bool on) { m_model->setBusy(id, on); },
+        [this, title, text, accept] {
+            return purchase_list_ui::confirm(this, title, text, accept);
+        });
     const bool yes = co_await std::move(asking);
-    if (!self)
+    if (!yes)
         co_return;
-    if (!yes) {
-        m_model->setBusy(id, false);
-        co_return;
-    }
     send::SendStep step = [id](QString) {
         return crm_send::outcomeOf(CRMService::permanentDeleteSale(id));
     };

@@ -17,8 +17,8 @@
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/pill.h"
 #include "core/widgets/resizable_data_table.h"
-#include "features/crm_client/services/crm_service.h"
 #include "features/crm_client/services/crm_send.h"
+#include "features/crm_client/services/crm_service.h"
 #include "features/deals/widgets/deal_reversal_sheet.h"
 #include "features/deals/widgets/purchase_list_widgets.h"
 #include "features/deals/widgets/purchase_screen_support.h"
@@ -993,17 +993,6 @@ QCoro::Task<> SaleShareListScreen::handleApprove(qint64 id)
 {
     if (!sale(id) || isBusy(id))
         co_return;
-    QPointer<SaleShareListScreen> self(this);
-    m_model->setBusy(id, true);
-    // Named first: temporaries inside a co_await expression are not safe with every compiler.
-    QCoro::Task<bool> checking = stillHolds(holdsSaleAdminRole());
-    const bool allowed = co_await std::move(checking);
-    if (!self)
-        co_return;
-    if (!allowed) {
-        m_model->setBusy(id, false);
-        co_return;
-    }
     send::SendStep step = [id](QString) {
         return crm_send::outcomeOf(CRMService::approveSale(id));
     };
@@ -1015,10 +1004,9 @@ QCoro::Task<> SaleShareListScreen::handleApprove(qint64 id)
                          QStringLiteral("the approval"), QStringLiteral("carried out"),
                          QStringLiteral("Approval Failed! Check Stock."), true};
     // Named first: temporaries inside a co_await expression are not safe with every compiler.
-    QCoro::Task<send::Outcome> sending =
-        m_approveSend->run(send::fingerprint(QByteArray::number(id)), step, check);
-    QCoro::Task<> finishing = finishRowSend(id, std::move(sending), texts);
-    co_await std::move(finishing);
+    QCoro::Task<> sending = sendRowAction(
+        id, m_approveSend, [this] { return stillHolds(holdsSaleAdminRole()); }, step, check, texts);
+    co_await std::move(sending);
 }
 
 QCoro::Task<> SaleShareListScreen::handleReverse(qint64 id)
@@ -1043,42 +1031,29 @@ QCoro::Task<> SaleShareListScreen::handleDelete(qint64 id)
     const ShareSale *s = sale(id);
     if (!s || isBusy(id))
         co_return;
-    QPointer<SaleShareListScreen> self(this);
     const QString text =
         s->status == QLatin1String("APPROVED")
             ? QStringLiteral("Are you sure you want to delete this sale?. Continue?")
             : QStringLiteral("Are you sure you want to delete this sale?");
-    m_model->setBusy(id, true);
-    const bool yes = co_await purchase_list_ui::confirm(this, QStringLiteral("Delete Sale"), text,
-                                                        QStringLiteral("Delete"));
-    if (!self)
-        co_return;
-    if (!yes) {
-        m_model->setBusy(id, false);
-        co_return;
-    }
     // Named first: temporaries inside a co_await expression are not safe with every compiler.
-    QCoro::Task<bool> checking = stillHolds(purchase_list_ui::mayDeleteDeals());
-    const bool allowed = co_await std::move(checking);
-    if (!self)
+    QCoro::Task<bool> asking = purchase_list_ui::askWhileBusy(this, rowBusy(id), [this, text] {
+        return purchase_list_ui::confirm(this, QStringLiteral("Delete Sale"), text,
+                                         QStringLiteral("Delete"));
+    });
+    const bool yes = co_await std::move(asking);
+    if (!yes)
         co_return;
-    if (!allowed) {
-        m_model->setBusy(id, false);
-        co_return;
-    }
-    send::SendStep step = [id](QString) {
-        return crm_send::outcomeOf(CRMService::deleteSale(id));
-    };
+    send::SendStep step = [id](QString) { return crm_send::outcomeOf(CRMService::deleteSale(id)); };
     sale_checks::Expect expect;
     expect.kind = sale_checks::Expect::Kind::Gone;
     send::CheckStep check = [id, expect] { return sale_checks::saleShows(id, expect); };
     const RowTexts texts{QStringLiteral("Sale deleted"), QStringLiteral("the deletion"),
                          QStringLiteral("carried out"), QStringLiteral("Delete failed"), true};
     // Named first: temporaries inside a co_await expression are not safe with every compiler.
-    QCoro::Task<send::Outcome> sending =
-        m_deleteSend->run(send::fingerprint(QByteArray::number(id)), step, check);
-    QCoro::Task<> finishing = finishRowSend(id, std::move(sending), texts);
-    co_await std::move(finishing);
+    QCoro::Task<> sending = sendRowAction(
+        id, m_deleteSend, [this] { return stillHolds(purchase_list_ui::mayDeleteDeals()); }, step,
+        check, texts);
+    co_await std::move(sending);
 }
 
 QCoro::Task<> SaleShareListScreen::changeDeliveryStatus(qint64 id, QString value)
@@ -1139,7 +1114,6 @@ QCoro::Task<> SaleShareListScreen::markSaleDelivered(qint64 id)
     const ShareSale *s = sale(id);
     if (!s || isBusy(id))
         co_return;
-    QPointer<SaleShareListScreen> self(this);
     MarkDeliveredOptions options;
     options.saleId = id;
     options.remaining = s->quantity - s->deliveredQuantity.value_or(0);
@@ -1147,12 +1121,13 @@ QCoro::Task<> SaleShareListScreen::markSaleDelivered(qint64 id)
     // The rows the dialog was opened on: a load that replaces them meanwhile has read the
     // sale afresh, and the delivery must not be added to that record a second time.
     const int version = m_rowsVersion;
-    m_model->setBusy(id, true);
-    const MarkDeliveredResult result = co_await showMarkDeliveredDialog(this, options);
-    if (!self)
+    // Named first: temporaries inside a co_await expression are not safe with every compiler.
+    QCoro::Task<std::optional<MarkDeliveredResult>> showing =
+        markDeliveredWhileBusy(this, options, rowBusy(id));
+    const std::optional<MarkDeliveredResult> result = co_await std::move(showing);
+    if (!result)
         co_return;
-    m_model->setBusy(id, false);
-    if (result.unknown) {
+    if (result->unknown) {
         if (m_live->isLive())
             purchase_list_ui::showUnknownOutcome(
                 this, purchase_screens::unknownOutcomeText(QStringLiteral("the delivery"),
@@ -1160,17 +1135,17 @@ QCoro::Task<> SaleShareListScreen::markSaleDelivered(qint64 id)
         detach(fetchSales());
         co_return;
     }
-    if (!result.saved)
+    if (!result->saved)
         co_return;
     if (version == m_rowsVersion && !isLoading())
-        m_model->addDelivered(id, result.quantity);
+        m_model->addDelivered(id, result->quantity);
     else
         detach(fetchSales());
     if (!m_live->isLive())
         co_return;
     showInfo(this, QStringLiteral("Delivery recorded"));
-    if (result.invoice)
-        detach(openInvoice(id, result.invoice));
+    if (result->invoice)
+        detach(openInvoice(id, result->invoice));
 }
 
 QCoro::Task<> SaleShareListScreen::attachSignedDealNote(qint64 id)
@@ -1193,15 +1168,14 @@ QCoro::Task<> SaleShareListScreen::attachSignedDealNote(qint64 id)
         QStringLiteral("Attach ") + name + QStringLiteral(" to ") + code +
         QStringLiteral("?\n\nIt can't be replaced afterwards, and the emailed signing link for "
                        "this deal will stop working.");
-    m_model->setBusy(id, true);
-    const bool yes = co_await purchase_list_ui::confirm(
-        this, QStringLiteral("Attach Signed Deal Note"), question, QStringLiteral("Attach"));
-    if (!self)
+    // Named first: temporaries inside a co_await expression are not safe with every compiler.
+    QCoro::Task<bool> asking = purchase_list_ui::askWhileBusy(this, rowBusy(id), [this, question] {
+        return purchase_list_ui::confirm(this, QStringLiteral("Attach Signed Deal Note"), question,
+                                         QStringLiteral("Attach"));
+    });
+    const bool yes = co_await std::move(asking);
+    if (!yes)
         co_return;
-    if (!yes) {
-        m_model->setBusy(id, false);
-        co_return;
-    }
     const QString path = picked->path;
     send::SendStep step = [id, path](QString) {
         return crm_send::outcomeOf(CRMService::uploadSignedDealNote(id, path));
@@ -1214,12 +1188,11 @@ QCoro::Task<> SaleShareListScreen::attachSignedDealNote(qint64 id)
     // Named first: temporaries inside a co_await expression are not safe with every compiler.
     QCoro::Task<send::Outcome> sending = m_signedNoteSend->run(
         send::fingerprint(QByteArray::number(id) + path.toUtf8()), step, check);
-    const send::Outcome outcome = co_await std::move(sending);
-    if (!self)
+    QCoro::Task<std::optional<send::Outcome>> ending = awaitRowSend(id, std::move(sending));
+    const std::optional<send::Outcome> ended = co_await std::move(ending);
+    if (!ended)
         co_return;
-    m_model->setBusy(id, false);
-    if (!m_live->isLive())
-        co_return;
+    const send::Outcome &outcome = *ended;
     if (outcome.ok()) {
         showInfo(this, QStringLiteral("Signed deal note attached"));
         detach(fetchSales());
@@ -1232,36 +1205,51 @@ QCoro::Task<> SaleShareListScreen::attachSignedDealNote(qint64 id)
     }
 }
 
-QCoro::Task<> SaleShareListScreen::finishRowSend(qint64 id, QCoro::Task<send::Outcome> sending,
+std::function<void(bool)> SaleShareListScreen::rowBusy(qint64 id)
+{
+    return [this, id](bool on) { m_model->setBusy(id, on); };
+}
+
+QCoro::Task<> SaleShareListScreen::sendRowAction(qint64 id, send::SendGuard *guard,
+                                                 std::function<QCoro::Task<bool>()> right,
+                                                 send::SendStep step, send::CheckStep check,
                                                  RowTexts texts)
+{
+    // Named first: temporaries inside a co_await expression are not safe with every compiler.
+    QCoro::Task<bool> checking = purchase_list_ui::askWhileBusy(this, rowBusy(id), right);
+    const bool allowed = co_await std::move(checking);
+    if (!allowed)
+        co_return;
+    QCoro::Task<send::Outcome> sending =
+        guard->run(send::fingerprint(QByteArray::number(id)), step, check);
+    QCoro::Task<> finishing = finishRowSend(id, std::move(sending), texts);
+    co_await std::move(finishing);
+}
+
+QCoro::Task<std::optional<send::Outcome>>
+SaleShareListScreen::awaitRowSend(qint64 id, QCoro::Task<send::Outcome> sending)
 {
     QPointer<SaleShareListScreen> self(this);
     const send::Outcome outcome = co_await std::move(sending);
     if (!self)
-        co_return;
+        co_return std::nullopt;
     m_model->setBusy(id, false);
     if (!m_live->isLive())
-        co_return;
-    if (tellRowOutcome(outcome, texts))
+        co_return std::nullopt;
+    co_return outcome;
+}
+
+QCoro::Task<> SaleShareListScreen::finishRowSend(qint64 id, QCoro::Task<send::Outcome> sending,
+                                                 RowTexts texts)
+{
+    // Named first: temporaries inside a co_await expression are not safe with every compiler.
+    QCoro::Task<std::optional<send::Outcome>> ending = awaitRowSend(id, std::move(sending));
+    const std::optional<send::Outcome> outcome = co_await std::move(ending);
+    if (outcome && tellRowOutcome(*outcome, texts))
         detach(fetchSales());
 }
 
 bool SaleShareListScreen::tellRowOutcome(const send::Outcome &outcome, const RowTexts &texts)
 {
-    using Kind = send::Outcome::Kind;
-    switch (outcome.kind) {
-    case Kind::Done:
-        showInfo(this, texts.success);
-        return true;
-    case Kind::Unconfirmed:
-        return true; // told by the guard; the rows show what the server holds
-    case Kind::NotDone:
-    case Kind::Ignored:
-        return false;
-    case Kind::Refused:
-    case Kind::Failed:
-        purchase_list_ui::tellOutcome(this, refusalOf(outcome), texts);
-        return false;
-    }
-    return false;
+    return purchase_list_ui::tellRowSend(this, outcome, texts, refusalOf(outcome));
 }

@@ -6,11 +6,13 @@
 // shape. CRM admins (role ROOT or ADMIN) see the full row with its actions; others the
 // compact row. A footer counts the shown deals (and in margin mode sums the profit).
 
+#include "core/send/send_guard.h"
 #include "features/sales/models/sale_register_model.h"
 
 #include <QJsonObject>
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
@@ -31,10 +33,6 @@ class ResetColumnWidthsButton;
 class ResizableHeaderRow;
 class SaleRegisterDelegate;
 class TableColumnSizes;
-namespace send {
-class SendGuard;
-struct Outcome;
-} // namespace send
 namespace purchase_list_ui {
 struct RowTexts;
 }
@@ -116,6 +114,16 @@ private:
     void onCellTriggered(const QModelIndex &index, sale_register::Hit hit, const QRect &cellRect);
     void openDeliveryMenu(qint64 id, const QPoint &globalPos);
     const ShareSale *sale(qint64 id) const;
+    // Sets the row of id busy or free.
+    std::function<void(bool)> rowBusy(qint64 id);
+    // Sends a row action through guard once right (read afresh) still holds, the row busy from
+    // the check to the send's end; then as finishRowSend.
+    QCoro::Task<> sendRowAction(qint64 id, send::SendGuard *guard,
+                                std::function<QCoro::Task<bool>()> right, send::SendStep step,
+                                send::CheckStep check, purchase_list_ui::RowTexts texts);
+    // Awaits a row's send and frees the row; none when the screen has gone or is not shown.
+    QCoro::Task<std::optional<send::Outcome>> awaitRowSend(qint64 id,
+                                                           QCoro::Task<send::Outcome> sending);
     // Awaits a row's send, the row busy till it ends, then tells the end and reads the rows
     // again when that says so.
     QCoro::Task<> finishRowSend(qint64 id, QCoro::Task<send::Outcome> sending,

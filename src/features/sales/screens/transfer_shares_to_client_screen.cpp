@@ -364,22 +364,23 @@ QCoro::Task<> TransferSharesToClientScreen::markDelivered(QJsonObject row)
         co_return;
     QPointer<TransferSharesToClientScreen> self(this);
     const MarkDeliveredOptions options = deliveryOptions(row);
-    m_model->setBusy(id, true);
-    const MarkDeliveredResult result = co_await showMarkDeliveredDialog(this, options);
-    if (!self)
+    // Named first: temporaries inside a co_await expression are not safe with every compiler.
+    QCoro::Task<std::optional<MarkDeliveredResult>> showing =
+        markDeliveredWhileBusy(this, options, [this, id](bool on) { m_model->setBusy(id, on); });
+    const std::optional<MarkDeliveredResult> result = co_await std::move(showing);
+    if (!result)
         co_return;
-    m_model->setBusy(id, false);
-    if (result.unknown) {
+    if (result->unknown) {
         // The delivery may have been recorded: show what the server holds before a retry.
         snack(unknownDeliveryText(), true);
         co_await fetch();
         co_return;
     }
-    if (!result.saved)
+    if (!result->saved)
         co_return;
     snack(QStringLiteral("Delivery recorded"));
-    if (result.invoice && m_live->isLive()) {
-        const QVariantMap args = invoiceArgs(id, *result.invoice);
+    if (result->invoice && m_live->isLive()) {
+        const QVariantMap args = invoiceArgs(id, *result->invoice);
         if (Navigator *nav = Navigator::of(this))
             co_await nav->push(sales_routes::saleInvoice(), args);
         if (!self)

@@ -2,8 +2,8 @@
 
 #include "core/async.h"
 #include "core/send/send_guard.h"
-#include "features/crm_client/services/crm_service.h"
 #include "features/crm_client/services/crm_send.h"
+#include "features/crm_client/services/crm_service.h"
 #include "features/deals/widgets/deal_quantity_dialog.h"
 #include "features/sales/services/sale_checks.h"
 #include "features/sheet_kit/widgets/recovery_dialog_support.h"
@@ -119,5 +119,20 @@ QCoro::Task<MarkDeliveredResult> showMarkDeliveredDialog(QWidget *context,
         dialog ? deliveredResult(*dialog, recorded, unknown) : MarkDeliveredResult{};
     if (dialog)
         dialog->deleteLater();
+    co_return result;
+}
+
+QCoro::Task<std::optional<MarkDeliveredResult>>
+markDeliveredWhileBusy(QWidget *context, MarkDeliveredOptions options,
+                       std::function<void(bool)> setBusy)
+{
+    QPointer<QWidget> guard(context);
+    setBusy(true);
+    // Named first: temporaries inside a co_await expression are not safe with every compiler.
+    QCoro::Task<MarkDeliveredResult> showing = showMarkDeliveredDialog(context, std::move(options));
+    const MarkDeliveredResult result = co_await std::move(showing);
+    if (!guard)
+        co_return std::nullopt;
+    setBusy(false);
     co_return result;
 }

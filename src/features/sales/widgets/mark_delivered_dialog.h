@@ -6,6 +6,7 @@
 
 #include <QJsonObject>
 #include <QString>
+#include <functional>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
@@ -38,3 +39,8 @@ struct MarkDeliveredResult
 // DealQuantityDialog ("dealQuantity", "pickQuantityDate", "quantitySave", "quantityError", ...).
 QCoro::Task<MarkDeliveredResult> showMarkDeliveredDialog(QWidget *context,
                                                          MarkDeliveredOptions options);
+// The same with the sale's row busy (setBusy) while the dialog is open; none when context went
+// away meanwhile.
+QCoro::Task<std::optional<MarkDeliveredResult>>
+markDeliveredWhileBusy(QWidget *context, MarkDeliveredOptions options,
+                       std::function<void(bool)> setBusy);
