@@ -3,6 +3,7 @@
 #include "core/navigator.h"
 #include "core/theme/icons.h"
 #include "core/theme/theme_tokens.h"
+#include "core/widgets/app_switch.h"
 #include "core/widgets/dialog_run.h"
 #include "core/widgets/page_back.h"
 #include "core/widgets/snack_bar.h"
@@ -14,6 +15,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QToolButton>
@@ -168,6 +170,39 @@ QToolButton *iconButton(const QString &icon, const QString &tip, QWidget *parent
     b->setToolTip(tip);
     b->setAutoRaise(true);
     return b;
+}
+
+AppSwitch *rowSwitch(QWidget *parent, const QString &objectName, bool on, bool enabled,
+                     std::function<void(bool)> onClick)
+{
+    auto *sw = new AppSwitch(parent);
+    sw->setObjectName(objectName);
+    sw->setChecked(on);
+    sw->setEnabled(enabled);
+    QObject::connect(sw, &AppSwitch::clicked, sw,
+                     [sw, on, onClick = std::move(onClick)](bool asked) {
+                         sw->setChecked(on);
+                         onClick(asked);
+                     });
+    return sw;
+}
+
+QToolButton *editDeleteMenu(QWidget *parent, const QString &prefix, bool canDelete,
+                            std::function<void()> onEdit, std::function<void()> onDelete)
+{
+    auto *more = iconButton(QStringLiteral("more_vert"), QStringLiteral("More"), parent,
+                            prefix + QStringLiteral("Menu"));
+    more->setPopupMode(QToolButton::InstantPopup);
+    auto *menu = new QMenu(more);
+    QAction *edit = menu->addAction(QStringLiteral("Edit"));
+    edit->setObjectName(prefix + QStringLiteral("Edit"));
+    QAction *del = menu->addAction(QStringLiteral("Delete"));
+    del->setObjectName(prefix + QStringLiteral("Delete"));
+    del->setEnabled(canDelete);
+    more->setMenu(menu);
+    QObject::connect(edit, &QAction::triggered, edit, std::move(onEdit));
+    QObject::connect(del, &QAction::triggered, del, std::move(onDelete));
+    return more;
 }
 
 QScrollArea *centredColumn(QWidget *parent, int maxWidth, QVBoxLayout **column,

@@ -8,8 +8,10 @@
 #include <QFrame>
 #include <QString>
 #include <QWidget>
+#include <functional>
 #include <qcoro/qcorotask.h>
 
+class AppSwitch;
 class QBoxLayout;
 class QDialog;
 class QHBoxLayout;
@@ -62,6 +64,15 @@ DialogButtons dialogButtons(QVBoxLayout *column, QDialog *dialog, const QString 
 void setButtonBusy(QPushButton *button, bool busy, const QString &icon);
 QToolButton *iconButton(const QString &icon, const QString &tip, QWidget *parent,
                         const QString &objectName);
+
+// A list row's switch named objectName, showing on. A click puts it back at once (it moves when
+// the reload brings the new state) and hands the asked state to onClick.
+AppSwitch *rowSwitch(QWidget *parent, const QString &objectName, bool on, bool enabled,
+                     std::function<void(bool)> onClick);
+// A list row's "More" button (named prefix + "Menu") whose pop-up menu holds Edit and Delete
+// (named prefix + "Edit" and prefix + "Delete"); Delete is enabled only with canDelete.
+QToolButton *editDeleteMenu(QWidget *parent, const QString &prefix, bool canDelete,
+                            std::function<void()> onEdit, std::function<void()> onDelete);
 
 // A vertical scroll area whose column is at most maxWidth wide and centred; content goes into
 // the returned column layout.

@@ -97,6 +97,40 @@ QLabel *emptyPanel(const QString &text)
     return l;
 }
 
+// A section card named name.
+QWidget *namedCard(const QString &title, const QString &icon, QWidget *content, const QString &name)
+{
+    auto *card = new LmsSectionCard(title, icon, content);
+    card->setObjectName(name);
+    return card;
+}
+
+// A strip named name whose chips flow in rows, 8 apart both ways; the strip is its parent.
+FlowLayout *chipFlow(const QString &name)
+{
+    auto *strip = new QWidget;
+    strip->setObjectName(name);
+    auto *flow = new FlowLayout(strip);
+    flow->setContentsMargins(0, 0, 0, 0);
+    flow->setSpacings(8, 8);
+    return flow;
+}
+
+// A count as a bold pill in color on a 12 % tint of it.
+PillLabel *countPill(qint64 n, const QColor &color)
+{
+    pill::Style st;
+    st.foreground = color;
+    QColor bg = color;
+    bg.setAlphaF(0.12);
+    st.background = bg;
+    auto *p = new PillLabel(QString::number(n), st);
+    QFont f = p->font();
+    f.setBold(true);
+    p->setFont(f);
+    return p;
+}
+
 void toggleIn(QStringList &set, const QString &value)
 {
     if (set.contains(value))
@@ -372,46 +406,6 @@ QCoro::Task<> LeadInsightsScreen::pickCustomRange()
     m_from = picked->first;
     m_to = picked->second;
     loadFirstPage();
-}
-
-void LeadInsightsScreen::toggleSource(const QString &value)
-{
-    toggleFilter(m_sources, value);
-}
-
-void LeadInsightsScreen::toggleStatus(const QString &value)
-{
-    toggleFilter(m_statuses, value);
-}
-
-void LeadInsightsScreen::toggleStage(const QString &value)
-{
-    toggleFilter(m_stages, value);
-}
-
-void LeadInsightsScreen::toggleUser(const QString &value)
-{
-    toggleFilter(m_users, value);
-}
-
-void LeadInsightsScreen::replaceSources(const QStringList &values)
-{
-    replaceFilter(m_sources, values);
-}
-
-void LeadInsightsScreen::replaceStatuses(const QStringList &values)
-{
-    replaceFilter(m_statuses, values);
-}
-
-void LeadInsightsScreen::replaceStages(const QStringList &values)
-{
-    replaceFilter(m_stages, values);
-}
-
-void LeadInsightsScreen::replaceUsers(const QStringList &values)
-{
-    replaceFilter(m_users, values);
 }
 
 void LeadInsightsScreen::clearFilters()
@@ -802,11 +796,8 @@ QWidget *LeadInsightsScreen::columnFilter(const QString &head, const QString &ti
 
 QWidget *LeadInsightsScreen::buildAppliedStrip(const LeadInsights &li)
 {
-    auto *strip = new QWidget;
-    strip->setObjectName(QStringLiteral("insightsAppliedStrip"));
-    auto *flow = new FlowLayout(strip);
-    flow->setContentsMargins(0, 0, 0, 0);
-    flow->setSpacings(8, 8);
+    FlowLayout *flow = chipFlow(QStringLiteral("insightsAppliedStrip"));
+    QWidget *strip = flow->parentWidget();
     QString rangeText = li.range.label;
     if (li.range.from.isValid() && li.range.to.isValid())
         rangeText += QStringLiteral("  ·  ")
@@ -855,11 +846,8 @@ QWidget *LeadInsightsScreen::buildAppliedStrip(const LeadInsights &li)
 
 QWidget *LeadInsightsScreen::buildAttentionStrip(const LeadInsights &li)
 {
-    auto *strip = new QWidget;
-    strip->setObjectName(QStringLiteral("insightsAttentionStrip"));
-    auto *flow = new FlowLayout(strip);
-    flow->setContentsMargins(0, 0, 0, 0);
-    flow->setSpacings(8, 8);
+    FlowLayout *flow = chipFlow(QStringLiteral("insightsAttentionStrip"));
+    QWidget *strip = flow->parentWidget();
     int statusChips = 0;
     for (const StatusBreakdown &row : li.byStatus) {
         const bool chosen = m_statuses.contains(row.value);
@@ -1048,9 +1036,8 @@ QWidget *LeadInsightsScreen::buildSourceCard(const LeadInsights &li)
             col->addWidget(bar);
         }
     }
-    auto *card = new LmsSectionCard(QStringLiteral("By Source"), QStringLiteral("alt_route"), content);
-    card->setObjectName(QStringLiteral("insightsSourceCard"));
-    return card;
+    return namedCard(QStringLiteral("By Source"), QStringLiteral("alt_route"), content,
+                     QStringLiteral("insightsSourceCard"));
 }
 
 QWidget *LeadInsightsScreen::buildStatusCard(const LeadInsights &li)
@@ -1089,9 +1076,8 @@ QWidget *LeadInsightsScreen::buildStatusCard(const LeadInsights &li)
             col->addWidget(row);
         }
     }
-    auto *card = new LmsSectionCard(QStringLiteral("By Status"), QStringLiteral("donut_small"), content);
-    card->setObjectName(QStringLiteral("insightsStatusCard"));
-    return card;
+    return namedCard(QStringLiteral("By Status"), QStringLiteral("donut_small"), content,
+                     QStringLiteral("insightsStatusCard"));
 }
 
 QWidget *LeadInsightsScreen::buildMatrixCard(const LeadInsights &li)
@@ -1161,17 +1147,7 @@ QWidget *LeadInsightsScreen::buildMatrixCard(const LeadInsights &li)
                 const qint64 n = li.matrix.value(src.value).value(s.value, 0);
                 QWidget *cell = nullptr;
                 if (n != 0) {
-                    pill::Style st;
-                    const QColor c = statusColor(s.value);
-                    st.foreground = c;
-                    QColor bg = c;
-                    bg.setAlphaF(0.12);
-                    st.background = bg;
-                    auto *p = new PillLabel(QString::number(n), st);
-                    QFont f = p->font();
-                    f.setBold(true);
-                    p->setFont(f);
-                    cell = p;
+                    cell = countPill(n, statusColor(s.value));
                 } else {
                     auto *dash = new QLabel(QStringLiteral("–"));
                     dash->setStyleSheet(QStringLiteral("color:#94A3B8;background:transparent;"));
@@ -1197,9 +1173,8 @@ QWidget *LeadInsightsScreen::buildMatrixCard(const LeadInsights &li)
         scroll->setFixedHeight(42 + 40 * int(li.bySource.size()) + 14);
         content = scroll;
     }
-    auto *card = new LmsSectionCard(QStringLiteral("Source × Status"), QStringLiteral("grid_on"), content);
-    card->setObjectName(QStringLiteral("insightsMatrixCard"));
-    return card;
+    return namedCard(QStringLiteral("Source × Status"), QStringLiteral("grid_on"), content,
+                     QStringLiteral("insightsMatrixCard"));
 }
 
 namespace {
@@ -1217,16 +1192,7 @@ QWidget *ownerCount(qint64 n, const QColor &color)
         dash->setStyleSheet(QStringLiteral("color:#94A3B8;"));
         return dash;
     }
-    pill::Style st;
-    st.foreground = color;
-    QColor bg = color;
-    bg.setAlphaF(0.12);
-    st.background = bg;
-    auto *p = new PillLabel(QString::number(n), st);
-    QFont f = p->font();
-    f.setBold(true);
-    p->setFont(f);
-    return p;
+    return countPill(n, color);
 }
 
 QLabel *plain(const QString &text, const QString &style, Qt::Alignment align = Qt::AlignLeft)
@@ -1417,9 +1383,8 @@ QWidget *LeadInsightsScreen::buildOwnerCard(const LeadInsights &li, bool wide)
         }
         content = list;
     }
-    auto *card = new LmsSectionCard(QStringLiteral("By Owner"), QStringLiteral("groups"), content);
-    card->setObjectName(QStringLiteral("insightsOwnerCard"));
-    return card;
+    return namedCard(QStringLiteral("By Owner"), QStringLiteral("groups"), content,
+                     QStringLiteral("insightsOwnerCard"));
 }
 
 QWidget *LeadInsightsScreen::buildTrendCard(const LeadInsights &li)
@@ -1473,9 +1438,8 @@ QWidget *LeadInsightsScreen::buildTrendCard(const LeadInsights &li)
         m_trendShown = li.trend;
         col->addWidget(chart);
     }
-    auto *card = new LmsSectionCard(QStringLiteral("Leads Over Time"), QStringLiteral("show_chart"), content);
-    card->setObjectName(QStringLiteral("insightsTrendCard"));
-    return card;
+    return namedCard(QStringLiteral("Leads Over Time"), QStringLiteral("show_chart"), content,
+                     QStringLiteral("insightsTrendCard"));
 }
 
 QWidget *LeadInsightsScreen::buildDashboard(const LeadInsights &li, bool wide)

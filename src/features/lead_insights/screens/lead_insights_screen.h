@@ -56,14 +56,14 @@ public:
     QCoro::Task<> load();
     void setRange(const QString &key);
     QCoro::Task<> pickCustomRange();
-    void toggleSource(const QString &value);
-    void toggleStatus(const QString &value);
-    void toggleStage(const QString &value);
-    void toggleUser(const QString &value);
-    void replaceSources(const QStringList &values);
-    void replaceStatuses(const QStringList &values);
-    void replaceStages(const QStringList &values);
-    void replaceUsers(const QStringList &values);
+    void toggleSource(const QString &value) { toggleFilter(m_sources, value); }
+    void toggleStatus(const QString &value) { toggleFilter(m_statuses, value); }
+    void toggleStage(const QString &value) { toggleFilter(m_stages, value); }
+    void toggleUser(const QString &value) { toggleFilter(m_users, value); }
+    void replaceSources(const QStringList &values) { replaceFilter(m_sources, values); }
+    void replaceStatuses(const QStringList &values) { replaceFilter(m_statuses, values); }
+    void replaceStages(const QStringList &values) { replaceFilter(m_stages, values); }
+    void replaceUsers(const QStringList &values) { replaceFilter(m_users, values); }
     void clearFilters();
     QCoro::Task<> toggleFocus(QString key);
     QCoro::Task<> setSort(QString value);

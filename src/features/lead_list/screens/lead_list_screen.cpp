@@ -103,6 +103,17 @@ QWidget *rule(Qt::Orientation orientation, QWidget *parent)
     return line;
 }
 
+// A widget named name under parent, laid out by a Box edge to edge without spacing.
+template <class Box> Box *bareBox(QWidget *parent, const QString &name)
+{
+    auto *widget = new QWidget(parent);
+    widget->setObjectName(name);
+    auto *box = new Box(widget);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->setSpacing(0);
+    return box;
+}
+
 QWidget *whiteStrip(QWidget *parent)
 {
     auto *strip = new QWidget(parent);
@@ -440,13 +451,22 @@ QWidget *LeadListScreen::buildCampaignsPanel(bool inSheet, QWidget *parent)
     return panel;
 }
 
+void LeadListScreen::wireRows()
+{
+    m_countBar = new LeadCountBar;
+    connect(m_countBar, &LeadCountBar::numberCheckToggled, this,
+            &LeadListScreen::toggleNumberCheckOnly);
+    m_rows->setCountBar(m_countBar);
+    connect(m_rows, &LeadRows::refreshRequested, this, [this] { detach(refresh()); });
+    connect(m_rows, &LeadRows::filtersPanelRequested, this,
+            [this] { detach(m_controls->openFiltersPanel()); });
+    m_bulk->connectTo(m_rows, m_controls);
+}
+
 QWidget *LeadListScreen::buildDesktopView()
 {
-    auto *view = new QWidget(m_content);
-    view->setObjectName(QStringLiteral("leadListDesktop"));
-    auto *row = new QHBoxLayout(view);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
+    auto *row = bareBox<QHBoxLayout>(m_content, QStringLiteral("leadListDesktop"));
+    QWidget *view = row->parentWidget();
 
     auto *panel = static_cast<CampaignsPanel *>(buildCampaignsPanel(false, view));
     connect(panel, &CampaignsPanel::selected, this,
@@ -470,14 +490,7 @@ QWidget *LeadListScreen::buildDesktopView()
                       LeadFilterControls::Quick::Type, LeadFilterControls::Quick::Source})
         quickRow->addWidget(m_controls->quickFilterChip(kind, quick));
     m_rows->setFilterChips(m_controls->statusChip(nullptr), quick);
-    m_countBar = new LeadCountBar;
-    connect(m_countBar, &LeadCountBar::numberCheckToggled, this,
-            &LeadListScreen::toggleNumberCheckOnly);
-    m_rows->setCountBar(m_countBar);
-    connect(m_rows, &LeadRows::refreshRequested, this, [this] { detach(refresh()); });
-    connect(m_rows, &LeadRows::filtersPanelRequested, this,
-            [this] { detach(m_controls->openFiltersPanel()); });
-    m_bulk->connectTo(m_rows, m_controls);
+    wireRows();
     // The rows and the detail pane each lay out on their own: a change inside one (a figure,
     // another lead) never lays out the whole screen.
     auto *rowsPage = new LayoutBarrier(view);
@@ -485,20 +498,9 @@ QWidget *LeadListScreen::buildDesktopView()
     row->addWidget(rowsPage);
     row->addWidget(rule(Qt::Vertical, view));
 
-    m_detailHolder = new QWidget(view);
-    m_detailHolder->setObjectName(QStringLiteral("leadDetailHolder"));
-    auto *holder = new QVBoxLayout(m_detailHolder);
-    holder->setContentsMargins(0, 0, 0, 0);
-    m_placeholder = new QLabel(m_detailHolder);
-    m_placeholder->setObjectName(QStringLiteral("leadDetailPlaceholder"));
-    m_placeholder->setAlignment(Qt::AlignCenter);
+    row->addWidget(buildDetailPage(view), 1);
     m_placeholder->setStyleSheet(
         QStringLiteral("color:%1;").arg(ledger::color(screen_look::grey).name()));
-    holder->addWidget(m_placeholder);
-    auto *detailPage = new LayoutBarrier(view);
-    detailPage->setContent(m_detailHolder);
-    m_detailPage = detailPage;
-    row->addWidget(detailPage, 1);
 
     m_chatDock = new LeadChatDock(view);
     m_chatDock->hide();
@@ -506,22 +508,9 @@ QWidget *LeadListScreen::buildDesktopView()
     return view;
 }
 
-QWidget *LeadListScreen::buildMobileView()
+QWidget *LeadListScreen::buildDetailPage(QWidget *parent)
 {
-    auto *pages = new QStackedWidget(m_content);
-    pages->setObjectName(QStringLiteral("leadListMobile"));
-    m_rows = new LeadRows(m_rowsController, true, pages);
-    m_countBar = new LeadCountBar;
-    connect(m_countBar, &LeadCountBar::numberCheckToggled, this,
-            &LeadListScreen::toggleNumberCheckOnly);
-    m_rows->setCountBar(m_countBar);
-    connect(m_rows, &LeadRows::refreshRequested, this, [this] { detach(refresh()); });
-    connect(m_rows, &LeadRows::filtersPanelRequested, this,
-            [this] { detach(m_controls->openFiltersPanel()); });
-    m_bulk->connectTo(m_rows, m_controls);
-    pages->addWidget(m_rows);
-
-    m_detailHolder = new QWidget(pages);
+    m_detailHolder = new QWidget(parent);
     m_detailHolder->setObjectName(QStringLiteral("leadDetailHolder"));
     auto *holder = new QVBoxLayout(m_detailHolder);
     holder->setContentsMargins(0, 0, 0, 0);
@@ -529,10 +518,22 @@ QWidget *LeadListScreen::buildMobileView()
     m_placeholder->setObjectName(QStringLiteral("leadDetailPlaceholder"));
     m_placeholder->setAlignment(Qt::AlignCenter);
     holder->addWidget(m_placeholder);
-    m_detailHolder->installEventFilter(this);
-    auto *detailPage = new LayoutBarrier(pages);
+    auto *detailPage = new LayoutBarrier(parent);
     detailPage->setContent(m_detailHolder);
     m_detailPage = detailPage;
+    return detailPage;
+}
+
+QWidget *LeadListScreen::buildMobileView()
+{
+    auto *pages = new QStackedWidget(m_content);
+    pages->setObjectName(QStringLiteral("leadListMobile"));
+    m_rows = new LeadRows(m_rowsController, true, pages);
+    wireRows();
+    pages->addWidget(m_rows);
+
+    QWidget *detailPage = buildDetailPage(pages);
+    m_detailHolder->installEventFilter(this);
     pages->addWidget(detailPage);
 
     m_chatButton = new LeadChatButton(m_detailHolder);
@@ -543,11 +544,8 @@ QWidget *LeadListScreen::buildMobileView()
 
 QWidget *LeadListScreen::buildTopBar()
 {
-    auto *bar = new QWidget(m_content);
-    bar->setObjectName(QStringLiteral("leadListTopBar"));
-    auto *column = new QVBoxLayout(bar);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto *column = bareBox<QVBoxLayout>(m_content, QStringLiteral("leadListTopBar"));
+    QWidget *bar = column->parentWidget();
 
     // Title strip.
     QWidget *title = whiteStrip(bar);

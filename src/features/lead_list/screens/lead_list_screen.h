@@ -117,6 +117,10 @@ private:
     void buildView();
     QWidget *buildDesktopView();
     QWidget *buildMobileView();
+    // The count bar and the rows' requests and bulk actions, for a new m_rows.
+    void wireRows();
+    // The detail pane under parent: the holder with its placeholder, laid out on its own.
+    QWidget *buildDetailPage(QWidget *parent);
     QWidget *buildTopBar();
     QWidget *buildMobileFilterRow(QWidget *parent);
     QWidget *buildCampaignsPanel(bool inSheet, QWidget *parent);

@@ -75,6 +75,19 @@ QWidget *PortalPageShell::makeFrame(Frame frame, const Options &options, QWidget
     return new CrmPlainPage(options.title, options.builder, options.onRefresh, parent);
 }
 
+PortalPageShell::BodyBuilder PortalPageShell::holding(QWidget *body)
+{
+    QPointer<QWidget> guard(body);
+    return [guard](bool) -> QWidget * {
+        auto *holder = new QWidget;
+        auto *v = new QVBoxLayout(holder);
+        v->setContentsMargins(0, 0, 0, 0);
+        if (guard)
+            v->addWidget(guard);
+        return holder;
+    };
+}
+
 void PortalPageShell::buildFrame(Frame frame)
 {
     m_frame = frame;

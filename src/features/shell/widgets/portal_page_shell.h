@@ -46,6 +46,9 @@ public:
     static void setFrameFactory(Frame frame, FrameFactory factory);
     // A page in one given frame, whatever the current portal (the plain page without a factory).
     static QWidget *makeFrame(Frame frame, const Options &options, QWidget *parent);
+    // A builder for a body built once: each call moves body into a new holder, edge to edge
+    // (an empty holder once body has gone).
+    static BodyBuilder holding(QWidget *body);
 
 signals:
     // The page has been framed.

@@ -24,7 +24,6 @@
 #include <QHBoxLayout>
 #include <QJsonArray>
 #include <QLabel>
-#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -606,28 +605,15 @@ QWidget *WaAutomationScreen::ruleCard(const AutoReplyRule &rule, QWidget *parent
     bf->addWidget(hits);
     v->addWidget(badges);
     h->addLayout(v, 1);
-    auto *sw = new AppSwitch(box);
-    sw->setObjectName(QStringLiteral("waAutoRuleSwitch"));
-    sw->setChecked(rule.isActive);
-    sw->setEnabled(!m_ruleBusy.contains(id));
-    connect(sw, &AppSwitch::clicked, this, [this, sw, id, stored = rule.isActive](bool on) {
-        sw->setChecked(stored);
-        detach(setRuleActive(id, on));
-    });
-    h->addWidget(sw, 0, Qt::AlignTop);
-    auto *more = iconButton(QStringLiteral("more_vert"), QStringLiteral("More"), box,
-                            QStringLiteral("waAutoRuleMenu"));
-    more->setPopupMode(QToolButton::InstantPopup);
-    auto *menu = new QMenu(more);
-    QAction *edit = menu->addAction(QStringLiteral("Edit"));
-    edit->setObjectName(QStringLiteral("waAutoRuleEdit"));
-    QAction *del = menu->addAction(QStringLiteral("Delete"));
-    del->setObjectName(QStringLiteral("waAutoRuleDelete"));
-    del->setEnabled(!m_ruleBusy.contains(id));
-    more->setMenu(menu);
-    connect(edit, &QAction::triggered, this, [this, rule] { detach(editRule(rule)); });
-    connect(del, &QAction::triggered, this, [this, rule] { detach(deleteRule(rule)); });
-    h->addWidget(more, 0, Qt::AlignTop);
+    const bool idle = !m_ruleBusy.contains(id);
+    h->addWidget(rowSwitch(box, QStringLiteral("waAutoRuleSwitch"), rule.isActive, idle,
+                           [this, id](bool on) { detach(setRuleActive(id, on)); }),
+                 0, Qt::AlignTop);
+    h->addWidget(editDeleteMenu(
+                     box, QStringLiteral("waAutoRule"), idle,
+                     [this, rule] { detach(editRule(rule)); },
+                     [this, rule] { detach(deleteRule(rule)); }),
+                 0, Qt::AlignTop);
     box->setCursor(Qt::PointingHandCursor);
     box->installEventFilter(
         new wa_automation_tabs::TapFilter(box, [this, rule] { detach(editRule(rule)); }));

@@ -18,7 +18,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMenu>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
@@ -293,29 +292,16 @@ QWidget *BotFlowListScreen::flowCard(const BotFlow &flow, QWidget *parent)
     h->addLayout(v, 1);
 
     const qint64 id = flow.id.value_or(0);
-    auto *live = new AppSwitch(card);
-    live->setObjectName(QStringLiteral("botFlowSwitch"));
-    live->setChecked(flow.isActive);
-    live->setEnabled(!m_busy.value(id));
-    connect(live, &AppSwitch::clicked, this, [this, live, id, stored = flow.isActive](bool on) {
-        live->setChecked(stored); // the switch moves when the reload brings the new value
-        detach(toggle(id, on));
-    });
-    h->addWidget(live, 0, Qt::AlignTop);
-    auto *more = iconButton(QStringLiteral("more_vert"), QStringLiteral("More"), card,
-                            QStringLiteral("botFlowMenu"));
-    more->setPopupMode(QToolButton::InstantPopup);
-    auto *menu = new QMenu(more);
-    QAction *editAction = menu->addAction(QStringLiteral("Edit"));
-    editAction->setObjectName(QStringLiteral("botFlowEdit"));
-    QAction *deleteAction = menu->addAction(QStringLiteral("Delete"));
-    deleteAction->setObjectName(QStringLiteral("botFlowDelete"));
-    deleteAction->setEnabled(!m_busy.value(id));
-    more->setMenu(menu);
+    const bool idle = !m_busy.value(id);
+    h->addWidget(rowSwitch(card, QStringLiteral("botFlowSwitch"), flow.isActive, idle,
+                           [this, id](bool on) { detach(toggle(id, on)); }),
+                 0, Qt::AlignTop);
     const std::optional<qint64> flowId = flow.id;
-    connect(editAction, &QAction::triggered, this, [this, flowId] { detach(edit(flowId)); });
-    connect(deleteAction, &QAction::triggered, this, [this, flow] { detach(remove(flow)); });
-    h->addWidget(more, 0, Qt::AlignTop);
+    h->addWidget(editDeleteMenu(
+                     card, QStringLiteral("botFlow"), idle,
+                     [this, flowId] { detach(edit(flowId)); },
+                     [this, flow] { detach(remove(flow)); }),
+                 0, Qt::AlignTop);
     card->onTap = [this, flowId] { detach(edit(flowId)); };
     return card;
 }

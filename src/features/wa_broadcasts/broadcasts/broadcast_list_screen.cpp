@@ -54,16 +54,7 @@ BroadcastListScreen::BroadcastListScreen(QWidget *parent)
     PortalPageShell::Options options;
     options.title = QStringLiteral("WhatsApp Broadcasts");
     options.showCategoryBar = false;
-    QWidget *body = buildBody();
-    QPointer<QWidget> bodyGuard(body);
-    options.builder = [bodyGuard](bool) -> QWidget * {
-        auto *holder = new QWidget;
-        auto *v = new QVBoxLayout(holder);
-        v->setContentsMargins(0, 0, 0, 0);
-        if (bodyGuard)
-            v->addWidget(bodyGuard);
-        return holder;
-    };
+    options.builder = PortalPageShell::holding(buildBody());
     root->addWidget(PortalPageShell::makeFrame(PortalPageShell::Frame::Lms, options, this));
 
     m_timer = new QTimer(this);

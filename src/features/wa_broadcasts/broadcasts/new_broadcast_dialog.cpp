@@ -2,6 +2,7 @@
 
 #include "features/wa_broadcasts/services/broadcast_service.h"
 #include "features/whatsapp/widgets/meta_display.h"
+#include "features/whatsapp/widgets/sendable_templates.h"
 #include "features/whatsapp/widgets/wa_bc_look.h"
 
 #include "core/async.h"
@@ -112,16 +113,14 @@ QJsonObject NewBroadcastDialog::paramsFor(const MetaTemplate &tpl)
 QCoro::Task<> NewBroadcastDialog::load()
 {
     QPointer<NewBroadcastDialog> self(this);
-    try {
-        const MetaTemplateList answer = co_await MetaTemplateService::list(true);
-        if (!self)
-            co_return;
+    auto loading = SendableTemplates::load();
+    const SendableTemplates answer = co_await std::move(loading);
+    if (!self)
+        co_return;
+    if (answer.failure)
+        m_error->setText(*answer.failure);
+    else
         m_templates = answer.templates;
-    } catch (const std::exception &e) {
-        if (!self)
-            co_return;
-        m_error->setText(wa_dialog_kit::failureText(e));
-    }
     m_loading = false;
     for (const MetaTemplate &t : std::as_const(m_templates))
         m_pick->addItem(t.name + QStringLiteral("  (") + t.languageLabel + QStringLiteral(")"),

@@ -106,16 +106,7 @@ WhatsAppControlScreen::WhatsAppControlScreen(QWidget *parent) : QWidget(parent)
         if (self)
             co_await self->refreshAll();
     };
-    QWidget *body = buildBody();
-    QPointer<QWidget> bodyGuard(body);
-    options.builder = [bodyGuard](bool) -> QWidget * {
-        auto *holder = new QWidget;
-        auto *v = new QVBoxLayout(holder);
-        v->setContentsMargins(0, 0, 0, 0);
-        if (bodyGuard)
-            v->addWidget(bodyGuard);
-        return holder;
-    };
+    options.builder = PortalPageShell::holding(buildBody());
     root->addWidget(PortalPageShell::makeFrame(PortalPageShell::Frame::Lms, options, this));
     const auto press = [self](const QString &prefix) {
         if (!self)

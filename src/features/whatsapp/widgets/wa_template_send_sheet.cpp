@@ -7,6 +7,7 @@
 #include "core/widgets/sheet_host.h"
 #include "features/whatsapp/services/meta_template_service.h"
 #include "features/whatsapp/widgets/meta_display.h"
+#include "features/whatsapp/widgets/sendable_templates.h"
 #include "features/whatsapp/widgets/wa_chat_look.h"
 #include "features/whatsapp/widgets/wa_chat_sheets.h"
 #include "features/whatsapp/widgets/wa_dialog_kit.h"
@@ -239,16 +240,14 @@ QCoro::Task<bool> WaTemplateSendSheet::present(QWidget *context, QString phone, 
 QCoro::Task<> WaTemplateSendSheet::load()
 {
     QPointer<WaTemplateSendSheet> self(this);
-    try {
-        const MetaTemplateList answer = co_await MetaTemplateService::list(true);
-        if (!self)
-            co_return;
+    auto loading = SendableTemplates::load();
+    const SendableTemplates answer = co_await std::move(loading);
+    if (!self)
+        co_return;
+    if (answer.failure)
+        m_loadError = answer.failure;
+    else
         m_templates = answer.templates;
-    } catch (const std::exception &e) {
-        if (!self)
-            co_return;
-        m_loadError = wa_dialog_kit::failureText(e);
-    }
     m_loading = false;
     showList();
 }
