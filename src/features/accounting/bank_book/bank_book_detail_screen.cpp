@@ -184,11 +184,8 @@ BankBookDetailScreen::BankBookDetailScreen(const QJsonObject &bank, const QDate 
     bar.leadingActions = {m_excel, m_pdf};
     m_bar = new CommonAppBar(bar, this);
 
-    auto *page = new QWidget;
-    page->setObjectName(QStringLiteral("bankBookDetailPage"));
-    auto *pageLayout = new QVBoxLayout(page);
-    pageLayout->setContentsMargins(32, 18, 32, 24);
-    pageLayout->setSpacing(14);
+    auto *pageLayout = bank_book_page::newPage(QStringLiteral("bankBookDetailPage"), 14);
+    QWidget *page = pageLayout->parentWidget();
     pageLayout->addWidget(buildHero());
 
     m_receipts = new QPushButton(QStringLiteral("Receipts (in)"));
@@ -280,25 +277,10 @@ QWidget *BankBookDetailScreen::buildHero()
     const char *iconsFor[] = {"flag", "south_west", "north_east", "account_balance_wallet",
                               "receipt_long"};
     for (int i = 0; i < 5; ++i) {
-        auto *box = new QWidget(stats);
-        auto *b = new QVBoxLayout(box);
-        b->setContentsMargins(0, 0, 0, 0);
-        b->setSpacing(4);
-        auto *head = new QHBoxLayout;
-        head->setSpacing(6);
-        auto *icon = new QLabel(box);
-        icon->setPixmap(
-            icons::icon(QString::fromLatin1(iconsFor[i]), Qt::white, 14).pixmap(14, 14));
-        head->addWidget(icon);
-        auto *label = look::label(QString(), look::ink, 12, QFont::Medium, box);
-        head->addWidget(label);
-        head->addStretch(1);
-        b->addLayout(head);
-        auto *value = look::label(QString(), look::ink, 20, QFont::Bold, box);
-        value->setObjectName(QStringLiteral("bankBookDetailValue"));
-        b->addWidget(value);
-        flow->addWidget(box);
-        m_heroStats.append(qMakePair(label, value));
+        const auto stat = look::heroStat(QString::fromLatin1(iconsFor[i]), 20,
+                                         QStringLiteral("bankBookDetailValue"), stats);
+        flow->addWidget(stat.box);
+        m_heroStats.append(qMakePair(stat.label, stat.value));
     }
     layout->addWidget(stats);
     m_noOpening = new QFrame(m_hero);
@@ -317,12 +299,7 @@ QWidget *BankBookDetailScreen::buildHero()
     note->addWidget(noteText, 1);
     layout->addWidget(m_noOpening);
 
-    m_countUp = new QVariantAnimation(this);
-    m_countUp->setStartValue(0.0);
-    m_countUp->setEndValue(1.0);
-    m_countUp->setEasingCurve(QEasingCurve::OutCubic);
-    connect(m_countUp, &QVariantAnimation::valueChanged, this,
-            [this](const QVariant &v) { refreshHero(v.toDouble()); });
+    m_countUp = look::countUp(this, [this](double progress) { refreshHero(progress); });
     return m_hero;
 }
 
@@ -853,12 +830,8 @@ QCoro::Task<> BankBookDetailScreen::load()
     }
     auto fetching = CRMService::fetchBankBook(f);
     const CrmObject reply = co_await std::move(fetching);
-    if (!self || !m_state->isCurrent(loadNo))
+    if (!self || !bank_book_page::answerWanted(m_state, loadNo, m_live, m_loading))
         co_return;
-    if (!m_live->isLive()) {
-        m_loading = false;
-        co_return;
-    }
     QString failure = reply.ok ? QString() : reply.error;
     std::optional<BankBookReply> book;
     if (reply.ok) {
@@ -931,10 +904,7 @@ QCoro::Task<> BankBookDetailScreen::loadParties()
 
 void BankBookDetailScreen::applyPreset(Preset preset)
 {
-    const auto range = bank_book::presetRange(preset, date_utils::todayIst(), m_from, m_to);
-    m_preset = preset;
-    m_from = range.first;
-    m_to = range.second;
+    bank_book::choosePreset(preset, date_utils::todayIst(), m_preset, m_from, m_to);
     detach(load());
 }
 
@@ -1152,21 +1122,13 @@ bool BankBookDetailScreen::eventFilter(QObject *watched, QEvent *event)
 void BankBookDetailScreen::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    relayout();
-}
-
-void BankBookDetailScreen::relayout()
-{
-    const bool narrow = width() < look::narrowBelow;
-    if (narrow == m_narrow)
+    if (!m_periodBar->followWidth(this, m_narrow))
         return;
-    m_narrow = narrow;
-    m_periodBar->setCompact(narrow);
     for (QWidget *w : m_filterControls)
         w->setParent(this);
     delete m_filterBar;
     auto *card = m_filterSlot->parentWidget();
-    m_filterBar = new CompactFilterBar(m_filterControls, 12, 12, narrow, card);
+    m_filterBar = new CompactFilterBar(m_filterControls, 12, 12, m_narrow, card);
     m_filterSlot->addWidget(m_filterBar);
     // Moved controls come back hidden: show them, then apply the visibility rules again.
     for (QWidget *w : m_filterControls)
@@ -1174,7 +1136,7 @@ void BankBookDetailScreen::relayout()
     refreshFilterOptions();
     refresh();
     if (auto *page = findChild<QWidget *>(QStringLiteral("bankBookDetailPage")))
-        page->layout()->setContentsMargins(narrow ? 14 : 32, 18, narrow ? 14 : 32, 24);
-    m_insights->setNarrow(narrow);
+        page->layout()->setContentsMargins(m_narrow ? 14 : 32, 18, m_narrow ? 14 : 32, 24);
+    m_insights->setNarrow(m_narrow);
     m_views->setCurrentIndex(shownView());
 }

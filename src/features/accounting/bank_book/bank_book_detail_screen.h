@@ -124,7 +124,6 @@ private:
     void refreshViews();
     void fitLedgerRows();
     void refreshActions();
-    void relayout();
     // The typed amounts as money texts; none (with the reason) when refused.
     std::optional<QPair<QString, QString>> readAmounts(QString *refusal);
     BankBookDocument document() const;

@@ -59,6 +59,14 @@ QPair<QDate, QDate> presetRange(Preset preset, const QDate &today, const QDate &
     return {from, to};
 }
 
+void choosePreset(Preset preset, const QDate &today, Preset &current, QDate &from, QDate &to)
+{
+    const auto range = presetRange(preset, today, from, to);
+    current = preset;
+    from = range.first;
+    to = range.second;
+}
+
 Preset presetFor(const QDate &from, const QDate &to, const QDate &today)
 {
     for (Preset preset : presets()) {

@@ -21,6 +21,8 @@ QString presetLabel(Preset preset);
 // The preset's (from, to) on the day today; Custom gives from and to unchanged.
 QPair<QDate, QDate> presetRange(Preset preset, const QDate &today, const QDate &from = {},
                                 const QDate &to = {});
+// Takes preset as the chosen one: current becomes preset, from..to its range on today.
+void choosePreset(Preset preset, const QDate &today, Preset &current, QDate &from, QDate &to);
 // The first preset (Custom left out) whose range on today is from..to; Custom when none is.
 Preset presetFor(const QDate &from, const QDate &to, const QDate &today);
 

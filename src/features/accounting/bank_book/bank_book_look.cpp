@@ -3,12 +3,16 @@
 #include "core/theme/theme_tokens.h"
 
 #include "core/preferences.h"
+#include "core/theme/icons.h"
 #include "core/widgets/elided_label.h"
 
+#include <QBoxLayout>
+#include <QEasingCurve>
 #include <QFrame>
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QVariantAnimation>
 
 namespace bank_book_look {
 
@@ -71,6 +75,39 @@ QLabel *elided(const QString &text, QRgb colour, int pixelSize, int weight, QWid
     auto *l = new ElidedLabel(text, parent);
     style(l, colour, pixelSize, weight);
     return l;
+}
+
+HeroStat heroStat(const QString &icon, int valueSize, const QString &valueName, QWidget *parent)
+{
+    HeroStat stat;
+    stat.box = new QWidget(parent);
+    auto *b = new QVBoxLayout(stat.box);
+    b->setContentsMargins(0, 0, 0, 0);
+    b->setSpacing(4);
+    auto *head = new QHBoxLayout;
+    head->setSpacing(6);
+    stat.icon = new QLabel(stat.box);
+    stat.icon->setPixmap(icons::icon(icon, Qt::white, 14).pixmap(14, 14));
+    head->addWidget(stat.icon);
+    stat.label = label(QString(), ink, 12, QFont::Medium, stat.box);
+    head->addWidget(stat.label);
+    head->addStretch(1);
+    b->addLayout(head);
+    stat.value = label(QString(), ink, valueSize, QFont::Bold, stat.box);
+    stat.value->setObjectName(valueName);
+    b->addWidget(stat.value);
+    return stat;
+}
+
+QVariantAnimation *countUp(QObject *owner, const std::function<void(double)> &paint)
+{
+    auto *animation = new QVariantAnimation(owner);
+    animation->setStartValue(0.0);
+    animation->setEndValue(1.0);
+    animation->setEasingCurve(QEasingCurve::OutCubic);
+    QObject::connect(animation, &QVariantAnimation::valueChanged, owner,
+                     [paint](const QVariant &v) { paint(v.toDouble()); });
+    return animation;
 }
 
 QString dealCodeHint()

@@ -6,8 +6,12 @@
 #include <QRgb>
 #include <QString>
 
+#include <functional>
+
 class QFrame;
 class QLabel;
+class QObject;
+class QVariantAnimation;
 class QWidget;
 
 namespace bank_book_look {
@@ -44,6 +48,18 @@ QLabel *label(const QString &text, QRgb colour, int pixelSize, int weight, QWidg
 // The same on one line, cut with an ellipsis when it does not fit (the whole text as tooltip).
 QLabel *elided(const QString &text, QRgb colour, int pixelSize, int weight, QWidget *parent);
 
+// One figure of a hero band: a white icon and a label over a bold value of valueSize pixels
+// named valueName. The caller places box.
+struct HeroStat
+{
+    QWidget *box = nullptr;
+    QLabel *icon = nullptr;
+    QLabel *label = nullptr;
+    QLabel *value = nullptr;
+};
+HeroStat heroStat(const QString &icon, int valueSize, const QString &valueName, QWidget *parent);
+// The hero band's count-up from 0 to 1 (eased out); paint gets each step. Not started.
+QVariantAnimation *countUp(QObject *owner, const std::function<void(double)> &paint);
 
 // The sale and buy deal-code prefixes the "Deal code" field shows as its hint (preferences
 // "bank_book/sale_prefix" and "bank_book/buy_prefix").

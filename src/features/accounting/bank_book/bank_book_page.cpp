@@ -1,5 +1,6 @@
 #include "features/accounting/bank_book/bank_book_page.h"
 
+#include "core/session/live_state.h"
 #include "core/widgets/loaded_state.h"
 #include "features/accounting/bank_book/bank_book_look.h"
 #include "features/accounting/bank_book/bank_book_period_bar.h"
@@ -8,6 +9,16 @@
 #include <QVBoxLayout>
 
 namespace bank_book_page {
+
+QVBoxLayout *newPage(const QString &objectName, int spacing)
+{
+    auto *page = new QWidget;
+    page->setObjectName(objectName);
+    auto *pageLayout = new QVBoxLayout(page);
+    pageLayout->setContentsMargins(32, 18, 32, 24);
+    pageLayout->setSpacing(spacing);
+    return pageLayout;
+}
 
 BankBookPeriodBar *addPeriodCard(QWidget *page, QVBoxLayout *pageLayout,
                                  const QList<QWidget *> &extras)
@@ -32,6 +43,17 @@ LoadedStateView *addState(QWidget *screen, QWidget *content, QWidget *page, QVBo
     QObject::connect(state, &LoadedStateView::retryRequested, screen, reload);
     pageLayout->addWidget(state, 1);
     return state;
+}
+
+bool answerWanted(const LoadedStateView *state, int loadNo, const LiveState *live, bool &loading)
+{
+    if (!state->isCurrent(loadNo))
+        return false;
+    if (!live->isLive()) {
+        loading = false;
+        return false;
+    }
+    return true;
 }
 
 } // namespace bank_book_page

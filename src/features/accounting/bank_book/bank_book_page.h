@@ -8,11 +8,16 @@
 #include <functional>
 
 class BankBookPeriodBar;
+class LiveState;
 class LoadedStateView;
 class QVBoxLayout;
 class QWidget;
 
 namespace bank_book_page {
+
+// A new page named objectName: its column, with the screens' margins and spacing between
+// cards (the page is the column's parent widget).
+QVBoxLayout *newPage(const QString &objectName, int spacing);
 
 // A card holding a period bar (with extras at its end), added to pageLayout.
 BankBookPeriodBar *addPeriodCard(QWidget *page, QVBoxLayout *pageLayout,
@@ -23,5 +28,10 @@ BankBookPeriodBar *addPeriodCard(QWidget *page, QVBoxLayout *pageLayout,
 LoadedStateView *addState(QWidget *screen, QWidget *content, QWidget *page, QVBoxLayout *pageLayout,
                           const QString &failureTitle, const QString &objectName, QWidget *empty,
                           const std::function<void()> &reload);
+
+// After a load's answer has arrived (the screen known to exist): whether the screen may show
+// it. Not when the load is no longer the newest; nor when the screen is out of view, which
+// ends loading.
+bool answerWanted(const LoadedStateView *state, int loadNo, const LiveState *live, bool &loading);
 
 } // namespace bank_book_page

@@ -99,6 +99,16 @@ void BankBookPeriodBar::setCompact(bool compact)
     rebuild();
 }
 
+bool BankBookPeriodBar::followWidth(const QWidget *screen, bool &narrow)
+{
+    const bool now = screen->width() < look::narrowBelow;
+    if (now == narrow)
+        return false;
+    narrow = now;
+    setCompact(now);
+    return true;
+}
+
 void BankBookPeriodBar::setPeriod(Preset preset, const QDate &from, const QDate &to)
 {
     m_fromDate = from;

@@ -26,6 +26,9 @@ public:
 
     void setPeriod(bank_book::Preset preset, const QDate &from, const QDate &to);
     void setCompact(bool compact);
+    // Sets narrow to whether screen is below the narrow width and makes the bar compact to
+    // match; true when narrow changed.
+    bool followWidth(const QWidget *screen, bool &narrow);
 
     QPushButton *chip(bank_book::Preset preset) const;
     QPushButton *fromField() const { return m_from; }

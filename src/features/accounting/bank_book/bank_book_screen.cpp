@@ -88,11 +88,8 @@ BankBookScreen::BankBookScreen(QWidget *parent) : QWidget(parent), m_live(new Li
     bar.backgroundColor = QColor::fromRgba(look::brand);
     m_bar = new CommonAppBar(bar, this);
 
-    auto *page = new QWidget;
-    page->setObjectName(QStringLiteral("bankBookPage"));
-    auto *pageLayout = new QVBoxLayout(page);
-    pageLayout->setContentsMargins(32, 18, 32, 24);
-    pageLayout->setSpacing(16);
+    auto *pageLayout = bank_book_page::newPage(QStringLiteral("bankBookPage"), 16);
+    QWidget *page = pageLayout->parentWidget();
     pageLayout->addWidget(buildHero());
 
     // Period bar with the status choice.
@@ -183,32 +180,15 @@ QWidget *BankBookScreen::buildHero()
     flow->setContentsMargins(0, 0, 0, 0);
     const char *iconsFor[] = {"south_west", "north_east", "trending_up", "account_balance_wallet"};
     for (int i = 0; i < 4; ++i) {
-        auto *box = new QWidget(stats);
-        auto *b = new QVBoxLayout(box);
-        b->setContentsMargins(0, 0, 0, 0);
-        b->setSpacing(4);
-        auto *head = new QHBoxLayout;
-        head->setSpacing(6);
-        head->addWidget(iconLabel(QString::fromLatin1(iconsFor[i]), 0xFFFFFFFF, 14, box));
-        auto *label = look::label(QString(), look::ink, 12, QFont::Medium, box);
-        head->addWidget(label);
-        head->addStretch(1);
-        b->addLayout(head);
-        auto *value = look::label(QString(), look::ink, 22, QFont::Bold, box);
-        value->setObjectName(QStringLiteral("bankBookHeroValue"));
-        b->addWidget(value);
-        flow->addWidget(box);
-        m_heroStats.append(qMakePair(label, value));
+        const auto stat = look::heroStat(QString::fromLatin1(iconsFor[i]), 22,
+                                         QStringLiteral("bankBookHeroValue"), stats);
+        flow->addWidget(stat.box);
+        m_heroStats.append(qMakePair(stat.label, stat.value));
         if (i == 2)
-            m_trendIcon = head->itemAt(0)->widget();
+            m_trendIcon = stat.icon;
     }
     layout->addWidget(stats);
-    m_countUp = new QVariantAnimation(this);
-    m_countUp->setStartValue(0.0);
-    m_countUp->setEndValue(1.0);
-    m_countUp->setEasingCurve(QEasingCurve::OutCubic);
-    connect(m_countUp, &QVariantAnimation::valueChanged, this,
-            [this](const QVariant &v) { paintHero(v.toDouble()); });
+    m_countUp = look::countUp(this, [this](double progress) { paintHero(progress); });
     return hero;
 }
 
@@ -404,12 +384,8 @@ QCoro::Task<> BankBookScreen::load()
     m_error.clear();
     auto fetching = CRMService::fetchBankBookBanks(from, to, m_status);
     const CrmObject reply = co_await std::move(fetching);
-    if (!self || !m_state->isCurrent(loadNo))
+    if (!self || !bank_book_page::answerWanted(m_state, loadNo, m_live, m_loading))
         co_return;
-    if (!m_live->isLive()) {
-        m_loading = false;
-        co_return;
-    }
     QString failure = reply.ok ? QString() : reply.error;
     QList<QJsonObject> banks;
     QJsonObject totals;
@@ -450,10 +426,7 @@ QCoro::Task<> BankBookScreen::load()
 
 void BankBookScreen::applyPreset(Preset preset)
 {
-    const auto range = bank_book::presetRange(preset, date_utils::todayIst(), m_from, m_to);
-    m_preset = preset;
-    m_from = range.first;
-    m_to = range.second;
+    bank_book::choosePreset(preset, date_utils::todayIst(), m_preset, m_from, m_to);
     m_periodBar->setPeriod(m_preset, m_from, m_to);
     showTotals();
     detach(load());
@@ -493,17 +466,9 @@ void BankBookScreen::openBank(int index)
 void BankBookScreen::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    relayout();
-}
-
-void BankBookScreen::relayout()
-{
-    const bool narrow = width() < look::narrowBelow;
-    if (narrow == m_narrow)
+    if (!m_periodBar->followWidth(this, m_narrow))
         return;
-    m_narrow = narrow;
-    m_periodBar->setCompact(narrow);
     if (auto *page = findChild<QWidget *>(QStringLiteral("bankBookPage")))
-        page->layout()->setContentsMargins(narrow ? 14 : 32, 18, narrow ? 14 : 32, 24);
+        page->layout()->setContentsMargins(m_narrow ? 14 : 32, 18, m_narrow ? 14 : 32, 24);
     m_grid->layout()->invalidate();
 }

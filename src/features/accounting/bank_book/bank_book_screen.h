@@ -58,7 +58,6 @@ private:
     void rebuildGrid();
     void showTotals();
     void paintHero(double progress);
-    void relayout();
 
     LiveState *m_live = nullptr;
     bool m_loading = true;

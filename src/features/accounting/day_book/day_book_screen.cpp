@@ -1045,7 +1045,7 @@ QCoro::Task<> DayBookScreen::printBook()
     co_await std::move(task);
 }
 
-QCoro::Task<> DayBookScreen::sendExport(ExportSink sink)
+QCoro::Task<> DayBookScreen::sendExport(ReportExportSink sink)
 {
     QPointer<DayBookScreen> self(this);
     if (!m_answerValid || m_table->rows().isEmpty())

@@ -6,6 +6,7 @@
 // the server's; the client groups, sorts and words it. The newest load wins, and a load that
 // fails (or filters that are refused) never shows the earlier rows, figures or exports.
 
+#include "core/export/report_export_sink.h"
 #include "features/accounting/day_book/day_book_data.h"
 
 #include <QDate>
@@ -99,9 +100,7 @@ protected:
 private:
     // The rows shown, in their order, handed to sink with the headers and the period's title;
     // exportFinished after, while the screen lives. Nothing without a valid answer with rows.
-    using ExportSink =
-        std::function<QCoro::Task<>(QStringList headers, QString title, QList<QVariantList> rows)>;
-    QCoro::Task<> sendExport(ExportSink sink);
+    QCoro::Task<> sendExport(ReportExportSink sink);
 
     QWidget *buildHero();
     QWidget *buildPeriodBar();

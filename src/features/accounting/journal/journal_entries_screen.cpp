@@ -80,6 +80,48 @@ QScrollArea *scrolling(QWidget *content, QWidget *parent, bool sideways = false)
     return scroll;
 }
 
+// A tab: its column and, on top (not yet added), the inset band of its filters.
+struct TabFrame
+{
+    QWidget *tab = nullptr;
+    QVBoxLayout *layout = nullptr;
+    QWidget *filters = nullptr;
+    QVBoxLayout *filterLayout = nullptr;
+};
+
+TabFrame tabFrame(QWidget *parent, int inset, int filterSpacing)
+{
+    TabFrame f;
+    f.tab = new QWidget(parent);
+    f.layout = new QVBoxLayout(f.tab);
+    f.layout->setContentsMargins(0, 0, 0, 0);
+    f.layout->setSpacing(0);
+    f.filters = new QWidget(f.tab);
+    f.filters->setObjectName(QStringLiteral("journalInset"));
+    f.filterLayout = new QVBoxLayout(f.filters);
+    f.filterLayout->setContentsMargins(inset, 10, inset, 6);
+    f.filterLayout->setSpacing(filterSpacing);
+    return f;
+}
+
+// The row of a chip strip: chips 8 apart, no margins.
+QHBoxLayout *chipRow(QWidget *row)
+{
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    return layout;
+}
+
+// A chip row that scrolls sideways, as high as its chips.
+QScrollArea *chipStrip(QWidget *row, QWidget *parent)
+{
+    auto *strip = scrolling(row, parent, true);
+    strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    strip->setFixedHeight(row->sizeHint().height() + 14);
+    return strip;
+}
+
 QPushButton *chipButton(const QString &text, const QString &name, QWidget *parent)
 {
     auto *b = new QPushButton(text, parent);
@@ -511,16 +553,11 @@ void JournalEntriesScreen::layoutStrip()
 
 QWidget *JournalEntriesScreen::buildEntriesTab()
 {
-    auto *tab = new QWidget(this);
-    auto *layout = new QVBoxLayout(tab);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-
-    auto *filters = new QWidget(tab);
-    filters->setObjectName(QStringLiteral("journalInset"));
-    auto *filterLayout = new QVBoxLayout(filters);
-    filterLayout->setContentsMargins(inset(), 10, inset(), 6);
-    filterLayout->setSpacing(10);
+    const TabFrame frame = tabFrame(this, inset(), 10);
+    QWidget *tab = frame.tab;
+    QVBoxLayout *layout = frame.layout;
+    QWidget *filters = frame.filters;
+    QVBoxLayout *filterLayout = frame.filterLayout;
     m_entriesSearchField = new QLineEdit(filters);
     m_entriesSearchField->setObjectName(QStringLiteral("journalEntriesSearch"));
     decorate(m_entriesSearchField, QStringLiteral("Search entry no., deal code, party, narration"),
@@ -529,9 +566,7 @@ QWidget *JournalEntriesScreen::buildEntriesTab()
             [this] { m_entriesDebounce->start(); });
     filterLayout->addWidget(m_entriesSearchField);
     auto *chips = new QWidget(filters);
-    auto *chipLayout = new QHBoxLayout(chips);
-    chipLayout->setContentsMargins(0, 0, 0, 0);
-    chipLayout->setSpacing(8);
+    auto *chipLayout = chipRow(chips);
     for (const QString &code : journal::statusChipCodes()) {
         auto *chip = chipButton(QString(), QStringLiteral("journalStatusChip") + code, chips);
         chip->setProperty("statusCode", code);
@@ -540,10 +575,7 @@ QWidget *JournalEntriesScreen::buildEntriesTab()
         m_statusChips << chip;
     }
     chipLayout->addStretch(1);
-    auto *chipScroll = scrolling(chips, filters, true);
-    chipScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    chipScroll->setFixedHeight(chips->sizeHint().height() + 14);
-    filterLayout->addWidget(chipScroll);
+    filterLayout->addWidget(chipStrip(chips, filters));
     layout->addWidget(filters);
 
     m_entriesList = new QWidget;
@@ -773,16 +805,11 @@ QWidget *JournalEntriesScreen::entryCard(const QJsonObject &entry)
 
 QWidget *JournalEntriesScreen::buildBalancesTab()
 {
-    auto *tab = new QWidget(this);
-    auto *layout = new QVBoxLayout(tab);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-
-    auto *filters = new QWidget(tab);
-    filters->setObjectName(QStringLiteral("journalInset"));
-    auto *filterLayout = new QVBoxLayout(filters);
-    filterLayout->setContentsMargins(inset(), 10, inset(), 6);
-    filterLayout->setSpacing(0);
+    const TabFrame frame = tabFrame(this, inset(), 0);
+    QWidget *tab = frame.tab;
+    QVBoxLayout *layout = frame.layout;
+    QWidget *filters = frame.filters;
+    QVBoxLayout *filterLayout = frame.filterLayout;
     m_balancesSearchField = new QLineEdit(filters);
     m_balancesSearchField->setObjectName(QStringLiteral("journalBalancesSearch"));
     decorate(m_balancesSearchField,
@@ -794,9 +821,7 @@ QWidget *JournalEntriesScreen::buildBalancesTab()
     filterLayout->addSpacing(10);
 
     auto *amounts = new QWidget(filters);
-    auto *amountLayout = new QHBoxLayout(amounts);
-    amountLayout->setContentsMargins(0, 0, 0, 0);
-    amountLayout->setSpacing(8);
+    auto *amountLayout = chipRow(amounts);
     amountLayout->addWidget(label(QStringLiteral("Amount"), muted, bodyText - 1, theme::weightBold,
                                   amounts));
     for (int i = 0; i < amountChips().size(); ++i) {
@@ -814,10 +839,7 @@ QWidget *JournalEntriesScreen::buildBalancesTab()
         m_amountChips << chip;
     }
     amountLayout->addStretch(1);
-    auto *amountScroll = scrolling(amounts, filters, true);
-    amountScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    amountScroll->setFixedHeight(amounts->sizeHint().height() + 14);
-    filterLayout->addWidget(amountScroll);
+    filterLayout->addWidget(chipStrip(amounts, filters));
     filterLayout->addSpacing(6);
 
     auto *controls = new QWidget(filters);

@@ -184,6 +184,18 @@ QCoro::Task<std::optional<QDate>> report_frame::pickFilterDate(QWidget *screen, 
                                kFirstDate, kLastDate);
 }
 
+QCoro::Task<bool> report_frame::pickFilterEnd(QWidget *screen, bool from, QDate &fromDate,
+                                              QDate &toDate)
+{
+    QPointer<QWidget> self(screen);
+    auto task = pickFilterDate(screen, from ? fromDate : toDate);
+    const std::optional<QDate> picked = co_await std::move(task);
+    if (!self || !picked)
+        co_return false;
+    (from ? fromDate : toDate) = *picked;
+    co_return true;
+}
+
 void report_frame::showFilterDates(QPushButton *from, QPushButton *to, const QDate &fromDate,
                                    const QDate &toDate)
 {
@@ -669,13 +681,9 @@ void FilteredReportScreen::refreshDateButtons()
 
 QCoro::Task<> FilteredReportScreen::pickDate(bool from)
 {
-    QPointer<FilteredReportScreen> self(this);
-    const QDate current = from ? m_filters.from : m_filters.to;
-    auto task = report_frame::pickFilterDate(this, current);
-    const std::optional<QDate> picked = co_await std::move(task);
-    if (!self || !picked)
+    auto task = report_frame::pickFilterEnd(this, from, m_filters.from, m_filters.to);
+    if (!co_await std::move(task))
         co_return;
-    (from ? m_filters.from : m_filters.to) = *picked;
     refreshDateButtons();
     refreshClearButton();
     co_await load();
@@ -817,7 +825,7 @@ QCoro::Task<> FilteredReportScreen::print()
     co_await std::move(task);
 }
 
-QCoro::Task<> FilteredReportScreen::sendExport(ExportSink sink)
+QCoro::Task<> FilteredReportScreen::sendExport(ReportExportSink sink)
 {
     QPointer<FilteredReportScreen> self(this);
     auto preparing = exportValues();

@@ -12,6 +12,7 @@
 // filters shown. A failed load of other filters shows the failure; a failed reload of the
 // filters on show keeps their rows under the notice that they are not current.
 
+#include "core/export/report_export_sink.h"
 #include "features/crm_client/services/crm_result.h"
 #include "features/crm_client/services/crm_service.h"
 #include "features/deal_reports/frame/report_card_list.h"
@@ -50,6 +51,9 @@ QScrollArea *scrollPageUnder(QWidget *screen, QWidget *bar, QWidget *page, Repor
 // A report filter's day, from 2015 to 2100, picked over screen from current (today when unset);
 // none when dismissed.
 QCoro::Task<std::optional<QDate>> pickFilterDate(QWidget *screen, QDate current);
+// The same for one end of the period fromDate..toDate (members of screen): the picked day is
+// written to that end. True when a day was picked and screen still exists.
+QCoro::Task<bool> pickFilterEnd(QWidget *screen, bool from, QDate &fromDate, QDate &toDate);
 // The from/to buttons' texts: the day as "dd-MM-yy", or "From date" / "To date" when unset.
 void showFilterDates(QPushButton *from, QPushButton *to, const QDate &fromDate,
                      const QDate &toDate);
@@ -164,9 +168,7 @@ private:
     QCoro::Task<> print();
     // The export values of the rows in view (made off the UI thread) handed to sink, with the
     // export's headers and title, while the screen lives.
-    using ExportSink = std::function<QCoro::Task<>(QStringList headers, QString title,
-                                                   QList<QVariantList> values)>;
-    QCoro::Task<> sendExport(ExportSink sink);
+    QCoro::Task<> sendExport(ReportExportSink sink);
 
     ReportFrameConfig m_config;
     LiveState *m_live = nullptr;

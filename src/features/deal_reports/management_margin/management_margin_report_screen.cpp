@@ -691,13 +691,9 @@ void ManagementMarginReportScreen::refreshFilterControls()
 
 QCoro::Task<> ManagementMarginReportScreen::pickDate(bool from)
 {
-    QPointer<ManagementMarginReportScreen> self(this);
-    const QDate current = from ? m_filters.from : m_filters.to;
-    auto task = report_frame::pickFilterDate(this, current);
-    const std::optional<QDate> picked = co_await std::move(task);
-    if (!self || !picked)
+    auto task = report_frame::pickFilterEnd(this, from, m_filters.from, m_filters.to);
+    if (!co_await std::move(task))
         co_return;
-    (from ? m_filters.from : m_filters.to) = *picked;
     refresh();
 }
 

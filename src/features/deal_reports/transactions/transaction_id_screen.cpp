@@ -543,13 +543,9 @@ void TransactionIdScreen::refreshFilters()
 
 QCoro::Task<> TransactionIdScreen::pickDate(bool from)
 {
-    QPointer<TransactionIdScreen> self(this);
-    const QDate current = from ? m_fromDate : m_toDate;
-    auto task = report_frame::pickFilterDate(this, current);
-    const std::optional<QDate> picked = co_await std::move(task);
-    if (!self || !picked)
+    auto task = report_frame::pickFilterEnd(this, from, m_fromDate, m_toDate);
+    if (!co_await std::move(task))
         co_return;
-    (from ? m_fromDate : m_toDate) = *picked;
     refreshFilters();
     co_await load();
 }

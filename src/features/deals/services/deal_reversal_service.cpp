@@ -215,12 +215,18 @@ QCoro::Task<QJsonObject> DealReversalService::reverse(qint64 id, QString kind, Q
 {
     if (CRMService::isBadId(id))
         throw ReversalException(CRMService::badIdText(id));
+    co_return co_await postReversal(address(id, kind, QStringLiteral("/reverse/")), reason,
+                                    confirm);
+}
+
+QCoro::Task<QJsonObject> DealReversalService::postReversal(QString url, QString reason,
+                                                           bool confirm)
+{
     QJsonObject request;
     request.insert(QStringLiteral("reason"), reason);
     request.insert(QStringLiteral("confirm"), confirm);
     const QByteArray body = QJsonDocument(request).toJson(QJsonDocument::Compact);
     const net::Headers headers = co_await CRMService::headers();
-    const QString url = address(id, kind, QStringLiteral("/reverse/"));
     const net::Response r = co_await net::post(url, headers, body);
 
     const QJsonDocument doc = QJsonDocument::fromJson(r.body);

@@ -98,6 +98,10 @@ public:
     // above with the fallback "The reversal was not accepted", and the refusal's warnings).
     static QCoro::Task<QJsonObject> reverse(qint64 id, QString kind, QString reason, bool confirm);
 
+    // POST {"reason", "confirm"} to a reversal url and read the answer as reverse() does
+    // (payment reversals share it).
+    static QCoro::Task<QJsonObject> postReversal(QString url, QString reason, bool confirm);
+
     // The API root, "/crm/", "share-sales" for "SALE" else "share-purchases", "/".
     static QString base(const QString &kind);
     // The reply's "error", else "detail" (the first present, not null and not blank), else

@@ -945,7 +945,7 @@ QCoro::Task<> ReportScreen::printReport()
     co_await std::move(task);
 }
 
-QCoro::Task<> ReportScreen::sendExport(ExportSink sink)
+QCoro::Task<> ReportScreen::sendExport(ReportExportSink sink)
 {
     QPointer<ReportScreen> self(this);
     auto laying = exportRowsInBackground();

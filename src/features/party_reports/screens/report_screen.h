@@ -7,6 +7,7 @@
 // wider) or cards. The newest load wins; a failed or running load never lets the previous
 // filters' rows count, total or export as the current ones.
 
+#include "core/export/report_export_sink.h"
 #include "core/load_guard.h"
 #include "features/party_reports/frame/report_spec.h"
 
@@ -105,9 +106,7 @@ protected:
 private:
     // The export rows (worked out off the UI thread) handed to sink with the headers and the
     // export's title while the screen lives; exportFinished after.
-    using ExportSink =
-        std::function<QCoro::Task<>(QStringList headers, QString title, QList<QVariantList> cells)>;
-    QCoro::Task<> sendExport(ExportSink sink);
+    QCoro::Task<> sendExport(ReportExportSink sink);
     QWidget *buildSummaryBar();
     QWidget *buildExportBar();
     void buildFilterControls();

@@ -7,7 +7,6 @@
 #include "features/crm_client/services/crm_service.h"
 #include "features/deals/services/deal_reversal_service.h"
 
-#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonValue>
 
@@ -62,24 +61,5 @@ QCoro::Task<QJsonObject> PaymentReversalService::reverse(qint64 paymentId, QStri
 {
     if (CRMService::isBadId(paymentId))
         throw ReversalException(CRMService::badIdText(paymentId));
-    QJsonObject request;
-    request.insert(QStringLiteral("reason"), reason);
-    request.insert(QStringLiteral("confirm"), confirm);
-    const QByteArray body = QJsonDocument(request).toJson(QJsonDocument::Compact);
-    const net::Headers headers = co_await CRMService::headers();
-    const net::Response r = co_await net::post(address(paymentId), headers, body);
-
-    const QJsonDocument doc = QJsonDocument::fromJson(r.body);
-    const QJsonObject reply = doc.isObject() ? doc.object() : QJsonObject();
-    // Accepted: the reversal is posted even when its answer cannot be read.
-    if (r.isSuccess())
-        co_return reply;
-
-    QList<ReversalWarning> warnings;
-    for (const QJsonValue &v : reply.value(QStringLiteral("warnings")).toArray()) {
-        if (v.isObject())
-            warnings.append(ReversalWarning::fromJson(v.toObject()));
-    }
-    const QString fallback = QStringLiteral("The reversal was not accepted");
-    throw ReversalException(DealReversalService::errorFrom(r.body, fallback), warnings, r.status);
+    co_return co_await DealReversalService::postReversal(address(paymentId), reason, confirm);
 }
