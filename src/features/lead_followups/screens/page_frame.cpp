@@ -1,6 +1,5 @@
 #include "features/lead_followups/screens/page_frame.h"
 
-#include <QPointer>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -12,15 +11,7 @@ QWidget *framed(QWidget *self, const QString &title, QWidget *body, PortalPageSh
     root->setContentsMargins(0, 0, 0, 0);
     PortalPageShell::Options options;
     options.title = title;
-    QPointer<QWidget> content(body);
-    options.builder = [content](bool) -> QWidget * {
-        auto *holder = new QWidget;
-        auto *v = new QVBoxLayout(holder);
-        v->setContentsMargins(0, 0, 0, 0);
-        if (content)
-            v->addWidget(content);
-        return holder;
-    };
+    options.builder = PortalPageShell::holding(body);
     QWidget *shown = PortalPageShell::makeFrame(frame, options, self);
     root->addWidget(shown);
     if (!body->parent())

@@ -34,19 +34,7 @@ QWidget *lms_frame::make(const Options &options, QWidget *parent)
 
 std::function<QWidget *(bool)> lms_frame::holding(QWidget *content)
 {
-    // Guarded: a content deleted before the frame builds leaves an empty holder.
-    QPointer<QWidget> keep(content);
-    return [keep](bool) -> QWidget * {
-        auto *holder = new QWidget;
-        auto *l = new QVBoxLayout(holder);
-        l->setContentsMargins(0, 0, 0, 0);
-        if (keep) {
-            keep->setParent(holder);
-            l->addWidget(keep);
-            keep->show();
-        }
-        return holder;
-    };
+    return PortalPageShell::holding(content);
 }
 
 std::function<QWidget *(bool)> lms_frame::scrolling(QWidget *content, std::function<void()> onPull)

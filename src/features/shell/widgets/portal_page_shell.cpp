@@ -77,13 +77,17 @@ QWidget *PortalPageShell::makeFrame(Frame frame, const Options &options, QWidget
 
 PortalPageShell::BodyBuilder PortalPageShell::holding(QWidget *body)
 {
+    // Guarded: a body deleted before the frame builds leaves an empty holder.
     QPointer<QWidget> guard(body);
     return [guard](bool) -> QWidget * {
         auto *holder = new QWidget;
         auto *v = new QVBoxLayout(holder);
         v->setContentsMargins(0, 0, 0, 0);
-        if (guard)
+        if (guard) {
+            guard->setParent(holder);
             v->addWidget(guard);
+            guard->show();
+        }
         return holder;
     };
 }

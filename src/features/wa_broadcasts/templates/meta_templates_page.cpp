@@ -23,7 +23,6 @@ MetaTemplatesPage::MetaTemplatesPage(QWidget *parent) : QWidget(parent)
     m_body = new QWidget(this);
     auto *bv = new QVBoxLayout(m_body);
     bv->setContentsMargins(0, 0, 0, 0);
-    QPointer<QWidget> body(m_body);
     QPointer<MetaTemplatesPage> self(this);
     PortalPageShell::Options options;
     options.title = QStringLiteral("WhatsApp Templates");
@@ -31,14 +30,7 @@ MetaTemplatesPage::MetaTemplatesPage(QWidget *parent) : QWidget(parent)
         if (self && self->m_tab)
             co_await self->m_tab->load();
     };
-    options.builder = [body](bool) -> QWidget * {
-        auto *holder = new QWidget;
-        auto *v = new QVBoxLayout(holder);
-        v->setContentsMargins(0, 0, 0, 0);
-        if (body)
-            v->addWidget(body);
-        return holder;
-    };
+    options.builder = PortalPageShell::holding(m_body);
     root->addWidget(PortalPageShell::makeFrame(PortalPageShell::Frame::Lms, options, this));
     screen_openers::declare(this, QStringLiteral("first template"), [self] {
         MetaTemplatesTab *tab = self ? self->m_tab.data() : nullptr;
