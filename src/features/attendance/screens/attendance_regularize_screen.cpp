@@ -75,8 +75,7 @@ AttendanceRegularizeScreen::AttendanceRegularizeScreen(QWidget *parent)
     m_root = new QVBoxLayout(this);
     m_root->setContentsMargins(0, 0, 0, 0);
     m_body = state_holder::make(QStringLiteral("regularizeBody"));
-    m_state = new LoadedStateView(m_body, this);
-    m_state->setObjectName(QStringLiteral("regularizeState"));
+    m_state = state_page::view(this, m_body, QStringLiteral("regularizeState"));
     m_reason = new QLineEdit(this);
     m_reason->setObjectName(QStringLiteral("reasonField"));
     m_reason->setPlaceholderText(QStringLiteral("e.g. Phone died, was at a client site…"));
@@ -178,10 +177,8 @@ QCoro::Task<> AttendanceRegularizeScreen::load()
     } catch (const std::exception &e) {
         failure = app_messages::failureText(e);
     }
-    if (!self || !m_state->isCurrent(stateLoad) || !m_live->isLive())
+    if (!self || !claim_widgets::loadLands(this, m_state, stateLoad, m_live, failure))
         co_return;
-    if (failure)
-        co_return claim_widgets::failLoad(this, m_state, stateLoad, *failure);
     m_days = days;
     m_requests = requests;
     const QJsonValue maxAge = answer.value(QStringLiteral("max_age_days"));

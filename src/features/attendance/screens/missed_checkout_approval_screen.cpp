@@ -76,10 +76,8 @@ MissedCheckoutApprovalScreen::MissedCheckoutApprovalScreen(QWidget *parent)
     m_root = new QVBoxLayout(this);
     m_root->setContentsMargins(0, 0, 0, 0);
     m_rows = state_holder::make(QStringLiteral("queueRows"));
-    m_state = new LoadedStateView(m_rows, this);
-    m_state->setObjectName(QStringLiteral("queueState"));
     m_empty = state_holder::make(QStringLiteral("queueEmptyHolder"));
-    m_state->setEmptyWidget(m_empty);
+    m_state = state_page::view(this, m_rows, QStringLiteral("queueState"), m_empty);
     m_decide = new send::SendGuard(this, {QStringLiteral("the decision"), QStringLiteral("saved")});
     m_decide->setNotifier([this](const QString &text, send::SendGuard::Tone tone) {
         if (m_live->isLive())
@@ -145,10 +143,8 @@ QCoro::Task<> MissedCheckoutApprovalScreen::load()
         failure = app_messages::failureText(e);
     }
     // The newest load wins.
-    if (!self || !m_state->isCurrent(stateLoad) || !m_live->isLive())
+    if (!self || !claim_widgets::loadLands(this, m_state, stateLoad, m_live, failure))
         co_return;
-    if (failure)
-        co_return claim_widgets::failLoad(this, m_state, stateLoad, *failure);
     m_queue = queue;
     m_state->succeed(stateLoad, m_queue.size(), skipped);
 }
@@ -265,10 +261,7 @@ QWidget *MissedCheckoutApprovalScreen::claimCard(const QJsonObject &claim)
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(8);
 
-    auto *head = new QHBoxLayout;
-    head->setSpacing(10);
-    head->addWidget(new WfAvatar(claim, 42));
-    head->addWidget(new WfIdentity(claim, 14.5), 1);
+    QHBoxLayout *head = wfPersonHead(claim, 42, 14.5);
     auto *pill = new WfPill(kind.text, kind.color, {}, true);
     pill->setObjectName(QStringLiteral("claimKind"));
     head->addWidget(pill, 0, Qt::AlignTop);

@@ -1,5 +1,6 @@
 #include "features/attendance/widgets/claim_widgets.h"
 
+#include "core/session/live_state.h"
 #include "core/theme/icons.h"
 #include "core/widgets/app_messages.h"
 #include "core/widgets/loaded_state.h"
@@ -61,6 +62,13 @@ HeaderIconButton *reloadAction(bool enabled)
     return button;
 }
 
+HeaderIconButton *reloadAction(bool enabled, QObject *context, std::function<void()> reload)
+{
+    HeaderIconButton *button = reloadAction(enabled);
+    QObject::connect(button, &QAbstractButton::clicked, context, [reload] { reload(); });
+    return button;
+}
+
 void showBusy(QPushButton *button, const QColor &color)
 {
     button->setIcon(QIcon());
@@ -78,12 +86,26 @@ void failLoad(QWidget *screen, LoadedStateView *state, int load, const QString &
     state->fail(load, failure);
 }
 
+bool loadLands(QWidget *screen, LoadedStateView *state, int load, const LiveState *live,
+               const std::optional<QString> &failure, bool snack)
+{
+    if (!state->isCurrent(load) || !live->isLive())
+        return false;
+    if (failure) {
+        if (snack)
+            failLoad(screen, state, load, *failure);
+        else
+            state->fail(load, *failure);
+        return false;
+    }
+    return true;
+}
+
 WorkforceScaffold *showPage(QVBoxLayout *root, const QString &title, const QString &subtitle,
                             const QList<WfStat> &stats, QWidget *state, bool canReload, QObject *context,
                             std::function<void()> reload)
 {
-    QAbstractButton *action = reloadAction(canReload);
-    QObject::connect(action, &QAbstractButton::clicked, context, [reload] { reload(); });
+    QAbstractButton *action = reloadAction(canReload, context, reload);
     WorkforceScaffold::Options options;
     options.title = title;
     options.subtitle = subtitle;

@@ -9,8 +9,10 @@
 
 #include <exception>
 #include <functional>
+#include <optional>
 
 class HeaderIconButton;
+class LiveState;
 class LoadedStateView;
 class QObject;
 class QPushButton;
@@ -30,6 +32,13 @@ QWidget *iconLine(const QString &icon, const QString &text, const QColor &color,
 HeaderIconButton *reloadAction(bool enabled);
 // Shows a failed load: a snack with the failure, and the failure in the state block.
 void failLoad(QWidget *screen, LoadedStateView *state, int load, const QString &failure);
+// Whether an ended load's answer is to be drawn: not when a newer load runs or the screen is no
+// longer live (the answer is dropped), nor when it failed (shown as failLoad does, or only in
+// the state block when snack is false).
+bool loadLands(QWidget *screen, LoadedStateView *state, int load, const LiveState *live,
+               const std::optional<QString> &failure, bool snack = true);
+// reloadAction whose clicks call reload (the connection dies with context).
+HeaderIconButton *reloadAction(bool enabled, QObject *context, std::function<void()> reload);
 // A claim screen's page: title and figures over the state block, with a Reload action
 // (enabled when canReload) that calls reload; added to root and shown.
 WorkforceScaffold *showPage(QVBoxLayout *root, const QString &title, const QString &subtitle,

@@ -32,6 +32,15 @@ void wire(QWidget *screen, LiveState *live, LoadedStateView *state, Hooks hooks)
     });
 }
 
+LoadedStateView *view(QWidget *screen, QWidget *rows, const QString &name, QWidget *empty)
+{
+    auto *state = new LoadedStateView(rows, screen);
+    state->setObjectName(name);
+    if (empty)
+        state->setEmptyWidget(empty);
+    return state;
+}
+
 QScrollArea *scrolled(QWidget *content)
 {
     auto *scroll = new QScrollArea;

@@ -32,6 +32,9 @@ struct Hooks
 // load starts after the first frame while it is live. The connections die with screen.
 void wire(QWidget *screen, LiveState *live, LoadedStateView *state, Hooks hooks);
 
+// A view owned by screen over rows, named name, with empty (when given) as its empty state.
+LoadedStateView *view(QWidget *screen, QWidget *rows, const QString &name, QWidget *empty = nullptr);
+
 // content in a frameless scroll area that resizes it to its width (set later when none is given).
 QScrollArea *scrolled(QWidget *content = nullptr);
 

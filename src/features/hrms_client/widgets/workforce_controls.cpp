@@ -313,3 +313,12 @@ WfIdentity::WfIdentity(const person_name::Person &person, qreal size, const QStr
     }
 }
 
+QHBoxLayout *wfPersonHead(const person_name::Person &person, int avatarSize, qreal nameSize)
+{
+    auto *head = new QHBoxLayout;
+    head->setSpacing(10);
+    head->addWidget(new WfAvatar(person, avatarSize));
+    head->addWidget(new WfIdentity(person, nameSize), 1);
+    return head;
+}
+

@@ -12,6 +12,7 @@
 
 #include <functional>
 
+class QHBoxLayout;
 class QLabel;
 class QStackedLayout;
 class QVBoxLayout;
@@ -151,4 +152,7 @@ public:
     WfIdentity(const person_name::Person &person, qreal size = 14, const QString &fallback = {},
                QWidget *parent = nullptr);
 };
+
+// A person card's head row, 10 apart: the avatar, then the identity taking the spare width.
+QHBoxLayout *wfPersonHead(const person_name::Person &person, int avatarSize, qreal nameSize);
 

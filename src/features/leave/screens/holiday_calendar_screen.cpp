@@ -65,10 +65,8 @@ HolidayCalendarScreen::HolidayCalendarScreen(QWidget *parent)
     m_root = new QVBoxLayout(this);
     m_root->setContentsMargins(0, 0, 0, 0);
     m_rows = state_holder::make(QStringLiteral("holidayRows"));
-    m_state = new LoadedStateView(m_rows, this);
-    m_state->setObjectName(QStringLiteral("holidayState"));
     m_empty = state_holder::make(QStringLiteral("holidayEmptyHolder"));
-    m_state->setEmptyWidget(m_empty);
+    m_state = state_page::view(this, m_rows, QStringLiteral("holidayState"), m_empty);
     // Every end of a load (its answer, or the view's time limit) shows through here.
     const auto onPhase = [this](LoadedStateView::Phase phase) {
         if (phase == LoadedStateView::Phase::Failed) {
@@ -401,9 +399,7 @@ void HolidayCalendarScreen::render()
         connect(all, &QAbstractButton::clicked, this, [this] { openBulkEditor(); });
         actions << all;
     }
-    HeaderIconButton *reload = claim_widgets::reloadAction(!isLoading());
-    connect(reload, &QAbstractButton::clicked, this, [this] { load(); });
-    actions << reload;
+    actions << claim_widgets::reloadAction(!isLoading(), this, [this] { load(); });
 
     WorkforceScaffold::Options options;
     options.title = QStringLiteral("Holiday Calendar");

@@ -14,6 +14,7 @@
 #include "features/hrms_client/services/hrms_service.h"
 #include "features/hrms_client/widgets/hr_look.h"
 #include "features/hrms_client/widgets/state_holder.h"
+#include "features/hrms_client/widgets/state_page.h"
 #include "features/hrms_client/widgets/workforce_controls.h"
 #include "features/hrms_client/widgets/workforce_dialogs.h"
 #include "features/hrms_client/widgets/workforce_ui.h"
@@ -681,144 +682,150 @@ QCoro::Task<> LeaveRecordsScreen::sendCorrection(QJsonObject body, send::SendSte
     emit correctionFinished();
 }
 
-QCoro::Task<> LeaveRecordsScreen::editAllocation(QJsonObject row)
+template <typename Answer>
+QCoro::Task<> LeaveRecordsScreen::correct(
+    std::function<QCoro::Task<std::optional<Answer>>(int year)> ask, QJsonValue id,
+    QString missing, std::function<CorrectionSend(const Correction<Answer> &)> plan)
 {
-    auto asking = askCorrection<leave_records::AllocationResult>(
-        [this, row](int year) { return LeaveRecordsAllocationDialog::ask(this, row, year); },
-        row.value(QStringLiteral("leave_type")),
-        QStringLiteral("This leave type has no id to change."));
+    auto asking = askCorrection<Answer>(std::move(ask), id, missing);
     const auto correction = co_await std::move(asking);
     if (!correction)
         co_return;
-    const qint64 employee = correction->employee;
-    const int year = correction->year;
-    const qint64 typeId = correction->id;
-    const QString allocated = correction->answer.allocated;
-    const QString remarks = correction->answer.remarks;
-    const QJsonObject body{{QStringLiteral("employee"), employee},
-                           {QStringLiteral("leave_type"), typeId},
-                           {QStringLiteral("year"), year},
-                           {QStringLiteral("allocated"), allocated},
-                           {QStringLiteral("remarks"), remarks}};
-    const send::SendStep step = [employee, typeId, year, allocated, remarks](QString) {
-        return sentRecord(HrmsService::setEmployeeLeaveAllocation(employee, typeId, year,
-                                                                  allocated, remarks));
-    };
-    const send::CheckStep check = [employee, typeId, year, allocated]() {
-        return recordShows(employee, year, [typeId, allocated](QJsonObject record) {
-            for (const QJsonValue &v : record.value(QStringLiteral("balances")).toArray()) {
-                const QJsonObject balance = v.toObject();
-                if (net::readRecordId(balance.value(QStringLiteral("leave_type"))) == typeId)
-                    return sameNumber(balance.value(QStringLiteral("allocated")), allocated)
-                               ? send::CheckResult::found(balance)
-                               : send::CheckResult::notFound();
-            }
-            return send::CheckResult::notFound();
+    const CorrectionSend sent = plan(*correction);
+    co_await sendCorrection(sent.body, sent.step, sent.check, sent.success, correction->employee);
+}
+
+QCoro::Task<> LeaveRecordsScreen::editAllocation(QJsonObject row)
+{
+    using Answer = leave_records::AllocationResult;
+    return correct<Answer>(
+        [this, row](int year) { return LeaveRecordsAllocationDialog::ask(this, row, year); },
+        row.value(QStringLiteral("leave_type")),
+        QStringLiteral("This leave type has no id to change."),
+        [](const Correction<Answer> &c) {
+            // The correction's id is the leave type's.
+            const QJsonObject body{{QStringLiteral("employee"), c.employee},
+                                   {QStringLiteral("leave_type"), c.id},
+                                   {QStringLiteral("year"), c.year},
+                                   {QStringLiteral("allocated"), c.answer.allocated},
+                                   {QStringLiteral("remarks"), c.answer.remarks}};
+            const send::SendStep step = [c](QString) {
+                return sentRecord(HrmsService::setEmployeeLeaveAllocation(
+                    c.employee, c.id, c.year, c.answer.allocated, c.answer.remarks));
+            };
+            const send::CheckStep check = [c]() {
+                return recordShows(c.employee, c.year, [c](QJsonObject record) {
+                    for (const QJsonValue &v : record.value(QStringLiteral("balances")).toArray()) {
+                        const QJsonObject balance = v.toObject();
+                        if (net::readRecordId(balance.value(QStringLiteral("leave_type"))) == c.id)
+                            return sameNumber(balance.value(QStringLiteral("allocated")),
+                                              c.answer.allocated)
+                                       ? send::CheckResult::found(balance)
+                                       : send::CheckResult::notFound();
+                    }
+                    return send::CheckResult::notFound();
+                });
+            };
+            return CorrectionSend{body, step, check, QStringLiteral("Allocation updated")};
         });
-    };
-    co_await sendCorrection(body, step, check, QStringLiteral("Allocation updated"), employee);
 }
 
 QCoro::Task<> LeaveRecordsScreen::changeStatus(QJsonObject record, bool isShort)
 {
-    auto asking = askCorrection<LeaveOverrideStatusDialog::Result>(
+    using Answer = LeaveOverrideStatusDialog::Result;
+    return correct<Answer>(
         [this, record, isShort](int) {
             return LeaveOverrideStatusDialog::ask(this, record, isShort);
         },
-        record.value(QStringLiteral("id")), QStringLiteral("This record has no id to change."));
-    const auto correction = co_await std::move(asking);
-    if (!correction)
-        co_return;
-    const qint64 employee = correction->employee;
-    const int year = correction->year;
-    const qint64 id = correction->id;
-    const QString status = correction->answer.status;
-    const QString remarks = correction->answer.remarks;
-    const QJsonObject body{{QStringLiteral("id"), id},
-                           {QStringLiteral("short"), isShort},
-                           {QStringLiteral("status"), status},
-                           {QStringLiteral("remarks"), remarks}};
-    const send::SendStep step = [id, isShort, status, remarks](QString) {
-        return sentRecord(isShort ? HrmsService::overrideShortLeave(id, status, remarks)
-                                  : HrmsService::overrideLeaveRequest(id, status, remarks));
-    };
-    const send::CheckStep check = [employee, year, id, isShort, status]() {
-        return recordShows(employee, year, [id, isShort, status](QJsonObject shown) {
-            return entryShows(shown, isShort ? "short_leaves" : "requests", id,
-                              [status](const QJsonObject &entry) {
-                                  return json::text(entry, QStringLiteral("status")) == status;
-                              });
+        record.value(QStringLiteral("id")), QStringLiteral("This record has no id to change."),
+        [isShort](const Correction<Answer> &c) {
+            const QString status = c.answer.status;
+            const QJsonObject body{{QStringLiteral("id"), c.id},
+                                   {QStringLiteral("short"), isShort},
+                                   {QStringLiteral("status"), status},
+                                   {QStringLiteral("remarks"), c.answer.remarks}};
+            const send::SendStep step = [c, isShort](QString) {
+                return sentRecord(
+                    isShort ? HrmsService::overrideShortLeave(c.id, c.answer.status,
+                                                              c.answer.remarks)
+                            : HrmsService::overrideLeaveRequest(c.id, c.answer.status,
+                                                                c.answer.remarks));
+            };
+            const send::CheckStep check = [c, isShort]() {
+                return recordShows(c.employee, c.year, [c, isShort](QJsonObject shown) {
+                    return entryShows(shown, isShort ? "short_leaves" : "requests", c.id,
+                                      [c](const QJsonObject &entry) {
+                                          return json::text(entry, QStringLiteral("status")) ==
+                                                 c.answer.status;
+                                      });
+                });
+            };
+            const QString success = (isShort ? QStringLiteral("Short leave is now ")
+                                             : QStringLiteral("Leave is now "))
+                                    + leave_visuals::leaveStatusLabel(status).toLower();
+            return CorrectionSend{body, step, check, success};
         });
-    };
-    const QString success = (isShort ? QStringLiteral("Short leave is now ")
-                                     : QStringLiteral("Leave is now "))
-                            + leave_visuals::leaveStatusLabel(status).toLower();
-    co_await sendCorrection(body, step, check, success, employee);
 }
 
 QCoro::Task<> LeaveRecordsScreen::revise(QJsonObject request)
 {
-    auto asking = askCorrection<LeaveOverrideReviseDialog::Result>(
+    using Answer = LeaveOverrideReviseDialog::Result;
+    return correct<Answer>(
         [this, request](int) { return LeaveOverrideReviseDialog::ask(this, request); },
-        request.value(QStringLiteral("id")), QStringLiteral("This record has no id to change."));
-    const auto correction = co_await std::move(asking);
-    if (!correction)
-        co_return;
-    const qint64 employee = correction->employee;
-    const int year = correction->year;
-    const qint64 id = correction->id;
-    const LeaveOverrideReviseDialog::Result r = correction->answer;
-    const QJsonObject body{{QStringLiteral("id"), id},
-                           {QStringLiteral("from_date"), r.from},
-                           {QStringLiteral("to_date"), r.to},
-                           {QStringLiteral("day_portion"), r.portion},
-                           {QStringLiteral("days"), r.days.value_or(QString())},
-                           {QStringLiteral("remarks"), r.remarks}};
-    const send::SendStep step = [id, r](QString) {
-        return sentRecord(HrmsService::reviseLeaveRequest(id, r.from, r.to, r.portion,
-                                                          r.days.value_or(QString()), r.remarks));
-    };
-    const send::CheckStep check = [employee, year, id, r]() {
-        return recordShows(employee, year, [id, r](QJsonObject shown) {
-            return entryShows(shown, "requests", id, [r](const QJsonObject &entry) {
-                return json::text(entry, QStringLiteral("from_date")).left(10) == r.from
-                       && json::text(entry, QStringLiteral("to_date")).left(10) == r.to;
-            });
+        request.value(QStringLiteral("id")), QStringLiteral("This record has no id to change."),
+        [](const Correction<Answer> &c) {
+            const Answer r = c.answer;
+            const QJsonObject body{{QStringLiteral("id"), c.id},
+                                   {QStringLiteral("from_date"), r.from},
+                                   {QStringLiteral("to_date"), r.to},
+                                   {QStringLiteral("day_portion"), r.portion},
+                                   {QStringLiteral("days"), r.days.value_or(QString())},
+                                   {QStringLiteral("remarks"), r.remarks}};
+            const send::SendStep step = [c](QString) {
+                return sentRecord(HrmsService::reviseLeaveRequest(
+                    c.id, c.answer.from, c.answer.to, c.answer.portion,
+                    c.answer.days.value_or(QString()), c.answer.remarks));
+            };
+            const send::CheckStep check = [c]() {
+                return recordShows(c.employee, c.year, [c](QJsonObject shown) {
+                    return entryShows(shown, "requests", c.id, [c](const QJsonObject &entry) {
+                        return json::text(entry, QStringLiteral("from_date")).left(10) == c.answer.from
+                               && json::text(entry, QStringLiteral("to_date")).left(10) == c.answer.to;
+                    });
+                });
+            };
+            return CorrectionSend{body, step, check, QStringLiteral("Leave revised")};
         });
-    };
-    co_await sendCorrection(body, step, check, QStringLiteral("Leave revised"), employee);
 }
 
 QCoro::Task<> LeaveRecordsScreen::reviseShortLeave(QJsonObject shortLeave)
 {
-    auto asking = askCorrection<LeaveOverrideShortDialog::Result>(
+    using Answer = LeaveOverrideShortDialog::Result;
+    return correct<Answer>(
         [this, shortLeave](int) { return LeaveOverrideShortDialog::ask(this, shortLeave); },
-        shortLeave.value(QStringLiteral("id")), QStringLiteral("This record has no id to change."));
-    const auto correction = co_await std::move(asking);
-    if (!correction)
-        co_return;
-    const qint64 employee = correction->employee;
-    const int year = correction->year;
-    const qint64 id = correction->id;
-    const LeaveOverrideShortDialog::Result r = correction->answer;
-    const QJsonObject body{{QStringLiteral("id"), id},
-                           {QStringLiteral("date"), r.date},
-                           {QStringLiteral("kind"), r.kind},
-                           {QStringLiteral("minutes"), r.minutes},
-                           {QStringLiteral("remarks"), r.remarks}};
-    const send::SendStep step = [id, r](QString) {
-        return sentRecord(HrmsService::reviseShortLeave(id, r.date, r.kind, r.minutes, r.remarks));
-    };
-    const send::CheckStep check = [employee, year, id, r]() {
-        return recordShows(employee, year, [id, r](QJsonObject shown) {
-            return entryShows(shown, "short_leaves", id, [r](const QJsonObject &entry) {
-                return json::text(entry, QStringLiteral("date")).left(10) == r.date
-                       && json::text(entry, QStringLiteral("kind")) == r.kind
-                       && entry.value(QStringLiteral("minutes")).toInt() == r.minutes;
-            });
+        shortLeave.value(QStringLiteral("id")), QStringLiteral("This record has no id to change."),
+        [](const Correction<Answer> &c) {
+            const QJsonObject body{{QStringLiteral("id"), c.id},
+                                   {QStringLiteral("date"), c.answer.date},
+                                   {QStringLiteral("kind"), c.answer.kind},
+                                   {QStringLiteral("minutes"), c.answer.minutes},
+                                   {QStringLiteral("remarks"), c.answer.remarks}};
+            const send::SendStep step = [c](QString) {
+                return sentRecord(HrmsService::reviseShortLeave(
+                    c.id, c.answer.date, c.answer.kind, c.answer.minutes, c.answer.remarks));
+            };
+            const send::CheckStep check = [c]() {
+                return recordShows(c.employee, c.year, [c](QJsonObject shown) {
+                    return entryShows(shown, "short_leaves", c.id, [c](const QJsonObject &entry) {
+                        return json::text(entry, QStringLiteral("date")).left(10) == c.answer.date
+                               && json::text(entry, QStringLiteral("kind")) == c.answer.kind
+                               && entry.value(QStringLiteral("minutes")).toInt()
+                                      == c.answer.minutes;
+                    });
+                });
+            };
+            return CorrectionSend{body, step, check, QStringLiteral("Short leave revised")};
         });
-    };
-    co_await sendCorrection(body, step, check, QStringLiteral("Short leave revised"), employee);
 }
 
 // ---- Search
@@ -1122,16 +1129,20 @@ QWidget *LeaveRecordsScreen::registerFilterBar()
     return bar;
 }
 
-QWidget *LeaveRecordsScreen::landing()
+QVBoxLayout *LeaveRecordsScreen::marginedColumn(QWidget *inner)
 {
-    auto *scroll = new QScrollArea;
-    scroll->setObjectName(QStringLiteral("landing"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto *inner = new QWidget;
     auto *col = new QVBoxLayout(inner);
     col->setContentsMargins(16, 16, 16, 40);
     m_marginedColumns << inner;
+    return col;
+}
+
+QWidget *LeaveRecordsScreen::landing()
+{
+    QScrollArea *scroll = state_page::scrolled();
+    scroll->setObjectName(QStringLiteral("landing"));
+    auto *inner = new QWidget;
+    QVBoxLayout *col = marginedColumn(inner);
     const QList<LeaveRegisterRow> rows = registerRows();
     const QString name = registerEmployeeName();
     col->addWidget(sectionHeader(
@@ -1194,14 +1205,10 @@ QWidget *LeaveRecordsScreen::landing()
 
 QWidget *LeaveRecordsScreen::employeeView()
 {
-    auto *scroll = new QScrollArea;
+    QScrollArea *scroll = state_page::scrolled();
     scroll->setObjectName(QStringLiteral("employeeView"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
     auto *inner = new QWidget;
-    auto *col = new QVBoxLayout(inner);
-    col->setContentsMargins(16, 16, 16, 40);
-    m_marginedColumns << inner;
+    QVBoxLayout *col = marginedColumn(inner);
     col->setSpacing(10);
 
     // Banner: the record's employee, else the chosen employee from the list.

@@ -119,6 +119,20 @@ private:
     QCoro::Task<std::optional<Correction<Answer>>>
     askCorrection(std::function<QCoro::Task<std::optional<Answer>>(int year)> ask, QJsonValue id,
                   QString missing);
+    // What a correction sends: the body, the send and its check after a time-out, and the
+    // message on success.
+    struct CorrectionSend
+    {
+        QJsonObject body;
+        send::SendStep step;
+        send::CheckStep check;
+        QString success;
+    };
+    // askCorrection, then sendCorrection of what plan makes of the answer.
+    template <typename Answer>
+    QCoro::Task<> correct(std::function<QCoro::Task<std::optional<Answer>>(int year)> ask,
+                          QJsonValue id, QString missing,
+                          std::function<CorrectionSend(const Correction<Answer> &)> plan);
     // The register waits for an answer with no rows of it on show (not a reload over them).
     bool registerWaits() const;
     void msg(const QString &text, bool err = false);
@@ -128,6 +142,8 @@ private:
     void render();
     void applySideMargins();
     void renderBars();
+    // A page column in inner, its side margins following the page's.
+    QVBoxLayout *marginedColumn(QWidget *inner);
     QWidget *employeeView();
     QWidget *landing();
     QWidget *periodBar();

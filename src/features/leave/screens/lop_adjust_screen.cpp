@@ -108,10 +108,8 @@ LopAdjustScreen::LopAdjustScreen(int month, int year, std::optional<qint64> empl
     m_root = new QVBoxLayout(this);
     m_root->setContentsMargins(0, 0, 0, 0);
     m_rows = state_holder::make(QStringLiteral("lopRows"));
-    m_state = new LoadedStateView(m_rows, this);
-    m_state->setObjectName(QStringLiteral("lopState"));
     m_empty = state_holder::make(QStringLiteral("lopEmptyHolder"));
-    m_state->setEmptyWidget(m_empty);
+    m_state = state_page::view(this, m_rows, QStringLiteral("lopState"), m_empty);
     // Every end of a load (its answer, or the view's time limit) shows through here.
     const auto onPhase = [this](LoadedStateView::Phase phase) {
         if (phase == LoadedStateView::Phase::Failed) {
@@ -175,12 +173,8 @@ QCoro::Task<> LopAdjustScreen::load()
         failure = app_messages::describeApiError(e);
     }
     // The newest load wins; a late answer after the time limit is dropped.
-    if (!self || !m_state->isCurrent(stateLoad) || !m_live->isLive())
+    if (!self || !claim_widgets::loadLands(this, m_state, stateLoad, m_live, failure, false))
         co_return;
-    if (failure) {
-        m_state->fail(stateLoad, *failure);
-        co_return;
-    }
     m_data = data;
     m_skipped = skipped;
     // Only days that can still be corrected stay ticked.
@@ -395,9 +389,7 @@ void LopAdjustScreen::render()
         connect(everything, &QPushButton::clicked, this, [this] { toggleEverything(); });
         actions << everything;
     }
-    HeaderIconButton *reload = claim_widgets::reloadAction(!isLoading());
-    connect(reload, &QAbstractButton::clicked, this, [this] { load(); });
-    actions << reload;
+    actions << claim_widgets::reloadAction(!isLoading(), this, [this] { load(); });
 
     WorkforceScaffold::Options options;
     options.title = QStringLiteral("Adjust loss of pay");
@@ -464,10 +456,7 @@ QWidget *LopAdjustScreen::employeeCard(const QJsonObject &employee)
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(8);
 
-    auto *head = new QHBoxLayout;
-    head->setSpacing(10);
-    head->addWidget(new WfAvatar(employee, 38));
-    head->addWidget(new WfIdentity(employee, 14), 1);
+    QHBoxLayout *head = wfPersonHead(employee, 38, 14);
     auto *unpaid = new WfPill(payrollDays(payrollNum(employee.value(QStringLiteral("lop_days")))) +
                                   QStringLiteral(" unpaid"),
                               hr_look::color(hr_look::danger), {}, true);
