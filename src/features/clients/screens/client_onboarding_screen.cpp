@@ -83,26 +83,13 @@ ClientOnboardingScreen::ClientOnboardingScreen(qint64 leadId, QString product, b
         QCoro::Task<> t = submit();
         Q_UNUSED(t);
     };
-    setup.onBack = [this] {
-        const QPointer<ClientOnboardingScreen> self(this);
-        const auto close = [self] {
-            if (Navigator *nav = self ? Navigator::of(self) : nullptr)
-                nav->closeRoute(self);
-        };
-        if (m_leave)
-            m_leave->leave(close);
-        else
-            close();
-    };
     const MasterFormFrame frame = buildMasterFormFrame(this, main, setup);
     m_title = frame.title;
     m_reject = frame.reject;
     m_save = frame.save;
     m_state = frame.state;
     m_scroll = frame.scroll;
-    // Typing in the entry form is not dropped without asking (the form is rebuilt by width).
-    if (!m_reviewMode)
-        m_leave = new LeaveGuard(m_scroll);
+    m_leave = frame.leave;
 
     // One controller per lead: one left under the tag is released first.
     const QString tag = Ctl::tagFor(leadId);

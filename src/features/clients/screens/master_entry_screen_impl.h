@@ -39,27 +39,13 @@ MasterEntryScreen<C, F>::MasterEntryScreen(qint64 leadId, bool reviewMode,
         QCoro::Task<> t = submit();
         Q_UNUSED(t);
     };
-    setup.onBack = [this] {
-        const QPointer<QWidget> self(this);
-        const qint64 leadId = m_leadId;
-        const auto close = [self, leadId] {
-            onboarding_form_registry::remove(C::tagFor(leadId));
-            if (Navigator *nav = self ? Navigator::of(self) : nullptr)
-                nav->closeRoute(self);
-        };
-        if (m_leave)
-            m_leave->leave(close);
-        else
-            close();
-    };
+    setup.onClose = [leadId] { onboarding_form_registry::remove(C::tagFor(leadId)); };
     const MasterFormFrame frame = buildMasterFormFrame(this, main, setup);
     m_reject = frame.reject;
     m_save = frame.save;
     m_state = frame.state;
     m_scroll = frame.scroll;
-    // Typing in the entry form is not dropped without asking (the form is rebuilt by width).
-    if (!m_reviewMode)
-        m_leave = new LeaveGuard(m_scroll);
+    m_leave = frame.leave;
 
     m_controller = std::make_shared<C>(leadId, reviewMode);
     C *c = m_controller.get();

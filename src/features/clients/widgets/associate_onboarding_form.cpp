@@ -252,14 +252,11 @@ QWidget *AssociateOnboardingForm::basicSection()
     AOC *c = m_c;
     const AssocBinder bind{c, m_syncs, m_textSyncs};
     auto *body = assocColumn(this);
-    auto *category = new mf::MasterDropdown(QStringLiteral("Category"), body);
-    category->setObjectName(QStringLiteral("category"));
-    auto *sub = new mf::MasterDropdown(QStringLiteral("Sub Category"), body);
-    sub->setObjectName(QStringLiteral("subCategory"));
-    connect(category, &mf::MasterDropdown::codeChosen, c,
-            [c](const QString &code) { c->onCategoryChanged(code); });
-    connect(sub, &mf::MasterDropdown::codeChosen, c,
-            [c](const QString &code) { c->setSubCategory(code); });
+    const onboarding_form_kit::CategoryFields fields = onboarding_form_kit::categoryFields(
+        body, c, [c](const QString &code) { c->onCategoryChanged(code); },
+        [c](const QString &code) { c->setSubCategory(code); });
+    mf::MasterDropdown *category = fields.category;
+    mf::MasterDropdown *sub = fields.subCategory;
     m_syncs.append([c, category, sub] {
         category->setCodes({"individual", "non_individual"}, c->category(),
                            mf::MasterDropdown::Unknown::FirstCode);

@@ -189,14 +189,11 @@ QWidget *ClientOnboardingForm::basicSection()
     Ctl *c = m_controller;
     const bool wide = m_layout.twoColumns;
     auto *body = column(this);
-    auto *category = new mf::MasterDropdown(QStringLiteral("Category"), body);
-    category->setObjectName(QStringLiteral("category"));
-    auto *sub = new mf::MasterDropdown(QStringLiteral("Sub Category"), body);
-    sub->setObjectName(QStringLiteral("subCategory"));
-    connect(category, &mf::MasterDropdown::codeChosen, c,
-            [c](const QString &code) { c->onCategoryChanged(code); });
-    connect(sub, &mf::MasterDropdown::codeChosen, c,
-            [c](const QString &code) { c->onSubCategoryChanged(code); });
+    const onboarding_form_kit::CategoryFields fields = onboarding_form_kit::categoryFields(
+        body, c, [c](const QString &code) { c->onCategoryChanged(code); },
+        [c](const QString &code) { c->onSubCategoryChanged(code); });
+    mf::MasterDropdown *category = fields.category;
+    mf::MasterDropdown *sub = fields.subCategory;
     onSync([c, category, sub] {
         category->setCodes({"individual", "non_individual"}, c->category());
         sub->setCodes(c->isIndividual() ? QStringList{"individual", "sole_proprietor"}

@@ -1,12 +1,15 @@
 #include "features/clients/widgets/master_form_frame.h"
 
+#include "core/navigator.h"
 #include "core/widgets/header_icon_button.h"
+#include "core/widgets/leave_guard.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/page_back.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -44,8 +47,6 @@ MasterFormFrame buildMasterFormFrame(QWidget *page, QVBoxLayout *column,
         if (setup.onSave)
             QObject::connect(frame.save, &QPushButton::clicked, page, setup.onSave);
     }
-    if (setup.onBack)
-        QObject::connect(back, &QAbstractButton::clicked, page, setup.onBack);
     column->addWidget(bar);
 
     frame.scroll = new QScrollArea;
@@ -55,6 +56,22 @@ MasterFormFrame buildMasterFormFrame(QWidget *page, QVBoxLayout *column,
     frame.state->setObjectName(QStringLiteral("formLoadState"));
     frame.state->setLoadingText(setup.loadingText);
     column->addWidget(frame.state, 1);
+    if (!setup.reviewMode)
+        frame.leave = new LeaveGuard(frame.scroll);
+    QObject::connect(back, &QAbstractButton::clicked, page,
+                     [self = QPointer<QWidget>(page), leave = QPointer<LeaveGuard>(frame.leave),
+                      onClose = setup.onClose] {
+                         const auto close = [self, onClose] {
+                             if (onClose)
+                                 onClose();
+                             if (Navigator *nav = self ? Navigator::of(self) : nullptr)
+                                 nav->closeRoute(self);
+                         };
+                         if (leave)
+                             leave->leave(close);
+                         else
+                             close();
+                     });
     return frame;
 }
 

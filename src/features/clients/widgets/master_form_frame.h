@@ -2,13 +2,15 @@
 
 // The page frame the client, associate and introducer master forms share: a 48-high bar (back,
 // title and, in entry mode, the reject and save buttons) over the loaded-state view of the form
-// in a scroll area.
+// in a scroll area. In entry mode a leave guard over the scroll area asks before Back drops
+// typing (the form is rebuilt by width: the page calls watch() for each new form).
 
 #include "features/clients/widgets/onboarding_reject_button.h"
 
 #include <QString>
 #include <functional>
 
+class LeaveGuard;
 class LoadedStateView;
 class QLabel;
 class QPushButton;
@@ -23,6 +25,7 @@ struct MasterFormFrame
     QPushButton *save = nullptr;              // entry mode only
     LoadedStateView *state = nullptr;
     QScrollArea *scroll = nullptr;
+    LeaveGuard *leave = nullptr; // entry mode only
 };
 
 struct MasterFormFrameSetup
@@ -32,7 +35,8 @@ struct MasterFormFrameSetup
     bool reviewMode = false;
     bool greenSave = true; // false: the Save button keeps the plain button look
     OnboardingRejectButton::Reject reject;
-    std::function<void()> onBack;
+    // Runs when Back closes the page (after the leave guard let it), before the route closes.
+    std::function<void()> onClose;
     std::function<void()> onSave;
 };
 

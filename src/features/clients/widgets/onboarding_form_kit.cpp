@@ -110,4 +110,20 @@ void lockForReview(QWidget *form, const std::function<bool(QWidget *)> &disables
     }
 }
 
+CategoryFields categoryFields(QWidget *parent, QObject *context,
+                              std::function<void(const QString &)> onCategory,
+                              std::function<void(const QString &)> onSubCategory)
+{
+    CategoryFields fields;
+    fields.category = new master_fields::MasterDropdown(QStringLiteral("Category"), parent);
+    fields.category->setObjectName(QStringLiteral("category"));
+    fields.subCategory = new master_fields::MasterDropdown(QStringLiteral("Sub Category"), parent);
+    fields.subCategory->setObjectName(QStringLiteral("subCategory"));
+    QObject::connect(fields.category, &master_fields::MasterDropdown::codeChosen, context,
+                     std::move(onCategory));
+    QObject::connect(fields.subCategory, &master_fields::MasterDropdown::codeChosen, context,
+                     std::move(onSubCategory));
+    return fields;
+}
+
 } // namespace onboarding_form_kit

@@ -2,16 +2,20 @@
 
 // Pieces the client, associate and introducer master forms share: their layout, the outer
 // column, a field column, a pair of cards, the Lead Details chips, the entry mode's Submit &
-// Save button and the review mode's lock.
+// Save button, the category drop-downs and the review mode's lock.
 
 #include <QString>
 #include <functional>
 
 class FlowLayout;
+class QObject;
 class QColor;
 class QPushButton;
 class QVBoxLayout;
 class QWidget;
+namespace master_fields {
+class MasterDropdown;
+}
 
 namespace onboarding_form_kit {
 
@@ -56,5 +60,16 @@ void setSaving(QPushButton *submit, bool saving);
 void lockForReview(QWidget *form, const std::function<bool(QWidget *)> &disables);
 // A control review disables: a drop-down (plain or searchable) or the same-as-permanent toggle.
 bool isChoice(const QWidget *w);
+
+// The "Category" and "Sub Category" drop-downs ("category", "subCategory") in parent; a chosen
+// code goes to onCategory or onSubCategory while context lives. The form fills their codes.
+struct CategoryFields
+{
+    master_fields::MasterDropdown *category = nullptr;
+    master_fields::MasterDropdown *subCategory = nullptr;
+};
+CategoryFields categoryFields(QWidget *parent, QObject *context,
+                              std::function<void(const QString &)> onCategory,
+                              std::function<void(const QString &)> onSubCategory);
 
 } // namespace onboarding_form_kit

@@ -14,6 +14,7 @@
 #include "features/lead_cases/models/case_rules.h"
 #include "features/lead_cases/widgets/case_fetch.h"
 #include "features/lead_cases/widgets/case_form_run.h"
+#include "features/lead_cases/widgets/case_text_question.h"
 #include "features/lead_cases/widgets/lead_cases_look.h"
 #include "features/leads/services/recovery_service.h"
 #include "features/leads/widgets/geo_suggest_field.h"
@@ -306,24 +307,13 @@ QWidget *RecoveryIntakeForm::section(int number, const QString &title, const QCo
 QWidget *RecoveryIntakeForm::textQuestion(const QString &key, const QString &label, bool required,
                                           int lines, int maxLength)
 {
-    auto *box = new QWidget;
-    auto *v = new QVBoxLayout(box);
-    v->setContentsMargins(0, 0, 0, 0);
-    v->setSpacing(3);
-    auto *caption = new QLabel(required ? label + QStringLiteral(" *") : label);
-    caption->setTextFormat(Qt::PlainText);
-    v->addWidget(caption);
-    if (lines > 1) {
-        auto *edit = new QPlainTextEdit;
-        edit->setObjectName(QStringLiteral("field_") + key);
-        edit->setFixedHeight(24 * lines + 12);
-        edit->setTabChangesFocus(true);
-        connect(edit, &QPlainTextEdit::textChanged, this, [this] { refresh(); });
-        m_texts.insert(key, edit);
-        v->addWidget(edit);
+    const case_text_question::Question q =
+        case_text_question::build(key, label, required, lines, QString());
+    if (q.text) {
+        connect(q.text, &QPlainTextEdit::textChanged, this, [this] { refresh(); });
+        m_texts.insert(key, q.text);
     } else {
-        auto *edit = new QLineEdit;
-        edit->setObjectName(QStringLiteral("field_") + key);
+        QLineEdit *edit = q.line;
         if (maxLength > 0)
             edit->setMaxLength(maxLength);
         if (key == QLatin1String("mobile") || key == QLatin1String("whatsapp"))
@@ -335,17 +325,10 @@ QWidget *RecoveryIntakeForm::textQuestion(const QString &key, const QString &lab
             edit->setInputMethodHints(Qt::ImhDigitsOnly);
         connect(edit, &QLineEdit::textChanged, this, [this] { refresh(); });
         m_lines.insert(key, edit);
-        v->addWidget(edit);
     }
-    if (required) {
-        auto *error = new QLabel(label + QStringLiteral(" is required"));
-        error->setObjectName(QStringLiteral("error_") + key);
-        error->setStyleSheet(QStringLiteral("color:%1;font-size:11px;").arg(color(danger).name()));
-        error->hide();
-        m_errors.insert(key, error);
-        v->addWidget(error);
-    }
-    return box;
+    if (q.error)
+        m_errors.insert(key, q.error);
+    return q.box;
 }
 
 QWidget *RecoveryIntakeForm::whatsappRow()

@@ -10,6 +10,7 @@
 #include "core/widgets/snack_bar.h"
 #include "features/lead_cases/models/case_rules.h"
 #include "features/lead_cases/widgets/case_form_run.h"
+#include "features/lead_cases/widgets/case_text_question.h"
 #include "features/lead_cases/widgets/ledger_widgets.h"
 #include "features/leads/widgets/geo_suggest_field.h"
 #include "features/leads/widgets/state_city_fields.h"
@@ -206,37 +207,17 @@ UnlistedCaseFormDialog::UnlistedCaseFormDialog(const Lead &lead, const QJsonObje
 
     const auto textField = [&](const QString &key, const QString &label, bool required,
                                int lines) -> QWidget * {
-        auto *box = new QWidget;
-        auto *v = new QVBoxLayout(box);
-        v->setContentsMargins(0, 0, 0, 0);
-        v->setSpacing(3);
-        auto *caption = new QLabel(required ? label + QStringLiteral(" *") : label);
-        caption->setTextFormat(Qt::PlainText);
-        v->addWidget(caption);
-        if (lines > 1) {
-            auto *edit = new QPlainTextEdit(fieldText(answers, key));
-            edit->setObjectName(QStringLiteral("field_") + key);
-            edit->setFixedHeight(24 * lines + 12);
-            edit->setTabChangesFocus(true);
-            m_texts.insert(key, edit);
-            v->addWidget(edit);
+        const case_text_question::Question q =
+            case_text_question::build(key, label, required, lines, fieldText(answers, key));
+        if (q.text) {
+            m_texts.insert(key, q.text);
         } else {
-            auto *edit = new QLineEdit(fieldText(answers, key));
-            edit->setObjectName(QStringLiteral("field_") + key);
-            connect(edit, &QLineEdit::textChanged, this, [this] { refresh(); });
-            m_lines.insert(key, edit);
-            v->addWidget(edit);
+            connect(q.line, &QLineEdit::textChanged, this, [this] { refresh(); });
+            m_lines.insert(key, q.line);
         }
-        if (required) {
-            auto *error = new QLabel(label + QStringLiteral(" is required"));
-            error->setObjectName(QStringLiteral("error_") + key);
-            error->setStyleSheet(
-                QStringLiteral("color:%1;font-size:11px;").arg(color(danger).name()));
-            error->hide();
-            m_errors.insert(key, error);
-            v->addWidget(error);
-        }
-        return box;
+        if (q.error)
+            m_errors.insert(key, q.error);
+        return q.box;
     };
     form->addWidget(textField(QStringLiteral("product_requirement"),
                               QStringLiteral("Product / Requirement"), false, 2));
