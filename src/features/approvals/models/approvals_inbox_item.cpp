@@ -5,6 +5,7 @@
 #include "core/utils/currency_format.h"
 #include "core/utils/date_utils.h"
 #include "features/approvals/models/approvals_inbox_query.h"
+#include "features/crm_client/services/crm_result.h"
 #include "features/deals/purchase_list_routes.h"
 #include "features/leads/models/onboarding_type_options.h"
 #include "features/leads/models/product_options.h"
@@ -88,6 +89,14 @@ ResultItems resultItems(const QJsonObject &answer)
         else
             ++read.skipped;
     }
+    return read;
+}
+
+ResultItems readResults(const CrmReply<QJsonObject> &reply, std::optional<QString> &failure)
+{
+    const ResultItems read = reply.ok ? resultItems(reply.value) : ResultItems{};
+    if (!read.ok)
+        failure = failureText(reply.ok ? wrongShapeText() : reply.error);
     return read;
 }
 

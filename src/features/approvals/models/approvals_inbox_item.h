@@ -9,6 +9,10 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <optional>
+
+template <typename T> struct CrmReply;
+
 namespace approvals_inbox {
 
 // The items of an answer's "results" (the queue and the report), in order. An entry that is no
@@ -21,6 +25,9 @@ struct ResultItems
     int skipped = 0;
 };
 ResultItems resultItems(const QJsonObject &answer);
+// The items of a read of the queue or the report; a failed read, or an answer of the wrong
+// shape, leaves ok false and sets failure to the text to show.
+ResultItems readResults(const CrmReply<QJsonObject> &reply, std::optional<QString> &failure);
 // The text of an answer of the wrong shape.
 QString wrongShapeText();
 

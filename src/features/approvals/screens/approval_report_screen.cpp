@@ -263,9 +263,8 @@ QCoro::Task<> ApprovalReportScreen::load()
     const CrmObject reply = co_await CRMService::fetchApprovalReport(params);
     if (!self || !m_live->isLive() || generation != m_generation)
         co_return;
-    const approvals_inbox::ResultItems read =
-        reply.ok ? approvals_inbox::resultItems(reply.value) : approvals_inbox::ResultItems{};
-    if (reply.ok && read.ok) {
+    const approvals_inbox::ResultItems read = approvals_inbox::readResults(reply, m_error);
+    if (read.ok) {
         const QJsonObject &answer = reply.value;
         m_rows->setItems(read.items);
         m_summary = answer.value(QStringLiteral("summary")).toObject();
@@ -278,9 +277,6 @@ QCoro::Task<> ApprovalReportScreen::load()
         m_truncated = exactlyTrue("truncated");
         m_downloadable = exactlyTrue("downloadable");
         refreshContent();
-    } else {
-        m_error = approvals_inbox::failureText(reply.ok ? approvals_inbox::wrongShapeText()
-                                                        : reply.error);
     }
     m_loading = false;
     if (m_error) {

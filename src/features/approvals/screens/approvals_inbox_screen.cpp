@@ -436,9 +436,8 @@ QCoro::Task<> ApprovalsInboxScreen::load()
     // A newer load owns the screen: its answer decides rows and spinner.
     if (!self || !m_live->isLive() || generation != m_generation)
         co_return;
-    const approvals_inbox::ResultItems read =
-        reply.ok ? approvals_inbox::resultItems(reply.value) : approvals_inbox::ResultItems{};
-    if (reply.ok && read.ok) {
+    const approvals_inbox::ResultItems read = approvals_inbox::readResults(reply, m_error);
+    if (read.ok) {
         const QJsonObject &answer = reply.value;
         const QList<QJsonObject> &items = read.items;
         m_rows->setItems(items);
@@ -453,9 +452,6 @@ QCoro::Task<> ApprovalsInboxScreen::load()
         m_total = int(json::optInteger(answer, QStringLiteral("total")).value_or(items.size()));
         if (kindsChanged)
             rebuildKindChips();
-    } else {
-        m_error = approvals_inbox::failureText(reply.ok ? approvals_inbox::wrongShapeText()
-                                                        : reply.error);
     }
     m_loading = false;
     if (m_error) {

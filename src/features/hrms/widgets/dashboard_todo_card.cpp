@@ -202,8 +202,10 @@ QCoro::Task<send::Outcome> addTodo(QString day, QString text, QString key)
     co_return send::Outcome::done(reply);
 }
 
-// A task of that text the list did not hold before the send.
-QCoro::Task<send::CheckResult> findAdded(QString day, QString text, QList<qint64> before)
+// The check of a send against the day's tasks as the server now holds them; a failed read
+// leaves the outcome unknown.
+QCoro::Task<send::CheckResult> checkTodos(QString day,
+                                          std::function<send::CheckResult(const QJsonArray &)> judge)
 {
     QJsonArray list;
     try {
@@ -214,12 +216,20 @@ QCoro::Task<send::CheckResult> findAdded(QString day, QString text, QList<qint64
         co_return send::CheckResult::unknown(
             app_messages::describeApiError(std::current_exception()));
     }
-    for (const QJsonValue &v : std::as_const(list)) {
-        const QJsonObject todo = v.toObject();
-        if (todo.value(QStringLiteral("text")).toString() == text && !before.contains(idOf(todo)))
-            co_return send::CheckResult::found(todo);
-    }
-    co_return send::CheckResult::notFound();
+    co_return judge(list);
+}
+
+// A task of that text the list did not hold before the send.
+QCoro::Task<send::CheckResult> findAdded(QString day, QString text, QList<qint64> before)
+{
+    return checkTodos(day, [text, before](const QJsonArray &list) {
+        for (const QJsonValue &v : list) {
+            const QJsonObject todo = v.toObject();
+            if (todo.value(QStringLiteral("text")).toString() == text && !before.contains(idOf(todo)))
+                return send::CheckResult::found(todo);
+        }
+        return send::CheckResult::notFound();
+    });
 }
 
 } // namespace
@@ -280,24 +290,17 @@ QCoro::Task<send::Outcome> deleteTodo(qint64 id)
 // when deleted is set).
 QCoro::Task<send::CheckResult> findChanged(QString day, qint64 id, bool done, bool deleted)
 {
-    QJsonArray list;
-    try {
-        auto fetching = HrmsService::fetchTodos(day);
-        QJsonArray got = co_await std::move(fetching);
-        list = std::move(got);
-    } catch (...) {
-        co_return send::CheckResult::unknown(
-            app_messages::describeApiError(std::current_exception()));
-    }
-    for (const QJsonValue &v : std::as_const(list)) {
-        const QJsonObject todo = v.toObject();
-        if (idOf(todo) != id)
-            continue;
-        if (!deleted && isDone(todo) == done)
-            co_return send::CheckResult::found(todo);
-        co_return send::CheckResult::notFound();
-    }
-    co_return deleted ? send::CheckResult::found() : send::CheckResult::notFound();
+    return checkTodos(day, [id, done, deleted](const QJsonArray &list) {
+        for (const QJsonValue &v : list) {
+            const QJsonObject todo = v.toObject();
+            if (idOf(todo) != id)
+                continue;
+            if (!deleted && isDone(todo) == done)
+                return send::CheckResult::found(todo);
+            return send::CheckResult::notFound();
+        }
+        return deleted ? send::CheckResult::found() : send::CheckResult::notFound();
+    });
 }
 
 } // namespace

@@ -34,32 +34,27 @@ QString claimJsonText(const QJsonArray &array)
 
 QCoro::Task<QJsonArray> HrmsService::fetchMyReimbursements()
 {
-    const QString path = QStringLiteral("/reimbursements/");
-    co_return co_await getList(path);
+    return getList(QStringLiteral("/reimbursements/"));
 }
 
 QCoro::Task<QJsonArray> HrmsService::fetchAllReimbursements()
 {
-    const QString path = QStringLiteral("/reimbursements/all/");
-    co_return co_await getList(path);
+    return getList(QStringLiteral("/reimbursements/all/"));
 }
 
 QCoro::Task<QJsonArray> HrmsService::fetchReimbursementApprovalQueue()
 {
-    const QString path = QStringLiteral("/reimbursements/approval-queue/");
-    co_return co_await getList(path);
+    return getList(QStringLiteral("/reimbursements/approval-queue/"));
 }
 
 QCoro::Task<QJsonArray> HrmsService::fetchReimbursementMeetings()
 {
-    const QString path = QStringLiteral("/reimbursements/meetings/");
-    co_return co_await getList(path);
+    return getList(QStringLiteral("/reimbursements/meetings/"));
 }
 
 QCoro::Task<QJsonArray> HrmsService::fetchReimbursementPolicy()
 {
-    const QString path = QStringLiteral("/reimbursements/policy/");
-    co_return co_await getList(path);
+    return getList(QStringLiteral("/reimbursements/policy/"));
 }
 
 QCoro::Task<QJsonArray> HrmsService::saveReimbursementPolicy(QJsonArray policies)
@@ -307,8 +302,7 @@ QCoro::Task<QJsonObject> HrmsService::fetchEmployeeAssetRecord(qint64 employeeId
 
 QCoro::Task<QJsonArray> HrmsService::fetchAssetPolicies()
 {
-    const QString path = QStringLiteral("/asset-policies/");
-    co_return co_await getList(path);
+    return getList(QStringLiteral("/asset-policies/"));
 }
 
 QCoro::Task<> HrmsService::uploadAssetPolicy(QString title, QString description, QString version,

@@ -25,6 +25,29 @@ bool catalogRowActive(const QJsonObject &o)
     return !(v.isBool() && !v.toBool());
 }
 
+// The fields every catalogue row reads alike: the id (none makes the row unreadable), code, label
+// and active unless false.
+template <typename T>
+T catalogRowHead(const QJsonObject &o)
+{
+    T r;
+    r.id = catalogRowId(o);
+    r.code = json::text(o, QStringLiteral("code"));
+    r.label = json::text(o, QStringLiteral("label"));
+    r.isActive = catalogRowActive(o);
+    return r;
+}
+
+// The sum of count over rows.
+template <typename Row, typename Count>
+int catalogSum(const QList<Row> &rows, Count count)
+{
+    int n = 0;
+    for (const Row &r : rows)
+        n += count(r);
+    return n;
+}
+
 // The rows of a list read by T::fromJson; a missing list is empty, anything else unreadable.
 // A row that is no object or cannot be read is left out and added to *skipped.
 template <typename T>
@@ -181,57 +204,36 @@ private:
 
 CatalogProductRow CatalogProductRow::fromJson(const QJsonObject &o, int *)
 {
-    CatalogProductRow r;
-    r.id = catalogRowId(o);
-    r.code = json::text(o, QStringLiteral("code"));
-    r.label = json::text(o, QStringLiteral("label"));
+    CatalogProductRow r = catalogRowHead<CatalogProductRow>(o);
     r.fieldFlag = json::text(o, QStringLiteral("field_flag"));
-    r.isActive = catalogRowActive(o);
     return r;
 }
 
 int CatalogPlatformRow::activeProductCount() const
 {
-    int n = 0;
-    for (const CatalogProductRow &p : products)
-        n += p.isActive ? 1 : 0;
-    return n;
+    return catalogSum(products, [](const CatalogProductRow &p) { return p.isActive ? 1 : 0; });
 }
 
 CatalogPlatformRow CatalogPlatformRow::fromJson(const QJsonObject &o, int *skipped)
 {
-    CatalogPlatformRow r;
-    r.id = catalogRowId(o);
-    r.code = json::text(o, QStringLiteral("code"));
-    r.label = json::text(o, QStringLiteral("label"));
-    r.isActive = catalogRowActive(o);
+    CatalogPlatformRow r = catalogRowHead<CatalogPlatformRow>(o);
     r.products = catalogRows<CatalogProductRow>(o, QStringLiteral("products"), skipped);
     return r;
 }
 
 int CatalogCategoryRow::productCount() const
 {
-    int n = 0;
-    for (const CatalogPlatformRow &p : platforms)
-        n += int(p.products.size());
-    return n;
+    return catalogSum(platforms, [](const CatalogPlatformRow &p) { return int(p.products.size()); });
 }
 
 int CatalogCategoryRow::activeProductCount() const
 {
-    int n = 0;
-    for (const CatalogPlatformRow &p : platforms)
-        n += p.isActive ? p.activeProductCount() : 0;
-    return n;
+    return catalogSum(platforms, [](const CatalogPlatformRow &p) { return p.isActive ? p.activeProductCount() : 0; });
 }
 
 CatalogCategoryRow CatalogCategoryRow::fromJson(const QJsonObject &o, int *skipped)
 {
-    CatalogCategoryRow r;
-    r.id = catalogRowId(o);
-    r.code = json::text(o, QStringLiteral("code"));
-    r.label = json::text(o, QStringLiteral("label"));
-    r.isActive = catalogRowActive(o);
+    CatalogCategoryRow r = catalogRowHead<CatalogCategoryRow>(o);
     r.platforms = catalogRows<CatalogPlatformRow>(o, QStringLiteral("platforms"), skipped);
     return r;
 }

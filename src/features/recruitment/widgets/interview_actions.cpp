@@ -211,6 +211,63 @@ std::optional<QString> typedMeetingLink(const QLineEdit *link, QWidget *error)
     return url;
 }
 
+// The form dialog named name: items in a column under title and icon, its primary button submit.
+WfFormDialog *formDialog(QWidget *context, const QString &name, const QString &title, const QString &icon,
+                         const QList<QWidget *> &items, const QString &submit)
+{
+    WfFormDialog::Options o;
+    o.title = title;
+    o.icon = icon;
+    o.content = column(items);
+    o.submitLabel = submit;
+    auto *dialog = new WfFormDialog(o, context);
+    dialog->setObjectName(name);
+    return dialog;
+}
+
+// Runs the dialog; once it has sent, tells done with the mail note of the server's answer.
+QCoro::Task<bool> runTelling(QWidget *context, WfFormDialog *dialog, Sender s, QString done)
+{
+    QPointer<QWidget> ctx(context);
+    auto t = run(context, dialog);
+    const bool sent = co_await std::move(t);
+    if (sent && ctx)
+        workforce_ui::wfSnack(ctx, done + recruitment_ui::interviewMailNote(*s.answer));
+    co_return sent;
+}
+
+// The interview's mode, round and length fields, named name (the length field unnamed when empty).
+QComboBox *interviewModeBox(const QString &name)
+{
+    auto *mode = new QComboBox;
+    mode->setObjectName(name);
+    mode->addItem(QStringLiteral("Online"), QStringLiteral("ONLINE"));
+    mode->addItem(QStringLiteral("In person"), QStringLiteral("IN_PERSON"));
+    mode->addItem(QStringLiteral("Phone"), QStringLiteral("PHONE"));
+    return mode;
+}
+
+QComboBox *interviewRoundBox(const QString &name)
+{
+    auto *round = new QComboBox;
+    round->setObjectName(name);
+    for (const char *r : {"HR", "TECHNICAL", "MANAGERIAL", "FINAL"})
+        round->addItem(Recruit::roundName(QString::fromLatin1(r)), QString::fromLatin1(r));
+    return round;
+}
+
+QSpinBox *interviewLengthBox(const QString &name, int minutes)
+{
+    auto *length = new QSpinBox;
+    if (!name.isEmpty())
+        length->setObjectName(name);
+    length->setRange(15, 480);
+    length->setSingleStep(15);
+    length->setSuffix(QStringLiteral(" min"));
+    length->setValue(minutes);
+    return length;
+}
+
 // A change of the interview's status whose optional note goes as its feedback, through the
 // dialog of o (named name): the server's answer once sent, none when the dialog was left.
 QCoro::Task<std::optional<QJsonObject>>
@@ -493,7 +550,6 @@ QCoro::Task<bool> cancelOrRescheduleInterview(QWidget *context, QJsonObject inte
 
 QCoro::Task<bool> editInterviewPanel(QWidget *context, QJsonObject interview, QJsonArray employees)
 {
-    QPointer<QWidget> ctx(context);
     QSet<qint64> onPanel;
     std::optional<qint64> lead;
     for (const QJsonObject &m : Recruit::panelOf(interview)) {
@@ -523,43 +579,28 @@ QCoro::Task<bool> editInterviewPanel(QWidget *context, QJsonObject interview, QJ
                               person_name::personLabel(v.toObject()), {}, {}};
     leadPick->setItems(leads);
     leadPick->setValue(QVariant(lead.value_or(0)));
-    auto *mode = new QComboBox;
-    mode->setObjectName(QStringLiteral("panelMode"));
-    mode->addItem(QStringLiteral("Online"), QStringLiteral("ONLINE"));
-    mode->addItem(QStringLiteral("In person"), QStringLiteral("IN_PERSON"));
-    mode->addItem(QStringLiteral("Phone"), QStringLiteral("PHONE"));
+    QComboBox *mode = interviewModeBox(QStringLiteral("panelMode"));
     mode->setCurrentIndex(std::max(0, mode->findData(str(interview, "mode"))));
     auto *link = new QLineEdit(str(interview, "meeting_link"));
     link->setObjectName(QStringLiteral("panelLink"));
     QLabel *linkError = meetingLinkError(QStringLiteral("panelLinkError"));
     auto *venue = new QLineEdit(str(interview, "venue"));
     venue->setObjectName(QStringLiteral("panelVenue"));
-    auto *round = new QComboBox;
-    round->setObjectName(QStringLiteral("panelRound"));
-    for (const char *r : {"HR", "TECHNICAL", "MANAGERIAL", "FINAL"})
-        round->addItem(Recruit::roundName(QString::fromLatin1(r)), QString::fromLatin1(r));
+    QComboBox *round = interviewRoundBox(QStringLiteral("panelRound"));
     round->setCurrentIndex(std::max(0, round->findData(str(interview, "round_type"))));
-    auto *length = new QSpinBox;
-    length->setObjectName(QStringLiteral("panelLength"));
-    length->setRange(15, 480);
-    length->setSingleStep(15);
-    length->setSuffix(QStringLiteral(" min"));
-    length->setValue(int(intOf(interview.value(QStringLiteral("duration_minutes")), 60)));
+    QSpinBox *length =
+        interviewLengthBox(QStringLiteral("panelLength"), int(intOf(interview.value(QStringLiteral("duration_minutes")), 60)));
     items << label(QStringLiteral("Lead"), 12, 600) << leadPick << label(QStringLiteral("Mode"), 12, 600) << mode
           << label(QStringLiteral("Meeting link"), 12, 600) << link << linkError
           << label(QStringLiteral("Venue"), 12, 600) << venue << label(QStringLiteral("Round"), 12, 600) << round
           << label(QStringLiteral("Length"), 12, 600) << length;
-    WfFormDialog::Options o;
-    o.title = QStringLiteral("Interview details");
-    o.icon = QStringLiteral("groups");
-    o.content = column(items);
-    o.submitLabel = QStringLiteral("Save");
-    auto *dialog = new WfFormDialog(o, context);
-    dialog->setObjectName(QStringLiteral("interviewPanelDialog"));
+    const QString save = QStringLiteral("Save");
+    WfFormDialog *dialog = formDialog(context, QStringLiteral("interviewPanelDialog"),
+                                      QStringLiteral("Interview details"), QStringLiteral("groups"), items, save);
     const Sender s = sender(dialog, QStringLiteral("the interview"), QStringLiteral("updated"));
     const qint64 id = intOf(interview.value(QStringLiteral("id")));
     const std::optional<qint64> candidate = candidateOf(interview);
-    dialog->setSubmit(o.submitLabel, [=] {
+    dialog->setSubmit(save, [=] {
         const std::optional<QString> typed = typedMeetingLink(link, linkError);
         if (!typed)
             return;
@@ -592,41 +633,25 @@ QCoro::Task<bool> editInterviewPanel(QWidget *context, QJsonObject interview, QJ
             };
         }, print, check));
     });
-    auto t = run(context, dialog);
-    const bool done = co_await std::move(t);
-    if (done && ctx)
-        workforce_ui::wfSnack(ctx, QStringLiteral("Interview updated") + recruitment_ui::interviewMailNote(*s.answer));
-    co_return done;
+    co_return co_await runTelling(context, dialog, s, QStringLiteral("Interview updated"));
 }
 
 QCoro::Task<bool> bookInterview(QWidget *context, qint64 candidateId, QJsonArray employees)
 {
-    QPointer<QWidget> ctx(context);
     const QTimeZone ist(date_utils::kIstOffsetSeconds);
     auto *when = new QDateTimeEdit;
     date_utils::setIstEditValue(when, QDateTime(date_utils::todayIst().addDays(1), QTime(11, 0), ist));
     when->setObjectName(QStringLiteral("bookTime"));
     when->setDisplayFormat(QStringLiteral("d MMM yyyy, hh:mm AP 'IST'"));
     when->setCalendarPopup(true);
-    auto *round = new QComboBox;
-    round->setObjectName(QStringLiteral("bookRound"));
-    for (const char *r : {"HR", "TECHNICAL", "MANAGERIAL", "FINAL"})
-        round->addItem(Recruit::roundName(QString::fromLatin1(r)), QString::fromLatin1(r));
-    auto *mode = new QComboBox;
-    mode->setObjectName(QStringLiteral("bookMode"));
-    mode->addItem(QStringLiteral("Online"), QStringLiteral("ONLINE"));
-    mode->addItem(QStringLiteral("In person"), QStringLiteral("IN_PERSON"));
-    mode->addItem(QStringLiteral("Phone"), QStringLiteral("PHONE"));
+    QComboBox *round = interviewRoundBox(QStringLiteral("bookRound"));
+    QComboBox *mode = interviewModeBox(QStringLiteral("bookMode"));
     auto *link = new QLineEdit;
     link->setObjectName(QStringLiteral("bookLink"));
     QLabel *linkError = meetingLinkError({});
     auto *venue = new QLineEdit;
     venue->setObjectName(QStringLiteral("bookVenue"));
-    auto *length = new QSpinBox;
-    length->setRange(15, 480);
-    length->setSingleStep(15);
-    length->setValue(45);
-    length->setSuffix(QStringLiteral(" min"));
+    QSpinBox *length = interviewLengthBox({}, 45);
     QList<QWidget *> items{label(QStringLiteral("When"), 12, 600), when, label(QStringLiteral("Round"), 12, 600), round,
                            label(QStringLiteral("Mode"), 12, 600), mode, label(QStringLiteral("Meeting link"), 12, 600),
                            link, linkError, label(QStringLiteral("Venue"), 12, 600), venue,
@@ -639,15 +664,11 @@ QCoro::Task<bool> bookInterview(QWidget *context, qint64 candidateId, QJsonArray
         boxes << qMakePair(intOf(v.toObject().value(QStringLiteral("id"))), box);
         items << box;
     }
-    WfFormDialog::Options o;
-    o.title = QStringLiteral("Book an interview");
-    o.icon = QStringLiteral("event_available");
-    o.content = column(items);
-    o.submitLabel = QStringLiteral("Book");
-    auto *dialog = new WfFormDialog(o, context);
-    dialog->setObjectName(QStringLiteral("bookInterviewDialog"));
+    const QString book = QStringLiteral("Book");
+    WfFormDialog *dialog = formDialog(context, QStringLiteral("bookInterviewDialog"),
+                                      QStringLiteral("Book an interview"), QStringLiteral("event_available"), items, book);
     const Sender s = sender(dialog, QStringLiteral("the interview"), QStringLiteral("booked"));
-    dialog->setSubmit(o.submitLabel, [=] {
+    dialog->setSubmit(book, [=] {
         const std::optional<QString> typed = typedMeetingLink(link, linkError);
         if (!typed)
             return;
@@ -683,11 +704,7 @@ QCoro::Task<bool> bookInterview(QWidget *context, qint64 candidateId, QJsonArray
             };
         }, print, check));
     });
-    auto t = run(context, dialog);
-    const bool done = co_await std::move(t);
-    if (done && ctx)
-        workforce_ui::wfSnack(ctx, QStringLiteral("Interview booked") + recruitment_ui::interviewMailNote(*s.answer));
-    co_return done;
+    co_return co_await runTelling(context, dialog, s, QStringLiteral("Interview booked"));
 }
 
 QCoro::Task<> runInterviewAction(QWidget *context, int which, QJsonObject interview,

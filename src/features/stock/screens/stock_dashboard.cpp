@@ -71,6 +71,31 @@ QString refusalMessage(const CrmOutcome &outcome, const QString &fallback)
     return message.isEmpty() ? fallback : message;
 }
 
+// A movement's body: its batch and quantity over the parties' own fields.
+QJsonObject stockMoveBody(qint64 batchId, qint64 quantity, QJsonObject fields)
+{
+    fields.insert(QStringLiteral("batch"), batchId);
+    fields.insert(QStringLiteral("quantity"), quantity);
+    return fields;
+}
+
+QJsonValue stockMoveRate(std::optional<double> rate)
+{
+    return rate ? QJsonValue(*rate) : QJsonValue(QJsonValue::Null);
+}
+
+// "12 stock allocated successfully"
+QString stockMovedText(qint64 quantity, const QString &moved)
+{
+    return QString::number(quantity) + QStringLiteral(" stock ") + moved + QStringLiteral(" successfully");
+}
+
+// "Could not allocate stock. Please try again."
+QString stockMoveFailedText(const QString &move)
+{
+    return QStringLiteral("Could not ") + move + QStringLiteral(" stock. Please try again.");
+}
+
 } // namespace
 
 StockDashboard::StockDashboard(QWidget *parent) : QWidget(parent)
@@ -477,16 +502,11 @@ QCoro::Task<send::Outcome> StockDashboard::finishAction(CrmOutcome outcome, QStr
 QCoro::Task<send::Outcome> StockDashboard::allocate(qint64 batchId, qint64 userId, qint64 quantity,
                                                     std::optional<double> rate, QString key)
 {
-    QJsonObject body;
-    body.insert(QStringLiteral("batch"), batchId);
-    body.insert(QStringLiteral("user"), userId);
-    body.insert(QStringLiteral("quantity"), quantity);
-    body.insert(QStringLiteral("rate"), rate ? QJsonValue(*rate) : QJsonValue(QJsonValue::Null));
+    const QJsonObject body = stockMoveBody(
+        batchId, quantity, {{QStringLiteral("user"), userId}, {QStringLiteral("rate"), stockMoveRate(rate)}});
     const CrmOutcome outcome = co_await CRMService::allocateBatch(body, key);
-    const QString done =
-        QString::number(quantity) + QStringLiteral(" stock allocated successfully");
-    const QString failed = QStringLiteral("Could not allocate stock. Please try again.");
-    co_return co_await finishAction(outcome, done, failed);
+    co_return co_await finishAction(outcome, stockMovedText(quantity, QStringLiteral("allocated")),
+                                    stockMoveFailedText(QStringLiteral("allocate")));
 }
 
 QCoro::Task<send::Outcome> StockDashboard::transferStock(qint64 batchId, qint64 fromUserId,
@@ -494,30 +514,22 @@ QCoro::Task<send::Outcome> StockDashboard::transferStock(qint64 batchId, qint64 
                                                          std::optional<double> rate,
                                                          QString key)
 {
-    QJsonObject body;
-    body.insert(QStringLiteral("batch"), batchId);
-    body.insert(QStringLiteral("from_user"), fromUserId);
-    body.insert(QStringLiteral("to_user"), toUserId);
-    body.insert(QStringLiteral("quantity"), quantity);
-    body.insert(QStringLiteral("rate"), rate ? QJsonValue(*rate) : QJsonValue(QJsonValue::Null));
+    const QJsonObject body = stockMoveBody(batchId, quantity,
+                                           {{QStringLiteral("from_user"), fromUserId},
+                                            {QStringLiteral("to_user"), toUserId},
+                                            {QStringLiteral("rate"), stockMoveRate(rate)}});
     const CrmOutcome outcome = co_await CRMService::transferStock(body, key);
-    const QString done =
-        QString::number(quantity) + QStringLiteral(" stock transferred successfully");
-    const QString failed = QStringLiteral("Could not transfer stock. Please try again.");
-    co_return co_await finishAction(outcome, done, failed);
+    co_return co_await finishAction(outcome, stockMovedText(quantity, QStringLiteral("transferred")),
+                                    stockMoveFailedText(QStringLiteral("transfer")));
 }
 
 QCoro::Task<send::Outcome> StockDashboard::returnStock(qint64 batchId, qint64 userId,
                                                        qint64 quantity, QString key)
 {
-    QJsonObject body;
-    body.insert(QStringLiteral("batch"), batchId);
-    body.insert(QStringLiteral("user_id"), userId);
-    body.insert(QStringLiteral("quantity"), quantity);
+    const QJsonObject body = stockMoveBody(batchId, quantity, {{QStringLiteral("user_id"), userId}});
     const CrmOutcome outcome = co_await CRMService::returnStock(body, key);
-    const QString done = QString::number(quantity) + QStringLiteral(" stock returned successfully");
-    const QString failed = QStringLiteral("Could not return stock. Please try again.");
-    co_return co_await finishAction(outcome, done, failed);
+    co_return co_await finishAction(outcome, stockMovedText(quantity, QStringLiteral("returned")),
+                                    stockMoveFailedText(QStringLiteral("return")));
 }
 
 QCoro::Task<send::CheckResult> StockDashboard::movementLanded(qint64 batchId, qint64 userId,
@@ -614,6 +626,16 @@ QCoro::Task<bool> StockDashboard::mayMove(std::optional<StockUserAllocation> all
     co_return allowed;
 }
 
+QCoro::Task<std::shared_ptr<QPointer<SheetHost>>>
+StockDashboard::movementSheet(std::optional<StockUserAllocation> allocation)
+{
+    QPointer<StockDashboard> self(this);
+    const bool allowed = co_await mayMove(allocation);
+    if (!allowed || !self)
+        co_return std::shared_ptr<QPointer<SheetHost>>();
+    co_return std::make_shared<QPointer<SheetHost>>();
+}
+
 stock_sheets::UserLookup StockDashboard::userLookup()
 {
     QPointer<StockDashboard> self(this);
@@ -623,11 +645,9 @@ stock_sheets::UserLookup StockDashboard::userLookup()
 QCoro::Task<> StockDashboard::openAssign()
 {
     QPointer<StockDashboard> self(this);
-    const std::optional<StockUserAllocation> none;
-    const bool allowed = co_await mayMove(none);
-    if (!allowed || !self)
+    const auto sheet = co_await movementSheet(std::nullopt);
+    if (!sheet)
         co_return;
-    auto sheet = std::make_shared<QPointer<SheetHost>>();
     stock_sheets::AllocateAction action = [self, sheet](qint64 b, qint64 u, qint64 q,
                                                         std::optional<double> r, QString key) {
         return relay(self, sheet, self ? self->allocate(b, u, q, r, key) : nothing());
@@ -639,11 +659,9 @@ QCoro::Task<> StockDashboard::openAssign()
 QCoro::Task<> StockDashboard::openTransfer(StockUserAllocation allocation)
 {
     QPointer<StockDashboard> self(this);
-    const std::optional<StockUserAllocation> own = allocation;
-    const bool allowed = co_await mayMove(own);
-    if (!allowed || !self)
+    const auto sheet = co_await movementSheet(allocation);
+    if (!sheet)
         co_return;
-    auto sheet = std::make_shared<QPointer<SheetHost>>();
     stock_sheets::TransferAction action = [self, sheet](qint64 b, qint64 from, qint64 to, qint64 q,
                                                         std::optional<double> r, QString key) {
         return relay(self, sheet,
@@ -656,11 +674,9 @@ QCoro::Task<> StockDashboard::openTransfer(StockUserAllocation allocation)
 QCoro::Task<> StockDashboard::openReturn(StockUserAllocation allocation)
 {
     QPointer<StockDashboard> self(this);
-    const std::optional<StockUserAllocation> own = allocation;
-    const bool allowed = co_await mayMove(own);
-    if (!allowed || !self)
+    const auto sheet = co_await movementSheet(allocation);
+    if (!sheet)
         co_return;
-    auto sheet = std::make_shared<QPointer<SheetHost>>();
     stock_sheets::ReturnAction action = [self, sheet](qint64 b, qint64 u, qint64 q, QString key) {
         return relay(self, sheet, self ? self->returnStock(b, u, q, key) : nothing());
     };

@@ -108,6 +108,10 @@ private:
     // The entry check of a movement: the right, or for a user's stock its owner; a refusal
     // is shown.
     QCoro::Task<bool> mayMove(std::optional<StockUserAllocation> allocation);
+    // The slot of the sheet a movement opens once mayMove allows it; none when it does not or
+    // the desk is gone meanwhile.
+    QCoro::Task<std::shared_ptr<QPointer<SheetHost>>>
+    movementSheet(std::optional<StockUserAllocation> allocation);
     stock_sheets::UserLookup userLookup();
     void wirePanel();
     void dropPanel();
