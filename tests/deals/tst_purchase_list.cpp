@@ -188,6 +188,22 @@ private slots:
         QCOMPARE(m_model->index(1, ActionColumn).data(ActionsRole).toInt(), reversed);
     }
 
+    // A permission change repaints the action cells of every row in one notice; setting the
+    // same permissions again, or any on an empty list, tells the views nothing.
+    void permissionChangeRepaintsTheActions()
+    {
+        QSignalSpy changed(m_model, &QAbstractItemModel::dataChanged);
+        m_model->setPermissions(true, false);
+        QCOMPARE(changed.size(), 0);
+        fill({purchase(1), purchase(2), purchase(3)});
+        m_model->setPermissions(true, true);
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(changed[0][0].toModelIndex(), m_model->index(0, ActionColumn));
+        QCOMPARE(changed[0][1].toModelIndex(), m_model->index(2, ActionColumn));
+        m_model->setPermissions(true, true);
+        QCOMPARE(changed.size(), 1);
+    }
+
     // The delegate keeps the texts it shaped and wrapped: a changed cell paints as a fresh
     // delegate paints it, and so does a cell painted again after many others.
     void keptCellTextsFollowTheirCells()

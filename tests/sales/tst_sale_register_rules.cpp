@@ -170,6 +170,21 @@ private slots:
         QCOMPARE(proxy.rowCount(), passes ? 1 : 0);
     }
 
+    // The compact row shows its buttons in the cells: a permission change repaints every cell.
+    void permissionChangeRepaintsEveryCell()
+    {
+        SaleRegisterModel model(false);
+        model.setRows(QList<SaleRegisterRow>{saleRegisterRow(saleRegisterSale(1, {})),
+                                             saleRegisterRow(saleRegisterSale(2, {}))});
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        model.setPermissions(true, false);
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(changed[0][0].toModelIndex(), model.index(0, 0));
+        QCOMPARE(changed[0][1].toModelIndex(), model.index(1, model.columnCount() - 1));
+        model.setPermissions(true, false);
+        QCOMPARE(changed.size(), 1);
+    }
+
     // Dates and amounts are formatted for the roles that show them, and only those.
     void shownCellTexts()
     {

@@ -1,5 +1,7 @@
 #include "features/payments/payment_detail_look.h"
 
+#include "features/payments/payment_status_colors.h"
+
 #include <QFontMetrics>
 
 namespace payment_detail_look {
@@ -9,15 +11,7 @@ using purchase_look::tint;
 
 QRgb statusColor(const QString &status)
 {
-    if (status == QLatin1String("APPROVED"))
-        return approved;
-    if (status == QLatin1String("PENDING"))
-        return pending;
-    if (status == QLatin1String("REJECTED"))
-        return rejected;
-    if (status == QLatin1String("REVERSED"))
-        return reversed;
-    return otherStatus;
+    return paymentStatusColor(status, {approved, pending, rejected, reversed, otherStatus});
 }
 
 pill::Style statusChipStyle(const QString &status, const QFont &font)

@@ -1,18 +1,12 @@
 #include "features/payments/payment_register_look.h"
 
+#include "features/payments/payment_status_colors.h"
+
 namespace payment_register_look {
 
 QRgb statusColor(const QString &status)
 {
-    if (status == QLatin1String("APPROVED"))
-        return approved;
-    if (status == QLatin1String("PENDING"))
-        return pending;
-    if (status == QLatin1String("REJECTED"))
-        return rejected;
-    if (status == QLatin1String("REVERSED"))
-        return reversed;
-    return otherStatus;
+    return paymentStatusColor(status, {approved, pending, rejected, reversed, otherStatus});
 }
 
 QRgb payeeColor(const QString &payeeKind)

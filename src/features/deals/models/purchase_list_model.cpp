@@ -8,7 +8,6 @@
 #include "core/utils/currency_format.h"
 #include "core/utils/date_utils.h"
 #include "core/utils/money.h"
-#include "features/deals/models/register_filters.h"
 #include "features/deals/purchase_list_look.h"
 
 #include <QDateTime>
@@ -303,7 +302,7 @@ bool passesFilters(const SharePurchase &p, const Filters &f)
 
 using namespace purchase_list;
 
-PurchaseListModel::PurchaseListModel(QObject *parent) : RegisterModel(parent) {}
+PurchaseListModel::PurchaseListModel(QObject *parent) : DealRegisterModel(parent) {}
 
 int PurchaseListModel::rowCount(const QModelIndex &parent) const
 {
@@ -463,9 +462,9 @@ QVariant PurchaseListModel::sortKeyOf(const SharePurchase &p, int column)
 int PurchaseListModel::actionsOf(const SharePurchase &p) const
 {
     int flags = 0;
-    if (m_canReverse && p.status == QLatin1String("APPROVED"))
+    if (canReverse() && p.status == QLatin1String("APPROVED"))
         flags |= ReverseAction;
-    if (m_canDelete)
+    if (canDelete())
         flags |= DeleteAction;
     return flags;
 }
@@ -569,7 +568,7 @@ QVariant PurchaseListModel::data(const QModelIndex &index, int role) const
             return *p.buyDealNotePdf;
         return {};
     case BusyRole:
-        return m_busy.contains(p.id);
+        return isBusy(p.id);
     case PlaceholderRole:
         return column == DealCodeColumn ? QStringLiteral("-") : QVariant();
     case Qt::ForegroundRole:
@@ -687,30 +686,19 @@ bool PurchaseListModel::removePurchase(qint64 id)
     return true;
 }
 
-void PurchaseListModel::setBusy(qint64 id, bool busy)
+int PurchaseListModel::firstButtonColumn() const
 {
-    purchase_list::setRowBusy(*this, m_busy, id, busy);
+    return ActionColumn;
 }
 
-void PurchaseListModel::setPermissions(bool canReverse, bool canDelete)
+int PurchaseListModel::lastButtonColumn() const
 {
-    if (canReverse == m_canReverse && canDelete == m_canDelete)
-        return;
-    m_canReverse = canReverse;
-    m_canDelete = canDelete;
-    if (!m_purchases.isEmpty())
-        emit dataChanged(index(0, ActionColumn), index(rowCount() - 1, ActionColumn));
+    return ActionColumn;
 }
 
 // ---- Proxy
 
-PurchaseListProxy::PurchaseListProxy(QObject *parent) : RegisterProxy(parent) {}
-
-void PurchaseListProxy::setFilters(const Filters &filters)
-{
-    if (const std::optional<bool> othersChanged = register_filters::adopt(m_filters, filters))
-        refresh(filters.query, *othersChanged);
-}
+PurchaseListProxy::PurchaseListProxy(QObject *parent) : FilteredProxy(parent) {}
 
 QList<SharePurchase> PurchaseListProxy::shownPurchases() const
 {

@@ -6,9 +6,9 @@
 // (core/register): large answers are read off the UI thread, searches narrow as the query
 // grows and sorting uses cached keys.
 
-#include "core/register/register_model.h"
-#include "core/register/register_proxy.h"
 #include "core/register/row_reader.h"
+#include "features/deals/models/deal_register_model.h"
+#include "features/deals/models/register_filters.h"
 #include "features/deals/models/share_purchase.h"
 
 #include <QDate>
@@ -149,7 +149,7 @@ template <typename Model> void setRowBusy(Model &model, QSet<qint64> &busy, qint
 
 } // namespace purchase_list
 
-class PurchaseListModel : public RegisterModel
+class PurchaseListModel : public DealRegisterModel
 {
     Q_OBJECT
 public:
@@ -175,53 +175,36 @@ public:
     const QList<SharePurchase> &purchases() const { return m_purchases; }
     const SharePurchase &purchaseAt(int row) const { return m_purchases.at(row); }
     // The row of the purchase with that id, -1 when none.
-    int rowOf(qint64 id) const;
+    int rowOf(qint64 id) const override;
 
     // Sets a purchase's delivery status in place and drops its cached search index.
     void setDeliveryStatus(qint64 id, const QString &status);
     // Removes the purchase with that id; false when there is none.
     bool removePurchase(qint64 id);
 
-    // Which row buttons are offered.
-    void setPermissions(bool canReverse, bool canDelete);
-    bool canReverse() const { return m_canReverse; }
-    bool canDelete() const { return m_canDelete; }
-
-    // Marks a purchase whose request is under way.
-    void setBusy(qint64 id, bool busy);
-    bool isBusy(qint64 id) const { return m_busy.contains(id); }
-
-    // Whether the search index of the purchase with that id is built (searchIndex(row) gives
-    // it, built on first need).
-    bool isIndexCached(qint64 id) const { return hasSearchIndex(rowOf(id)); }
-
     QList<QByteArray> searchTokens(const QString &query) const override;
     QVariant sortKey(int row, int column) const override;
 
 protected:
     QString buildSearchIndex(int row) const override;
+    int firstButtonColumn() const override;
+    int lastButtonColumn() const override;
 
 private:
     static QVariant display(const SharePurchase &p, int column);
     int actionsOf(const SharePurchase &p) const;
 
     QList<SharePurchase> m_purchases;
-    QSet<qint64> m_busy;
-    bool m_canReverse = false;
-    bool m_canDelete = false;
 };
 
 // The rows the report shows: those that pass the search and the filters, in the server's
 // order, or sorted by the clicked column (numbers by value, texts by character codes, dates by
 // time; equal keys in the server's order).
-class PurchaseListProxy : public RegisterProxy
+class PurchaseListProxy : public register_filters::FilteredProxy<purchase_list::Filters>
 {
     Q_OBJECT
 public:
     explicit PurchaseListProxy(QObject *parent = nullptr);
-
-    const purchase_list::Filters &filters() const { return m_filters; }
-    void setFilters(const purchase_list::Filters &filters);
 
     // The shown purchases, in the order shown.
     QList<SharePurchase> shownPurchases() const;
@@ -229,7 +212,4 @@ public:
 protected:
     // The filters besides the search.
     bool acceptsRow(int sourceRow) const override;
-
-private:
-    purchase_list::Filters m_filters;
 };

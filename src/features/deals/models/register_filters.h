@@ -1,7 +1,7 @@
 #pragma once
 
 // The filter plumbing the deal registers' proxies share: taking new filters (the search apart
-// from the others) and the shown rows in the order shown.
+// from the others), a proxy that holds them, and the shown rows in the order shown.
 
 #include "core/register/register_proxy.h"
 
@@ -22,6 +22,31 @@ template <typename Filters> std::optional<bool> adopt(Filters &current, const Fi
     current = next;
     return othersChanged;
 }
+
+// A register proxy over Filters (with their search text in query): new filters refresh it
+// once, asking acceptsRow() again only when more than the search changed.
+template <typename Filters> class FilteredProxy : public RegisterProxy
+{
+public:
+    using RegisterProxy::RegisterProxy;
+
+    const Filters &filters() const { return m_filters; }
+    void setFilters(const Filters &filters)
+    {
+        const std::optional<bool> othersChanged = adopt(m_filters, filters);
+        if (!othersChanged)
+            return;
+        if (*othersChanged)
+            filtersChanged(m_filters);
+        refresh(filters.query, *othersChanged);
+    }
+
+protected:
+    // Runs before the refresh when more than the search changed.
+    virtual void filtersChanged(const Filters &) {}
+
+    Filters m_filters;
+};
 
 // The proxy's shown rows, read from its source model with rowAt, in the order shown; none when
 // the source is not a Model.

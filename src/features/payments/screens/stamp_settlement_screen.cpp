@@ -18,6 +18,7 @@
 #include "core/widgets/spinner.h"
 #include "features/crm_client/services/crm_send.h"
 #include "features/crm_client/services/crm_service.h"
+#include "features/deals/widgets/cards_or_table.h"
 #include "features/deals/widgets/purchase_list_widgets.h"
 #include "features/payments/models/stamp_settlement_model.h"
 #include "features/payments/stamp_look.h"
@@ -44,6 +45,11 @@
 #include <algorithm>
 
 using namespace stamp_desk;
+
+// The body stack follows the shared page order.
+static_assert(int(StampSettlementScreen::EmptyBody) == cards_or_table::EmptyPage &&
+              int(StampSettlementScreen::CardsBody) == cards_or_table::CardsPage &&
+              int(StampSettlementScreen::TableBody) == cards_or_table::TablePage);
 
 namespace {
 
@@ -526,11 +532,8 @@ QCoro::Task<> StampSettlementScreen::pickBound(bool from)
 void StampSettlementScreen::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    const bool narrow = event->size().width() < stamp_look::narrowBelow;
-    if (narrow != m_narrow) {
-        m_narrow = narrow;
+    if (cards_or_table::followWidth(event, stamp_look::narrowBelow, m_narrow))
         refresh();
-    }
 }
 
 void StampSettlementScreen::showPage()
@@ -617,13 +620,8 @@ void StampSettlementScreen::refresh()
             QStringLiteral("No stamp duty matches the filters."),
             QStringLiteral("Every approved deal carries stamp duty — none at nil.")};
         m_emptyText->setText(empty[int(f.view)]);
-        m_body->setCurrentIndex(EmptyBody);
-    } else if (m_narrow) {
-        rebuildCards();
-        m_body->setCurrentIndex(CardsBody);
-    } else {
-        m_body->setCurrentIndex(TableBody);
     }
+    cards_or_table::show(m_body, shown, m_narrow, [this] { rebuildCards(); });
     if (!m_narrow || shown == 0) {
         for (const QPointer<QWidget> &c : std::as_const(m_cardWidgets)) {
             if (c)

@@ -8,7 +8,6 @@
 #include "core/utils/date_utils.h"
 #include "core/utils/money.h"
 #include "features/deals/models/purchase_list_model.h"
-#include "features/deals/models/register_filters.h"
 #include "features/sales/sale_register_look.h"
 
 #include <QColor>
@@ -669,7 +668,7 @@ Hit signedNoteHit(const ShareSale &s)
 } // namespace
 
 SaleRegisterModel::SaleRegisterModel(bool marginMode, QObject *parent)
-    : RegisterModel(parent), m_marginMode(marginMode), m_columns(columnsFor(false, marginMode))
+    : DealRegisterModel(parent), m_marginMode(marginMode), m_columns(columnsFor(false, marginMode))
 {}
 
 int SaleRegisterModel::rowCount(const QModelIndex &parent) const
@@ -992,9 +991,9 @@ QVariant SaleRegisterModel::cell(const SaleRegisterRow &row, int rowIndex, const
             QVariantList list;
             if (s.status == QLatin1String("PENDING"))
                 list << int(Hit::Approve);
-            if (m_canReverse && s.status == QLatin1String("APPROVED"))
+            if (canReverse() && s.status == QLatin1String("APPROVED"))
                 list << int(Hit::Reverse);
-            if (m_canDelete)
+            if (canDelete())
                 list << int(Hit::Delete);
             if (s.status != QLatin1String("PENDING") && s.status != QLatin1String("REVERSED"))
                 list << int(Hit::Verified);
@@ -1068,7 +1067,7 @@ QVariant SaleRegisterModel::cell(const SaleRegisterRow &row, int rowIndex, const
             return s.status;
         }
         QVariantList list = hits({Hit::Text});
-        if (m_canReverse && s.status == QLatin1String("APPROVED"))
+        if (canReverse() && s.status == QLatin1String("APPROVED"))
             list << int(Hit::Reverse);
         return buttons(list, s.status, color, theme::weightBold);
     }
@@ -1113,14 +1112,14 @@ void SaleRegisterModel::setAdmin(bool admin)
     endResetModel();
 }
 
-void SaleRegisterModel::setPermissions(bool canReverse, bool canDelete)
+int SaleRegisterModel::firstButtonColumn() const
 {
-    if (canReverse == m_canReverse && canDelete == m_canDelete)
-        return;
-    m_canReverse = canReverse;
-    m_canDelete = canDelete;
-    if (!m_rows.isEmpty())
-        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+    return 0;
+}
+
+int SaleRegisterModel::lastButtonColumn() const
+{
+    return columnCount() - 1;
 }
 
 void SaleRegisterModel::setRows(const QList<SaleRegisterRow> &rows)
@@ -1180,11 +1179,6 @@ void SaleRegisterModel::addDelivered(qint64 id, qint64 quantity)
     rowChanged(row);
 }
 
-void SaleRegisterModel::setBusy(qint64 id, bool busy)
-{
-    purchase_list::setRowBusy(*this, m_busy, id, busy);
-}
-
 QList<QByteArray> SaleRegisterModel::searchTokens(const QString &query) const
 {
     QList<QByteArray> tokens;
@@ -1209,16 +1203,11 @@ QString SaleRegisterModel::buildSearchIndex(int row) const
 
 // ---- Proxy
 
-SaleRegisterProxy::SaleRegisterProxy(QObject *parent) : RegisterProxy(parent) {}
+SaleRegisterProxy::SaleRegisterProxy(QObject *parent) : FilteredProxy(parent) {}
 
-void SaleRegisterProxy::setFilters(const Filters &filters)
+void SaleRegisterProxy::filtersChanged(const Filters &filters)
 {
-    const std::optional<bool> othersChanged = register_filters::adopt(m_filters, filters);
-    if (!othersChanged)
-        return;
-    if (*othersChanged)
-        m_match = sale_register::FilterMatch(filters);
-    refresh(filters.query, *othersChanged);
+    m_match = sale_register::FilterMatch(filters);
 }
 
 QList<SaleRegisterRow> SaleRegisterProxy::shownRows() const

@@ -6,9 +6,9 @@
 // large answers are read off the UI thread with each row's search index, and the proxy applies
 // the search and the eight filters.
 
-#include "core/register/register_model.h"
-#include "core/register/register_proxy.h"
 #include "core/register/row_reader.h"
+#include "features/deals/models/deal_register_model.h"
+#include "features/deals/models/register_filters.h"
 #include "features/sales/models/share_sale.h"
 
 #include <QDate>
@@ -209,7 +209,7 @@ QString tipOf(Hit hit);
 
 } // namespace sale_register
 
-class SaleRegisterModel : public RegisterModel
+class SaleRegisterModel : public DealRegisterModel
 {
     Q_OBJECT
 public:
@@ -225,10 +225,6 @@ public:
     bool isAdmin() const { return m_admin; }
     // Switches between the compact and the full row (a reset of the columns).
     void setAdmin(bool admin);
-    // Which row buttons are offered.
-    void setPermissions(bool canReverse, bool canDelete);
-    bool canReverse() const { return m_canReverse; }
-    bool canDelete() const { return m_canDelete; }
     const QList<sale_register::ColumnDef> &columns() const { return m_columns; }
     int columnOf(const QString &key) const;
 
@@ -239,7 +235,7 @@ public:
     const QList<SaleRegisterRow> &rows() const { return m_rows; }
     const SaleRegisterRow &rowAt(int row) const { return m_rows.at(row); }
     // The row of the sale with that id, -1 when none.
-    int rowOf(qint64 id) const;
+    int rowOf(qint64 id) const override;
 
     // In-place changes of a sale (its cached search index is dropped).
     void setDeliveryStatus(qint64 id, const QString &status);
@@ -247,16 +243,14 @@ public:
     // whole quantity is delivered.
     void addDelivered(qint64 id, qint64 quantity);
 
-    // Marks a sale whose request is under way (its buttons do nothing meanwhile).
-    void setBusy(qint64 id, bool busy);
-    bool isBusy(qint64 id) const { return m_busy.contains(id); }
-    bool isIndexCached(qint64 id) const { return hasSearchIndex(rowOf(id)); }
-
     QList<QByteArray> searchTokens(const QString &query) const override;
     QVariant sortKey(int row, int column) const override;
 
 protected:
     QString buildSearchIndex(int row) const override;
+    // Every column: the compact row shows its buttons in the cells.
+    int firstButtonColumn() const override;
+    int lastButtonColumn() const override;
 
 private:
     QVariant cell(const SaleRegisterRow &row, int rowIndex, const QString &key, int role) const;
@@ -264,32 +258,27 @@ private:
 
     bool m_marginMode = false;
     bool m_admin = false;
-    bool m_canReverse = false;
-    bool m_canDelete = false;
     QList<sale_register::ColumnDef> m_columns;
     QList<SaleRegisterRow> m_rows;
-    QSet<qint64> m_busy;
 };
 
 // The rows the register shows: those that pass the search and the filters, in the server's
 // order.
-class SaleRegisterProxy : public RegisterProxy
+class SaleRegisterProxy : public register_filters::FilteredProxy<sale_register::Filters>
 {
     Q_OBJECT
 public:
     explicit SaleRegisterProxy(QObject *parent = nullptr);
-
-    const sale_register::Filters &filters() const { return m_filters; }
-    void setFilters(const sale_register::Filters &filters);
 
     // The shown rows, in the order shown.
     QList<SaleRegisterRow> shownRows() const;
 
 protected:
     bool acceptsRow(int sourceRow) const override;
+    // The match is built again for the new filters.
+    void filtersChanged(const sale_register::Filters &filters) override;
 
 private:
-    sale_register::Filters m_filters;
     sale_register::FilterMatch m_match;
 };
 

@@ -10,6 +10,7 @@
 #include "core/widgets/resizable_data_table.h"
 #include "core/widgets/screen_layout.h"
 #include "features/crm_client/services/crm_service.h"
+#include "features/deals/widgets/cards_or_table.h"
 #include "features/deals/widgets/purchase_list_widgets.h"
 #include "features/sales/models/due_payments_model.h"
 #include "features/sales/transfer_look.h"
@@ -28,6 +29,11 @@
 #include <QStackedWidget>
 #include <QTableView>
 #include <QVBoxLayout>
+
+// The body stack follows the shared page order.
+static_assert(int(PendingReceivablesScreen::EmptyBody) == cards_or_table::EmptyPage &&
+              int(PendingReceivablesScreen::CardsBody) == cards_or_table::CardsPage &&
+              int(PendingReceivablesScreen::TableBody) == cards_or_table::TablePage);
 
 namespace {
 
@@ -213,11 +219,8 @@ QList<QWidget *> PendingReceivablesScreen::cards() const
 void PendingReceivablesScreen::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    const bool narrow = event->size().width() < transfer_look::narrowBelow;
-    if (narrow != m_narrow) {
-        m_narrow = narrow;
+    if (cards_or_table::followWidth(event, transfer_look::narrowBelow, m_narrow))
         refreshBody();
-    }
 }
 
 void PendingReceivablesScreen::refreshBody()
@@ -234,14 +237,7 @@ void PendingReceivablesScreen::refreshBody()
                      (n == 1 ? QStringLiteral(" Deal") : QStringLiteral(" Deals")) +
                      QStringLiteral(" Due"));
     m_total->setText(currency_format::formatPaiseSymbol(m_model->totalDuePaise()));
-    if (n == 0) {
-        m_body->setCurrentIndex(EmptyBody);
-    } else if (m_narrow) {
-        rebuildCards();
-        m_body->setCurrentIndex(CardsBody);
-    } else {
-        m_body->setCurrentIndex(TableBody);
-    }
+    cards_or_table::show(m_body, n, m_narrow, [this] { rebuildCards(); });
 }
 
 void PendingReceivablesScreen::rebuildCards()
