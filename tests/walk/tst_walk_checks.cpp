@@ -14,6 +14,7 @@
 #include <QStringListModel>
 #include <QScrollBar>
 #include <QListView>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -57,6 +58,21 @@ public:
 
 private:
     bool m_optionWidth;
+};
+
+// A button that draws its own face, its text in the whole of it.
+class PaintedButton : public QPushButton
+{
+    Q_OBJECT
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.drawText(rect(), Qt::AlignCenter, text());
+    }
 };
 
 } // namespace
@@ -198,6 +214,7 @@ private slots:
         const QString field = QStringLiteral("clipped|page/field");
         QTest::newRow("button, roomy") << QStringLiteral("QPushButton") << false << QStringList();
         QTest::newRow("button in a low bar") << QStringLiteral("QPushButton") << true << QStringList{button};
+        QTest::newRow("self-painted button in a low bar") << QStringLiteral("PaintedButton") << true << QStringList();
         QTest::newRow("line edit, roomy") << QStringLiteral("QLineEdit") << false << QStringList();
         QTest::newRow("line edit, low") << QStringLiteral("QLineEdit") << true << QStringList{field};
         QTest::newRow("plain text edit, roomy") << QStringLiteral("QPlainTextEdit") << false << QStringList();
@@ -216,8 +233,9 @@ private slots:
         auto *layout = new QVBoxLayout(&window);
         QWidget *w = nullptr;
         int low = 36; // the padding and border take 34 of it
-        if (type == QLatin1String("QPushButton")) {
-            w = new QPushButton(QStringLiteral("Save"), &window);
+        if (type == QLatin1String("QPushButton") || type == QLatin1String("PaintedButton")) {
+            w = type == QLatin1String("QPushButton") ? new QPushButton(QStringLiteral("Save"), &window)
+                                                     : new PaintedButton(QStringLiteral("Save"), &window);
             w->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid gray; padding: 14px 24px; }"));
             low = 32; // 30 of it padding and border
         } else if (type == QLatin1String("QLineEdit")) {

@@ -157,7 +157,8 @@ void checkButton(const QAbstractButton *button, QList<Finding> &out)
                     QStringLiteral("needs %1 px, has %2").arg(need).arg(have)});
     // A push button's text shows in what its padding (the style sheet's included) leaves of
     // its height: a bar or a fixed height that squeezes the padding leaves the text a sliver.
-    if (qobject_cast<const QPushButton *>(button)) {
+    // Only the style's own push buttons: a class of ours draws its face as it chooses.
+    if (button->metaObject() == &QPushButton::staticMetaObject) {
         QStyleOptionButton option;
         option.initFrom(button);
         option.text = button->text();
