@@ -10,8 +10,9 @@
 
 namespace norvane::test {
 
-QString buttonTextRoomFault(const QPushButton *button)
+QString buttonTextRoomFault(QPushButton *button)
 {
+    button->ensurePolished();
     QStyleOptionButton option;
     option.initFrom(button);
     option.text = button->text();

@@ -13,7 +13,7 @@ namespace norvane::test {
 
 // Why button's text has too little room under the look that applies (its padding, the style
 // sheet's included, leaving less than the font's height or the text's width); empty when it fits.
-QString buttonTextRoomFault(const QPushButton *button);
+QString buttonTextRoomFault(QPushButton *button);
 
 class AppLookScope
 {
