@@ -1,4 +1,5 @@
 #include "core/widgets/backdrop_blur.h"
+#include "support/app_look.h"
 #include "support/machine_zone.h"
 #include <QTimeZone>
 #include "support/await.h"
@@ -297,6 +298,24 @@ private slots:
         QCOMPARE(screen->shownState(), QStringLiteral("rows"));
         QCOMPARE(screen->countText(), QStringLiteral("Found 3 results"));
         QVERIFY(!child<QPushButton>(screen, "queueClear")->isVisibleTo(screen));
+    }
+
+    // Under the application's button padding the hub's Apply Filters has room for its text.
+    void hubApplyHasRoomForItsText()
+    {
+        const norvane::test::AppLookScope look;
+        m_backend->on("GET", "/api/admin-products/", FakeBackend::json(200, arr(kPending)));
+        QVERIFY(m_fx.open(QSize(1200, 800), [](Navigator &n) { registerApprovalQueuesRoutes(n); }));
+        auto *screen = m_fx.push<ClientQueueScreen>(approval_queues_routes::pending);
+        QTRY_COMPARE(screen->shownState(), QStringLiteral("rows"));
+        detach(screen->openFilterHub());
+        QTRY_VERIFY(screen->filterHub() && screen->filterHub()->isVisible());
+        auto *apply = child<QPushButton>(screen->filterHub(), "hubApply");
+        QTRY_VERIFY(apply->isVisible());
+        const QString fault = norvane::test::buttonTextRoomFault(apply);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        click(screen->filterHub(), "hubApply");
+        QTRY_VERIFY(!screen->filterHub());
     }
 
     // Wide: a grid of cards at most 450 wide entering in turn, the filter hub a dialog. Narrow:

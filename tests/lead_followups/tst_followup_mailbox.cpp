@@ -284,6 +284,21 @@ private slots:
         QVERIFY2(fault.isEmpty(), qPrintable(fault));
     }
 
+    // Under the application's button padding the square search button beside the field has
+    // room for its arrow.
+    void searchGoHasRoomForItsArrow()
+    {
+        const norvane::test::AppLookScope look;
+        m_backend->on("GET", kInbox, FakeBackend::json(200, QJsonObject{{"results", QJsonArray{}}}));
+        MailboxScreen *screen = openMailbox();
+        QVERIFY(screen);
+        auto *go = screen->findChild<QPushButton *>("mailSearchGo");
+        QVERIFY(go);
+        QTRY_VERIFY(go->isVisible());
+        const QString fault = norvane::test::buttonTextRoomFault(go);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    }
+
     void inboxLoadsAndFilters()
     {
         m_backend->on("GET", kInbox, FakeBackend::json(200, QJsonObject{{"results", QJsonArray{}}}));

@@ -1,3 +1,4 @@
+#include "support/app_look.h"
 #include "support/await.h"
 #include "support/fake_platform.h"
 #include "support/fake_url_launcher.h"
@@ -63,6 +64,22 @@ private slots:
         QVERIFY(child(sheet.get(), "leadSheetPrimary")->isVisible());
         sheet->setError({});
         QVERIFY(!child(sheet.get(), "leadSheetErrorRow")->isVisible());
+    }
+
+    // Under the application's button padding the footer's two buttons have room for their text.
+    void footerButtonsHaveRoomForTheirText()
+    {
+        const norvane::test::AppLookScope look;
+        LeadSheet *sheet = noteSheet();
+        QCoro::Task<QVariant> shown = lead_sheet::showLeadSheet(m_window.get(), sheet);
+        for (const char *name : {"leadSheetCancel", "leadSheetPrimary"}) {
+            auto *button = child<QPushButton>(sheet, QString::fromLatin1(name));
+            QTRY_VERIFY(button->isVisible());
+            const QString fault = norvane::test::buttonTextRoomFault(button);
+            QVERIFY2(fault.isEmpty(), qPrintable(QStringLiteral("%1: %2").arg(name, fault)));
+        }
+        click(sheet, QStringLiteral("leadSheetCancel"));
+        QVERIFY(!await(std::move(shown)).isValid());
     }
 
     void busyPrimaryDoesNothingAndCancelGivesNoResult()

@@ -1,4 +1,5 @@
 #include "leave_calendar_test_support.h"
+#include "support/app_look.h"
 #include "support/fake_backend.h"
 #include "support/norvane_test.h"
 #include "support/signed_in_backend.h"
@@ -179,6 +180,21 @@ private slots:
             !child<QPushButton>(february, QStringLiteral("day-15"))->property("weekOff").toBool());
         QVERIFY(
             child<QPushButton>(february, QStringLiteral("day-10"))->property("selected").toBool());
+    }
+
+    // Under the application's button padding each kind of day cell (plain, week-off, chosen)
+    // has room for its number.
+    void dayCellsHaveRoomForTheirNumber()
+    {
+        const norvane::test::AppLookScope look;
+        auto *screen = open({holiday(2, "B", "2025-02-10")});
+        QVERIFY(screen);
+        QWidget *february = child<QWidget>(screen, QStringLiteral("month-2"));
+        for (const char *day : {"day-15", "day-8", "day-10"}) {
+            const QString fault = norvane::test::buttonTextRoomFault(
+                child<QPushButton>(february, QString::fromLatin1(day)));
+            QVERIFY2(fault.isEmpty(), qPrintable(QStringLiteral("%1: %2").arg(day, fault)));
+        }
     }
 
     void savesTheWholeYearAndKeepsEditsWhenItFails()

@@ -7,7 +7,13 @@
 #include <QPalette>
 #include <QString>
 
+class QPushButton;
+
 namespace norvane::test {
+
+// Why button's text has too little room under the look that applies (its padding, the style
+// sheet's included, leaving less than the font's height or the text's width); empty when it fits.
+QString buttonTextRoomFault(QPushButton *button);
 
 class AppLookScope
 {

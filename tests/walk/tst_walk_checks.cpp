@@ -14,9 +14,12 @@
 #include <QStringListModel>
 #include <QScrollBar>
 #include <QListView>
+#include <QPainter>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -55,6 +58,21 @@ public:
 
 private:
     bool m_optionWidth;
+};
+
+// A button that draws its own face, its text in the whole of it.
+class PaintedButton : public QPushButton
+{
+    Q_OBJECT
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.drawText(rect(), Qt::AlignCenter, text());
+    }
 };
 
 } // namespace
@@ -183,6 +201,69 @@ private slots:
             if (f.kind == QLatin1String("rows wider than list"))
                 got << f.key();
         QCOMPARE(got, kinds);
+    }
+
+    // A button or text field whose padding (a style sheet's, as the application's) leaves its
+    // text less than its height is clipped; the same with the height the padding needs is not.
+    void squeezedByPadding_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<bool>("squeezed");
+        QTest::addColumn<QStringList>("findings");
+        const QString button = QStringLiteral("clipped|page/field \"Save\"");
+        const QString field = QStringLiteral("clipped|page/field");
+        QTest::newRow("button, roomy") << QStringLiteral("QPushButton") << false << QStringList();
+        QTest::newRow("button in a low bar") << QStringLiteral("QPushButton") << true << QStringList{button};
+        QTest::newRow("self-painted button in a low bar") << QStringLiteral("PaintedButton") << true << QStringList();
+        QTest::newRow("line edit, roomy") << QStringLiteral("QLineEdit") << false << QStringList();
+        QTest::newRow("line edit, low") << QStringLiteral("QLineEdit") << true << QStringList{field};
+        QTest::newRow("plain text edit, roomy") << QStringLiteral("QPlainTextEdit") << false << QStringList();
+        QTest::newRow("plain text edit, low") << QStringLiteral("QPlainTextEdit") << true << QStringList{field};
+        QTest::newRow("read-only text edit, roomy") << QStringLiteral("QTextEdit") << false << QStringList();
+        QTest::newRow("read-only text edit, low") << QStringLiteral("QTextEdit") << true << QStringList{field};
+    }
+    void squeezedByPadding()
+    {
+        QFETCH(QString, type);
+        QFETCH(bool, squeezed);
+        QFETCH(QStringList, findings);
+        QWidget window;
+        window.setObjectName(QStringLiteral("page"));
+        window.resize(400, 300);
+        auto *layout = new QVBoxLayout(&window);
+        QWidget *w = nullptr;
+        int low = 36; // the padding and border take 34 of it
+        if (type == QLatin1String("QPushButton") || type == QLatin1String("PaintedButton")) {
+            w = type == QLatin1String("QPushButton") ? new QPushButton(QStringLiteral("Save"), &window)
+                                                     : new PaintedButton(QStringLiteral("Save"), &window);
+            w->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid gray; padding: 14px 24px; }"));
+            low = 32; // 30 of it padding and border
+        } else if (type == QLatin1String("QLineEdit")) {
+            w = new QLineEdit(QStringLiteral("Asha Verma"), &window);
+            w->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid gray; padding: 16px; }"));
+        } else if (type == QLatin1String("QPlainTextEdit")) {
+            w = new QPlainTextEdit(QStringLiteral("Hello, I want to know more"), &window);
+            w->setStyleSheet(QStringLiteral("QPlainTextEdit { border: 1px solid gray; padding: 16px; }"));
+        } else {
+            auto *edit = new QTextEdit(QStringLiteral("Hello, I want to know more"), &window);
+            edit->setReadOnly(true);
+            edit->setStyleSheet(QStringLiteral("QTextEdit { border: 1px solid gray; padding: 16px; }"));
+            w = edit;
+        }
+        w->setObjectName(QStringLiteral("field"));
+        if (squeezed)
+            w->setFixedHeight(low);
+        else
+            w->setMinimumHeight(w->sizeHint().height());
+        layout->addWidget(w);
+        layout->addStretch();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QStringList got;
+        for (const walk::Finding &f : walk::inspect(&window))
+            if (f.kind == QLatin1String("clipped"))
+                got << f.key();
+        QCOMPARE(got, findings);
     }
 
     // A page reloaded by its Refresh button with the backend out of reach: a refresh or a Try

@@ -19,6 +19,7 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QListView>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QTest>
 #include <QHash>
@@ -34,6 +35,8 @@
 #include <QSet>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionFrame>
+#include <QTextEdit>
 #include <QTextDocument>
 #include <QToolButton>
 #include <QWheelEvent>
@@ -152,6 +155,51 @@ void checkButton(const QAbstractButton *button, QList<Finding> &out)
         out.append({QStringLiteral("clipped"),
                     pathOf(button) + QStringLiteral(" \"") + text.left(40) + QLatin1Char('"'),
                     QStringLiteral("needs %1 px, has %2").arg(need).arg(have)});
+    // A push button's text shows in what its padding (the style sheet's included) leaves of
+    // its height: a bar or a fixed height that squeezes the padding leaves the text a sliver.
+    // Only the style's own push buttons: a class of ours draws its face as it chooses.
+    if (button->metaObject() == &QPushButton::staticMetaObject) {
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.text = button->text();
+        const int room =
+            button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button).height();
+        if (room + 2 < fm.height())
+            out.append({QStringLiteral("clipped"),
+                        pathOf(button) + QStringLiteral(" \"") + text.left(40) + QLatin1Char('"'),
+                        QStringLiteral("needs %1 px high, has %2").arg(fm.height()).arg(room)});
+    }
+}
+
+// A text field too low for one line of its text once its frame and padding are taken: a
+// height fixed from the font alone leaves the text a sliver under the application's padding.
+void checkTextField(QWidget *w, QList<Finding> &out)
+{
+    int need = 0;
+    int room = 0;
+    if (auto *edit = qobject_cast<QLineEdit *>(w)) {
+        QStyleOptionFrame option;
+        option.initFrom(edit);
+        option.lineWidth =
+            edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit) : 0;
+        option.midLineWidth = 0;
+        option.state |= QStyle::State_Sunken;
+        if (edit->isReadOnly())
+            option.state |= QStyle::State_ReadOnly;
+        const QRect contents =
+            edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit);
+        need = edit->fontMetrics().height();
+        room = contents.height() - edit->textMargins().top() - edit->textMargins().bottom();
+    } else if (qobject_cast<QPlainTextEdit *>(w) || qobject_cast<QTextEdit *>(w)) {
+        auto *area = static_cast<QAbstractScrollArea *>(w);
+        need = w->fontMetrics().lineSpacing();
+        room = area->viewport()->height();
+    } else {
+        return;
+    }
+    if (room + 2 < need)
+        out.append({QStringLiteral("clipped"), pathOf(w),
+                    QStringLiteral("needs %1 px high, has %2").arg(need).arg(room)});
 }
 
 // WCAG's relative luminance and contrast ratio.
@@ -278,7 +326,8 @@ QList<Finding> inspect(QWidget *window)
             checkButton(button, out);
             QWidget *top = button->window();
             checkContrast(button, shotOf(top), visiblePart(button, top), out);
-        }
+        } else
+            checkTextField(w, out);
         if (!insideScrolledViewport(w, window)) {
             const QRect r(w->mapTo(window, QPoint(0, 0)), w->size());
             if (!bounds.contains(r) && w->parentWidget() == window)

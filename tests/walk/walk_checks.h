@@ -1,7 +1,8 @@
 #pragma once
 
 // What the screen walk looks for in a rendered window, as a person would: text that needs more
-// room than it has (and is not deliberately elided), widgets outside their window, pop-ups
+// room than it has (and is not deliberately elided), buttons and text fields whose padding leaves
+// their text less than its height, widgets outside their window, pop-ups
 // with nothing painted, sheets cut short without a scroll bar, filled buttons whose text does
 // not stand out from their fill, controls under the floating assistant button.
 

@@ -32,12 +32,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTimeZone>
 #include <QToolButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextDocument>
 
 using norvane::test::await;
 using norvane::test::child;
@@ -936,6 +938,23 @@ private slots:
             QVERIFY2(dark > 20, qPrintable(QStringLiteral("chip %1: %2 dark").arg(i).arg(dark)));
             QVERIFY2(filled == 0, qPrintable(QStringLiteral("chip %1: %2 blue").arg(i).arg(filled)));
         }
+    }
+
+    // Under the application's field padding the ready message shows its two lines.
+    void messageShowsTwoLines()
+    {
+        const norvane::test::AppLookScope look;
+        Host host;
+        serveLink("https://wa.me/1");
+        WaChatLinkSheet *sheet = shownSheet(host);
+        QVERIFY(sheet);
+        auto *field = child<QPlainTextEdit>(sheet, "waLinkMessage");
+        const int need = 2 * field->fontMetrics().lineSpacing() +
+                         int(2 * field->document()->documentMargin());
+        QTRY_VERIFY2(field->viewport()->height() >= need,
+                     qPrintable(QStringLiteral("viewport %1 for two lines needing %2")
+                                    .arg(field->viewport()->height())
+                                    .arg(need)));
     }
 
     // Of two overlapping fetches for the same text the newer link stands.

@@ -691,7 +691,9 @@ QCoro::Task<> ClientQueueScreen::openFilterHub()
     auto *apply = new QPushButton(QStringLiteral("Apply Filters"), hub);
     apply->setObjectName(QStringLiteral("hubApply"));
     apply->setMinimumHeight(40);
-    apply->setStyleSheet(QStringLiteral("QPushButton{background:#004B93;color:white;border:none;border-radius:10px;font-weight:700;}"));
+    // Its own padding: the application's button padding would leave the text no room in 40 px.
+    apply->setStyleSheet(QStringLiteral("QPushButton{background:#004B93;color:white;border:none;border-radius:10px;"
+                                        "font-weight:700;padding:8px 16px;}"));
     col->addWidget(apply);
     // The hub follows the filters while it is open ("Reset All" shows at once).
     const auto sync = [this, hubChips, type] {

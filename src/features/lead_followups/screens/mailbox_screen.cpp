@@ -384,6 +384,9 @@ MailListPage::MailListPage(Folder folder, const QString &portal, QWidget *parent
     go->setObjectName(QStringLiteral("mailSearchGo"));
     go->setToolTip(QStringLiteral("Search"));
     go->setFixedSize(40, 40);
+    // A square as high as the search: the application's button padding would leave its arrow
+    // no room.
+    go->setStyleSheet(QStringLiteral("QPushButton#mailSearchGo{padding:0;}"));
     searchRow->addWidget(go);
     root->addLayout(searchRow);
     connect(go, &QPushButton::clicked, this, [this] { detach(load()); });

@@ -33,21 +33,25 @@ QString panelSheet()
 QString cancelButtonSheet()
 {
     return QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3;"
-                          " border-radius: %4px; font-weight: 600; }"
+                          " border-radius: %4px; font-weight: 600; padding: %6px %7px; }"
                           "QPushButton:hover { background: %5; }")
         .arg(sheetHex(surface), sheetHex(ink), sheetHex(border))
         .arg(buttonRadius)
-        .arg(sheetHex(palette::slate50));
+        .arg(sheetHex(palette::slate50))
+        .arg(buttonPaddingV)
+        .arg(buttonPaddingH);
 }
 
 QString primaryButtonSheet()
 {
     return QStringLiteral("QPushButton { background: %1; color: %2; border: none;"
-                          " border-radius: %3px; font-weight: 600; }"
+                          " border-radius: %3px; font-weight: 600; padding: %5px %6px; }"
                           "QPushButton:disabled { background: %4; }")
         .arg(sheetHex(blue), sheetHex(surface))
         .arg(buttonRadius)
-        .arg(sheetRgba(QColor::fromRgba(palette::withOpacity(blue, 0.6))));
+        .arg(sheetRgba(QColor::fromRgba(palette::withOpacity(blue, 0.6))))
+        .arg(buttonPaddingV)
+        .arg(buttonPaddingH);
 }
 
 QString fieldSheet()

@@ -34,6 +34,9 @@ inline constexpr qreal titleSize = 18;
 inline constexpr qreal subtitleSize = 12.5;
 inline constexpr int buttonHeight = 44;
 inline constexpr int buttonRadius = 10;
+// The footer buttons' own padding: the application's would leave their text no room in 44 px.
+inline constexpr int buttonPaddingV = 6;
+inline constexpr int buttonPaddingH = 16;
 inline constexpr int busySpinner = 18;
 inline constexpr qreal errorSize = 12.5;
 inline constexpr int errorIconSize = 16;

@@ -363,7 +363,8 @@ QWidget *HolidayBulkEditScreen::monthGrid(int month)
                 QStringLiteral("QPushButton"),
                 selected ? hr_look::color(hr_look::success) : QColor(Qt::transparent),
                 selected ? hr_look::color(hr_look::success) : hr_look::color(hr_look::line), 1, 8) +
-            QStringLiteral("QPushButton{color:%1;font-weight:%2;}")
+            // A cell 32 px high: the application's button padding would leave its day no room.
+            QStringLiteral("QPushButton{color:%1;font-weight:%2;padding:0;}")
                 .arg(text.name())
                 .arg(selected ? 700 : 400));
         connect(cell, &QPushButton::clicked, this, [this, date] { toggleDay(date); });

@@ -10,6 +10,7 @@
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/sheet_host.h"
 #include "core/widgets/snack_bar.h"
+#include "core/widgets/text_lines.h"
 #include "core/widgets/wrapped_label.h"
 #include "features/whatsapp/services/wa_automation_service.h"
 #include "features/whatsapp/widgets/wa_dialog_kit.h"
@@ -110,10 +111,7 @@ WaChatLinkSheet::WaChatLinkSheet(QWidget *parent)
     m_field = new QPlainTextEdit(presets().first(), this);
     m_field->setObjectName(QStringLiteral("waLinkMessage"));
     m_field->setTabChangesFocus(true);
-    const int line = QFontMetrics(m_field->font()).lineSpacing();
-    const int frame =
-        2 * (m_field->frameWidth() + static_cast<int>(m_field->document()->documentMargin()));
-    m_field->setFixedHeight(2 * line + frame);
+    fixTextLines(m_field, 2);
     layout->addWidget(m_field);
 
     m_debounce = new QTimer(this);

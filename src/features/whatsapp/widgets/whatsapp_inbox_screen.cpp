@@ -3,6 +3,7 @@
 #include "core/app_error.h"
 #include "core/async.h"
 #include "core/navigator.h"
+#include "core/screen_openers.h"
 #include "core/session/live_state.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/icons.h"
@@ -26,6 +27,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -453,10 +455,16 @@ void WhatsAppInboxScreen::renderHeader()
     if (m_mayInsights)
         addTool(QStringLiteral("insights"), QStringLiteral("Insights"), whatsapp_routes::insights,
                 false);
-    if (m_mayLink)
-        add(QStringLiteral("link"),
-            QStringLiteral("Chat link (%1)").arg(QString::fromLatin1(kLinkHost)),
-            [this] { detach(wa_link_sheet::openLinkSheet(this)); });
+    if (m_mayLink) {
+        QAction *link = add(QStringLiteral("link"),
+                            QStringLiteral("Chat link (%1)").arg(QString::fromLatin1(kLinkHost)),
+                            [this] { detach(wa_link_sheet::openLinkSheet(this)); });
+        QPointer<QAction> kept = link;
+        screen_openers::declare(this, QStringLiteral("chat link"), [kept] {
+            if (kept)
+                kept->trigger();
+        });
+    }
     if (m_mayAds)
         addTool(QStringLiteral("ads"), QStringLiteral("Ad sources (Meta / Google)"),
                 whatsapp_routes::adSources, false);
