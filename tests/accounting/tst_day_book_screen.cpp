@@ -30,6 +30,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QUrlQuery>
+#include <QVariantAnimation>
 
 using namespace day_book;
 using norvane::test::child;
@@ -284,14 +285,15 @@ private slots:
         const int cards = screen->registerModel()->rowCount();
         QVERIFY(rows > 0);
         QTRY_COMPARE(screen->heroTexts().at(5), QStringLiteral("₹2,500.50")); // counted up
-        // Every figure done counting: two reads a poll apart agree.
-        QStringList figures;
+        // Every figure done counting: the screen's own count-up has stopped (near its end two
+        // reads a poll apart can agree while a larger figure is still a paisa short).
         QTRY_VERIFY([&] {
-            const QStringList now = screen->heroTexts();
-            const bool settled = now == figures;
-            figures = now;
-            return settled;
+            for (const auto *a : screen->findChildren<QVariantAnimation *>(Qt::FindDirectChildrenOnly))
+                if (a->state() == QAbstractAnimation::Running)
+                    return false;
+            return true;
         }());
+        const QStringList figures = screen->heroTexts();
         fx.backend->on("GET", kDayBookPath,
                        FakeBackend::json(500, QJsonObject{{"detail", "Books are down"}}));
         QVERIFY(fx.reloads(screen, [&] { detach(screen->load()); }));
