@@ -1,19 +1,25 @@
 #include "support/norvane_test.h"
 
+#include "core/navigator.h"
 #include "core/theme/core_tokens.h"
+#include "core/widgets/dialog_backdrop.h"
 #include "core/widgets/sheet_drag_handle.h"
 #include "core/widgets/sheet_host.h"
 
 #include <QImage>
 
 #include <QApplication>
+#include <QDialog>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStackedWidget>
 #include <QTest>
 #include <QVBoxLayout>
 #include <qcoro/qcorotask.h>
@@ -35,6 +41,58 @@ QWidget *makeContent()
                      [pick] { SheetHost::of(pick)->done(QStringLiteral("pick")); });
     return content;
 }
+
+// A window with a side bar beside the navigator's pages; the page holds a list with a row and a
+// 50 px action bar under it.
+struct PagedWindow
+{
+    std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
+    QStackedWidget *stack = nullptr;
+    std::unique_ptr<Navigator> navigator;
+    QWidget *side = nullptr;
+
+    PagedWindow()
+    {
+        window->resize(1000, 700);
+        auto *row = new QHBoxLayout(window.get());
+        row->setContentsMargins(0, 0, 0, 0);
+        side = new QWidget(window.get());
+        side->setObjectName(QStringLiteral("sideBar"));
+        side->setFixedWidth(200);
+        row->addWidget(side);
+        stack = new QStackedWidget(window.get());
+        row->addWidget(stack, 1);
+        navigator = std::make_unique<Navigator>(stack);
+        navigator->registerRoute(QStringLiteral("leads"), [](const QVariantMap &) {
+            auto *page = new QWidget;
+            page->setObjectName(QStringLiteral("leadsPage"));
+            auto *column = new QVBoxLayout(page);
+            auto *list = new QListWidget(page);
+            list->setObjectName(QStringLiteral("list"));
+            list->addItem(QStringLiteral("First lead"));
+            auto *rowWidget = new QPushButton(QStringLiteral("Edit"));
+            rowWidget->setObjectName(QStringLiteral("row"));
+            list->setItemWidget(list->item(0), rowWidget);
+            column->addWidget(list, 1);
+            auto *bar = new QWidget(page);
+            bar->setObjectName(QStringLiteral("bar"));
+            bar->setFixedHeight(50);
+            auto *barRow = new QHBoxLayout(bar);
+            auto *addNote = new QPushButton(QStringLiteral("Add Note"), bar);
+            addNote->setObjectName(QStringLiteral("addNote"));
+            barRow->addWidget(addNote);
+            column->addWidget(bar);
+            return page;
+        });
+        window->show();
+        navigator->push(QStringLiteral("leads"));
+    }
+    QWidget *page() const { return stack->currentWidget(); }
+    template <class T = QWidget> T *find(const QString &name) const
+    {
+        return window->findChild<T *>(name);
+    }
+};
 
 } // namespace
 
@@ -238,7 +296,8 @@ private slots:
         QCOMPARE(qAlpha(image.pixel(13, 0)) > 128, painted);
         QCOMPARE(qAlpha(image.pixel(30, 0)), 255);
         // The content starts below the rounding by half the radius.
-        QCOMPARE(panel->layout()->contentsMargins().top(), (radius ? radius : tokens::sheetRadius) / 2);
+        QCOMPARE(panel->layout()->contentsMargins().top(),
+                 (radius ? radius : tokens::sheetRadius) / 2);
         sheet->done();
     }
 
@@ -260,6 +319,98 @@ private slots:
         }
         QCOMPARE(right - left + 1, 42);
         QCOMPARE(left, 29);
+    }
+
+    // Whatever widget opens it, a sheet covers the page or the window that holds it, whole.
+    void coversThePageOrTheWindow_data()
+    {
+        QTest::addColumn<QString>("opener");
+        QTest::addColumn<QString>("covers");
+
+        QTest::newRow("a 50 px bar in a page") << "addNote"
+                                               << "page";
+        QTest::newRow("a row of a list in a page") << "row"
+                                                   << "page";
+        QTest::newRow("the list in a page") << "list"
+                                            << "page";
+        QTest::newRow("the page itself") << "page"
+                                         << "page";
+        QTest::newRow("the side bar beside the pages") << "sideBar"
+                                                       << "window";
+        QTest::newRow("a field in a dialog") << "dialogField"
+                                             << "window";
+        QTest::newRow("a field in an open sheet") << "sheetField"
+                                                  << "page";
+    }
+
+    void coversThePageOrTheWindow()
+    {
+        QFETCH(QString, opener);
+        QFETCH(QString, covers);
+
+        PagedWindow paged;
+        QWidget *page = paged.page();
+        QVERIFY(page);
+        QWidget *from = nullptr;
+        QWidget *expectedHost = covers == u"page" ? page : paged.window.get();
+        if (opener == u"page") {
+            from = page;
+        } else if (opener == u"dialogField") {
+            auto *dialog = new QDialog(paged.find(QStringLiteral("addNote")));
+            auto *column = new QVBoxLayout(dialog);
+            from = new QLineEdit(dialog);
+            column->addWidget(from);
+            DialogBackdrop *backdrop = DialogBackdrop::present(dialog);
+            QVERIFY(backdrop);
+            expectedHost = backdrop;
+        } else if (opener == u"sheetField") {
+            SheetHost *outer =
+                SheetHost::open(paged.find(QStringLiteral("addNote")), makeContent());
+            from = outer->content()->findChild<QLineEdit *>(QStringLiteral("search"));
+            expectedHost = outer;
+        } else {
+            from = paged.find(opener);
+        }
+        QVERIFY(from);
+
+        SheetHost *sheet = SheetHost::open(from, makeContent());
+        QVERIFY(sheet);
+        QCOMPARE(sheet->parentWidget(), expectedHost);
+        const QRect covered(sheet->mapTo(paged.window.get(), QPoint(0, 0)), sheet->size());
+        const QRect wanted =
+            covers == u"page" ? QRect(page->mapTo(paged.window.get(), QPoint(0, 0)), page->size())
+                              : paged.window->rect();
+        QCOMPARE(covered, wanted);
+        // The panel holds its content at its own height, not a strip of the opener's.
+        QVERIFY(sheet->panel()->height() >= sheet->content()->sizeHint().height());
+        QVERIFY(sheet->isVisible());
+        QCOMPARE(paged.window->focusWidget(),
+                 sheet->content()->findChild<QLineEdit *>(QStringLiteral("search")));
+    }
+
+    // A dialog opened from a bar of a page covers the window too.
+    void dialogFromABarCoversTheWindow()
+    {
+        PagedWindow paged;
+        auto *dialog = new QDialog(paged.find(QStringLiteral("bar")));
+        DialogBackdrop *backdrop = DialogBackdrop::present(dialog);
+        QVERIFY(backdrop);
+        QCOMPARE(backdrop->parentWidget(), paged.window.get());
+        QCOMPARE(backdrop->geometry(), paged.window->rect());
+    }
+
+    // A sheet over the page still goes with the widget it was opened from.
+    void openerGoneClosesTheSheet()
+    {
+        PagedWindow paged;
+        QPointer<SheetHost> sheet =
+            SheetHost::open(paged.find(QStringLiteral("bar")), makeContent());
+        QPointer<QWidget> content = sheet->content();
+        QCoro::Task<QVariant> result = sheet->result();
+        delete paged.find(QStringLiteral("bar"));
+        QVERIFY(sheet.isNull());
+        QVERIFY(content.isNull());
+        QCOMPARE(QCoro::waitFor(result), QVariant());
     }
 
     void parentGoneReleasesTheAwaiter()

@@ -6,6 +6,7 @@
 #include "core/navigator.h"
 #include "core/net/net.h"
 #include "core/widgets/route_gate.h"
+#include "core/widgets/sheet_host.h"
 #include "features/lead_list/widgets/lead_action_button.h"
 #include "features/lead_list/widgets/lead_detail_actions.h"
 #include "features/leads/widgets/lead_sheet.h"
@@ -13,11 +14,13 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <qcoro/qcorosignal.h>
 
 using namespace lead_check_test;
@@ -154,8 +157,11 @@ private slots:
             bool lost;
             qint64 id;
         };
-        const Step steps[] = {{"LOST", true, 42},   {"NEW", false, 43}, {"CONVERTED", false, 44},
-                              {"LOST", true, 45},   {"FOLLOW_UP", false, 46}};
+        const Step steps[] = {{"LOST", true, 42},
+                              {"NEW", false, 43},
+                              {"CONVERTED", false, 44},
+                              {"LOST", true, 45},
+                              {"FOLLOW_UP", false, 46}};
         for (const Step &step : steps) {
             Lead lead = makeLead(QString::fromLatin1(step.status));
             lead.id = step.id;
@@ -355,21 +361,96 @@ private slots:
         QCOMPARE(fx.backend->requests("POST", kNotes).size(), 0);
     }
 
-    void refusedNoteShowsTheServersReason()
+    // The bar is a strip at the foot of the pane: its note sheet covers the page, whole, and
+    // takes typing.
+    void noteSheetFromTheBarIsWhole()
     {
         PaneFixture fx;
-        fx.backend->on("POST", kNotes,
-                       FakeBackend::json(403, QJsonObject{{"error", "Not your lead"}}));
-        auto *bar = fx.show(new LeadDetailActions(makeLead("NEW"), false, noFollowUp()));
-        QSignalSpy reload(bar, &LeadDetailActions::timelineReloadRequested);
+        auto *page = new QWidget;
+        auto *column = new QVBoxLayout(page);
+        column->setContentsMargins(0, 0, 0, 0);
+        auto *list = new QWidget(page);
+        column->addWidget(list, 1);
+        auto *bar = new LeadDetailActions(makeLead("NEW"), false, noFollowUp(), {}, page);
+        column->addWidget(bar);
+        fx.window.stack->addWidget(page);
+        fx.window.stack->setCurrentWidget(page);
+        QVERIFY(waitUntil([&] { return bar->isVisible(); }));
+        QVERIFY2(bar->height() <= 60, qPrintable(QString::number(bar->height())));
+
         click(bar, "addNoteButton");
         LeadSheet *sheet = waitForSheet(fx, "addNoteSheet");
         QVERIFY(sheet);
-        child<QPlainTextEdit>(sheet, "noteField")->setPlainText(QStringLiteral("Hello"));
+        SheetHost *host = SheetHost::of(sheet);
+        QVERIFY(host);
+        QCOMPARE(host->parentWidget(), page);
+        QCOMPARE(host->geometry(), page->rect());
+        QVERIFY(host->panel()->height() >= sheet->sizeHint().height());
+        auto *field = child<QPlainTextEdit>(sheet, "noteField");
+        QVERIFY(waitUntil([&] { return fx.window.window->focusWidget() == field; }));
+        QVERIFY(field->visibleRegion().boundingRect().height() >= field->minimumHeight());
+        QTest::keyClicks(field, QStringLiteral("Call back at four"));
+        QCOMPARE(field->toPlainText(), QStringLiteral("Call back at four"));
+
+        fx.backend->on("POST", kNotes, FakeBackend::json(201, QJsonObject{{"id", 5}}));
         click(sheet, "leadSheetPrimary");
-        QVERIFY(fx.window.waitForSnack("Failed to add note: Not your lead"));
-        QVERIFY(waitUntil([&] { return button(bar, "addNoteButton")->isEnabled(); }));
+        QVERIFY(fx.window.waitForSnack("Note added to the timeline"));
+        const auto sent = fx.backend->requests("POST", kNotes);
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent.first().json(), (QJsonObject{{"note", "Call back at four"}}));
+    }
+
+    void failedNoteComesBackAsTyped_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("refused") << 403 << QByteArray(R"({"error":"Not your lead"})")
+                                 << "Failed to add note: Not your lead";
+        QTest::newRow("server error") << 500 << QByteArray("<html><body>Server Error</body></html>")
+                                      << "Failed to add note: ";
+    }
+
+    // A refused or failed note is told, and its sheet comes back with the text as typed; a
+    // second save sends it again.
+    void failedNoteComesBackAsTyped()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, answer);
+        QFETCH(QString, told);
+
+        PaneFixture fx;
+        fx.backend->on(
+            "POST", kNotes,
+            FakeBackend::bytes(status, answer, status == 500 ? "text/html" : "application/json"));
+        auto *bar = fx.show(new LeadDetailActions(makeLead("NEW"), false, noFollowUp()));
+        QSignalSpy reload(bar, &LeadDetailActions::timelineReloadRequested);
+        click(bar, "addNoteButton");
+        QPointer<LeadSheet> first = waitForSheet(fx, "addNoteSheet");
+        QVERIFY(first);
+        child<QPlainTextEdit>(first, "noteField")->setPlainText(QStringLiteral("Hello there"));
+        click(first, "leadSheetPrimary");
+        QVERIFY(fx.window.waitForSnack(told));
         QCOMPARE(reload.size(), 0);
+
+        LeadSheet *again = nullptr;
+        QVERIFY(waitUntil([&] {
+            again = fx.window.window->findChild<LeadSheet *>(QStringLiteral("addNoteSheet"));
+            return again && again != first && again->isVisible();
+        }));
+        QCOMPARE(child<QPlainTextEdit>(again, "noteField")->toPlainText(),
+                 QStringLiteral("Hello there"));
+        QVERIFY(child<QPushButton>(again, "leadSheetPrimary")->isEnabled());
+        QVERIFY(!button(bar, "addNoteButton")->isEnabled()); // the note still runs
+
+        fx.backend->on("POST", kNotes, FakeBackend::json(201, QJsonObject{{"id", 5}}));
+        click(again, "leadSheetPrimary");
+        QVERIFY(fx.window.waitForSnack("Note added to the timeline"));
+        QVERIFY(waitUntil([&] { return reload.size() == 1; }));
+        const auto sent = fx.backend->requests("POST", kNotes);
+        QCOMPARE(sent.size(), 2);
+        QCOMPARE(sent.last().json(), (QJsonObject{{"note", "Hello there"}}));
+        QVERIFY(waitUntil([&] { return button(bar, "addNoteButton")->isEnabled(); }));
     }
 
     // A note without an answer in time is told as not confirmed, never as failed; the button

@@ -9,6 +9,7 @@
 #include "core/async.h"
 #include "core/navigator.h"
 #include "core/widgets/loaded_state.h"
+#include "core/widgets/sheet_host.h"
 #include "core/widgets/snack_bar.h"
 #include "features/campaigns/models/campaign_tile_model.h"
 #include "features/campaigns/widgets/campaigns_panel.h"
@@ -17,16 +18,19 @@
 #include "features/lead_list/services/lead_list_state.h"
 #include "features/lead_list/widgets/lead_detail_actions.h"
 #include "features/lead_list/widgets/lead_detail_view.h"
+#include "features/lead_list/widgets/lead_fact_edits.h"
 #include "features/lead_list/widgets/lead_filter_chip.h"
 #include "features/lead_list/widgets/lead_list_bars.h"
 #include "features/lead_list/widgets/lead_overview.h"
 #include "features/lead_list/widgets/lead_rows.h"
 #include "features/lead_list/widgets/lead_timeline_view.h"
+#include "features/lead_list/widgets/status_logging.h"
 #include "features/leads/widgets/lead_chat_dock.h"
 
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStackedWidget>
@@ -802,6 +806,55 @@ private slots:
         s.state()->patchLead(moved);
         QCOMPARE(s->detailPane(), pane);
         QCOMPARE(pane->lead().status, QStringLiteral("INTERESTED"));
+    }
+
+    void paneSheetsCoverTheList_data()
+    {
+        QTest::addColumn<QString>("sheetName");
+        QTest::addColumn<QString>("fieldName");
+        QTest::newRow("remarks") << "remarksSheet"
+                                 << "remarksField";
+        QTest::newRow("lost reason") << "lostReasonSheet"
+                                     << "lostReasonText";
+    }
+
+    // The pane's sheets cover the screen, the list beside included: no other lead can be
+    // chosen under them while something is typed.
+    void paneSheetsCoverTheList()
+    {
+        QFETCH(QString, sheetName);
+        QFETCH(QString, fieldName);
+        ListScreen s(1200);
+        LeadDetailView *pane = s->detailPane();
+        QVERIFY(pane);
+        auto *edits = pane->findChild<LeadFactEdits *>();
+        QVERIFY(edits);
+        QCoro::Task<> task = sheetName == u"remarksSheet"
+                                 ? edits->editRemarks()
+                                 : pane->statusLogging()->logLost(pane->lead(), "IEPF", "OTHER");
+        QWidget *sheet = nullptr;
+        QVERIFY(waitUntil([&] {
+            sheet = s->findChild<QWidget *>(sheetName);
+            return sheet && sheet->isVisible();
+        }));
+        SheetHost *host = SheetHost::of(sheet);
+        QVERIFY(host);
+        QCOMPARE(host->parentWidget(), s.screen.get());
+        QCOMPARE(host->geometry(), s->rect());
+        auto *rows = s->findChild<QWidget *>("leadListLoaded");
+        QVERIFY(rows && rows->isVisible());
+        const QPoint onRows = rows->mapTo(s.screen.get(), rows->rect().center());
+        QWidget *hit = s->childAt(onRows);
+        QVERIFY2(hit == host || host->isAncestorOf(hit),
+                 qPrintable(hit ? hit->objectName() : "none"));
+        auto *field = sheet->findChild<QPlainTextEdit *>(fieldName);
+        QVERIFY(field);
+        QTest::keyClicks(field, QStringLiteral("Moved abroad"));
+        QVERIFY(field->toPlainText().endsWith(QStringLiteral("Moved abroad")));
+        QCOMPARE(pane->lead().id, 2);
+        host->done();
+        await(std::move(task));
+        QCOMPARE(m_backend->requests("PATCH", QStringLiteral("/api/leads/2/")).size(), 0);
     }
 };
 

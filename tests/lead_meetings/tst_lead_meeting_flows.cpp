@@ -5,12 +5,14 @@
 
 #include "features/lead_meetings/widgets/meeting_actions.h"
 #include "features/lead_meetings/widgets/meeting_cancel_dialog.h"
+#include "core/widgets/sheet_host.h"
 #include "features/lead_meetings/widgets/meeting_list_widget.h"
 
 #include <QDialog>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QVBoxLayout>
 
 using namespace meetings_test;
 using namespace norvane::test;
@@ -228,6 +230,44 @@ private slots:
         QVERIFY(place);
         QCOMPARE(fakeLocation().positionRequests, 1);
         click(place, "startPlaceCancel");
+    }
+
+    // EDIT on a card's meeting list opens the meeting form over the whole page, not over the
+    // list alone.
+    void editFromACardsListCoversThePage()
+    {
+        MeetingsFixture fx;
+        fixClock(ist(2025, 3, 9, 9, 0));
+        fx.backend->on("GET", "/api/lead-meetings/41/",
+                       FakeBackend::json(
+                           200, QJsonArray{leadMeeting(1, "SCHEDULED", "2025-03-09T10:00:00Z")}));
+        auto *page = new QWidget;
+        auto *column = new QVBoxLayout(page);
+        column->addStretch(1);
+        auto *card = new QWidget(page);
+        auto *cardColumn = new QVBoxLayout(card);
+        auto *list = new MeetingListWidget(41, card);
+        cardColumn->addWidget(list);
+        card->setFixedHeight(180);
+        column->addWidget(card);
+        fx.window.stack->addWidget(page);
+        fx.window.stack->setCurrentWidget(page);
+        QVERIFY(waitUntil([&] {
+            auto *edit = list->findChild<QWidget *>("meetingEdit");
+            return !list->isLoading() && edit && edit->isVisible();
+        }));
+        click(list->findChild<QWidget *>("meetingEdit"));
+        QWidget *form = nullptr;
+        QVERIFY(waitUntil([&] {
+            form = page->findChild<QWidget *>("meetingFormModal");
+            return form && form->isVisible();
+        }));
+        SheetHost *host = SheetHost::of(form);
+        QVERIFY(host);
+        QCOMPARE(host->parentWidget(), page);
+        QCOMPARE(host->geometry(), page->rect());
+        QVERIFY(host->panel()->height() > card->height());
+        host->done();
     }
 
     // An older load answering after a newer one leaves the newer meetings.

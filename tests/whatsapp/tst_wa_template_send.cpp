@@ -3,6 +3,8 @@
 #include "support/widget_helpers.h"
 #include "whatsapp_service_fixture.h"
 
+#include "core/widgets/dialog_backdrop.h"
+#include "core/widgets/sheet_host.h"
 #include "core/widgets/snack_bar.h"
 #include "features/whatsapp/services/meta_template_service.h"
 #include "features/whatsapp/widgets/meta_display.h"
@@ -410,6 +412,31 @@ private slots:
         QCOMPARE(sent.value("button_params").toObject(), (QJsonObject{{"1", "A-17"}}));
         QCOMPARE(SnackBar::current(host.get())->text(),
                  QStringLiteral("Template 'price_offer' sent"));
+    }
+
+    // Opened from a small dialog (Send WhatsApp), the sheet covers the window, not the dialog.
+    void fromADialogItCoversTheWindow()
+    {
+        host = std::make_unique<QWidget>();
+        host->resize(1280, 720);
+        host->show();
+        auto *dialog = new QDialog(host.get());
+        dialog->setFixedSize(420, 300);
+        DialogBackdrop *backdrop = DialogBackdrop::present(dialog, host.get());
+        QVERIFY(backdrop);
+        QCoro::connect(WaTemplateSendSheet::present(dialog, "919876543210", "Asha Rao", false),
+                       host.get(), [this](bool sent) { answer = sent; });
+        auto *content = host->findChild<WaTemplateSendSheet *>();
+        QVERIFY(content);
+        SheetHost *sheet = SheetHost::of(content);
+        QVERIFY(sheet);
+        QCOMPARE(sheet->parentWidget(), backdrop);
+        QCOMPARE(sheet->geometry(), host->rect());
+        QCOMPARE(sheet->panel()->height(), int(720 * 0.8));
+        sheet->done();
+        QVERIFY(waitUntil([&] { return answer.has_value(); }));
+        QVERIFY(dialog->isVisible());
+        dialog->reject();
     }
 
     void refusedSendStaysOpenWithValues()

@@ -1,5 +1,7 @@
 #include "core/widgets/sheet_host.h"
 
+#include "core/navigator.h"
+#include "core/widgets/dialog_backdrop.h"
 #include "core/widgets/leave_guard.h"
 
 #include <QCoreApplication>
@@ -9,6 +11,7 @@
 #include <QPainterPath>
 #include <QPointer>
 #include <QScrollArea>
+#include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -117,13 +120,37 @@ SheetHost::SheetHost(QWidget *parent, QWidget *content, const Options &options)
     parent->installEventFilter(this);
 }
 
-SheetHost *SheetHost::open(QWidget *parent, QWidget *content, const Options &options)
+QWidget *SheetHost::hostFor(QWidget *widget)
 {
+    Navigator *navigator = widget ? Navigator::of(widget) : nullptr;
+    const QWidget *stack = navigator ? navigator->host() : nullptr;
+    for (QWidget *w = widget; w; w = w->parentWidget()) {
+        if (w->isWindow())
+            return w;
+        // A closed sheet or a hidden backdrop is on its way out: what lies under it hosts.
+        if (auto *sheet = qobject_cast<SheetHost *>(w); sheet && sheet->isOpen())
+            return w;
+        if (qobject_cast<DialogBackdrop *>(w) && !w->isHidden())
+            return w;
+        if (stack && w->parentWidget() == stack)
+            return w;
+    }
+    return nullptr;
+}
+
+SheetHost *SheetHost::open(QWidget *from, QWidget *content, const Options &options)
+{
+    QWidget *parent = hostFor(from);
     if (!parent) {
         delete content;
         return nullptr;
     }
     auto *sheet = new SheetHost(parent, content, options);
+    if (from != parent) {
+        // Whatever opened it may be gone before the sheet closes: the sheet goes with it.
+        QPointer<SheetHost> guard(sheet);
+        connect(from, &QObject::destroyed, sheet, [guard] { delete guard.data(); });
+    }
     sheet->place();
     sheet->raise();
     sheet->show();

@@ -18,23 +18,26 @@ struct SheetOptions
     bool dismissOnEscape = true;
     // Bottom sheet: widest it may be (0: the theme's). Side sheet: its width (0: the theme's).
     int width = 0;
-    // Bottom sheet height as a share of the parent's height; 0: the content's own height,
-    // up to maxHeightFactor of the parent.
+    // Bottom sheet height as a share of the host's height; 0: the content's own height,
+    // up to maxHeightFactor of the host.
     qreal heightFactor = 0;
     qreal maxHeightFactor = tokens::sheetMaxHeightFactor;
     // Radius of the corners that face the scrim (0: the theme's).
     int radius = 0;
 };
 
-// A modal sheet over a parent widget: a dimmed scrim covering the parent and, on it, a panel
-// along the bottom edge (bottom sheet) or the right edge (side sheet) that holds any
-// content widget. It closes with done(result), by a click on the scrim or by Escape (both may
-// be turned off); a sheet closed without a result gives a null QVariant.
+// A modal sheet: a dimmed scrim covering its host and, on it, a panel along the bottom edge
+// (bottom sheet) or the right edge (side sheet) that holds any content widget. It closes with
+// done(result), by a click on the scrim or by Escape (both may be turned off); a sheet closed
+// without a result gives a null QVariant.
 //
 //     auto *sheet = SheetHost::open(this, new PhotoChoices);
 //     const QVariant choice = co_await sheet->result();
 //
-// The sheet and its content are deleted after whoever awaits result() has resumed.
+// The host is chosen from the widget the sheet is opened from (see hostFor): the page or the
+// window that holds it, never the widget alone, so a sheet opened from a bar, a row or a list
+// is whole. The sheet and its content are deleted after whoever awaits result() has resumed,
+// and with the widget it was opened from (the awaiter then gets a null QVariant).
 class SheetHost : public QWidget
 {
     Q_OBJECT
@@ -42,8 +45,12 @@ public:
     using Side = SheetSide;
     using Options = SheetOptions;
 
-    // Opens content in a sheet over parent and takes ownership of content.
-    static SheetHost *open(QWidget *parent, QWidget *content, const Options &options = {});
+    // Opens content in a sheet over hostFor(from) and takes ownership of content.
+    static SheetHost *open(QWidget *from, QWidget *content, const Options &options = {});
+    // What a sheet opened from widget covers: the nearest open sheet around it (the new one
+    // goes over it), the backdrop of the dialog it sits in (the whole window), the navigator's
+    // page that holds it, else its window.
+    static QWidget *hostFor(QWidget *widget);
     // The open sheet that holds widget (the content or anything inside it), or null.
     static SheetHost *of(const QWidget *widget);
 
@@ -55,7 +62,7 @@ public:
     QWidget *content() const { return m_content; }
     QWidget *panel() const { return m_panel; }
     const Options &options() const { return m_options; }
-    // Bottom sheet: sets its height as a share of the parent's height (a sheet dragged by its
+    // Bottom sheet: sets its height as a share of the host's height (a sheet dragged by its
     // handle, see SheetDragHandle).
     void setHeightFactor(qreal factor);
     // Brings widget (a field error that has just shown) into view once the sheet around it has

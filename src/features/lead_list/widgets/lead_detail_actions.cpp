@@ -158,9 +158,9 @@ void LeadDetailActions::rebuild()
 
     m_lostRow = new QWidget(m_body);
     auto *lostRow = new QHBoxLayout(m_lostRow);
-    auto *restoreButton = addButton(QStringLiteral("restoreLeadButton"), look::green,
-                                    QStringLiteral("restore"), QStringLiteral("Restore lead"),
-                                    true, false, {}, m_lostRow);
+    auto *restoreButton =
+        addButton(QStringLiteral("restoreLeadButton"), look::green, QStringLiteral("restore"),
+                  QStringLiteral("Restore lead"), true, false, {}, m_lostRow);
     connect(restoreButton, &QAbstractButton::clicked, this, [this] { restore(); });
     lostRow->addWidget(restoreButton);
     lostRow->addStretch(1);
@@ -170,17 +170,17 @@ void LeadDetailActions::rebuild()
     auto *onboarding = addButton(QStringLiteral("lmsOnboardingButton"), look::green,
                                  QStringLiteral("rocket_launch"), QStringLiteral("LMS Onboarding"),
                                  true, false, {}, m_openRow);
-    auto *followUp = addButton(QStringLiteral("followUpButton"), look::amber,
-                               QStringLiteral("schedule"), QStringLiteral("Follow-up"), false,
-                               false, {}, m_openRow);
-    auto *meeting = addButton(QStringLiteral("meetingButton"), look::blue,
-                              QStringLiteral("video_call"), QStringLiteral("Meeting"), false,
-                              false, {}, m_openRow);
+    auto *followUp =
+        addButton(QStringLiteral("followUpButton"), look::amber, QStringLiteral("schedule"),
+                  QStringLiteral("Follow-up"), false, false, {}, m_openRow);
+    auto *meeting =
+        addButton(QStringLiteral("meetingButton"), look::blue, QStringLiteral("video_call"),
+                  QStringLiteral("Meeting"), false, false, {}, m_openRow);
     auto *note = addButton(QStringLiteral("addNoteButton"), look::plum, QStringLiteral("note_add"),
                            QStringLiteral("Add Note"), false, false, {}, m_openRow);
-    auto *lost = addButton(QStringLiteral("markLostButton"), look::red,
-                           QStringLiteral("delete_outline"), QStringLiteral("Mark Lost"), false,
-                           true, {}, m_openRow);
+    auto *lost =
+        addButton(QStringLiteral("markLostButton"), look::red, QStringLiteral("delete_outline"),
+                  QStringLiteral("Mark Lost"), false, true, {}, m_openRow);
     connect(onboarding, &QAbstractButton::clicked, this, [this] { openOnboarding(); });
     connect(followUp, &QAbstractButton::clicked, this, [this] { openFollowUp(); });
     connect(meeting, &QAbstractButton::clicked, this, [this] { openMeetingForm(); });
@@ -236,8 +236,7 @@ void LeadDetailActions::refill()
                                 ? QStringLiteral("Mark Lost")
                                 : QStringLiteral("Locked while onboarding / converted");
     for (LeadActionButton *button : std::as_const(m_buttons)) {
-        if (button->objectName() == QLatin1String("markLostButton") &&
-            button->toolTip() != lostTip)
+        if (button->objectName() == QLatin1String("markLostButton") && button->toolTip() != lostTip)
             button->setToolTip(lostTip);
     }
     updateEnabled();
@@ -316,10 +315,14 @@ QCoro::Task<> LeadDetailActions::addNote()
     const qint64 leadId = m_lead.id;
     m_addingNote = true;
     updateEnabled();
-    const std::optional<QString> note = co_await lead_notes::askNote(this, m_lead.name);
-    if (!self)
-        co_return;
-    if (note && m_live->isLive()) {
+    QString draft;
+    for (;;) {
+        auto asking = lead_notes::askNote(this, m_lead.name, draft);
+        const std::optional<QString> note = co_await std::move(asking);
+        if (!self)
+            co_return;
+        if (!note || !m_live->isLive())
+            break;
         const QString text = *note;
         send::SendStep step =
             lead_send::step([leadId, text] { return LeadsService::addNote(leadId, text); });
@@ -328,20 +331,23 @@ QCoro::Task<> LeadDetailActions::addNote()
         QCoro::Task<send::Outcome> sending =
             m_noteSend->run(lead_send::fingerprint(leadId, body), std::move(step));
         const send::Outcome sent = co_await sending;
-        if (self && m_live->isLive()) {
-            if (sent.ok()) {
-                look::showSuccess(anchor, QStringLiteral("Note added to the timeline"));
-                emit timelineReloadRequested();
-            } else if (!sent.timedOut) {
-                // A time-out is told by the guard.
-                look::showFailure(anchor,
-                                  QStringLiteral("Failed to add note: ") +
-                                      QString(sent.message).remove(QStringLiteral("Exception: ")));
-            }
+        if (!self)
+            co_return;
+        if (!m_live->isLive())
+            break;
+        if (sent.ok()) {
+            look::showSuccess(anchor, QStringLiteral("Note added to the timeline"));
+            emit timelineReloadRequested();
+            break;
         }
+        if (sent.timedOut)
+            break; // told by the guard; the note may have been added
+        look::showFailure(anchor, QStringLiteral("Failed to add note: ") +
+                                      QString(sent.message).remove(QStringLiteral("Exception: ")));
+        if (m_lead.id != leadId)
+            break;
+        draft = text; // the sheet comes back with what was typed
     }
-    if (!self)
-        co_return;
     m_addingNote = false;
     updateEnabled();
 }

@@ -24,7 +24,7 @@ constexpr int maxLines = 8;
 class NoteBody : public QWidget
 {
 public:
-    explicit NoteBody(LeadSheet *sheet) : QWidget(sheet), m_sheet(sheet)
+    NoteBody(LeadSheet *sheet, const QString &draft) : QWidget(sheet), m_sheet(sheet)
     {
         auto *layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
@@ -54,7 +54,14 @@ public:
         layout->addLayout(foot);
 
         connect(m_text, &QPlainTextEdit::textChanged, this, [this] { onChanged(); });
-        sheet->setLeaveGuard(new LeaveGuard(this));
+        auto *leave = new LeaveGuard(this);
+        sheet->setLeaveGuard(leave);
+        if (!draft.isEmpty()) {
+            // A note that was not saved comes back as typed, and is not dropped unasked.
+            m_text->setPlainText(draft);
+            m_text->moveCursor(QTextCursor::End);
+            leave->markDirty();
+        }
         connect(sheet, &LeadSheet::primaryTriggered, this, [this] {
             const QString note = m_text->toPlainText().trimmed();
             if (!note.isEmpty())
@@ -87,19 +94,19 @@ private:
 
 namespace lead_notes {
 
-LeadSheet *noteSheet(const QString &leadName)
+LeadSheet *noteSheet(const QString &leadName, const QString &draft)
 {
     auto *sheet =
         new LeadSheet({QStringLiteral("note_add"), look::color(look::plum),
                        QStringLiteral("Add note"), leadName, QStringLiteral("Save note")});
     sheet->setObjectName(QStringLiteral("addNoteSheet"));
-    sheet->addBody(new NoteBody(sheet));
+    sheet->addBody(new NoteBody(sheet, draft));
     return sheet;
 }
 
-QCoro::Task<std::optional<QString>> askNote(QWidget *context, QString leadName)
+QCoro::Task<std::optional<QString>> askNote(QWidget *context, QString leadName, QString draft)
 {
-    LeadSheet *sheet = noteSheet(leadName);
+    LeadSheet *sheet = noteSheet(leadName, draft);
     const QVariant result = co_await lead_sheet::showLeadSheet(context, sheet);
     const QString note = result.toString().trimmed();
     if (note.isEmpty())
