@@ -967,6 +967,12 @@ private slots:
         QCOMPARE(queue.size(), 3);
         for (const QJsonValue &v : queue)
             QCOMPARE(v.toObject().value("username").toString(), codes.value(v.toObject().value("full_name").toString()));
+        // Moments keep their true offset: 09:05 India time is not served as 09:05 UTC.
+        for (const QJsonValue &v : queue)
+            if (v.toObject().value("id").toInteger() == 101) {
+                const QDateTime in = QDateTime::fromString(v.toObject().value("check_in").toString(), Qt::ISODate);
+                QCOMPARE(in.toTimeZone(QTimeZone(19800)), QDateTime(storyToday().addDays(-5), QTime(9, 5), QTimeZone(19800)));
+            }
         QCOMPARE(fetch("POST", QStringLiteral("/api/hrms/missed-checkouts/101/decide/"), QJsonObject{{"decision", "APPROVED"}, {"remarks", ""}}).status, 200);
         QVERIFY(!queueIds().contains(101));
         QCOMPARE(fetch("POST", QStringLiteral("/api/hrms/missed-checkouts/101/decide/"), QJsonObject{{"decision", "REJECTED"}, {"remarks", ""}}).status, 400);
@@ -1004,6 +1010,9 @@ private slots:
                        QJsonObject{{"employee_code", code}, {"kind", "BIRTHDAY"}, {"text", "Many happy returns!"}}, "wish-1").status, 201);
         const QJsonArray comments = object("GET", thread).value("comments").toArray();
         QCOMPARE(comments.size(), before + 1);
+        // The wish reads the moment it was posted, not one 5 h 30 later.
+        const QDateTime posted = QDateTime::fromString(comments.last().toObject().value("created_at").toString(), Qt::ISODate);
+        QVERIFY2(std::abs(posted.secsTo(QDateTime::currentDateTimeUtc())) < 120, qPrintable(posted.toString(Qt::ISODate)));
         QCOMPARE(comments.last().toObject().value("full_name").toString(), QStringLiteral("Meera Iyer"));
         QCOMPARE(birthday().value("wishes").toObject().value("comment_count").toInt(), int(before + 1));
         const auto count = [&](const QString &emoji) {

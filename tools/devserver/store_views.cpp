@@ -495,9 +495,17 @@ QString indiaNowText()
     return QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
 }
 
+// A stored or sent moment on India's clock, keeping the moment itself: a text without an offset
+// is India wall-clock time, whatever the machine's zone.
 QDateTime indiaTime(const QJsonValue &text)
 {
-    return QDateTime::fromString(text.toString(), Qt::ISODate).toUTC().addSecs(5 * 3600 + 1800);
+    const QTimeZone india(5 * 3600 + 1800);
+    QDateTime at = QDateTime::fromString(text.toString(), Qt::ISODate);
+    if (!at.isValid())
+        return at;
+    if (at.timeSpec() == Qt::LocalTime)
+        at = QDateTime(at.date(), at.time(), india);
+    return at.toTimeZone(india);
 }
 
 std::optional<QJsonObject> dayRecord(const ViewContext &c, const QDate &day)
