@@ -2016,6 +2016,15 @@ private slots:
         QCOMPARE(fetch("POST", QStringLiteral("/api/crm/share-purchases/%1/restore/").arg(id)).status, 400);
         QCOMPARE(fetch("DELETE", QStringLiteral("/api/crm/share-purchases/201/permanent_delete/")).status, 200);
         QVERIFY(saleIn(purchases(QStringLiteral("/api/crm/share-purchases/deleted/")), 201).isEmpty());
+
+        // The form sends its ids as text: the new row names the same supplier and product.
+        const qint64 typed = object("POST", QStringLiteral("/api/crm/share-purchases/"),
+                                    QJsonObject{{"product", "12"}, {"supplier", "24"}, {"quantity", "40"}}, "buy-2")
+                                 .value("id").toInteger();
+        const QJsonObject named = saleIn(purchases(), typed);
+        QCOMPARE(named.value("supplier_name").toString(), QStringLiteral("Patel & Sons"));
+        QCOMPARE(named.value("product_name").toString(), QStringLiteral("Lakeview Pharma"));
+        QCOMPARE(named.value("supplier").toInteger(), 24);
     }
 
     QJsonArray payments(const QString &status)

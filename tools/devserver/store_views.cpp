@@ -187,11 +187,14 @@ stub::Response create(const ViewContext &c)
     for (auto it = c.joins.begin(); it != c.joins.end(); ++it) {
         const QJsonObject join = it.value().toObject();
         const QJsonValue id = record.value(it.key());
+        // A form sends the id as text ("21"): the record names the same one.
+        bool whole = id.isDouble();
+        const qint64 number = whole ? id.toInteger() : id.toString().trimmed().toLongLong(&whole);
         const std::optional<QJsonObject> named =
-            id.isDouble() ? c.store.find(join.value(QLatin1String("collection")).toString(), id.toInteger())
-                          : std::nullopt;
+            whole ? c.store.find(join.value(QLatin1String("collection")).toString(), number) : std::nullopt;
         if (!named)
             continue;
+        record.insert(it.key(), number);
         const QJsonObject fields = join.value(QLatin1String("fields")).toObject();
         for (auto f = fields.begin(); f != fields.end(); ++f)
             record.insert(f.key(), named->value(f.value().toString()));
