@@ -2207,11 +2207,19 @@ private slots:
         QCOMPARE(object("GET", QStringLiteral("/api/crm/physical-share-couriers/%1/").arg(courierId)).value("tracking_id"),
                  QJsonValue("DT-2"));
 
+        const auto nextCode = [&] {
+            return object("GET", QStringLiteral("/api/crm/physical-share-status-updates/options/")).value("next_code").toString();
+        };
+        const QString shown = nextCode();
         const Answer saved = sendPayload("POST", QStringLiteral("/api/crm/physical-share-status-updates/"),
                                          QJsonObject{{"sale", 102}, {"deal_code", "DC-102"},
                                                      {"entry_date", storyToday().toString(Qt::ISODate)},
                                                      {"rta_level_status", "Sent to RTA"}, {"case_status", "SETTLED"}});
         QCOMPARE(saved.status, 201);
+        // The form's code is the one the entry is saved under, and the next follows it.
+        QCOMPARE(QJsonDocument::fromJson(saved.body).object().value("code").toString(), shown);
+        QCOMPARE(shown, QStringLiteral("SU-00028"));
+        QCOMPARE(nextCode(), QStringLiteral("SU-00029"));
         const QJsonObject after = caseIn(signUps(), 102, "DC-102");
         QCOMPARE(after.value("updates").toInt(), caseIn(rows, 102, "DC-102").value("updates").toInt() + 1);
         QCOMPARE(after.value("case_status").toString(), QStringLiteral("SETTLED"));

@@ -1581,6 +1581,7 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("signups"), recovery::signUps},
         {QStringLiteral("signup_case_status"), recovery::signUpCaseStatus},
         {QStringLiteral("tracking_save"), recovery::trackingSave},
+        {QStringLiteral("tracking_options"), recovery::trackingOptions},
         {QStringLiteral("recovery_queue"), recovery::approvalQueue},
         {QStringLiteral("stock_batches"), stock::batches},
         {QStringLiteral("stock_allocations"), stock::allocations},
