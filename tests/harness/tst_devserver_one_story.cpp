@@ -278,6 +278,17 @@ private slots:
             qPrintable(delivered.toString(Qt::ISODate) + " after " + day.toString(Qt::ISODate)));
         QCOMPARE(storyDayOf(transfer.value("delivery_date")), delivered);
 
+        // Its delivery reads the same in the register, the transfer list and the delivery desk.
+        const QJsonObject registered =
+            storyRowWith(get(user, QStringLiteral("/api/crm/share-sales/")).array(), "sale_code", code);
+        QCOMPARE(transfer.value("delivery_status").toString(), registered.value("delivery_status").toString());
+        if (registered.value("delivery_status").toString() == QLatin1String("DELIVERED"))
+            QCOMPARE(registered.value("delivered_quantity").toDouble(), registered.value("quantity").toDouble());
+        const QString transaction = delivery.value("transaction_id").toString();
+        QCOMPARE(transfer.value("transaction_id").toString(), transaction);
+        QCOMPARE(delivery.value("status").toString(),
+                 transaction.isEmpty() ? QStringLiteral("PENDING") : QStringLiteral("MATCHED"));
+
         // A received buy it was delivered from names the sale and its associate.
         const QJsonObject buy = storyRowWith(
             get(user, QStringLiteral("/api/crm/reports/buy-received-share-list/")).array(),
