@@ -628,6 +628,7 @@ private slots:
         QTest::newRow("inactive") << QByteArray("disabled.user") << "HRMS" << 403 << QString();
         QTest::newRow("unknown") << QByteArray("nobody.here") << "HRMS" << 403 << QString();
         QTest::newRow("super user in HRMS") << QByteArray("root.admin") << "HRMS" << 200 << "/employees";
+        QTest::newRow("CRM member's client connect") << QByteArray("crm.multi") << "CRM" << 200 << "/client-connect";
     }
 
     void menusFollowTheTable()
