@@ -306,6 +306,26 @@ private slots:
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join("; ")));
     }
 
+    // A decided request names who decided it by name, never a login, and nobody decides their own.
+    void decidedRequestsNameSomeoneElse()
+    {
+        QSet<QString> names;
+        for (const QJsonObject &p : peopleTable(QStringLiteral(NORVANE_DEVSERVER_FIXTURES)))
+            names.insert(p.value("full_name").toString());
+        QStringList wrong;
+        for (const QByteArray &user : {QByteArray("crm.admin"), QByteArray("hrms.user")})
+            for (const QJsonValue &v : list(user, "/api/hrms/leave-requests/")) {
+                const QJsonObject r = v.toObject();
+                const QString status = r.value("status").toString();
+                if (status != QLatin1String("APPROVED") && status != QLatin1String("REJECTED"))
+                    continue;
+                const QString by = r.value("approver_name").toString();
+                if (!names.contains(by) || by == r.value("full_name").toString())
+                    wrong << QStringLiteral("#%1 %2 decided by \"%3\"").arg(r.value("id").toInteger()).arg(r.value("full_name").toString(), by);
+            }
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join("; ")));
+    }
+
     // The unpaid emergency list is the leave requests that overflowed into unpaid days.
     void unpaidEmergencyIsALeaveRequest()
     {
