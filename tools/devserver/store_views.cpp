@@ -1,5 +1,7 @@
 #include "store_views.h"
 
+#include "media_placeholder.h"
+
 #include "deal_reports_views.h"
 #include "employees_views.h"
 #include "employees_b_views.h"
@@ -1582,6 +1584,7 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("signup_case_status"), recovery::signUpCaseStatus},
         {QStringLiteral("tracking_save"), recovery::trackingSave},
         {QStringLiteral("tracking_options"), recovery::trackingOptions},
+        {QStringLiteral("media_file"), mediaFile},
         {QStringLiteral("recovery_queue"), recovery::approvalQueue},
         {QStringLiteral("stock_batches"), stock::batches},
         {QStringLiteral("stock_allocations"), stock::allocations},
@@ -2184,6 +2187,33 @@ QStringList storeViewNames()
     QStringList names = views().keys();
     names.sort();
     return names;
+}
+
+namespace {
+const QString kUploads = QStringLiteral("uploaded_files");
+} // namespace
+
+// GET /media/...: a file uploaded to this backend as it was sent, else the stand-in.
+stub::Response mediaFile(const ViewContext &c)
+{
+    for (const QJsonValue &v : c.store.all(kUploads)) {
+        const QJsonObject f = v.toObject();
+        if (f.value(QLatin1String("path")).toString() == c.request.path)
+            return stub::Response::bytes(200, QByteArray::fromBase64(f.value(QLatin1String("data")).toString().toLatin1()),
+                                         f.value(QLatin1String("content_type")).toString().toLatin1());
+    }
+    return mediaPlaceholder(c.request);
+}
+
+void keepUpload(RecordStore &store, const QString &path, const stub::Part &part)
+{
+    for (const QJsonValue &v : store.all(kUploads))
+        if (v.toObject().value(QLatin1String("path")).toString() == path)
+            store.remove(kUploads, v.toObject().value(QLatin1String("id")).toInteger());
+    store.create(kUploads, QJsonObject{{QStringLiteral("path"), path},
+                                       {QStringLiteral("content_type"),
+                                        part.contentType.isEmpty() ? QStringLiteral("application/octet-stream") : part.contentType},
+                                       {QStringLiteral("data"), QString::fromLatin1(part.data.toBase64())}});
 }
 
 QString signedInName(const RecordStore &store, const QString &username)
