@@ -124,6 +124,29 @@ private slots:
             qPrintable(plate));
     }
 
+    // A question about the salary or the week's meetings is answered about that, from the
+    // asker's own salary structure and meetings, not with the follow-ups table.
+    void assistantAnswersSalaryAndWeekMeetings()
+    {
+        const auto ask = [&](const QByteArray &user, const QString &question) {
+            const Answer a = call(m_nam, *m_server, user, "POST", QStringLiteral("/api/ai/assistant/stream/"),
+                                  {{"message", question}, {"portal", "HRMS"}});
+            for (const QByteArray &line : a.body.split('\n')) {
+                const QJsonObject event = QJsonDocument::fromJson(line).object();
+                if (event.value("type").toString() == QLatin1String("done"))
+                    return event.value("reply").toString();
+            }
+            return QString();
+        };
+        const QString salary = ask("crm.admin", QStringLiteral("What is my salary?"));
+        QVERIFY2(salary.contains(QString::fromUtf8("| Gross per month | \u20b91,26,500.00 |")), qPrintable(salary));
+        QVERIFY2(salary.contains(QString::fromUtf8("| Net pay per month | \u20b91,16,141.00 |")), qPrintable(salary));
+        QVERIFY2(!salary.contains("Follow-ups due today"), qPrintable(salary));
+        const QString meetings = ask("lms.officer", QStringLiteral("How many meetings do I have this week?"));
+        QVERIFY2(meetings.contains("this week") && !meetings.contains("Follow-ups due today"), qPrintable(meetings));
+        QVERIFY2(meetings != salary, qPrintable(meetings));
+    }
+
     // The follow-ups' AI day plan names the reader's own desk leads, the longest overdue first;
     // a lead's brief is about the lead it names.
     void dayPlanNamesTheReadersOwnLeads()
