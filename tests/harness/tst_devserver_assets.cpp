@@ -147,6 +147,18 @@ private slots:
         QVERIFY(byId(json("GET", "/api/hrms/assets/").toArray(), id).isEmpty());
         QCOMPARE(call("GET", "/api/hrms/assets/import-template/").status, 200);
     }
+
+    // A super user, whom the application offers Add asset, may add one.
+    void aSuperUserAddsAnAsset()
+    {
+        const Answer made = call("POST", "/api/hrms/assets/",
+                                 {{"asset_tag", ""}, {"name", "Projector"}, {"category", "ELECTRONICS"},
+                                  {"asset_value", "45000.00"}, {"status", "IN_STOCK"}},
+                                 QStringLiteral("root.admin"));
+        QCOMPARE(made.status, 201);
+        const qint64 id = QJsonDocument::fromJson(made.body).object().value("id").toInteger();
+        QVERIFY(!byId(json("GET", "/api/hrms/assets/").toArray(), id).isEmpty());
+    }
 };
 
 NORVANE_TEST(TstDevServerAssets)

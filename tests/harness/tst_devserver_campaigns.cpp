@@ -51,6 +51,13 @@ private slots:
                  QStringLiteral("USER"));
         m_user = "lms.officer";
         QVERIFY(!objectOf(fetch("GET", "/api/leads/campaigns/people/")).value("is_admin").toBool());
+        // A team leader assigns within the team she leads.
+        m_user = "lms.tl";
+        const QJsonObject team = objectOf(fetch("GET", "/api/leads/campaigns/people/"));
+        QCOMPARE(team.value("tree").toArray().first().toObject().value("login").toString(), QStringLiteral("lms.officer"));
+        QCOMPARE(team.value("assignable_ids").toArray(), (QJsonArray{3, 15, 19}));
+        QCOMPARE(fetch("POST", "/api/leads/campaigns/31/assign-leads/", {{"lead_ids", QJsonArray{9101}}, {"user_id", 15}}).status, 200);
+        QCOMPARE(fetch("POST", "/api/leads/campaigns/31/assign-leads/", {{"lead_ids", QJsonArray{9101}}, {"user_id", 8}}).status, 403);
     }
 
     void ownersAndNamesNeedAnAdminAndNeverTheBucket()

@@ -149,6 +149,15 @@ private slots:
         QVERIFY(a.value("page_count").toInteger() >= 2);
         QVERIFY(a.value("options").toObject().value("users").toArray().size() >= 2);
         QVERIFY(a.value("by_owner").toArray().size() >= 2);
+        // Owners read by their names, never their logins.
+        QSet<QString> names;
+        for (const QJsonObject &p : peopleTable(QStringLiteral(NORVANE_DEVSERVER_FIXTURES)))
+            names.insert(p.value("full_name").toString());
+        for (const char *list : {"by_owner"})
+            for (const QJsonValue &v : a.value(QLatin1String(list)).toArray())
+                QVERIFY2(names.contains(v.toObject().value("label").toString()), qPrintable(v.toObject().value("label").toString()));
+        for (const QJsonValue &v : a.value("options").toObject().value("users").toArray())
+            QVERIFY2(names.contains(v.toObject().value("label").toString()), qPrintable(v.toObject().value("label").toString()));
         const QJsonObject none = insights("range=CUSTOM&from=2019-01-01&to=2019-01-31");
         QCOMPARE(none.value("summary").toObject().value("total").toInteger(), 0);
         QVERIFY(none.value("leads").toArray().isEmpty());

@@ -131,6 +131,8 @@ private slots:
         QTest::newRow("team leader without a team")
             << QByteArray("crm.multi") << Holders{"crm.multi"};
         QTest::newRow("super user") << QByteArray("root.admin") << Holders{};
+        // A super user sees every lead by being one, whatever LMS role (none here) the table gives.
+        QTest::newRow("super user without an LMS role") << QByteArray("root.super") << Holders{};
         QTest::newRow("LMS administrator") << QByteArray("crm.admin") << Holders{};
     }
 

@@ -203,6 +203,33 @@ private slots:
         QCOMPARE(fetch("hrms.user", "GET", "/api/hrms/employees/999/leave-record/").status, 404);
     }
 
+    // Every employee of the master has a leave record, each year's balances counting that year's
+    // requests alone; an allocation HR sets for one without a stored record is kept.
+    void everyEmployeeHasTheLeaveOfEachYear()
+    {
+        const auto annualUsed = [&](const QString &year) {
+            const Answer a = fetch("hrms.user", "GET", "/api/hrms/employees/142/leave-record/?year=" + year);
+            [&] { QCOMPARE(a.status, 200); }();
+            for (const QJsonValue &v : QJsonDocument::fromJson(a.body).object().value("balances").toArray())
+                if (v.toObject().value("leave_type_name").toString() == QLatin1String("Annual Leave"))
+                    return v.toObject().value("used").toDouble();
+            return -1.0;
+        };
+        QCOMPARE(annualUsed("2025"), 4.0);
+        QCOMPARE(annualUsed("2026"), 5.0);
+        for (const QJsonValue &v : list("hrms.user", "/api/hrms/employees/"))
+            QCOMPARE(fetch("hrms.user", "GET", QStringLiteral("/api/hrms/employees/%1/leave-record/").arg(v.toObject().value("id").toInteger())).status, 200);
+
+        QCOMPARE(fetch("hrms.user", "POST", "/api/hrms/employees/142/leave-allocation/",
+                       {{"leave_type", 6}, {"allocated", "15"}, {"remarks", "Joined mid-year"}}).status, 200);
+        bool kept = false;
+        for (const QJsonValue &v : QJsonDocument::fromJson(fetch("hrms.user", "GET", "/api/hrms/leave-register/").body)
+                                       .object().value("balances").toArray())
+            if (v.toObject().value("employee").toInt() == 142 && v.toObject().value("leave_type").toString() == QLatin1String("Casual Leave"))
+                kept = v.toObject().value("allocated").toDouble() == 15.0;
+        QVERIFY(kept);
+    }
+
     // The register of a period holds the requests and short leaves inside it, of the employee
     // asked for, and the balances the leave record shows.
     void registerAgreesWithTheRecord()
@@ -303,6 +330,26 @@ private slots:
         }
         for (const QByteArray &user : {QByteArray("crm.admin"), QByteArray("hrms.user")})
             check(list(user, "/api/hrms/leave-requests/"), QString::fromLatin1(user) + "'s own leave");
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join("; ")));
+    }
+
+    // A decided request names who decided it by name, never a login, and nobody decides their own.
+    void decidedRequestsNameSomeoneElse()
+    {
+        QSet<QString> names;
+        for (const QJsonObject &p : peopleTable(QStringLiteral(NORVANE_DEVSERVER_FIXTURES)))
+            names.insert(p.value("full_name").toString());
+        QStringList wrong;
+        for (const QByteArray &user : {QByteArray("crm.admin"), QByteArray("hrms.user")})
+            for (const QJsonValue &v : list(user, "/api/hrms/leave-requests/")) {
+                const QJsonObject r = v.toObject();
+                const QString status = r.value("status").toString();
+                if (status != QLatin1String("APPROVED") && status != QLatin1String("REJECTED"))
+                    continue;
+                const QString by = r.value("approver_name").toString();
+                if (!names.contains(by) || by == r.value("full_name").toString())
+                    wrong << QStringLiteral("#%1 %2 decided by \"%3\"").arg(r.value("id").toInteger()).arg(r.value("full_name").toString(), by);
+            }
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join("; ")));
     }
 

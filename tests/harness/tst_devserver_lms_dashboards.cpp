@@ -85,6 +85,26 @@ private slots:
         QVERIFY(own.value("calendar").toArray().size() <= cal.value("calendar").toArray().size());
     }
 
+    // The calendar's meetings and the meetings card of the same dashboard tell one story: the
+    // month's meetings the calendar counts are among the card's, and today's are in the month.
+    void calendarMeetingsAreTheMeetingsCards()
+    {
+        const QDate today = lmsdToday();
+        const QString month = today.toString("yyyy-MM");
+        for (const QByteArray &user : {QByteArray("lms.officer"), QByteArray("lms.tl"), QByteArray("crm.admin")}) {
+            const QJsonObject cal = object("GET", "/api/dashboard/calendar/?month=" + month, user);
+            int meetings = 0;
+            for (const QJsonValue &v : cal.value("calendar").toArray())
+                meetings += v.toObject().value("meetings").toInt();
+            const int todays = cal.value("summary").toObject().value("meetings").toObject().value("today").toInt();
+            const QJsonObject card = object("GET", "/api/lms/meetings-dashboard/?month=" + month, user).value("summary").toObject();
+            QVERIFY2(meetings <= card.value("total").toInt(),
+                     qPrintable(QStringLiteral("%1: calendar %2, card %3").arg(QString::fromLatin1(user)).arg(meetings).arg(card.value("total").toInt())));
+            QVERIFY2(todays <= card.value("today").toInt(),
+                     qPrintable(QStringLiteral("%1: calendar today %2, card today %3").arg(QString::fromLatin1(user)).arg(todays).arg(card.value("today").toInt())));
+        }
+    }
+
     void broadcastReachesTheBannerUntilDismissed()
     {
         QCOMPARE(ask("POST", "/api/crm/broadcast/", "lms.officer", {{"title", "x"}, {"message", "y"}}).status, 403);

@@ -124,6 +124,29 @@ private slots:
             qPrintable(plate));
     }
 
+    // A question about the salary or the week's meetings is answered about that, from the
+    // asker's own salary structure and meetings, not with the follow-ups table.
+    void assistantAnswersSalaryAndWeekMeetings()
+    {
+        const auto ask = [&](const QByteArray &user, const QString &question) {
+            const Answer a = call(m_nam, *m_server, user, "POST", QStringLiteral("/api/ai/assistant/stream/"),
+                                  {{"message", question}, {"portal", "HRMS"}});
+            for (const QByteArray &line : a.body.split('\n')) {
+                const QJsonObject event = QJsonDocument::fromJson(line).object();
+                if (event.value("type").toString() == QLatin1String("done"))
+                    return event.value("reply").toString();
+            }
+            return QString();
+        };
+        const QString salary = ask("crm.admin", QStringLiteral("What is my salary?"));
+        QVERIFY2(salary.contains(QString::fromUtf8("| Gross per month | \u20b91,26,500.00 |")), qPrintable(salary));
+        QVERIFY2(salary.contains(QString::fromUtf8("| Net pay per month | \u20b91,16,141.00 |")), qPrintable(salary));
+        QVERIFY2(!salary.contains("Follow-ups due today"), qPrintable(salary));
+        const QString meetings = ask("lms.officer", QStringLiteral("How many meetings do I have this week?"));
+        QVERIFY2(meetings.contains("this week") && !meetings.contains("Follow-ups due today"), qPrintable(meetings));
+        QVERIFY2(meetings != salary, qPrintable(meetings));
+    }
+
     // The follow-ups' AI day plan names the reader's own desk leads, the longest overdue first;
     // a lead's brief is about the lead it names.
     void dayPlanNamesTheReadersOwnLeads()
@@ -277,6 +300,17 @@ private slots:
             delivered >= day && day.daysTo(delivered) <= 31,
             qPrintable(delivered.toString(Qt::ISODate) + " after " + day.toString(Qt::ISODate)));
         QCOMPARE(storyDayOf(transfer.value("delivery_date")), delivered);
+
+        // Its delivery reads the same in the register, the transfer list and the delivery desk.
+        const QJsonObject registered =
+            storyRowWith(get(user, QStringLiteral("/api/crm/share-sales/")).array(), "sale_code", code);
+        QCOMPARE(transfer.value("delivery_status").toString(), registered.value("delivery_status").toString());
+        if (registered.value("delivery_status").toString() == QLatin1String("DELIVERED"))
+            QCOMPARE(registered.value("delivered_quantity").toDouble(), registered.value("quantity").toDouble());
+        const QString transaction = delivery.value("transaction_id").toString();
+        QCOMPARE(transfer.value("transaction_id").toString(), transaction);
+        QCOMPARE(delivery.value("status").toString(),
+                 transaction.isEmpty() ? QStringLiteral("PENDING") : QStringLiteral("MATCHED"));
 
         // A received buy it was delivered from names the sale and its associate.
         const QJsonObject buy = storyRowWith(

@@ -143,6 +143,12 @@ private slots:
         for (qsizetype i = 0; i < dues.size(); ++i) {
             QCOMPARE(dues.at(i).toObject().value("deal_code"), detail.at(i).toObject().value("deal_code"));
             QCOMPARE(reportAmount(dues.at(i).toObject().value("net_payable")), reportAmount(detail.at(i).toObject().value("balance")));
+            // The gross is what its columns add up to.
+            const QJsonObject due = dues.at(i).toObject();
+            const double columns = reportAmount(due.value("landing_rate")) * reportAmount(due.value("quantity")) +
+                                   reportAmount(due.value("stamp_duty")) + reportAmount(due.value("tcs"));
+            QVERIFY2(std::abs(columns - reportAmount(due.value("gross_payable"))) < 0.011,
+                     qPrintable(due.value("deal_code").toString()));
         }
     }
 

@@ -628,6 +628,7 @@ private slots:
         QTest::newRow("inactive") << QByteArray("disabled.user") << "HRMS" << 403 << QString();
         QTest::newRow("unknown") << QByteArray("nobody.here") << "HRMS" << 403 << QString();
         QTest::newRow("super user in HRMS") << QByteArray("root.admin") << "HRMS" << 200 << "/employees";
+        QTest::newRow("CRM member's client connect") << QByteArray("crm.multi") << "CRM" << 200 << "/client-connect";
     }
 
     void menusFollowTheTable()
@@ -644,6 +645,20 @@ private slots:
         QVERIFY2(body.contains(("\"" + holds + "\"").toUtf8()), body.left(300).constData());
         if (portal == u"CRM")
             QVERIFY(!body.contains("\"/buy-approval\""));
+    }
+
+    // An HRMS employee who holds HR rights finds the desks of those rights in the menu; an
+    // employee without them does not.
+    void hrRightsBringTheirDesksIntoTheMenu()
+    {
+        const QByteArray hr = call(m_nam, *m_server, "hrms.user", "GET", "/api/auth/menu/?portal=HRMS").body;
+        const QByteArray plain = call(m_nam, *m_server, "ravi.menon@firm.in", "GET", "/api/auth/menu/?portal=HRMS").body;
+        for (const char *route : {"/assets", "/asset-requests", "/asset-policies", "/kra-templates", "/manage-pip"}) {
+            const QByteArray quoted = QByteArray("\"") + route + '"';
+            QVERIFY2(hr.contains(quoted), route);
+            QVERIFY2(!plain.contains(quoted), route);
+        }
+        QVERIFY(plain.contains("\"/my-assets\""));
     }
 
     // The sales name their relationship and sales managers as people of the table.

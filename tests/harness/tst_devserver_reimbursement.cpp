@@ -125,6 +125,12 @@ private slots:
         QCOMPARE(call("hrms.user", "POST", QStringLiteral("/api/hrms/reimbursements/%1/submit/").arg(id)).status, 200);
         QCOMPARE(byId(list("hrms.user", "/api/hrms/reimbursements/"), id).value("status").toString(), QStringLiteral("PENDING"));
         QCOMPARE(list("hrms.user", "/api/hrms/reimbursements/").size(), before);
+        // A new claim reads its labels as every stored one does.
+        const QJsonObject listed = byId(list("hrms.user", "/api/hrms/reimbursements/"), id);
+        QCOMPARE(listed.value("category_display").toString(), QStringLiteral("Travel"));
+        QCOMPARE(listed.value("payment_mode_display").toString(), QStringLiteral("Bank Transfer"));
+        QCOMPARE(listed.value("items").toArray().at(1).toObject().value("category_display").toString(),
+                 QStringLiteral("Fuel / Mileage"));
         QVERIFY(!byId(list("root.super", "/api/hrms/reimbursements/approval-queue/"), id).isEmpty());
         const QString decide = QStringLiteral("/api/hrms/reimbursements/%1/decide/").arg(id);
         QCOMPARE(call("root.super", "POST", decide, {{"decision", "APPROVED"}, {"remarks", ""}}).status, 200);

@@ -967,6 +967,12 @@ private slots:
         QCOMPARE(queue.size(), 3);
         for (const QJsonValue &v : queue)
             QCOMPARE(v.toObject().value("username").toString(), codes.value(v.toObject().value("full_name").toString()));
+        // Moments keep their true offset: 09:05 India time is not served as 09:05 UTC.
+        for (const QJsonValue &v : queue)
+            if (v.toObject().value("id").toInteger() == 101) {
+                const QDateTime in = QDateTime::fromString(v.toObject().value("check_in").toString(), Qt::ISODate);
+                QCOMPARE(in.toTimeZone(QTimeZone(19800)), QDateTime(storyToday().addDays(-5), QTime(9, 5), QTimeZone(19800)));
+            }
         QCOMPARE(fetch("POST", QStringLiteral("/api/hrms/missed-checkouts/101/decide/"), QJsonObject{{"decision", "APPROVED"}, {"remarks", ""}}).status, 200);
         QVERIFY(!queueIds().contains(101));
         QCOMPARE(fetch("POST", QStringLiteral("/api/hrms/missed-checkouts/101/decide/"), QJsonObject{{"decision", "REJECTED"}, {"remarks", ""}}).status, 400);
@@ -1004,6 +1010,9 @@ private slots:
                        QJsonObject{{"employee_code", code}, {"kind", "BIRTHDAY"}, {"text", "Many happy returns!"}}, "wish-1").status, 201);
         const QJsonArray comments = object("GET", thread).value("comments").toArray();
         QCOMPARE(comments.size(), before + 1);
+        // The wish reads the moment it was posted, not one 5 h 30 later.
+        const QDateTime posted = QDateTime::fromString(comments.last().toObject().value("created_at").toString(), Qt::ISODate);
+        QVERIFY2(std::abs(posted.secsTo(QDateTime::currentDateTimeUtc())) < 120, qPrintable(posted.toString(Qt::ISODate)));
         QCOMPARE(comments.last().toObject().value("full_name").toString(), QStringLiteral("Meera Iyer"));
         QCOMPARE(birthday().value("wishes").toObject().value("comment_count").toInt(), int(before + 1));
         const auto count = [&](const QString &emoji) {
@@ -2007,6 +2016,15 @@ private slots:
         QCOMPARE(fetch("POST", QStringLiteral("/api/crm/share-purchases/%1/restore/").arg(id)).status, 400);
         QCOMPARE(fetch("DELETE", QStringLiteral("/api/crm/share-purchases/201/permanent_delete/")).status, 200);
         QVERIFY(saleIn(purchases(QStringLiteral("/api/crm/share-purchases/deleted/")), 201).isEmpty());
+
+        // The form sends its ids as text: the new row names the same supplier and product.
+        const qint64 typed = object("POST", QStringLiteral("/api/crm/share-purchases/"),
+                                    QJsonObject{{"product", "12"}, {"supplier", "24"}, {"quantity", "40"}}, "buy-2")
+                                 .value("id").toInteger();
+        const QJsonObject named = saleIn(purchases(), typed);
+        QCOMPARE(named.value("supplier_name").toString(), QStringLiteral("Patel & Sons"));
+        QCOMPARE(named.value("product_name").toString(), QStringLiteral("Lakeview Pharma"));
+        QCOMPARE(named.value("supplier").toInteger(), 24);
     }
 
     QJsonArray payments(const QString &status)
@@ -2189,11 +2207,19 @@ private slots:
         QCOMPARE(object("GET", QStringLiteral("/api/crm/physical-share-couriers/%1/").arg(courierId)).value("tracking_id"),
                  QJsonValue("DT-2"));
 
+        const auto nextCode = [&] {
+            return object("GET", QStringLiteral("/api/crm/physical-share-status-updates/options/")).value("next_code").toString();
+        };
+        const QString shown = nextCode();
         const Answer saved = sendPayload("POST", QStringLiteral("/api/crm/physical-share-status-updates/"),
                                          QJsonObject{{"sale", 102}, {"deal_code", "DC-102"},
                                                      {"entry_date", storyToday().toString(Qt::ISODate)},
                                                      {"rta_level_status", "Sent to RTA"}, {"case_status", "SETTLED"}});
         QCOMPARE(saved.status, 201);
+        // The form's code is the one the entry is saved under, and the next follows it.
+        QCOMPARE(QJsonDocument::fromJson(saved.body).object().value("code").toString(), shown);
+        QCOMPARE(shown, QStringLiteral("SU-00028"));
+        QCOMPARE(nextCode(), QStringLiteral("SU-00029"));
         const QJsonObject after = caseIn(signUps(), 102, "DC-102");
         QCOMPARE(after.value("updates").toInt(), caseIn(rows, 102, "DC-102").value("updates").toInt() + 1);
         QCOMPARE(after.value("case_status").toString(), QStringLiteral("SETTLED"));

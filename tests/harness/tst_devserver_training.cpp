@@ -182,6 +182,20 @@ private slots:
         QCOMPARE(material.status, 201);
         QCOMPARE(QJsonDocument::fromJson(material.body).object().value("uploaded_by_name").toString(), QStringLiteral("Root Admin"));
     }
+
+    // A material's uploaded file is served back as it was uploaded, not a stand-in.
+    void uploadedMaterialIsServedAsSent()
+    {
+        const Answer made = sendParts(m_nam, *m_server, "hrms.user", "POST", "/api/hrms/learning-material/",
+                                      {{"title", "Handbook"}, {"category", "Policy"}}, {{"files", "handbook.pdf"}});
+        QCOMPARE(made.status, 201);
+        const QString url = QJsonDocument::fromJson(made.body).object().value("files").toArray().first().toObject().value("file").toString();
+        QCOMPARE(url, QStringLiteral("/media/learning/handbook.pdf"));
+        const Answer served = call("hrms.user", "GET", url);
+        QCOMPARE(served.status, 200);
+        QCOMPARE(served.body, QByteArray("%PDF-1.4 scan"));
+        QCOMPARE(served.contentType, QByteArray("application/pdf"));
+    }
 };
 
 NORVANE_TEST(TstDevServerTraining)

@@ -31,9 +31,14 @@ stub::Response refuse(int status, const QString &detail)
     return stub::Response::json(status, QJsonObject{{QStringLiteral("detail"), detail}});
 }
 
-// Writes to the register, the queue's decisions and the policies need the asset edit right.
+// Writes to the register, the queue's decisions and the policies need the asset edit right,
+// which a super user holds too.
 bool canEdit(const ViewContext &c)
 {
+    for (const QJsonValue &v : c.store.all(QStringLiteral("people")))
+        if (!c.creator.isEmpty() && v.toObject().value(QLatin1String("username")).toString() == c.creator &&
+            v.toObject().value(QLatin1String("is_superuser")).toBool())
+            return true;
     for (const QJsonValue &v : c.store.all(QStringLiteral("asset_rights")))
         for (const QJsonValue &u : v.toObject().value(QLatin1String("edit")).toArray())
             if (!c.creator.isEmpty() && u.toString() == c.creator)

@@ -257,6 +257,65 @@ QJsonObject draftTo(const ViewContext &c, const QJsonObject &lead, Channel chann
     return d;
 }
 
+QString rupeeText(double amount)
+{
+    return QStringLiteral("\u20b9") + QLocale(QLocale::English, QLocale::India).toString(amount, 'f', 2);
+}
+
+// The asker's salary from their newest salary structure, as the salary screens hold it.
+QString salaryReply(const ViewContext &c, const QString &question)
+{
+    qint64 employee = 0;
+    for (const QJsonValue &v : c.store.all(QStringLiteral("hr_employee_records")))
+        if (v.toObject().value(QLatin1String("username")).toString() == c.creator)
+            employee = v.toObject().value(QLatin1String("id")).toInteger();
+    std::optional<QJsonObject> newest;
+    for (const QJsonValue &v : c.store.all(QStringLiteral("salary_structures"))) {
+        const QJsonObject s = v.toObject();
+        if (employee > 0 && s.value(QLatin1String("employee")).toInteger() == employee &&
+            (!newest || s.value(QLatin1String("effective_from")).toString() >
+                            newest->value(QLatin1String("effective_from")).toString()))
+            newest = s;
+    }
+    if (!newest)
+        return QStringLiteral("## No salary on record\n\nFor **%1**: HR has not set up your salary structure yet.")
+            .arg(question);
+    const auto amount = [&](const char *key) { return rupeeText(newest->value(QLatin1String(key)).toDouble()); };
+    return QStringLiteral("## Your salary\n\nFor **%1**: your monthly gross is **%2** and your take-home "
+                          "**%3**.\n\n| Item | Amount |\n|---|---|\n| Gross per month | %2 |\n"
+                          "| Deductions per month | %4 |\n| Net pay per month | %3 |\n| Annual CTC | %5 |")
+        .arg(question, amount("gross"), amount("net_pay"), amount("total_deductions"), amount("annual_ctc"));
+}
+
+// The asker's meetings still ahead this week (to Sunday), as the meetings dashboard lists them.
+QString weekMeetingsReply(const ViewContext &c, const QString &question)
+{
+    qint64 me = 0;
+    for (const QJsonValue &v : c.store.all(QStringLiteral("people")))
+        if (v.toObject().value(QLatin1String("username")).toString() == c.creator)
+            me = v.toObject().value(QLatin1String("id")).toInteger();
+    const QDate today = c.store.today();
+    const QDate sunday = today.addDays(7 - today.dayOfWeek());
+    QStringList rows;
+    for (const QJsonValue &v : c.store.all(QStringLiteral("lead_meetings"))) {
+        const QJsonObject m = v.toObject();
+        const QDateTime at = QDateTime::fromString(m.value(QLatin1String("scheduled_datetime")).toString(), Qt::ISODate)
+                                 .toTimeZone(QTimeZone(19800));
+        if (me <= 0 || m.value(QLatin1String("attendee_id")).toInteger() != me ||
+            m.value(QLatin1String("status")).toString() != u"SCHEDULED" || !at.isValid() || at.date() < today ||
+            at.date() > sunday)
+            continue;
+        rows << QStringLiteral("| %1 | %2 |").arg(QLocale(QLocale::English).toString(at, QStringLiteral("ddd d MMM, h:mm AP")),
+                                                  m.value(QLatin1String("title")).toString());
+    }
+    const QString count = QStringLiteral("%1 %2").arg(rows.size()).arg(rows.size() == 1 ? QStringLiteral("meeting") : QStringLiteral("meetings"));
+    if (rows.isEmpty())
+        return QStringLiteral("## No meetings this week\n\nFor **%1**: you have no meetings scheduled for the rest of this week.")
+            .arg(question);
+    return QStringLiteral("## %2 this week\n\nFor **%1**: you have %2 scheduled to Sunday.\n\n| When | Meeting |\n|---|---|\n%3")
+        .arg(question, count, rows.join(QLatin1Char('\n')));
+}
+
 // The asker's newest payslip HR has released, as a PDF served under /media/ on this backend.
 std::optional<QJsonObject> lastPayslipFile(const ViewContext &c)
 {
@@ -474,12 +533,26 @@ stub::Response stream(const ViewContext &c)
     };
     const bool payslip = question.contains(QLatin1String("payslip"), Qt::CaseInsensitive);
     const Channel channel = payslip ? Channel::None : draftChannel(question);
-    const bool leave = !payslip && channel == Channel::None &&
+    const bool salary = !payslip && channel == Channel::None &&
+                        (question.contains(QLatin1String("salary"), Qt::CaseInsensitive) ||
+                         question.contains(QLatin1String("ctc"), Qt::CaseInsensitive));
+    const bool weekMeetings = !payslip && !salary && channel == Channel::None &&
+                              question.contains(QLatin1String("meeting"), Qt::CaseInsensitive) &&
+                              question.contains(QLatin1String("week"), Qt::CaseInsensitive);
+    const bool leave = !payslip && !salary && !weekMeetings && channel == Channel::None &&
                        question.contains(QLatin1String("leave"), Qt::CaseInsensitive);
     QJsonArray files, drafts;
     QString topicReply, step = leave ? QStringLiteral("Checking your leave balance") : QStringLiteral("Checking your follow-ups"),
                         done = leave ? QStringLiteral("Read your leave balance") : QStringLiteral("Read your follow-ups");
-    if (payslip) {
+    if (salary) {
+        step = QStringLiteral("Reading your salary structure");
+        done = QStringLiteral("Read your salary");
+        topicReply = salaryReply(c, question);
+    } else if (weekMeetings) {
+        step = QStringLiteral("Checking your meetings");
+        done = QStringLiteral("Read your meetings");
+        topicReply = weekMeetingsReply(c, question);
+    } else if (payslip) {
         step = QStringLiteral("Finding your payslips");
         done = QStringLiteral("Read your payslips");
         if (const auto file = lastPayslipFile(c)) {
@@ -529,7 +602,7 @@ stub::Response stream(const ViewContext &c)
                   .arg(day.overdue)
                   .arg(day.meetingsToday);
     QJsonArray pending;
-    if (const auto proposal = payslip || channel != Channel::None ? std::nullopt : proposalFor(question, c.store.today())) {
+    if (const auto proposal = payslip || salary || weekMeetings || channel != Channel::None ? std::nullopt : proposalFor(question, c.store.today())) {
         QJsonObject a = *proposal;
         a.insert(QStringLiteral("owner"), c.creator);
         a.insert(QStringLiteral("status"), QStringLiteral("PENDING"));

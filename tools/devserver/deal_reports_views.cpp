@@ -63,6 +63,18 @@ QJsonValue deliveryDayOf(const RecordStore &store, const QJsonObject &sale)
     return sale.value(QLatin1String("sale_date")).toString().left(10);
 }
 
+// The transaction id of the sale's delivery: its batch's as the delivery desk recorded it
+// (none while the batch waits for one); a sale delivered without a batch keeps its own.
+QJsonValue deliveryTransactionOf(const RecordStore &store, const QJsonObject &sale)
+{
+    for (const QJsonValue &v : store.all(QStringLiteral("delivery_batches")))
+        if (v.toObject().value(QLatin1String("sale_code")) == sale.value(QLatin1String("sale_code"))) {
+            const QString id = v.toObject().value(QLatin1String("transaction_id")).toString();
+            return id.isEmpty() ? QJsonValue() : QJsonValue(id);
+        }
+    return QStringLiteral("IN30%1").arg(sale.value(QLatin1String("id")).toInteger());
+}
+
 } // namespace
 
 QJsonObject netMarginRow(const QJsonObject &sale, int serial)
@@ -226,10 +238,7 @@ stub::Response saleTransferList(const ViewContext &c)
             {QStringLiteral("verification_send_to"), sale.value(QLatin1String("rm_name"))},
             {QStringLiteral("time"), margin.value(QLatin1String("sale_time"))},
             {QStringLiteral("transaction_id"),
-             status == QLatin1String("DELIVERED")
-                 ? QJsonValue(
-                       QStringLiteral("IN30%1").arg(sale.value(QLatin1String("id")).toInteger()))
-                 : QJsonValue()},
+             status == QLatin1String("DELIVERED") ? deliveryTransactionOf(c.store, sale) : QJsonValue()},
             {QStringLiteral("cml_file_url"), QJsonValue()},
         };
         if (!search.isEmpty()) {

@@ -54,7 +54,9 @@ QString ownerId(const QJsonObject &lead)
 
 QString ownerName(const QJsonObject &lead)
 {
-    return lead.value(QLatin1String("assigned_to")).toObject().value(QLatin1String("username")).toString();
+    const QJsonObject owner = lead.value(QLatin1String("assigned_to")).toObject();
+    const QString name = owner.value(QLatin1String("full_name")).toString();
+    return name.isEmpty() ? owner.value(QLatin1String("username")).toString() : name;
 }
 
 QString sourceOf(const QJsonObject &lead)
@@ -391,8 +393,19 @@ QJsonObject answerOf(const QJsonArray &records, const QJsonArray &events, const 
 stub::Response insights(const ViewContext &c)
 {
     const QJsonArray settings = c.store.all(QStringLiteral("lead_insights_settings"));
+    // Owners are offered by their names in the people table, not their logins.
+    QJsonArray leads = lead_scope::seenBy(c.store, c.creator, filteredRecords(c));
+    for (auto it = leads.begin(); it != leads.end(); ++it) {
+        QJsonObject lead = it->toObject();
+        QJsonObject owner = lead.value(QLatin1String("assigned_to")).toObject();
+        if (owner.isEmpty())
+            continue;
+        owner.insert(QStringLiteral("full_name"), signedInName(c.store, owner.value(QLatin1String("username")).toString()));
+        lead.insert(QStringLiteral("assigned_to"), owner);
+        *it = lead;
+    }
     return stub::Response::json(
-        c.status, answerOf(lead_scope::seenBy(c.store, c.creator, filteredRecords(c)), c.store.all(QStringLiteral("leads_events")),
+        c.status, answerOf(leads, c.store.all(QStringLiteral("leads_events")),
                            settings.isEmpty() ? QJsonObject() : settings.first().toObject(),
                            c.request.query, c.store.today()));
 }

@@ -40,13 +40,44 @@ QJsonArray ofEmployee(const RecordStore &store, const QString &collection, qint6
     return out;
 }
 
+// The employee's leave: the stored record, else (an employee of the master without one yet)
+// the leave types' yearly quotas, none used; nullopt for an id that is no employee.
+std::optional<QJsonObject> leaveOf(const ViewContext &c, qint64 id)
+{
+    if (std::optional<QJsonObject> stored = c.store.find(c.collection, id))
+        return stored;
+    const std::optional<QJsonObject> person = c.store.find(QStringLiteral("hr_employee_records"), id);
+    if (!person)
+        return std::nullopt;
+    QJsonArray allocations;
+    for (const QJsonValue &v : c.store.all(QStringLiteral("leave_types"))) {
+        const QJsonObject type = v.toObject();
+        const double quota = days(type.value(QLatin1String("days_per_year")));
+        allocations.append(QJsonObject{{QStringLiteral("leave_type"), type.value(QLatin1String("id"))},
+                                       {QStringLiteral("leave_type_name"), type.value(QLatin1String("name"))},
+                                       {QStringLiteral("has_quota"), quota > 0},
+                                       {QStringLiteral("allocated"), quota},
+                                       {QStringLiteral("allocation_editable"), quota > 0},
+                                       {QStringLiteral("adjustments"), QJsonArray()}});
+    }
+    return QJsonObject{{QStringLiteral("id"), id},
+                       {QStringLiteral("employee"),
+                        QJsonObject{{QStringLiteral("full_name"), person->value(QLatin1String("full_name"))},
+                                    {QStringLiteral("username"), person->value(QLatin1String("username"))},
+                                    {QStringLiteral("employee_code"), person->value(QLatin1String("employee_code"))},
+                                    {QStringLiteral("designation"), person->value(QLatin1String("designation_name"))},
+                                    {QStringLiteral("department"), person->value(QLatin1String("department_name"))},
+                                    {QStringLiteral("date_of_joining"), person->value(QLatin1String("date_of_joining"))}}},
+                       {QStringLiteral("allocations"), allocations}};
+}
+
 } // namespace
 
 stub::Response record(const ViewContext &c)
 {
     if (c.ids.isEmpty())
         return refused(404, QStringLiteral("Not found."));
-    const std::optional<QJsonObject> employee = c.store.find(c.collection, c.ids.first());
+    const std::optional<QJsonObject> employee = leaveOf(c, c.ids.first());
     if (!employee)
         return refused(404, QStringLiteral("Not found."));
     const qint64 id = c.ids.first();
@@ -121,7 +152,7 @@ stub::Response allocate(const ViewContext &c)
 {
     if (c.ids.isEmpty())
         return refused(404, QStringLiteral("Not found."));
-    const std::optional<QJsonObject> employee = c.store.find(c.collection, c.ids.first());
+    const std::optional<QJsonObject> employee = leaveOf(c, c.ids.first());
     if (!employee)
         return refused(404, QStringLiteral("Not found."));
     const QJsonObject body = QJsonDocument::fromJson(c.request.body).object();
@@ -152,7 +183,9 @@ stub::Response allocate(const ViewContext &c)
         b.insert(QStringLiteral("allocated"), allocated);
         b.insert(QStringLiteral("adjustments"), adjustments);
         allocations[i] = b;
-        c.store.update(c.collection, c.ids.first(), {{QStringLiteral("allocations"), allocations}});
+        QJsonObject changed = *employee;
+        changed.insert(QStringLiteral("allocations"), allocations);
+        c.store.put(c.collection, changed);
         return stub::Response::json(200, QJsonObject{{QStringLiteral("message"), QStringLiteral("Allocation updated")},
                                                      {QStringLiteral("balance"), b}});
     }
@@ -197,11 +230,14 @@ stub::Response leaveRegister(const ViewContext &c)
         if (keep(v.toObject(), QStringLiteral("date"), QStringLiteral("date")))
             shortLeaves.append(v);
     QJsonArray balances;
-    for (const QJsonValue &v : c.store.all(c.collection)) {
-        const QJsonObject e = v.toObject();
-        const qint64 id = e.value(QLatin1String("id")).toInteger();
+    for (const QJsonValue &person : c.store.all(QStringLiteral("hr_employee_records"))) {
+        const qint64 id = person.toObject().value(QLatin1String("id")).toInteger();
         if (!employeeText.isEmpty() && id != employee)
             continue;
+        const std::optional<QJsonObject> leave = leaveOf(c, id);
+        if (!leave)
+            continue;
+        const QJsonObject &e = *leave;
         const QJsonObject who = e.value(QLatin1String("employee")).toObject();
         for (const QJsonValue &a : e.value(QLatin1String("allocations")).toArray()) {
             const QJsonObject b = a.toObject();

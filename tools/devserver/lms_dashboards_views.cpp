@@ -114,9 +114,15 @@ QList<QJsonObject> pipelineLeads(const RecordStore &store)
 
 // The dashboards' follow-ups and meetings, each as {type, date, done, lead_id, owner}: an open
 // lead's next follow-up, not done; the earlier follow-ups of its history, done; the leads'
-// meetings but the cancelled ones, done once completed. The owner is the lead's holder.
+// meetings but the cancelled ones, done once completed. A follow-up's owner is the lead's
+// holder; a meeting's is the one who attends it (its lead's holder when it names nobody), as the
+// meetings dashboard counts it.
 QList<QJsonObject> scheduleOf(const RecordStore &store)
 {
+    QHash<qint64, QString> loginOf;
+    for (const QJsonValue &v : store.all(QStringLiteral("people")))
+        loginOf.insert(v.toObject().value(QLatin1String("id")).toInteger(),
+                       v.toObject().value(QLatin1String("username")).toString());
     QHash<qint64, QJsonValue> ownerOf;
     QList<QJsonObject> out;
     const auto entry = [](const char *type, const QJsonValue &date, bool done, const QJsonValue &lead,
@@ -146,9 +152,10 @@ QList<QJsonObject> scheduleOf(const RecordStore &store)
         const QJsonObject m = v.toObject();
         const QJsonValue lead = m.value(QLatin1String("lead_id"));
         const QString status = str(m, "status");
+        const QString attendee = loginOf.value(m.value(QLatin1String("attendee_id")).toInteger());
         if (status != u"CANCELLED")
-            out.append(entry("meeting", m.value(QLatin1String("scheduled_datetime")),
-                             status == u"COMPLETED", lead, ownerOf.value(lead.toInteger())));
+            out.append(entry("meeting", m.value(QLatin1String("scheduled_datetime")), status == u"COMPLETED", lead,
+                             attendee.isEmpty() ? ownerOf.value(lead.toInteger()) : QJsonValue(attendee)));
     }
     return out;
 }

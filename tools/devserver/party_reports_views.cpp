@@ -296,7 +296,8 @@ stub::Response receivableDues(const ViewContext &c)
                                 {QStringLiteral("landing_rate"), d.value(QStringLiteral("rate"))},
                                 {QStringLiteral("quantity"), d.value(QStringLiteral("quantity"))},
                                 {QStringLiteral("stamp_duty"), d.value(QStringLiteral("stamp_duty"))},
-                                {QStringLiteral("tcs"), 0},
+                                // The sale's tax collected at source, which its gross includes.
+                                {QStringLiteral("tcs"), d.value(QStringLiteral("tds")).toDouble()},
                                 {QStringLiteral("gross_payable"), d.value(QStringLiteral("gross_payable"))},
                                 {QStringLiteral("already_paid"), d.value(QStringLiteral("already_paid"))},
                                 {QStringLiteral("net_payable"), d.value(QStringLiteral("balance"))}});

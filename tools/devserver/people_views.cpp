@@ -338,7 +338,37 @@ stub::Response menu(const ViewContext &c)
         tree = file(super ? "hrms_root" : user.value(QLatin1String("hrms_role")).toString() == u"ADMIN" ? "hrms_admin" : "hrms_employee");
     if (!tree.isArray())
         return refused();
-    return stub::Response::json(200, tree.toArray());
+    QJsonArray entries = tree.toArray();
+    // An employee who holds an HR right has its desks in the menu too.
+    if (portal == u"HRMS" && !super && user.value(QLatin1String("hrms_role")).toString() != u"ADMIN") {
+        const QJsonArray granted =
+            file(c.creator.toUtf8().constData()).toObject().value(QLatin1String("user")).toObject().value(QLatin1String("permissions")).toArray();
+        bool hr = false;
+        for (const QJsonValue &v : c.store.all(QStringLiteral("perf_rights")))
+            hr = hr || v.toObject().value(QLatin1String("hr")).toArray().contains(c.creator);
+        const auto leaf = [](const char *name, const char *route) {
+            return QJsonObject{{QStringLiteral("name"), QLatin1String(name)}, {QStringLiteral("route"), QLatin1String(route)},
+                               {QStringLiteral("children"), QJsonArray()}};
+        };
+        if (hr)
+            for (auto it = entries.begin(); it != entries.end(); ++it) {
+                QJsonObject group = it->toObject();
+                if (group.value(QLatin1String("name")).toString() != u"Performance")
+                    continue;
+                QJsonArray children = group.value(QLatin1String("children")).toArray();
+                children.append(leaf("KRA Templates", "/kra-templates"));
+                children.append(leaf("Manage PIP", "/manage-pip"));
+                group.insert(QStringLiteral("children"), children);
+                *it = group;
+            }
+        if (granted.contains(QStringLiteral("hrms_assets_edit")))
+            entries.append(QJsonObject{{QStringLiteral("name"), QStringLiteral("Assets")},
+                                       {QStringLiteral("route"), QString()},
+                                       {QStringLiteral("children"),
+                                        QJsonArray{leaf("Assets", "/assets"), leaf("Asset Requests", "/asset-requests"),
+                                                   leaf("Asset Policies", "/asset-policies")}}});
+    }
+    return stub::Response::json(200, entries);
 }
 
 } // namespace norvane::devserver::people

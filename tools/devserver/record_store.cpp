@@ -249,6 +249,19 @@ std::optional<QJsonObject> RecordStore::update(const QString &collection, qint64
     return std::nullopt;
 }
 
+void RecordStore::put(const QString &collection, const QJsonObject &record)
+{
+    const QJsonObject kept = withoutPasswords(record).toObject();
+    QMutexLocker lock(&m_mutex);
+    QList<QJsonObject> &records = m_records[collection];
+    for (QJsonObject &r : records)
+        if (idOf(r) == idOf(kept)) {
+            r = kept;
+            return;
+        }
+    records.append(kept);
+}
+
 bool RecordStore::remove(const QString &collection, qint64 id)
 {
     QMutexLocker lock(&m_mutex);

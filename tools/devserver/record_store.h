@@ -49,6 +49,9 @@ public:
     std::optional<QJsonObject> update(const QString &collection, qint64 id,
                                       const QJsonObject &changes);
     bool remove(const QString &collection, qint64 id);
+    // Stores record under its own id, in place of the one there (a record that belongs to
+    // another one by id, as an employee's leave to the employee).
+    void put(const QString &collection, const QJsonObject &record);
     // Whether a write of scope was done under this idempotency key (never for an empty key),
     // and noting that it was: a write sent again with its key is not done twice.
     bool keyUsed(const QString &scope, const QByteArray &idempotencyKey) const;

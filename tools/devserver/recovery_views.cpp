@@ -1,9 +1,12 @@
 #include "recovery_views.h"
 
 #include <QJsonArray>
+#include <QJsonObject>
 #include <QJsonDocument>
 #include <QSet>
 #include <QTimeZone>
+
+#include <algorithm>
 
 namespace norvane::devserver::recovery {
 
@@ -141,6 +144,38 @@ stub::Response signUpCaseStatus(const ViewContext &c)
     return stub::Response::json(c.status, signUpRow(c.store, *updated));
 }
 
+namespace {
+
+// The code a new entry of the collection gets: the prefix and one past the highest number its
+// entries carry, as wide as theirs ("SU-00027" makes "SU-00028").
+QString nextCode(const ViewContext &c, const QString &prefix)
+{
+    qint64 highest = 0;
+    int width = 4;
+    for (const QJsonValue &v : c.store.all(c.collection)) {
+        const QString code = v.toObject().value(QLatin1String("code")).toString();
+        if (!code.startsWith(prefix))
+            continue;
+        bool ok = false;
+        const qint64 n = code.mid(prefix.size()).toLongLong(&ok);
+        if (!ok)
+            continue;
+        highest = std::max(highest, n);
+        width = std::max(width, int(code.size() - prefix.size()));
+    }
+    return prefix + QStringLiteral("%1").arg(highest + 1, width, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+// GET options/: the form's choices, with the code the next entry will get.
+stub::Response trackingOptions(const ViewContext &c)
+{
+    QJsonObject options = c.data ? c.data->value(QStringLiteral("options")).toObject() : QJsonObject();
+    options.insert(QStringLiteral("next_code"), nextCode(c, c.extra.value(QLatin1String("code_prefix")).toString()));
+    return stub::Response::json(200, options);
+}
+
 stub::Response trackingSave(const ViewContext &c)
 {
     const std::optional<QJsonObject> sent = sentFields(c.request);
@@ -192,9 +227,7 @@ stub::Response trackingSave(const ViewContext &c)
     if (before) {
         saved = *c.store.update(c.collection, c.ids.first(), fields);
     } else {
-        const int count = int(c.store.all(c.collection).size());
-        fields.insert(QStringLiteral("code"), c.extra.value(QLatin1String("code_prefix")).toString() +
-                                                 QStringLiteral("%1").arg(count + 1, 4, 10, QLatin1Char('0')));
+        fields.insert(QStringLiteral("code"), nextCode(c, c.extra.value(QLatin1String("code_prefix")).toString()));
         saved = c.store.create(c.collection, fields, c.request.header("Idempotency-Key"));
     }
     // A status update's case status is the case's from now on.

@@ -20,6 +20,7 @@ stub::Response signUps(const ViewContext &c);
 stub::Response signUpCaseStatus(const ViewContext &c);
 // POST <collection>/ or PUT <collection>/{id}/ as multipart/form-data with a JSON "payload"
 // part (or a JSON body); "extra" {"code_prefix": "CR-"} names new records' codes.
+stub::Response trackingOptions(const ViewContext &c);
 stub::Response trackingSave(const ViewContext &c);
 
 // The approval of deals ("recovery_deals": the queue's agreement with its cases, its own

@@ -243,6 +243,30 @@ QJsonObject withFigures(QJsonObject claim)
     claim.insert(QStringLiteral("net_payable"),
                  std::max(0.0, round2(base - number(claim.value(QLatin1String("advance_amount"))))));
     claim.insert(QStringLiteral("receipt_count"), claim.value(QLatin1String("receipts")).toArray().size());
+    // The labels of the codes, as every stored claim carries them (a new one included).
+    static const QHash<QString, QString> categories{
+        {"TRAVEL", "Travel"}, {"MEALS", "Meals & Food"}, {"ACCOMMODATION", "Accommodation"},
+        {"MEDICAL", "Medical"}, {"OFFICE_SUPPLIES", "Office Supplies"},
+        {"COMMUNICATION", "Communication / Phone"}, {"FUEL", "Fuel / Mileage"},
+        {"ENTERTAINMENT", "Client Entertainment"}, {"TRAINING", "Training"}, {"OTHER", "Other"},
+        {"CLIENT_MEETING", "Client Meeting"}, {"MIXED", "Expense Report"}};
+    static const QHash<QString, QString> modes{
+        {"BANK_TRANSFER", "Bank Transfer"}, {"UPI", "UPI"}, {"CASH", "Cash"}, {"PAYROLL", "Add to Payroll"}};
+    const auto label = [](QJsonObject &o, const char *key, const QHash<QString, QString> &names) {
+        const QString code = o.value(QLatin1String(key)).toString();
+        if (!code.isEmpty())
+            o.insert(QLatin1String(key) + QStringLiteral("_display"), names.value(code, code));
+    };
+    label(claim, "category", categories);
+    label(claim, "payment_mode", modes);
+    QJsonArray items = claim.value(QLatin1String("items")).toArray();
+    for (auto it = items.begin(); it != items.end(); ++it) {
+        QJsonObject item = it->toObject();
+        label(item, "category", categories);
+        *it = item;
+    }
+    if (claim.contains(QLatin1String("items")))
+        claim.insert(QStringLiteral("items"), items);
     static const QHash<QString, QString> labels{
         {"DRAFT", "Draft"}, {"PENDING", "Pending"}, {"RETURNED", "Sent Back"}, {"APPROVED", "Approved"},
         {"PAID", "Paid"},   {"REJECTED", "Rejected"}, {"CANCELLED", "Cancelled"}};

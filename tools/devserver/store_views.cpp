@@ -1,5 +1,7 @@
 #include "store_views.h"
 
+#include "media_placeholder.h"
+
 #include "deal_reports_views.h"
 #include "employees_views.h"
 #include "employees_b_views.h"
@@ -187,11 +189,14 @@ stub::Response create(const ViewContext &c)
     for (auto it = c.joins.begin(); it != c.joins.end(); ++it) {
         const QJsonObject join = it.value().toObject();
         const QJsonValue id = record.value(it.key());
+        // A form sends the id as text ("21"): the record names the same one.
+        bool whole = id.isDouble();
+        const qint64 number = whole ? id.toInteger() : id.toString().trimmed().toLongLong(&whole);
         const std::optional<QJsonObject> named =
-            id.isDouble() ? c.store.find(join.value(QLatin1String("collection")).toString(), id.toInteger())
-                          : std::nullopt;
+            whole ? c.store.find(join.value(QLatin1String("collection")).toString(), number) : std::nullopt;
         if (!named)
             continue;
+        record.insert(it.key(), number);
         const QJsonObject fields = join.value(QLatin1String("fields")).toObject();
         for (auto f = fields.begin(); f != fields.end(); ++f)
             record.insert(f.key(), named->value(f.value().toString()));
@@ -495,9 +500,17 @@ QString indiaNowText()
     return QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
 }
 
+// A stored or sent moment on India's clock, keeping the moment itself: a text without an offset
+// is India wall-clock time, whatever the machine's zone.
 QDateTime indiaTime(const QJsonValue &text)
 {
-    return QDateTime::fromString(text.toString(), Qt::ISODate).toUTC().addSecs(5 * 3600 + 1800);
+    const QTimeZone india(5 * 3600 + 1800);
+    QDateTime at = QDateTime::fromString(text.toString(), Qt::ISODate);
+    if (!at.isValid())
+        return at;
+    if (at.timeSpec() == Qt::LocalTime)
+        at = QDateTime(at.date(), at.time(), india);
+    return at.toTimeZone(india);
 }
 
 std::optional<QJsonObject> dayRecord(const ViewContext &c, const QDate &day)
@@ -1570,6 +1583,8 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("signups"), recovery::signUps},
         {QStringLiteral("signup_case_status"), recovery::signUpCaseStatus},
         {QStringLiteral("tracking_save"), recovery::trackingSave},
+        {QStringLiteral("tracking_options"), recovery::trackingOptions},
+        {QStringLiteral("media_file"), mediaFile},
         {QStringLiteral("recovery_queue"), recovery::approvalQueue},
         {QStringLiteral("stock_batches"), stock::batches},
         {QStringLiteral("stock_allocations"), stock::allocations},
@@ -2172,6 +2187,33 @@ QStringList storeViewNames()
     QStringList names = views().keys();
     names.sort();
     return names;
+}
+
+namespace {
+const QString kUploads = QStringLiteral("uploaded_files");
+} // namespace
+
+// GET /media/...: a file uploaded to this backend as it was sent, else the stand-in.
+stub::Response mediaFile(const ViewContext &c)
+{
+    for (const QJsonValue &v : c.store.all(kUploads)) {
+        const QJsonObject f = v.toObject();
+        if (f.value(QLatin1String("path")).toString() == c.request.path)
+            return stub::Response::bytes(200, QByteArray::fromBase64(f.value(QLatin1String("data")).toString().toLatin1()),
+                                         f.value(QLatin1String("content_type")).toString().toLatin1());
+    }
+    return mediaPlaceholder(c.request);
+}
+
+void keepUpload(RecordStore &store, const QString &path, const stub::Part &part)
+{
+    for (const QJsonValue &v : store.all(kUploads))
+        if (v.toObject().value(QLatin1String("path")).toString() == path)
+            store.remove(kUploads, v.toObject().value(QLatin1String("id")).toInteger());
+    store.create(kUploads, QJsonObject{{QStringLiteral("path"), path},
+                                       {QStringLiteral("content_type"),
+                                        part.contentType.isEmpty() ? QStringLiteral("application/octet-stream") : part.contentType},
+                                       {QStringLiteral("data"), QString::fromLatin1(part.data.toBase64())}});
 }
 
 QString signedInName(const RecordStore &store, const QString &username)

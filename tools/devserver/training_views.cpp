@@ -332,6 +332,8 @@ QJsonArray storedFiles(const ViewContext &c, const QString &folder)
         if (part.filename.isEmpty())
             continue;
         const int dot = part.filename.lastIndexOf(QLatin1Char('.'));
+        // The bytes are kept, so the file served back is the one uploaded.
+        keepUpload(c.store, QStringLiteral("/media/%1/").arg(folder) + part.filename, part);
         files.append(QJsonObject{{"file", QStringLiteral("/media/%1/").arg(folder) + part.filename},
                                  {"file_name", part.filename},
                                  {"file_ext", dot >= 0 ? part.filename.mid(dot + 1).toLower() : QString()},
