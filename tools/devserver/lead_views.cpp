@@ -79,6 +79,19 @@ bool namePeople(const RecordStore &store, QJsonObject *body)
     return true;
 }
 
+
+// A status step's product and detail, both required.
+std::optional<QPair<QString, QString>> stepOf(const QJsonObject &body)
+{
+    const QString product = body.value(QLatin1String("product")).toString().trimmed();
+    const QString detail = body.value(QLatin1String("detail")).toString().trimmed();
+    if (product.isEmpty() || detail.isEmpty())
+        return std::nullopt;
+    return QPair<QString, QString>{product, detail};
+}
+
+} // namespace
+
 // Whether the signed-in person holds the LMS leads edit right: a super user does; an LMS person
 // holds the LMS codes of their sign-in file (the route's "data"), or, when it names none, the
 // defaults of their LMS role, every one of which includes it; anyone else does not.
@@ -103,18 +116,6 @@ bool editsLeads(const ViewContext &c)
     }
     return false;
 }
-
-// A status step's product and detail, both required.
-std::optional<QPair<QString, QString>> stepOf(const QJsonObject &body)
-{
-    const QString product = body.value(QLatin1String("product")).toString().trimmed();
-    const QString detail = body.value(QLatin1String("detail")).toString().trimmed();
-    if (product.isEmpty() || detail.isEmpty())
-        return std::nullopt;
-    return QPair<QString, QString>{product, detail};
-}
-
-} // namespace
 
 stub::Response update(const ViewContext &c)
 {

@@ -12,6 +12,11 @@
 
 namespace norvane::devserver::leads {
 
+// Whether the signed-in person holds the LMS leads edit right (lms_leads_edit of their sign-in
+// file, the route's "data"; an LMS person whose file names no LMS code holds their role's
+// defaults, which include it; a super user holds it).
+bool editsLeads(const ViewContext &c);
+
 // An active LMS person of the people table: their LMS role and team leader (a person id).
 struct TeamMember
 {

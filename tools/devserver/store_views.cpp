@@ -1,6 +1,7 @@
 #include "store_views.h"
 
 #include "deal_reports_views.h"
+#include "deal_rights_views.h"
 #include "employees_views.h"
 #include "employees_b_views.h"
 #include "org_views.h"
@@ -338,6 +339,8 @@ stub::Response meetingsPage(const ViewContext &c)
 stub::Response deleteSale(const ViewContext &c)
 {
     const std::optional<QJsonObject> sale = c.ids.isEmpty() ? std::nullopt : c.store.find(c.collection, c.ids.first());
+    if (!deal_rights::mayDelete(c))
+        return stub::Response::json(403, QJsonObject{{QStringLiteral("detail"), QStringLiteral("You do not have permission to perform this action.")}});
     if (!sale)
         return notFound();
     if (sale->value(QLatin1String("is_deleted")).toBool())
@@ -500,14 +503,33 @@ QDateTime indiaTime(const QJsonValue &text)
     return QDateTime::fromString(text.toString(), Qt::ISODate).toUTC().addSecs(5 * 3600 + 1800);
 }
 
+// The punches of the register ("register_days") are each employee's: the signed-in person's
+// employee record names theirs. "attendance_days" is the one employee's own.
+bool punchesOfRegister(const ViewContext &c)
+{
+    return c.collection == QLatin1String("register_days");
+}
+
 std::optional<QJsonObject> dayRecord(const ViewContext &c, const QDate &day)
 {
+    const qint64 employee = punchesOfRegister(c) ? attendance::employeeOf(c.store, c.creator) : 0;
     for (const QJsonValue &v : c.store.all(c.collection)) {
         const QJsonObject r = v.toObject();
+        if (punchesOfRegister(c) && (employee <= 0 || r.value(QLatin1String("employee")).toInteger() != employee))
+            continue;
         if (r.value(QLatin1String("date")).toString() == day.toString(Qt::ISODate))
             return r;
     }
     return std::nullopt;
+}
+
+// A punch of someone the employee master does not know: refused, nothing is written.
+std::optional<stub::Response> noEmployee(const ViewContext &c)
+{
+    if (!punchesOfRegister(c) || attendance::employeeOf(c.store, c.creator) > 0)
+        return std::nullopt;
+    return stub::Response::json(
+        400, QJsonObject{{QStringLiteral("detail"), QStringLiteral("No employee record is linked to your account.")}});
 }
 
 // GET attendance/me/?month&year: the days of that month (every day without the query).
@@ -531,6 +553,8 @@ stub::Response myAttendance(const ViewContext &c)
 // when today has one already.
 stub::Response checkIn(const ViewContext &c)
 {
+    if (const auto refused = noEmployee(c))
+        return *refused;
     const QDate today = RecordStore::indiaToday();
     if (dayRecord(c, today))
         return stub::Response::json(
@@ -538,18 +562,19 @@ stub::Response checkIn(const ViewContext &c)
     const QString at = indiaNowText();
     const QJsonObject location = attendance::punchLocation(c.request.json().toObject());
     const int lateBy = attendance::lateMinutes(c.store, attendance::employeeOf(c.store, c.creator), at);
-    c.store.create(c.collection,
-                   QJsonObject{{QStringLiteral("date"), today.toString(Qt::ISODate)},
-                               {QStringLiteral("status"), QStringLiteral("PRESENT")},
-                               {QStringLiteral("check_in"), at},
-                               {QStringLiteral("check_out"), QJsonValue::Null},
-                               {QStringLiteral("work_hours"), 0},
-                               {QStringLiteral("is_late"), lateBy > 0},
-                               {QStringLiteral("late_by_minutes"), lateBy},
-                               {QStringLiteral("check_in_source"), location.value(QLatin1String("source"))},
-                               {QStringLiteral("check_in_location"), location},
-                               {QStringLiteral("breaks"), QJsonArray()}},
-                   c.request.header("Idempotency-Key"));
+    QJsonObject day{{QStringLiteral("date"), today.toString(Qt::ISODate)},
+                    {QStringLiteral("status"), QStringLiteral("PRESENT")},
+                    {QStringLiteral("check_in"), at},
+                    {QStringLiteral("check_out"), QJsonValue::Null},
+                    {QStringLiteral("work_hours"), 0},
+                    {QStringLiteral("is_late"), lateBy > 0},
+                    {QStringLiteral("late_by_minutes"), lateBy},
+                    {QStringLiteral("check_in_source"), location.value(QLatin1String("source"))},
+                    {QStringLiteral("check_in_location"), location},
+                    {QStringLiteral("breaks"), QJsonArray()}};
+    if (punchesOfRegister(c))
+        day.insert(QStringLiteral("employee"), attendance::employeeOf(c.store, c.creator));
+    c.store.create(c.collection, day, c.request.header("Idempotency-Key"));
     return stub::Response::json(c.status, QJsonObject{{QStringLiteral("status"), QStringLiteral("ok")},
                                                       {QStringLiteral("check_in"), at},
                                                       {QStringLiteral("is_late"), lateBy > 0},
@@ -559,6 +584,8 @@ stub::Response checkIn(const ViewContext &c)
 // POST attendance/check-out/: closes today's day with its hours.
 stub::Response checkOut(const ViewContext &c)
 {
+    if (const auto refused = noEmployee(c))
+        return *refused;
     const std::optional<QJsonObject> day = dayRecord(c, RecordStore::indiaToday());
     if (!day || !day->value(QLatin1String("check_out")).isNull())
         return stub::Response::json(
@@ -746,6 +773,8 @@ bool onBreak(const QJsonObject &day)
 // day, one at a time; the home reads it as on break.
 stub::Response breakStart(const ViewContext &c)
 {
+    if (const auto refused = noEmployee(c))
+        return *refused;
     const std::optional<QJsonObject> day = dayRecord(c, RecordStore::indiaToday());
     if (!day || !day->value(QLatin1String("check_out")).isNull())
         return stub::Response::json(400, QJsonObject{{QStringLiteral("detail"), QStringLiteral("Check in first.")}});
@@ -768,6 +797,8 @@ stub::Response breakStart(const ViewContext &c)
 
 stub::Response breakEnd(const ViewContext &c)
 {
+    if (const auto refused = noEmployee(c))
+        return *refused;
     const std::optional<QJsonObject> day = dayRecord(c, RecordStore::indiaToday());
     QJsonArray breaks = day ? day->value(QLatin1String("breaks")).toArray() : QJsonArray();
     for (qsizetype i = 0; i < breaks.size(); ++i) {
@@ -1344,6 +1375,8 @@ stub::Response usersDirectory(const ViewContext &c)
 // GET impersonate/users/: the same people in the impersonation directory's shape.
 stub::Response impersonationDirectory(const ViewContext &c)
 {
+    if (const auto refused = impersonation::refusedUnlessSuper(c))
+        return *refused;
     QJsonArray users;
     for (const QJsonValue &v : c.store.all(c.collection)) {
         const QJsonObject p = v.toObject();
@@ -1580,6 +1613,11 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("meetings_page"), meetingsPage},
         {QStringLiteral("deleted_sales"), deletedSales},
         {QStringLiteral("sale_delete"), deleteSale},
+        {QStringLiteral("sale_decide"), deal_rights::saleDecide},
+        {QStringLiteral("purchase_decide"), deal_rights::purchaseDecide},
+        {QStringLiteral("deal_to_bin"), deal_rights::toBin},
+        {QStringLiteral("deal_restore"), deal_rights::restore},
+        {QStringLiteral("deal_purge"), deal_rights::purge},
         {QStringLiteral("net_margin"), deal_reports::netMargin},
         {QStringLiteral("detailed_margin"), deal_reports::detailedMargin},
         {QStringLiteral("sale_transfer_list"), deal_reports::saleTransferList},
