@@ -197,6 +197,44 @@ private slots:
         QCOMPARE(ask("hrms.user", "POST", "/api/hrms/reimbursements/3/cancel/").status, 200);
     }
 
+    // Paths the services send that the backend had no route for answer by the sender's rights.
+    void pathsTheServicesSendAnswerByRights()
+    {
+        // An improvement plan's steps: HR checks in, extends and closes; only its employee
+        // acknowledges; a closed plan takes no step.
+        const QString plan = QStringLiteral("/api/hrms/pips/9701/");
+        QCOMPARE(ask("lms.officer", "POST", plan + "check-ins/", {{"note", "Met"}}).status, 403);
+        QCOMPARE(ask("hrms.user", "POST", plan + "check-ins/", {{"note", "Met on Monday"}, {"progress", 60}}).status, 200);
+        const QJsonObject checked = object("hrms.user", plan);
+        QCOMPARE(checked.value("check_ins").toArray().last().toObject().value("note").toString(), QStringLiteral("Met on Monday"));
+        QCOMPARE(ask("hrms.user", "POST", plan + "acknowledge/", {{"comment", "Seen"}}).status, 403);
+        QCOMPARE(ask("hrms.user", "POST", plan + "extend/", {{"end_date", "2000-01-01"}, {"reason", "More time"}}).status, 400);
+        QCOMPARE(ask("hrms.user", "POST", plan + "close/", {{"outcome", "IMPROVED"}, {"remarks", "Done"}}).status, 200);
+        QCOMPARE(object("hrms.user", plan).value("status").toString(), QStringLiteral("CLOSED"));
+        QCOMPARE(ask("hrms.user", "POST", plan + "check-ins/", {{"note", "Late"}}).status, 400);
+
+        // An unpaid emergency leave is made paid by a holder of the leave approval right.
+        QCOMPARE(ask("lms.officer", "POST", "/api/hrms/leave-requests/288/make-paid/").status, 403);
+        QCOMPARE(ask("root.admin", "POST", "/api/hrms/leave-requests/288/make-paid/").status, 200);
+        const QJsonArray unpaid = QJsonDocument::fromJson(ask("root.admin", "GET", "/api/hrms/leave-requests/unpaid-emergency/").body).array();
+        QVERIFY(recordWithId(unpaid, 288).isEmpty());
+
+        // A lead's e-mail goes for someone who sees the lead.
+        const QJsonObject mail{{"to_email", "client@example.com"}, {"subject", "Lot"}, {"message", "Hello"}};
+        QCOMPARE(ask("lms.officer", "POST", "/api/leads/801/send-email/", mail).status, 200);
+        QCOMPARE(ask("hrms.user", "POST", "/api/leads/801/send-email/", mail).status, 404);
+
+        // A refresh token of a person of the table gives an access token naming them.
+        const QByteArray refresh = bearerFor("lms.tl").mid(7);
+        const Answer fresh = ask("lms.tl", "POST", "/api/auth/refresh/", {{"refresh", QString::fromLatin1(refresh)}});
+        QCOMPARE(fresh.status, 200);
+        QNetworkRequest asFresh(m_server->url(QStringLiteral("/api/auth/me/")));
+        asFresh.setRawHeader("Authorization", "Bearer " + QJsonDocument::fromJson(fresh.body).object().value("access").toString().toLatin1());
+        const Answer me = QCoro::waitFor(send(m_nam, asFresh, "GET", {}));
+        QVERIFY2(me.body.contains("lms.tl"), me.body.constData());
+        QCOMPARE(ask("lms.tl", "POST", "/api/auth/refresh/", {{"refresh", "not-a-token"}}).status, 401);
+    }
+
     // The table of every write route (write_rights.json): each is refused for the user it names
     // and leaves every record as it was, or is open to everyone for the reason it gives. A write
     // route missing from the table fails, so a new one says which it is.

@@ -525,4 +525,16 @@ stub::Response assignees(const ViewContext &c)
     return stub::Response::json(200, rows);
 }
 
+stub::Response sendEmail(const ViewContext &c)
+{
+    const auto lead = c.ids.isEmpty() ? std::nullopt : c.store.find(c.collection, c.ids.first());
+    if (!lead || !lead_scope::sees(lead_scope::holdersSeenBy(c.store, c.creator), *lead))
+        return stub::Response::json(404, QJsonObject{{QStringLiteral("detail"), QStringLiteral("Not found.")}});
+    const QJsonObject body = c.request.json().toObject();
+    if (!body.value(QLatin1String("to_email")).toString().contains(QLatin1Char('@')) ||
+        body.value(QLatin1String("subject")).toString().trimmed().isEmpty())
+        return stub::Response::json(400, QJsonObject{{QStringLiteral("error"), QStringLiteral("An address and a subject are needed.")}});
+    return stub::Response::json(200, QJsonObject{{QStringLiteral("success"), true}, {QStringLiteral("message"), QStringLiteral("Email sent")}});
+}
+
 } // namespace norvane::devserver::leads

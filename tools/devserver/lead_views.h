@@ -37,6 +37,9 @@ stub::Response list(const ViewContext &c);
 stub::Response create(const ViewContext &c);
 stub::Response update(const ViewContext &c);      // PATCH leads/{id}/: the body's fields
 stub::Response seen(const ViewContext &c);        // POST leads/{id}/seen/
+// POST leads/{id}/send-email/ {to_email, subject, message}: sent for a lead the person sees
+// (lead_scope.h), else 404; 400 without an address or a subject.
+stub::Response sendEmail(const ViewContext &c);
 stub::Response lost(const ViewContext &c);        // POST leads/{id}/lost/ {product, detail, note}
 stub::Response prospect(const ViewContext &c);    // POST leads/{id}/prospect/ {product, detail}
 stub::Response restore(const ViewContext &c);     // POST leads/{id}/restore/: a lost lead is NEW again

@@ -1373,6 +1373,32 @@ stub::Response usersDirectory(const ViewContext &c)
 }
 
 // GET impersonate/users/: the same people in the impersonation directory's shape.
+// POST auth/refresh/ {refresh}: a new access token for the active person the refresh token
+// names (the tokens are unsigned fixtures: the same claims, marked as an access token); 401 for
+// a token that names nobody of the people table.
+stub::Response tokenRefresh(const ViewContext &c)
+{
+    const QStringList parts = c.request.json().toObject().value(QLatin1String("refresh")).toString().split(QLatin1Char('.'));
+    const auto options = QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals;
+    QJsonObject claims;
+    if (parts.size() == 3)
+        if (const auto payload = QByteArray::fromBase64Encoding(parts.at(1).toLatin1(), options | QByteArray::AbortOnBase64DecodingErrors))
+            claims = QJsonDocument::fromJson(*payload).object();
+    const QString user = claims.value(QLatin1String("username")).toString();
+    bool known = false;
+    for (const QJsonValue &v : c.store.all(c.collection))
+        known = known || (!user.isEmpty() && v.toObject().value(QLatin1String("username")).toString() == user &&
+                          v.toObject().value(QLatin1String("is_active")).toBool(true));
+    if (!known)
+        return stub::Response::json(401, QJsonObject{{QStringLiteral("detail"), QStringLiteral("Token is invalid or expired")},
+                                                     {QStringLiteral("code"), QStringLiteral("token_not_valid")}});
+    claims.insert(QStringLiteral("token_type"), QStringLiteral("access"));
+    const QString access = parts.at(0) + QLatin1Char('.') +
+                           QString::fromLatin1(QJsonDocument(claims).toJson(QJsonDocument::Compact).toBase64(options)) +
+                           QLatin1Char('.') + parts.at(2);
+    return stub::Response::json(200, QJsonObject{{QStringLiteral("access"), access}});
+}
+
 stub::Response impersonationDirectory(const ViewContext &c)
 {
     if (const auto refused = impersonation::refusedUnlessSuper(c))
@@ -1627,6 +1653,10 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("team_report"), deal_reports::teamReport},
         {QStringLiteral("buy_received_list"), deal_reports::buyReceivedList},
         {QStringLiteral("perf_team_members"), performance::teamMembers},
+        {QStringLiteral("perf_pip_check_in"), performance::pipCheckIn},
+        {QStringLiteral("perf_pip_acknowledge"), performance::pipAcknowledge},
+        {QStringLiteral("perf_pip_extend"), performance::pipExtend},
+        {QStringLiteral("perf_pip_close"), performance::pipClose},
         {QStringLiteral("perf_team_goals"), performance::teamGoals},
         {QStringLiteral("perf_team_goal_create"), performance::createTeamGoal},
         {QStringLiteral("perf_goal_rate"), performance::rateGoal},
@@ -1792,6 +1822,8 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("catalog_remove"), catalog::remove},
         {QStringLiteral("catalog_usage"), catalog::usage},
         {QStringLiteral("lead_seen"), leads::seen},
+        {QStringLiteral("lead_send_email"), leads::sendEmail},
+        {QStringLiteral("token_refresh"), tokenRefresh},
         {QStringLiteral("lead_lost"), leads::lost},
         {QStringLiteral("lead_prospect"), leads::prospect},
         {QStringLiteral("lead_restore"), leads::restore},
