@@ -14,7 +14,8 @@ using namespace devserver_test;
 namespace {
 
 const QString kFixtures = QStringLiteral(NORVANE_DEVSERVER_FIXTURES);
-const QList<QByteArray> kUsers{"crm.admin", "crm.multi", "root.admin", "hrms.user", "lms.officer", "lms.tl"};
+const QList<QByteArray> kUsers{"crm.admin", "crm.multi",   "root.admin",
+                               "hrms.user", "lms.officer", "lms.tl"};
 
 QJsonDocument readJson(const QString &path)
 {
@@ -54,8 +55,10 @@ QHash<QString, qint64> firstIds()
 {
     QHash<QString, qint64> out;
     const QDir data(kFixtures + QStringLiteral("/data"));
-    for (const QString &name : data.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name)) {
-        const QJsonObject collections = readJson(data.filePath(name)).object().value("collections").toObject();
+    for (const QString &name :
+         data.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name)) {
+        const QJsonObject collections =
+            readJson(data.filePath(name)).object().value("collections").toObject();
         for (auto it = collections.begin(); it != collections.end(); ++it)
             for (const QJsonValue &row : it.value().toArray())
                 if (row.toObject().value("id").toInteger() > 0 && !out.contains(it.key())) {
@@ -78,7 +81,8 @@ class TstDevServerWriteRights : public QObject
     std::unique_ptr<DevServer> m_server;
     QNetworkAccessManager m_nam;
 
-    Answer ask(const QByteArray &user, const QByteArray &method, const QString &path, const QJsonObject &body = {})
+    Answer ask(const QByteArray &user, const QByteArray &method, const QString &path,
+               const QJsonObject &body = {})
     {
         return call(m_nam, *m_server, user, method, path, body);
     }
@@ -90,12 +94,16 @@ class TstDevServerWriteRights : public QObject
 
     QJsonObject records()
     {
-        return object("root.admin", QStringLiteral("/__devserver/records")).value("collections").toObject();
+        return object("root.admin", QStringLiteral("/__devserver/records"))
+            .value("collections")
+            .toObject();
     }
 
     QJsonObject claim(qint64 id)
     {
-        const QJsonArray all = QJsonDocument::fromJson(ask("hrms.user", "GET", "/api/hrms/reimbursements/all/").body).array();
+        const QJsonArray all =
+            QJsonDocument::fromJson(ask("hrms.user", "GET", "/api/hrms/reimbursements/all/").body)
+                .array();
         return recordWithId(all, id);
     }
 
@@ -108,7 +116,8 @@ private slots:
     {
         const QString sale = QStringLiteral("/api/crm/share-sales/9034/");
         QCOMPARE(object("crm.admin", sale).value("status").toString(), QStringLiteral("PENDING"));
-        for (const QByteArray &user : {QByteArray("lms.officer"), QByteArray("crm.multi"), QByteArray("hrms.user")}) {
+        for (const QByteArray &user :
+             {QByteArray("lms.officer"), QByteArray("crm.multi"), QByteArray("hrms.user")}) {
             QCOMPARE(ask(user, "POST", sale + "approve/").status, 403);
             QCOMPARE(ask(user, "POST", sale + "reject/", {{"rejection_reason", "No"}}).status, 403);
         }
@@ -117,10 +126,12 @@ private slots:
         QCOMPARE(ask("crm.admin", "POST", sale + "approve/").status, 200);
         const QJsonObject approved = object("crm.admin", sale);
         QCOMPARE(approved.value("status").toString(), QStringLiteral("APPROVED"));
-        QCOMPARE(approved.value("approved_by").toInteger(), peopleTable(kFixtures).value("crm.admin").value("id").toInteger());
+        QCOMPARE(approved.value("approved_by").toInteger(),
+                 peopleTable(kFixtures).value("crm.admin").value("id").toInteger());
         // Decided is decided: a second approval and a late rejection are refused.
         QCOMPARE(ask("crm.admin", "POST", sale + "approve/").status, 400);
-        QCOMPARE(ask("root.admin", "POST", sale + "reject/", {{"rejection_reason", "Late"}}).status, 400);
+        QCOMPARE(ask("root.admin", "POST", sale + "reject/", {{"rejection_reason", "Late"}}).status,
+                 400);
         QCOMPARE(object("crm.admin", sale).value("status").toString(), QStringLiteral("APPROVED"));
 
         // A refusal the server keeps for a sale is the approver's alone to meet.
@@ -135,7 +146,9 @@ private slots:
         const QString binned = QStringLiteral("/api/crm/share-sales/311/");
         QCOMPARE(ask("lms.officer", "DELETE", binned + "permanent_delete/").status, 403);
         QCOMPARE(ask("crm.multi", "POST", binned + "restore/").status, 403);
-        const QJsonArray bin = QJsonDocument::fromJson(ask("crm.admin", "GET", "/api/crm/share-sales/deleted/").body).array();
+        const QJsonArray bin =
+            QJsonDocument::fromJson(ask("crm.admin", "GET", "/api/crm/share-sales/deleted/").body)
+                .array();
         QVERIFY(!recordWithId(bin, 311).isEmpty());
         QCOMPARE(ask("crm.admin", "DELETE", binned + "permanent_delete/").status, 200);
         QCOMPARE(ask("crm.admin", "GET", binned).status, 404);
@@ -148,14 +161,17 @@ private slots:
     {
         const QHash<QString, QJsonObject> people = peopleTable(kFixtures);
         const QString first = QStringLiteral("/api/crm/share-purchases/102/");
-        for (const QByteArray &user : {QByteArray("lms.officer"), QByteArray("crm.multi"), QByteArray("hrms.user")})
+        for (const QByteArray &user :
+             {QByteArray("lms.officer"), QByteArray("crm.multi"), QByteArray("hrms.user")})
             QCOMPARE(ask(user, "POST", first + "approve/").status, 403);
         QCOMPARE(object("crm.admin", first).value("status").toString(), QStringLiteral("PENDING"));
         QCOMPARE(ask("root.admin", "POST", first + "approve/").status, 200);
-        QCOMPARE(object("crm.admin", first).value("approved_by").toInteger(), people.value("root.admin").value("id").toInteger());
+        QCOMPARE(object("crm.admin", first).value("approved_by").toInteger(),
+                 people.value("root.admin").value("id").toInteger());
         QCOMPARE(ask("crm.admin", "POST", "/api/crm/share-purchases/103/approve/").status, 200);
-        QCOMPARE(object("crm.admin", "/api/crm/share-purchases/103/").value("approved_by").toInteger(),
-                 people.value("crm.admin").value("id").toInteger());
+        QCOMPARE(
+            object("crm.admin", "/api/crm/share-purchases/103/").value("approved_by").toInteger(),
+            people.value("crm.admin").value("id").toInteger());
         QCOMPARE(ask("crm.admin", "POST", first + "approve/").status, 400);
     }
 
@@ -164,10 +180,12 @@ private slots:
     {
         const QJsonObject kavya = claim(29);
         QCOMPARE(kavya.value("username").toString(), QStringLiteral("kavya.rao@firm.in"));
-        const QJsonArray items{QJsonObject{{"category", "TRAVEL"}, {"amount", 99999}, {"expense_date", "2026-12-01"}}};
-        const Answer rewrite = sendParts(m_nam, *m_server, "lms.officer", "PATCH", "/api/hrms/reimbursements/29/",
-                                         {{"items", QString::fromUtf8(QJsonDocument(items).toJson(QJsonDocument::Compact))},
-                                          {"submit", "true"}});
+        const QJsonArray items{
+            QJsonObject{{"category", "TRAVEL"}, {"amount", 99999}, {"expense_date", "2026-12-01"}}};
+        const Answer rewrite = sendParts(
+            m_nam, *m_server, "lms.officer", "PATCH", "/api/hrms/reimbursements/29/",
+            {{"items", QString::fromUtf8(QJsonDocument(items).toJson(QJsonDocument::Compact))},
+             {"submit", "true"}});
         QCOMPARE(rewrite.status, 403);
         QCOMPARE(ask("lms.officer", "POST", "/api/hrms/reimbursements/29/submit/").status, 403);
         QCOMPARE(claim(29), kavya);
@@ -180,20 +198,32 @@ private slots:
         // hrms.user approves and pays out, but not her own claims.
         const QJsonObject own = claim(3);
         QCOMPARE(own.value("username").toString(), QStringLiteral("hrms.user"));
-        QCOMPARE(ask("hrms.user", "POST", "/api/hrms/reimbursements/3/decide/", {{"decision", "APPROVED"}}).status, 403);
+        QCOMPARE(ask("hrms.user", "POST", "/api/hrms/reimbursements/3/decide/",
+                     {{"decision", "APPROVED"}})
+                     .status,
+                 403);
         QCOMPARE(ask("hrms.user", "POST", "/api/hrms/reimbursements/4/mark-paid/",
-                     {{"payment_reference", "UTR1"}, {"payment_date", "2026-12-01"}}).status, 403);
+                     {{"payment_reference", "UTR1"}, {"payment_date", "2026-12-01"}})
+                     .status,
+                 403);
         QCOMPARE(ask("hrms.user", "POST", "/api/hrms/reimbursements/4/amount/",
-                     {{"approved_amount", 1}, {"remarks", "Mine"}}).status, 403);
+                     {{"approved_amount", 1}, {"remarks", "Mine"}})
+                     .status,
+                 403);
         QCOMPARE(ask("hrms.user", "POST", "/api/hrms/reimbursements/mark-paid-bulk/",
                      {{"payment_date", "2026-12-01"},
                       {"claims", QJsonArray{QJsonObject{{"id", 24}, {"payment_reference", "U1"}},
-                                            QJsonObject{{"id", 4}, {"payment_reference", "U2"}}}}}).status, 403);
+                                            QJsonObject{{"id", 4}, {"payment_reference", "U2"}}}}})
+                     .status,
+                 403);
         QCOMPARE(claim(3), own);
         QCOMPARE(claim(4).value("status").toString(), QStringLiteral("APPROVED"));
         QCOMPARE(claim(24).value("status").toString(), QStringLiteral("APPROVED"));
         // Her own withdrawal, and her decision on someone else's claim, go through.
-        QCOMPARE(ask("hrms.user", "POST", "/api/hrms/reimbursements/21/decide/", {{"decision", "APPROVED"}}).status, 200);
+        QCOMPARE(ask("hrms.user", "POST", "/api/hrms/reimbursements/21/decide/",
+                     {{"decision", "APPROVED"}})
+                     .status,
+                 200);
         QCOMPARE(ask("hrms.user", "POST", "/api/hrms/reimbursements/3/cancel/").status, 200);
     }
 
@@ -204,35 +234,55 @@ private slots:
         // acknowledges; a closed plan takes no step.
         const QString plan = QStringLiteral("/api/hrms/pips/9701/");
         QCOMPARE(ask("lms.officer", "POST", plan + "check-ins/", {{"note", "Met"}}).status, 403);
-        QCOMPARE(ask("hrms.user", "POST", plan + "check-ins/", {{"note", "Met on Monday"}, {"progress", 60}}).status, 200);
+        QCOMPARE(ask("hrms.user", "POST", plan + "check-ins/",
+                     {{"note", "Met on Monday"}, {"progress", 60}})
+                     .status,
+                 200);
         const QJsonObject checked = object("hrms.user", plan);
-        QCOMPARE(checked.value("check_ins").toArray().last().toObject().value("note").toString(), QStringLiteral("Met on Monday"));
-        QCOMPARE(ask("hrms.user", "POST", plan + "acknowledge/", {{"comment", "Seen"}}).status, 403);
-        QCOMPARE(ask("hrms.user", "POST", plan + "extend/", {{"end_date", "2000-01-01"}, {"reason", "More time"}}).status, 400);
-        QCOMPARE(ask("hrms.user", "POST", plan + "close/", {{"outcome", "IMPROVED"}, {"remarks", "Done"}}).status, 200);
+        QCOMPARE(checked.value("check_ins").toArray().last().toObject().value("note").toString(),
+                 QStringLiteral("Met on Monday"));
+        QCOMPARE(ask("hrms.user", "POST", plan + "acknowledge/", {{"comment", "Seen"}}).status,
+                 403);
+        QCOMPARE(ask("hrms.user", "POST", plan + "extend/",
+                     {{"end_date", "2000-01-01"}, {"reason", "More time"}})
+                     .status,
+                 400);
+        QCOMPARE(ask("hrms.user", "POST", plan + "close/",
+                     {{"outcome", "IMPROVED"}, {"remarks", "Done"}})
+                     .status,
+                 200);
         QCOMPARE(object("hrms.user", plan).value("status").toString(), QStringLiteral("CLOSED"));
         QCOMPARE(ask("hrms.user", "POST", plan + "check-ins/", {{"note", "Late"}}).status, 400);
 
         // An unpaid emergency leave is made paid by a holder of the leave approval right.
         QCOMPARE(ask("lms.officer", "POST", "/api/hrms/leave-requests/288/make-paid/").status, 403);
         QCOMPARE(ask("root.admin", "POST", "/api/hrms/leave-requests/288/make-paid/").status, 200);
-        const QJsonArray unpaid = QJsonDocument::fromJson(ask("root.admin", "GET", "/api/hrms/leave-requests/unpaid-emergency/").body).array();
+        const QJsonArray unpaid =
+            QJsonDocument::fromJson(
+                ask("root.admin", "GET", "/api/hrms/leave-requests/unpaid-emergency/").body)
+                .array();
         QVERIFY(recordWithId(unpaid, 288).isEmpty());
 
         // A lead's e-mail goes for someone who sees the lead.
-        const QJsonObject mail{{"to_email", "client@example.com"}, {"subject", "Lot"}, {"message", "Hello"}};
+        const QJsonObject mail{
+            {"to_email", "client@example.com"}, {"subject", "Lot"}, {"message", "Hello"}};
         QCOMPARE(ask("lms.officer", "POST", "/api/leads/801/send-email/", mail).status, 200);
         QCOMPARE(ask("hrms.user", "POST", "/api/leads/801/send-email/", mail).status, 404);
 
         // A refresh token of a person of the table gives an access token naming them.
         const QByteArray refresh = bearerFor("lms.tl").mid(7);
-        const Answer fresh = ask("lms.tl", "POST", "/api/auth/refresh/", {{"refresh", QString::fromLatin1(refresh)}});
+        const Answer fresh = ask("lms.tl", "POST", "/api/auth/refresh/",
+                                 {{"refresh", QString::fromLatin1(refresh)}});
         QCOMPARE(fresh.status, 200);
         QNetworkRequest asFresh(m_server->url(QStringLiteral("/api/auth/me/")));
-        asFresh.setRawHeader("Authorization", "Bearer " + QJsonDocument::fromJson(fresh.body).object().value("access").toString().toLatin1());
+        asFresh.setRawHeader(
+            "Authorization",
+            "Bearer " +
+                QJsonDocument::fromJson(fresh.body).object().value("access").toString().toLatin1());
         const Answer me = QCoro::waitFor(send(m_nam, asFresh, "GET", {}));
         QVERIFY2(me.body.contains("lms.tl"), me.body.constData());
-        QCOMPARE(ask("lms.tl", "POST", "/api/auth/refresh/", {{"refresh", "not-a-token"}}).status, 401);
+        QCOMPARE(ask("lms.tl", "POST", "/api/auth/refresh/", {{"refresh", "not-a-token"}}).status,
+                 401);
     }
 
     // The table of every write route (write_rights.json): each is refused for the user it names
@@ -240,13 +290,15 @@ private slots:
     // route missing from the table fails, so a new one says which it is.
     void everyWriteRouteRefusesWhoLacksItsRight()
     {
-        const QJsonObject table = readJson(QStringLiteral(NORVANE_HARNESS_DIR "/write_rights.json")).object();
+        const QJsonObject table =
+            readJson(QStringLiteral(NORVANE_HARNESS_DIR "/write_rights.json")).object();
         QVERIFY(!table.isEmpty());
         QSet<QString> listed;
         QStringList twice;
         for (const char *kind : {"refused", "open", "unchecked"})
             for (const QJsonValue &v : table.value(QLatin1String(kind)).toArray()) {
-                const QString key = v.toObject().value("method").toString() + u' ' + v.toObject().value("path").toString();
+                const QString key = v.toObject().value("method").toString() + u' ' +
+                                    v.toObject().value("path").toString();
                 if (listed.contains(key))
                     twice << key;
                 listed.insert(key);
@@ -269,7 +321,8 @@ private slots:
                 stale << key;
         QVERIFY2(stale.isEmpty(), qPrintable("no longer a route: " + stale.join(", ")));
         for (const QJsonValue &v : table.value("open").toArray())
-            QVERIFY2(!v.toObject().value("why").toString().isEmpty(), qPrintable(v.toObject().value("path").toString()));
+            QVERIFY2(!v.toObject().value("why").toString().isEmpty(),
+                     qPrintable(v.toObject().value("path").toString()));
 
         const QJsonArray refused = table.value("refused").toArray();
         QVERIFY(!refused.isEmpty());
@@ -278,16 +331,21 @@ private slots:
             const QJsonObject e = v.toObject();
             const QJsonObject before = records();
             const QByteArray user = e.value("as").toString().toUtf8();
-            const Answer a = ask(user, e.value("method").toString().toUtf8(), e.value("send").toString(), e.value("body").toObject());
+            const Answer a = ask(user, e.value("method").toString().toUtf8(),
+                                 e.value("send").toString(), e.value("body").toObject());
             const int want = e.value("status").toInt();
             QVERIFY2(want == 403 || want == 404, qPrintable(e.value("path").toString()));
             if (a.status != want)
                 wrong << QStringLiteral("%1 %2 as %3: %4, not %5 (%6)")
-                             .arg(e.value("method").toString(), e.value("send").toString(), QString::fromUtf8(user))
-                             .arg(a.status).arg(want).arg(QString::fromUtf8(a.body.left(120)));
+                             .arg(e.value("method").toString(), e.value("send").toString(),
+                                  QString::fromUtf8(user))
+                             .arg(a.status)
+                             .arg(want)
+                             .arg(QString::fromUtf8(a.body.left(120)));
             else if (records() != before)
                 wrong << QStringLiteral("%1 %2 as %3 was refused but changed records")
-                             .arg(e.value("method").toString(), e.value("send").toString(), QString::fromUtf8(user));
+                             .arg(e.value("method").toString(), e.value("send").toString(),
+                                  QString::fromUtf8(user));
         }
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join("\n")));
         QVERIFY(noRouteRequests(m_nam, *m_server).isEmpty());
@@ -306,11 +364,15 @@ private slots:
             const QJsonObject query = r.value("match_query").toObject();
             QStringList items;
             for (auto it = query.begin(); it != query.end(); ++it)
-                items << it.key() + u'=' + (it.value().toString() == u"*" ? QStringLiteral("1") : it.value().toString());
+                items << it.key() + u'=' +
+                             (it.value().toString() == u"*" ? QStringLiteral("1")
+                                                            : it.value().toString());
             if (!items.isEmpty())
                 path += u'?' + items.join(u'&');
             const QJsonObject body = r.value("match_body").toObject();
-            const QString key = methodOf(r) + u' ' + path + QString::fromUtf8(QJsonDocument(body).toJson(QJsonDocument::Compact));
+            const QString key =
+                methodOf(r) + u' ' + path +
+                QString::fromUtf8(QJsonDocument(body).toJson(QJsonDocument::Compact));
             if (sent.contains(key))
                 continue;
             sent.insert(key);
@@ -318,7 +380,9 @@ private slots:
                 QNetworkRequest request = jsonRequestAs(*m_server, user, path);
                 const QByteArray method = methodOf(r).toUtf8();
                 QCoro::waitFor(send(m_nam, request, method,
-                                    method == "GET" ? QByteArray() : QJsonDocument(body).toJson(QJsonDocument::Compact)));
+                                    method == "GET"
+                                        ? QByteArray()
+                                        : QJsonDocument(body).toJson(QJsonDocument::Compact)));
             }
         }
         QVERIFY(sent.size() > 500);

@@ -14,8 +14,8 @@ const QString kDeleteDeal = QStringLiteral("delete_deal");
 
 stub::Response answer(int status, const QString &text)
 {
-    return stub::Response::json(status, QJsonObject{{QStringLiteral("error"), text},
-                                                    {QStringLiteral("detail"), text}});
+    return stub::Response::json(
+        status, QJsonObject{{QStringLiteral("error"), text}, {QStringLiteral("detail"), text}});
 }
 
 stub::Response notPermitted()
@@ -43,7 +43,9 @@ QJsonValue signedInId(const ViewContext &c)
 
 QString indiaNow()
 {
-    return QDateTime::currentDateTimeUtc().toTimeZone(QTimeZone(5 * 3600 + 1800)).toString(Qt::ISODate);
+    return QDateTime::currentDateTimeUtc()
+        .toTimeZone(QTimeZone(5 * 3600 + 1800))
+        .toString(Qt::ISODate);
 }
 
 // A refusal the server keeps for this record ({"status", "error"}, e.g. stock that has gone).
@@ -52,8 +54,9 @@ std::optional<stub::Response> refusalOf(const QJsonObject &record, const char *f
     const QJsonObject refusal = record.value(QLatin1String(field)).toObject();
     if (refusal.isEmpty())
         return std::nullopt;
-    return stub::Response::json(refusal.value(QLatin1String("status")).toInt(400),
-                                QJsonObject{{QStringLiteral("error"), refusal.value(QLatin1String("error"))}});
+    return stub::Response::json(
+        refusal.value(QLatin1String("status")).toInt(400),
+        QJsonObject{{QStringLiteral("error"), refusal.value(QLatin1String("error"))}});
 }
 
 stub::Response decide(const ViewContext &c, const QStringList &rights, const QString &what)
@@ -64,10 +67,12 @@ stub::Response decide(const ViewContext &c, const QStringList &rights, const QSt
     if (!record || inBin(*record))
         return answer(404, QStringLiteral("Not found."));
     if (record->value(QLatin1String("status")).toString() != u"PENDING")
-        return answer(400, QStringLiteral("Only a pending %1 can be approved or rejected.").arg(what));
+        return answer(400,
+                      QStringLiteral("Only a pending %1 can be approved or rejected.").arg(what));
     ViewContext decided = c;
     const bool approving = c.set.value(QLatin1String("status")).toString() == u"APPROVED";
-    if (const std::optional<stub::Response> kept = refusalOf(*record, approving ? "approval_refusal" : "rejection_refusal"))
+    if (const std::optional<stub::Response> kept =
+            refusalOf(*record, approving ? "approval_refusal" : "rejection_refusal"))
         return *kept;
     if (approving) {
         decided.set.insert(QStringLiteral("approved_by"), signedInId(c));
@@ -130,7 +135,8 @@ stub::Response purge(const ViewContext &c)
     if (!record)
         return answer(404, QStringLiteral("Not found."));
     if (!inBin(*record))
-        return answer(400, QStringLiteral("Only a record in the recycle bin can be deleted for good."));
+        return answer(400,
+                      QStringLiteral("Only a record in the recycle bin can be deleted for good."));
     return (*storeView(QStringLiteral("delete")))(c);
 }
 
