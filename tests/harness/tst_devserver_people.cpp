@@ -276,7 +276,8 @@ private slots:
 
         const QJsonArray sales = array("crm.admin", "/api/crm/share-sales/");
         QVERIFY(sales.size() >= 2);
-        const QList<QByteArray> users{"crm.admin", "crm.multi"};
+        // Two holders of the delete right (a CRM ADMIN and a super user).
+        const QList<QByteArray> users{"crm.admin", "root.admin"};
         for (int i = 0; i < users.size(); ++i) {
             const qint64 id = sales.at(i).toObject().value("id").toInteger();
             const QString path = QStringLiteral("/api/crm/share-sales/%1/delete_sale/").arg(id);

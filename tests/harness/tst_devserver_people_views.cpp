@@ -739,21 +739,21 @@ private slots:
     void decisionsNameWhoMadeThem()
     {
         const QHash<QString, QJsonObject> table = peopleTable(kViewFixtures);
-        const QString vikram = table.value("crm.multi").value("full_name").toString();
+        // A super user and a CRM ADMIN decide and delete deals.
+        const QString root = table.value("root.admin").value("full_name").toString();
         const QString asha = table.value("crm.admin").value("full_name").toString();
-        QCOMPARE(call(m_nam, *m_server, "crm.multi", "POST", "/api/crm/share-purchases/102/approve/").status, 200);
-        QCOMPARE(get("crm.admin", "/api/crm/share-purchases/102/").object().value("decided_by").toString(), vikram);
+        QCOMPARE(call(m_nam, *m_server, "root.admin", "POST", "/api/crm/share-purchases/102/approve/").status, 200);
+        QCOMPARE(get("crm.admin", "/api/crm/share-purchases/102/").object().value("decided_by").toString(), root);
         QCOMPARE(call(m_nam, *m_server, "crm.admin", "POST", "/api/crm/share-purchases/103/reject/",
                       {{"reason", "Wrong rate"}}).status, 200);
         QCOMPARE(get("crm.admin", "/api/crm/share-purchases/103/").object().value("decided_by").toString(), asha);
-        QCOMPARE(call(m_nam, *m_server, "crm.multi", "POST", "/api/crm/share-purchases/104/delete_purchase/").status, 200);
-        QCOMPARE(get("crm.admin", "/api/crm/share-purchases/104/").object().value("deleted_by").toString(), vikram);
+        QCOMPARE(call(m_nam, *m_server, "root.admin", "POST", "/api/crm/share-purchases/104/delete_purchase/").status, 200);
+        QCOMPARE(get("crm.admin", "/api/crm/share-purchases/104/").object().value("deleted_by").toString(), root);
 
         const QJsonArray pending = get("crm.admin", "/api/crm/payments/?status=PENDING").array();
         QVERIFY(!pending.isEmpty());
         const qint64 payment = pending.first().toObject().value("id").toInteger();
         // Payments are decided by a payment_approval holder: here the super user.
-        const QString root = table.value("root.admin").value("full_name").toString();
         QCOMPARE(call(m_nam, *m_server, "root.admin", "POST",
                       QStringLiteral("/api/crm/payments/%1/approve/").arg(payment))
                      .status,

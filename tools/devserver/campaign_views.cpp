@@ -1,6 +1,7 @@
 #include "campaign_views.h"
 
 #include "lead_scope.h"
+#include "lead_views.h"
 
 #include <QJsonArray>
 #include <QSet>
@@ -130,6 +131,9 @@ stub::Response detail(const ViewContext &c)
 
 stub::Response addLeads(const ViewContext &c)
 {
+    if (!leads::editsLeads(c))
+        return stub::Response::json(403, QJsonObject{{QStringLiteral("detail"),
+                                                      QStringLiteral("You do not have permission to perform this action.")}});
     const auto campaign = c.ids.isEmpty() ? std::nullopt : c.store.find(c.collection, c.ids.first());
     if (!campaign)
         return notFound();

@@ -13,7 +13,7 @@ stub::Response list(const ViewContext &c);
 stub::Response detail(const ViewContext &c);
 // POST campaigns/{id}/add-leads/ {lead_ids} and add-by-filter/ {client_types, labels, stars,
 // products, assigned_tl, assigned_user} ("extra" {"by": "filter"}): {"updated": n}, of the
-// leads the signed-in person sees.
+// leads the signed-in person sees; 403 for someone without the LMS leads edit right.
 stub::Response addLeads(const ViewContext &c);
 
 } // namespace norvane::devserver::campaigns

@@ -97,8 +97,19 @@ void endOpen(const ViewContext &c, const char *field, const QString &username)
 
 } // namespace
 
+std::optional<stub::Response> refusedUnlessSuper(const ViewContext &c)
+{
+    const std::optional<QJsonObject> me = personNamed(c.store, c.creator);
+    if (me && me->value(QLatin1String("is_superuser")).toBool())
+        return std::nullopt;
+    return stub::Response::json(403, QJsonObject{{QStringLiteral("detail"),
+                                                  QStringLiteral("Only a super user can open another account.")}});
+}
+
 stub::Response history(const ViewContext &c)
 {
+    if (const auto refused = refusedUnlessSuper(c))
+        return *refused;
     QList<QJsonObject> sessions;
     for (const QJsonValue &v : c.store.all(kSessions))
         sessions << v.toObject();

@@ -15,6 +15,8 @@
 namespace norvane::devserver::impersonation {
 
 stub::Response history(const ViewContext &c);
+// 403 for anyone but a super user (the history and the directory are theirs alone).
+std::optional<stub::Response> refusedUnlessSuper(const ViewContext &c);
 stub::Response start(const ViewContext &c);
 stub::Response stop(const ViewContext &c);
 // The open session the signed-in person started, or null.

@@ -79,6 +79,19 @@ bool namePeople(const RecordStore &store, QJsonObject *body)
     return true;
 }
 
+
+// A status step's product and detail, both required.
+std::optional<QPair<QString, QString>> stepOf(const QJsonObject &body)
+{
+    const QString product = body.value(QLatin1String("product")).toString().trimmed();
+    const QString detail = body.value(QLatin1String("detail")).toString().trimmed();
+    if (product.isEmpty() || detail.isEmpty())
+        return std::nullopt;
+    return QPair<QString, QString>{product, detail};
+}
+
+} // namespace
+
 // Whether the signed-in person holds the LMS leads edit right: a super user does; an LMS person
 // holds the LMS codes of their sign-in file (the route's "data"), or, when it names none, the
 // defaults of their LMS role, every one of which includes it; anyone else does not.
@@ -103,18 +116,6 @@ bool editsLeads(const ViewContext &c)
     }
     return false;
 }
-
-// A status step's product and detail, both required.
-std::optional<QPair<QString, QString>> stepOf(const QJsonObject &body)
-{
-    const QString product = body.value(QLatin1String("product")).toString().trimmed();
-    const QString detail = body.value(QLatin1String("detail")).toString().trimmed();
-    if (product.isEmpty() || detail.isEmpty())
-        return std::nullopt;
-    return QPair<QString, QString>{product, detail};
-}
-
-} // namespace
 
 stub::Response update(const ViewContext &c)
 {
@@ -522,6 +523,18 @@ stub::Response assignees(const ViewContext &c)
                                     {QStringLiteral("team_leader_id"), m.leader},
                                     {QStringLiteral("lms_role"), m.role}});
     return stub::Response::json(200, rows);
+}
+
+stub::Response sendEmail(const ViewContext &c)
+{
+    const auto lead = c.ids.isEmpty() ? std::nullopt : c.store.find(c.collection, c.ids.first());
+    if (!lead || !lead_scope::sees(lead_scope::holdersSeenBy(c.store, c.creator), *lead))
+        return stub::Response::json(404, QJsonObject{{QStringLiteral("detail"), QStringLiteral("Not found.")}});
+    const QJsonObject body = c.request.json().toObject();
+    if (!body.value(QLatin1String("to_email")).toString().contains(QLatin1Char('@')) ||
+        body.value(QLatin1String("subject")).toString().trimmed().isEmpty())
+        return stub::Response::json(400, QJsonObject{{QStringLiteral("error"), QStringLiteral("An address and a subject are needed.")}});
+    return stub::Response::json(200, QJsonObject{{QStringLiteral("success"), true}, {QStringLiteral("message"), QStringLiteral("Email sent")}});
 }
 
 } // namespace norvane::devserver::leads

@@ -12,6 +12,11 @@
 
 namespace norvane::devserver::leads {
 
+// Whether the signed-in person holds the LMS leads edit right (lms_leads_edit of their sign-in
+// file, the route's "data"; an LMS person whose file names no LMS code holds their role's
+// defaults, which include it; a super user holds it).
+bool editsLeads(const ViewContext &c);
+
 // An active LMS person of the people table: their LMS role and team leader (a person id).
 struct TeamMember
 {
@@ -32,6 +37,9 @@ stub::Response list(const ViewContext &c);
 stub::Response create(const ViewContext &c);
 stub::Response update(const ViewContext &c);      // PATCH leads/{id}/: the body's fields
 stub::Response seen(const ViewContext &c);        // POST leads/{id}/seen/
+// POST leads/{id}/send-email/ {to_email, subject, message}: sent for a lead the person sees
+// (lead_scope.h), else 404; 400 without an address or a subject.
+stub::Response sendEmail(const ViewContext &c);
 stub::Response lost(const ViewContext &c);        // POST leads/{id}/lost/ {product, detail, note}
 stub::Response prospect(const ViewContext &c);    // POST leads/{id}/prospect/ {product, detail}
 stub::Response restore(const ViewContext &c);     // POST leads/{id}/restore/: a lost lead is NEW again

@@ -6,7 +6,9 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 
 #include <cstdio>
@@ -76,6 +78,18 @@ int main(int argc, char **argv)
             return norvane::stub::Response::json(
                 200, QJsonObject{{QStringLiteral("count"), noRoute.size()},
                                  {QStringLiteral("requests"), noRoute}});
+        }
+        // A digest of every collection's records, so a test can tell that a refused write
+        // changed nothing.
+        if (request.method == "GET" && request.path == QLatin1String("/__devserver/records")) {
+            QJsonObject digests;
+            for (const QString &name : routes.store().collections())
+                digests.insert(name, QString::fromLatin1(
+                                         QCryptographicHash::hash(
+                                             QJsonDocument(routes.store().all(name)).toJson(QJsonDocument::Compact),
+                                             QCryptographicHash::Sha1)
+                                             .toHex()));
+            return norvane::stub::Response::json(200, QJsonObject{{QStringLiteral("collections"), digests}});
         }
         const auto *route = routes.match(request);
         norvane::stub::Response response =

@@ -128,40 +128,6 @@ stub::Response refused(int status, const QString &message)
                                                     {QStringLiteral("warnings"), QJsonArray()}});
 }
 
-// The CRM rights of the signed-in person on payments: a super user and the CRM role ADMIN (the
-// people table) hold every CRM right; anyone else holds the codes of their sign-in's
-// permissions (the route's data file named by their username).
-bool holdsPaymentRight(const ViewContext &c, const QStringList &codes)
-{
-    if (c.creator.isEmpty())
-        return false;
-    for (const QJsonValue &v : c.store.all(QStringLiteral("people"))) {
-        const QJsonObject p = v.toObject();
-        if (p.value(QLatin1String("username")).toString() != c.creator)
-            continue;
-        if (!p.value(QLatin1String("is_active")).toBool(true))
-            return false;
-        if (p.value(QLatin1String("is_superuser")).toBool() ||
-            (p.value(QLatin1String("portals")).toArray().contains(QStringLiteral("CRM")) &&
-             p.value(QLatin1String("directory"))
-                     .toObject()
-                     .value(QLatin1String("crm_role_name"))
-                     .toString()
-                     .compare(QLatin1String("ADMIN"), Qt::CaseInsensitive) == 0))
-            return true;
-    }
-    const QJsonArray granted = c.data ? c.data->value(c.creator)
-                                            .toObject()
-                                            .value(QLatin1String("user"))
-                                            .toObject()
-                                            .value(QLatin1String("permissions"))
-                                            .toArray()
-                                      : QJsonArray();
-    for (const QString &code : codes)
-        if (granted.contains(code))
-            return true;
-    return false;
-}
 
 stub::Response notPermitted()
 {
@@ -268,6 +234,41 @@ Impact impactOf(const ViewContext &c, const QJsonObject &payment)
 }
 
 } // namespace
+
+// The CRM rights of the signed-in person: a super user and the CRM role ADMIN (the
+// people table) hold every CRM right; anyone else holds the codes of their sign-in's
+// permissions (the route's data file named by their username).
+bool holdsCrmRight(const ViewContext &c, const QStringList &codes)
+{
+    if (c.creator.isEmpty())
+        return false;
+    for (const QJsonValue &v : c.store.all(QStringLiteral("people"))) {
+        const QJsonObject p = v.toObject();
+        if (p.value(QLatin1String("username")).toString() != c.creator)
+            continue;
+        if (!p.value(QLatin1String("is_active")).toBool(true))
+            return false;
+        if (p.value(QLatin1String("is_superuser")).toBool() ||
+            (p.value(QLatin1String("portals")).toArray().contains(QStringLiteral("CRM")) &&
+             p.value(QLatin1String("directory"))
+                     .toObject()
+                     .value(QLatin1String("crm_role_name"))
+                     .toString()
+                     .compare(QLatin1String("ADMIN"), Qt::CaseInsensitive) == 0))
+            return true;
+    }
+    const QJsonArray granted = c.data ? c.data->value(c.creator)
+                                            .toObject()
+                                            .value(QLatin1String("user"))
+                                            .toObject()
+                                            .value(QLatin1String("permissions"))
+                                            .toArray()
+                                      : QJsonArray();
+    for (const QString &code : codes)
+        if (granted.contains(code))
+            return true;
+    return false;
+}
 
 // GET payments/{id}/reverse/preview/[?ai=1]: what reversing an approved payment posts.
 stub::Response reversalPreview(const ViewContext &c)
@@ -449,21 +450,21 @@ stub::Response registerList(const ViewContext &c)
         QStringLiteral("view_payments_menu"), QStringLiteral("view_payments"),
         QStringLiteral("create_payment"), QStringLiteral("payment_approval"),
         QStringLiteral("reverse_payment")};
-    if (!holdsPaymentRight(c, codes))
+    if (!holdsCrmRight(c, codes))
         return notPermitted();
     return (*storeView(QStringLiteral("list")))(c);
 }
 
 stub::Response approvalList(const ViewContext &c)
 {
-    if (!holdsPaymentRight(c, {QStringLiteral("payment_approval")}))
+    if (!holdsCrmRight(c, {QStringLiteral("payment_approval")}))
         return notPermitted();
     return (*storeView(QStringLiteral("list")))(c);
 }
 
 stub::Response decide(const ViewContext &c)
 {
-    if (!holdsPaymentRight(c, {QStringLiteral("payment_approval")}))
+    if (!holdsCrmRight(c, {QStringLiteral("payment_approval")}))
         return notPermitted();
     return (*storeView(QStringLiteral("update")))(c);
 }

@@ -9,6 +9,12 @@
 
 namespace norvane::devserver::payments {
 
+// Whether the signed-in person holds one of codes as the CRM checks it: a super user and the
+// CRM role ADMIN (the people table) hold every CRM right (with codes empty, only they do);
+// anyone else holds the permissions of their sign-in file (the route's data file named by
+// their username).
+bool holdsCrmRight(const ViewContext &c, const QStringList &codes);
+
 stub::Response reversalPreview(const ViewContext &c);
 stub::Response reverse(const ViewContext &c);
 

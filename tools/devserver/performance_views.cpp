@@ -5,6 +5,7 @@
 #include <QJsonDocument>
 
 #include <algorithm>
+#include <variant>
 
 namespace norvane::devserver::performance {
 
@@ -697,6 +698,119 @@ stub::Response pipIssue(const ViewContext &c)
                                        {{QStringLiteral("status"), QStringLiteral("ACTIVE")},
                                         {QStringLiteral("issued_on"), c.store.today().toString(Qt::ISODate)}});
     return stub::Response::json(200, shownPlan(c.store, *issued));
+}
+
+namespace {
+
+// An active plan of the path, or the refusal: 404 when there is none, 400 once it is closed.
+std::variant<QJsonObject, stub::Response> activePlan(const ViewContext &c)
+{
+    const auto plan = planOf(c);
+    if (!plan)
+        return refuse(404, QStringLiteral("Not found."));
+    if (plan->value(QLatin1String("status")).toString() != u"ACTIVE")
+        return refuse(400, QStringLiteral("Only an active plan can take this step."));
+    return *plan;
+}
+
+// A plan's items as a step sends them ({title, status}), over the plan's own by title.
+QJsonArray itemsWith(const QJsonObject &plan, const QJsonArray &sent)
+{
+    QJsonArray items = plan.value(QLatin1String("items")).toArray();
+    for (const QJsonValue &s : sent)
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            QJsonObject item = items.at(i).toObject();
+            if (item.value(QLatin1String("title")) != s.toObject().value(QLatin1String("title")) ||
+                !s.toObject().contains(QLatin1String("status")))
+                continue;
+            item.insert(QStringLiteral("status"), s.toObject().value(QLatin1String("status")));
+            items.replace(i, item);
+        }
+    return items;
+}
+
+bool reviews(const ViewContext &c, const QJsonObject &plan)
+{
+    return !c.creator.isEmpty() && plan.value(QLatin1String("reviewer_username")).toString() == c.creator;
+}
+
+} // namespace
+
+stub::Response pipCheckIn(const ViewContext &c)
+{
+    const auto found = activePlan(c);
+    if (const auto *refused = std::get_if<stub::Response>(&found))
+        return *refused;
+    const QJsonObject plan = std::get<QJsonObject>(found);
+    if (!isHr(c) && !reviews(c, plan))
+        return refuse(403, QStringLiteral("Only HR and the plan's reviewer record a check-in."));
+    const QJsonObject b = body(c);
+    if (b.value(QLatin1String("note")).toString().trimmed().isEmpty())
+        return refuse(400, QStringLiteral("Write what was discussed."));
+    QJsonArray checkIns = plan.value(QLatin1String("check_ins")).toArray();
+    checkIns.append(QJsonObject{{QStringLiteral("kind"), QStringLiteral("CHECK_IN")},
+                                {QStringLiteral("note"), b.value(QLatin1String("note"))},
+                                {QStringLiteral("progress"), b.value(QLatin1String("progress"))},
+                                {QStringLiteral("by_name"), signedInName(c.store, c.creator)},
+                                {QStringLiteral("on"), c.store.today().toString(Qt::ISODate)}});
+    const auto updated = c.store.update(kPlans, plan.value(QLatin1String("id")).toInteger(),
+                                        {{QStringLiteral("check_ins"), checkIns},
+                                         {QStringLiteral("items"), itemsWith(plan, b.value(QLatin1String("items")).toArray())}});
+    return stub::Response::json(200, shownPlan(c.store, *updated));
+}
+
+stub::Response pipAcknowledge(const ViewContext &c)
+{
+    const auto found = activePlan(c);
+    if (const auto *refused = std::get_if<stub::Response>(&found))
+        return *refused;
+    const QJsonObject plan = std::get<QJsonObject>(found);
+    if (c.creator.isEmpty() || plan.value(QLatin1String("employee_username")).toString() != c.creator)
+        return refuse(403, QStringLiteral("Only the plan's employee acknowledges it."));
+    const auto updated = c.store.update(kPlans, plan.value(QLatin1String("id")).toInteger(),
+                                        {{QStringLiteral("acknowledged_on"), c.store.today().toString(Qt::ISODate)},
+                                         {QStringLiteral("employee_comment"), body(c).value(QLatin1String("comment"))}});
+    return stub::Response::json(200, shownPlan(c.store, *updated));
+}
+
+stub::Response pipExtend(const ViewContext &c)
+{
+    if (!isHr(c))
+        return refuse(403, QStringLiteral("Only HR extends improvement plans."));
+    const auto found = activePlan(c);
+    if (const auto *refused = std::get_if<stub::Response>(&found))
+        return *refused;
+    const QJsonObject plan = std::get<QJsonObject>(found);
+    const QJsonObject b = body(c);
+    const QString end = b.value(QLatin1String("end_date")).toString();
+    if (!QDate::fromString(end, Qt::ISODate).isValid() || end <= plan.value(QLatin1String("end_date")).toString().left(10))
+        return refuse(400, QStringLiteral("Pick an end date after the plan's current one."));
+    if (b.value(QLatin1String("reason")).toString().trimmed().isEmpty())
+        return refuse(400, QStringLiteral("Give a reason for the extension."));
+    const auto updated = c.store.update(kPlans, plan.value(QLatin1String("id")).toInteger(),
+                                        {{QStringLiteral("end_date"), end},
+                                         {QStringLiteral("extension_reason"), b.value(QLatin1String("reason"))}});
+    return stub::Response::json(200, shownPlan(c.store, *updated));
+}
+
+stub::Response pipClose(const ViewContext &c)
+{
+    if (!isHr(c))
+        return refuse(403, QStringLiteral("Only HR closes improvement plans."));
+    const auto found = activePlan(c);
+    if (const auto *refused = std::get_if<stub::Response>(&found))
+        return *refused;
+    const QJsonObject plan = std::get<QJsonObject>(found);
+    const QJsonObject b = body(c);
+    if (b.value(QLatin1String("outcome")).toString().trimmed().isEmpty())
+        return refuse(400, QStringLiteral("Choose the plan's outcome."));
+    const auto updated = c.store.update(kPlans, plan.value(QLatin1String("id")).toInteger(),
+                                        {{QStringLiteral("status"), QStringLiteral("CLOSED")},
+                                         {QStringLiteral("outcome"), b.value(QLatin1String("outcome"))},
+                                         {QStringLiteral("closing_remarks"), b.value(QLatin1String("remarks"))},
+                                         {QStringLiteral("closed_on"), c.store.today().toString(Qt::ISODate)},
+                                         {QStringLiteral("items"), itemsWith(plan, b.value(QLatin1String("items")).toArray())}});
+    return stub::Response::json(200, shownPlan(c.store, *updated));
 }
 
 stub::Response kraTemplateCreate(const ViewContext &c)

@@ -32,6 +32,13 @@ stub::Response pipCreate(const ViewContext &c);
 stub::Response pipDetail(const ViewContext &c);
 stub::Response pipUpdate(const ViewContext &c);
 stub::Response pipIssue(const ViewContext &c);
+// POST pips/{id}/check-ins/ {note, progress, items}: a check-in by HR or the plan's reviewer;
+// acknowledge/ {comment}: the plan's employee alone; extend/ {end_date, reason} and close/
+// {outcome, remarks, items}: HR. Each on an ACTIVE plan (400 otherwise), 403 for anyone else.
+stub::Response pipCheckIn(const ViewContext &c);
+stub::Response pipAcknowledge(const ViewContext &c);
+stub::Response pipExtend(const ViewContext &c);
+stub::Response pipClose(const ViewContext &c);
 // KRA templates, written by HR: one per department or designation, its weights totalling 100.
 stub::Response kraTemplateCreate(const ViewContext &c);
 stub::Response kraTemplateUpdate(const ViewContext &c);

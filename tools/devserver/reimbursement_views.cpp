@@ -207,6 +207,27 @@ stub::Response noRight()
     return error(403, QStringLiteral("You do not have permission to act on this claim."));
 }
 
+bool ownClaim(const ViewContext &c, const QJsonObject &claim)
+{
+    return !c.creator.isEmpty() && claim.value(QLatin1String("username")).toString() == c.creator;
+}
+
+// Only the claimant changes, submits or withdraws a claim: someone else's draft is not theirs to
+// see (404), any other claim is refused.
+std::optional<stub::Response> notClaimant(const ViewContext &c, const QJsonObject &claim)
+{
+    if (ownClaim(c, claim))
+        return std::nullopt;
+    if (claim.value(QLatin1String("status")).toString() == u"DRAFT")
+        return error(404, QStringLiteral("No such claim"));
+    return error(403, QStringLiteral("Only the claimant can change or withdraw this claim."));
+}
+
+stub::Response ownDecision()
+{
+    return error(403, QStringLiteral("You cannot decide or pay out your own claim."));
+}
+
 // A claim's history with one more step, by the signed-in person now.
 QJsonArray withEvent(const ViewContext &c, const QJsonObject &claim, const QString &action)
 {
@@ -349,6 +370,8 @@ stub::Response edit(const ViewContext &c)
     const auto claim = claimOf(c);
     if (!claim)
         return error(404, QStringLiteral("No such claim"));
+    if (const auto refused = notClaimant(c, *claim))
+        return *refused;
     const QString status = claim->value(QLatin1String("status")).toString();
     if (status != u"DRAFT" && status != u"RETURNED")
         return error(400, QStringLiteral("Only a draft or a claim sent back can be changed"));
@@ -379,6 +402,8 @@ stub::Response submit(const ViewContext &c)
     const auto claim = claimOf(c);
     if (!claim)
         return error(404, QStringLiteral("No such claim"));
+    if (const auto refused = notClaimant(c, *claim))
+        return *refused;
     if (claim->value(QLatin1String("status")).toString() != u"DRAFT")
         return error(400, QStringLiteral("Only a draft can be submitted"));
     return changed(c, {{QStringLiteral("status"), QStringLiteral("PENDING")},
@@ -392,6 +417,8 @@ stub::Response cancel(const ViewContext &c)
     const auto claim = claimOf(c);
     if (!claim)
         return error(404, QStringLiteral("No such claim"));
+    if (const auto refused = notClaimant(c, *claim))
+        return *refused;
     const QString status = claim->value(QLatin1String("status")).toString();
     if (status != u"DRAFT" && status != u"PENDING" && status != u"RETURNED")
         return error(400, QStringLiteral("This claim can no longer be withdrawn"));
@@ -413,6 +440,8 @@ stub::Response decide(const ViewContext &c)
     const Rights r = rightsOf(c);
     if (!r.approveAll && (first || decision == u"RETURN_TO_MANAGER" || !inTeam(r, *claim)))
         return noRight();
+    if (ownClaim(c, *claim))
+        return ownDecision();
     if (claim->value(QLatin1String("status")).toString() != u"PENDING")
         return error(400, QStringLiteral("This claim has already been decided"));
     if (decision == u"APPROVED") {
@@ -457,6 +486,8 @@ stub::Response amount(const ViewContext &c)
         return error(404, QStringLiteral("No such claim"));
     if (!rightsOf(c).approveAll)
         return noRight();
+    if (ownClaim(c, *claim))
+        return ownDecision();
     if (claim->value(QLatin1String("status")).toString() != u"APPROVED")
         return error(400, QStringLiteral("Only an approved claim's amount can be changed"));
     const QJsonObject body = c.request.json().toObject();
@@ -482,6 +513,8 @@ stub::Response markPaid(const ViewContext &c)
         return error(404, QStringLiteral("No such claim"));
     if (!rightsOf(c).pay)
         return noRight();
+    if (ownClaim(c, *claim))
+        return ownDecision();
     if (claim->value(QLatin1String("status")).toString() != u"APPROVED")
         return error(400, QStringLiteral("Only an approved claim can be paid"));
     const QJsonObject body = c.request.json().toObject();
@@ -501,6 +534,8 @@ stub::Response markPaidBulk(const ViewContext &c)
     const QJsonArray claims = body.value(QLatin1String("claims")).toArray();
     for (const QJsonValue &v : claims) {
         const auto claim = c.store.find(c.collection, v.toObject().value(QLatin1String("id")).toInteger());
+        if (claim && ownClaim(c, *claim))
+            return ownDecision();
         if (!claim || claim->value(QLatin1String("status")).toString() != u"APPROVED")
             return error(400, QStringLiteral("Claim %1 is not awaiting payout").arg(v.toObject().value(QLatin1String("id")).toInteger()));
     }

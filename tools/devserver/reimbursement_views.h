@@ -9,7 +9,9 @@
 //   net_payable = (the approved amount, else the amount) − the advance, never below 0.
 // Other people's claims answer the signed-in person's reimbursement rights: approving at every
 // stage, paying out and reading the whole record come from their sign-in's permissions (a super
-// user holds them all); a manager gets their reports' claims at the manager stage. Every step of
+// user holds them all); a manager gets their reports' claims at the manager stage. Only the
+// claimant edits, submits or withdraws a claim (someone else's draft answers 404, any other of
+// theirs 403), and nobody decides, re-prices or pays out their own claim (403). Every step of
 // the road is an entry of the claim's "events", naming who and when.
 
 #include "store_views.h"

@@ -239,6 +239,19 @@ bool readRoute(const QDir &root, const QJsonValue &value, RouteTable::Route &rou
         return false;
     }
     route.matchUser = user.toString();
+    const QJsonValue right = o.value(QLatin1String("right"));
+    if (!right.isUndefined() && (!right.isString() || right.toString().isEmpty())) {
+        *error = QStringLiteral("\"right\" must be a permission code");
+        return false;
+    }
+    route.right = right.toString();
+    if (!route.right.isEmpty() && !o.value(QLatin1String("data")).isObject()) {
+        *error = QStringLiteral("a \"right\" needs the sign-in files in \"data\"");
+        return false;
+    }
+    if (!route.right.isEmpty() && !o.contains(QLatin1String("view")) &&
+        !readDataFiles(root, o, {}, route, error))
+        return false;
     route.file = o.value(QLatin1String("file")).toString();
     if (o.contains(QLatin1String("view"))) {
         if (!readView(o, route, error) || !readDataFiles(root, o, {}, route, error))
@@ -390,8 +403,31 @@ const RouteTable::Route *RouteTable::match(const stub::Request &request) const
     return nullptr;
 }
 
+bool RouteTable::holdsRight(const Route &route, const stub::Request &request) const
+{
+    const QString user = bearerUser(request);
+    if (user.isEmpty())
+        return false;
+    for (const QJsonValue &v : m_store.all(QStringLiteral("people"))) {
+        const QJsonObject p = v.toObject();
+        if (p.value(QLatin1String("username")).toString() == user)
+            return p.value(QLatin1String("is_active")).toBool(true) &&
+                   (p.value(QLatin1String("is_superuser")).toBool() ||
+                    route.data.value(user).toObject().value(QLatin1String("user")).toObject()
+                        .value(QLatin1String("permissions")).toArray().contains(route.right));
+    }
+    return false;
+}
+
 stub::Response RouteTable::answer(const Route &route, const stub::Request &request)
 {
+    if (!route.right.isEmpty() && !holdsRight(route, request)) {
+        stub::Response refused = stub::Response::json(
+            403, QJsonObject{{QStringLiteral("detail"),
+                              QStringLiteral("You do not have permission to perform this action.")}});
+        refused.delayMs = route.delayMs;
+        return refused;
+    }
     stub::Response response;
     if (!route.view.isEmpty()) {
         ViewContext context{.request = request,

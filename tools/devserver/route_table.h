@@ -19,6 +19,10 @@ namespace norvane::devserver {
 //                                      with any value);
 //   "match_user": "crm.admin"          the signed-in user: the "username" claim of the bearer
 //                                      token (read, not verified: the tokens are fixtures too);
+//   "right": "hrms_holidays_edit"      the permission code the signed-in person must hold (a super
+//                                      user holds every one; anyone else the "permissions" of their
+//                                      sign-in file, named by username in "data"), else 403 and
+//                                      nothing is answered or written;
 //   "handler": "vendor_tds_preview"    the answer is worked out from the request by the named
 //                                      computed answer (computed_answers.h) instead of a file;
 //   "data": {"purchases": "crm/purchases/list.json"}  the JSON files that handler reads;
@@ -67,6 +71,7 @@ public:
         QJsonObject matchBody;
         QHash<QString, QString> matchQuery;
         QString matchUser;
+        QString right;
         int status = 200;
         int delayMs = 0;
         QString file; // as written in routes.json
@@ -119,6 +124,8 @@ public:
     static std::optional<QList<qint64>> pathIds(const QString &pattern, const QString &path);
 
 private:
+    bool holdsRight(const Route &route, const stub::Request &request) const;
+
     QList<Route> m_routes;
     RecordStore m_store;
 };

@@ -3,6 +3,7 @@
 #include "media_placeholder.h"
 
 #include "deal_reports_views.h"
+#include "deal_rights_views.h"
 #include "employees_views.h"
 #include "employees_b_views.h"
 #include "org_views.h"
@@ -343,6 +344,8 @@ stub::Response meetingsPage(const ViewContext &c)
 stub::Response deleteSale(const ViewContext &c)
 {
     const std::optional<QJsonObject> sale = c.ids.isEmpty() ? std::nullopt : c.store.find(c.collection, c.ids.first());
+    if (!deal_rights::mayDelete(c))
+        return stub::Response::json(403, QJsonObject{{QStringLiteral("detail"), QStringLiteral("You do not have permission to perform this action.")}});
     if (!sale)
         return notFound();
     if (sale->value(QLatin1String("is_deleted")).toBool())
@@ -513,14 +516,33 @@ QDateTime indiaTime(const QJsonValue &text)
     return at.toTimeZone(india);
 }
 
+// The punches of the register ("register_days") are each employee's: the signed-in person's
+// employee record names theirs. "attendance_days" is the one employee's own.
+bool punchesOfRegister(const ViewContext &c)
+{
+    return c.collection == QLatin1String("register_days");
+}
+
 std::optional<QJsonObject> dayRecord(const ViewContext &c, const QDate &day)
 {
+    const qint64 employee = punchesOfRegister(c) ? attendance::employeeOf(c.store, c.creator) : 0;
     for (const QJsonValue &v : c.store.all(c.collection)) {
         const QJsonObject r = v.toObject();
+        if (punchesOfRegister(c) && (employee <= 0 || r.value(QLatin1String("employee")).toInteger() != employee))
+            continue;
         if (r.value(QLatin1String("date")).toString() == day.toString(Qt::ISODate))
             return r;
     }
     return std::nullopt;
+}
+
+// A punch of someone the employee master does not know: refused, nothing is written.
+std::optional<stub::Response> noEmployee(const ViewContext &c)
+{
+    if (!punchesOfRegister(c) || attendance::employeeOf(c.store, c.creator) > 0)
+        return std::nullopt;
+    return stub::Response::json(
+        400, QJsonObject{{QStringLiteral("detail"), QStringLiteral("No employee record is linked to your account.")}});
 }
 
 // GET attendance/me/?month&year: the days of that month (every day without the query).
@@ -544,6 +566,8 @@ stub::Response myAttendance(const ViewContext &c)
 // when today has one already.
 stub::Response checkIn(const ViewContext &c)
 {
+    if (const auto refused = noEmployee(c))
+        return *refused;
     const QDate today = RecordStore::indiaToday();
     if (dayRecord(c, today))
         return stub::Response::json(
@@ -551,18 +575,19 @@ stub::Response checkIn(const ViewContext &c)
     const QString at = indiaNowText();
     const QJsonObject location = attendance::punchLocation(c.request.json().toObject());
     const int lateBy = attendance::lateMinutes(c.store, attendance::employeeOf(c.store, c.creator), at);
-    c.store.create(c.collection,
-                   QJsonObject{{QStringLiteral("date"), today.toString(Qt::ISODate)},
-                               {QStringLiteral("status"), QStringLiteral("PRESENT")},
-                               {QStringLiteral("check_in"), at},
-                               {QStringLiteral("check_out"), QJsonValue::Null},
-                               {QStringLiteral("work_hours"), 0},
-                               {QStringLiteral("is_late"), lateBy > 0},
-                               {QStringLiteral("late_by_minutes"), lateBy},
-                               {QStringLiteral("check_in_source"), location.value(QLatin1String("source"))},
-                               {QStringLiteral("check_in_location"), location},
-                               {QStringLiteral("breaks"), QJsonArray()}},
-                   c.request.header("Idempotency-Key"));
+    QJsonObject day{{QStringLiteral("date"), today.toString(Qt::ISODate)},
+                    {QStringLiteral("status"), QStringLiteral("PRESENT")},
+                    {QStringLiteral("check_in"), at},
+                    {QStringLiteral("check_out"), QJsonValue::Null},
+                    {QStringLiteral("work_hours"), 0},
+                    {QStringLiteral("is_late"), lateBy > 0},
+                    {QStringLiteral("late_by_minutes"), lateBy},
+                    {QStringLiteral("check_in_source"), location.value(QLatin1String("source"))},
+                    {QStringLiteral("check_in_location"), location},
+                    {QStringLiteral("breaks"), QJsonArray()}};
+    if (punchesOfRegister(c))
+        day.insert(QStringLiteral("employee"), attendance::employeeOf(c.store, c.creator));
+    c.store.create(c.collection, day, c.request.header("Idempotency-Key"));
     return stub::Response::json(c.status, QJsonObject{{QStringLiteral("status"), QStringLiteral("ok")},
                                                       {QStringLiteral("check_in"), at},
                                                       {QStringLiteral("is_late"), lateBy > 0},
@@ -572,6 +597,8 @@ stub::Response checkIn(const ViewContext &c)
 // POST attendance/check-out/: closes today's day with its hours.
 stub::Response checkOut(const ViewContext &c)
 {
+    if (const auto refused = noEmployee(c))
+        return *refused;
     const std::optional<QJsonObject> day = dayRecord(c, RecordStore::indiaToday());
     if (!day || !day->value(QLatin1String("check_out")).isNull())
         return stub::Response::json(
@@ -759,6 +786,8 @@ bool onBreak(const QJsonObject &day)
 // day, one at a time; the home reads it as on break.
 stub::Response breakStart(const ViewContext &c)
 {
+    if (const auto refused = noEmployee(c))
+        return *refused;
     const std::optional<QJsonObject> day = dayRecord(c, RecordStore::indiaToday());
     if (!day || !day->value(QLatin1String("check_out")).isNull())
         return stub::Response::json(400, QJsonObject{{QStringLiteral("detail"), QStringLiteral("Check in first.")}});
@@ -781,6 +810,8 @@ stub::Response breakStart(const ViewContext &c)
 
 stub::Response breakEnd(const ViewContext &c)
 {
+    if (const auto refused = noEmployee(c))
+        return *refused;
     const std::optional<QJsonObject> day = dayRecord(c, RecordStore::indiaToday());
     QJsonArray breaks = day ? day->value(QLatin1String("breaks")).toArray() : QJsonArray();
     for (qsizetype i = 0; i < breaks.size(); ++i) {
@@ -1355,8 +1386,36 @@ stub::Response usersDirectory(const ViewContext &c)
 }
 
 // GET impersonate/users/: the same people in the impersonation directory's shape.
+// POST auth/refresh/ {refresh}: a new access token for the active person the refresh token
+// names (the tokens are unsigned fixtures: the same claims, marked as an access token); 401 for
+// a token that names nobody of the people table.
+stub::Response tokenRefresh(const ViewContext &c)
+{
+    const QStringList parts = c.request.json().toObject().value(QLatin1String("refresh")).toString().split(QLatin1Char('.'));
+    const auto options = QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals;
+    QJsonObject claims;
+    if (parts.size() == 3)
+        if (const auto payload = QByteArray::fromBase64Encoding(parts.at(1).toLatin1(), options | QByteArray::AbortOnBase64DecodingErrors))
+            claims = QJsonDocument::fromJson(*payload).object();
+    const QString user = claims.value(QLatin1String("username")).toString();
+    bool known = false;
+    for (const QJsonValue &v : c.store.all(c.collection))
+        known = known || (!user.isEmpty() && v.toObject().value(QLatin1String("username")).toString() == user &&
+                          v.toObject().value(QLatin1String("is_active")).toBool(true));
+    if (!known)
+        return stub::Response::json(401, QJsonObject{{QStringLiteral("detail"), QStringLiteral("Token is invalid or expired")},
+                                                     {QStringLiteral("code"), QStringLiteral("token_not_valid")}});
+    claims.insert(QStringLiteral("token_type"), QStringLiteral("access"));
+    const QString access = parts.at(0) + QLatin1Char('.') +
+                           QString::fromLatin1(QJsonDocument(claims).toJson(QJsonDocument::Compact).toBase64(options)) +
+                           QLatin1Char('.') + parts.at(2);
+    return stub::Response::json(200, QJsonObject{{QStringLiteral("access"), access}});
+}
+
 stub::Response impersonationDirectory(const ViewContext &c)
 {
+    if (const auto refused = impersonation::refusedUnlessSuper(c))
+        return *refused;
     QJsonArray users;
     for (const QJsonValue &v : c.store.all(c.collection)) {
         const QJsonObject p = v.toObject();
@@ -1595,6 +1654,11 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("meetings_page"), meetingsPage},
         {QStringLiteral("deleted_sales"), deletedSales},
         {QStringLiteral("sale_delete"), deleteSale},
+        {QStringLiteral("sale_decide"), deal_rights::saleDecide},
+        {QStringLiteral("purchase_decide"), deal_rights::purchaseDecide},
+        {QStringLiteral("deal_to_bin"), deal_rights::toBin},
+        {QStringLiteral("deal_restore"), deal_rights::restore},
+        {QStringLiteral("deal_purge"), deal_rights::purge},
         {QStringLiteral("net_margin"), deal_reports::netMargin},
         {QStringLiteral("detailed_margin"), deal_reports::detailedMargin},
         {QStringLiteral("sale_transfer_list"), deal_reports::saleTransferList},
@@ -1604,6 +1668,10 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("team_report"), deal_reports::teamReport},
         {QStringLiteral("buy_received_list"), deal_reports::buyReceivedList},
         {QStringLiteral("perf_team_members"), performance::teamMembers},
+        {QStringLiteral("perf_pip_check_in"), performance::pipCheckIn},
+        {QStringLiteral("perf_pip_acknowledge"), performance::pipAcknowledge},
+        {QStringLiteral("perf_pip_extend"), performance::pipExtend},
+        {QStringLiteral("perf_pip_close"), performance::pipClose},
         {QStringLiteral("perf_team_goals"), performance::teamGoals},
         {QStringLiteral("perf_team_goal_create"), performance::createTeamGoal},
         {QStringLiteral("perf_goal_rate"), performance::rateGoal},
@@ -1769,6 +1837,8 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("catalog_remove"), catalog::remove},
         {QStringLiteral("catalog_usage"), catalog::usage},
         {QStringLiteral("lead_seen"), leads::seen},
+        {QStringLiteral("lead_send_email"), leads::sendEmail},
+        {QStringLiteral("token_refresh"), tokenRefresh},
         {QStringLiteral("lead_lost"), leads::lost},
         {QStringLiteral("lead_prospect"), leads::prospect},
         {QStringLiteral("lead_restore"), leads::restore},

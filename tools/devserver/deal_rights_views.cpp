@@ -1,0 +1,143 @@
+#include "deal_rights_views.h"
+
+#include "payment_views.h"
+
+#include <QDateTime>
+#include <QTimeZone>
+
+namespace norvane::devserver::deal_rights {
+
+namespace {
+
+const QString kApproveSales = QStringLiteral("approve_sales_team");
+const QString kDeleteDeal = QStringLiteral("delete_deal");
+
+stub::Response answer(int status, const QString &text)
+{
+    return stub::Response::json(
+        status, QJsonObject{{QStringLiteral("error"), text}, {QStringLiteral("detail"), text}});
+}
+
+stub::Response notPermitted()
+{
+    return answer(403, QStringLiteral("You do not have permission to perform this action."));
+}
+
+std::optional<QJsonObject> recordOf(const ViewContext &c)
+{
+    return c.ids.isEmpty() ? std::nullopt : c.store.find(c.collection, c.ids.first());
+}
+
+bool inBin(const QJsonObject &record)
+{
+    return record.value(QLatin1String("is_deleted")).toBool();
+}
+
+QJsonValue signedInId(const ViewContext &c)
+{
+    for (const QJsonValue &v : c.store.all(QStringLiteral("people")))
+        if (v.toObject().value(QLatin1String("username")).toString() == c.creator)
+            return v.toObject().value(QLatin1String("id"));
+    return QJsonValue();
+}
+
+QString indiaNow()
+{
+    return QDateTime::currentDateTimeUtc()
+        .toTimeZone(QTimeZone(5 * 3600 + 1800))
+        .toString(Qt::ISODate);
+}
+
+// A refusal the server keeps for this record ({"status", "error"}, e.g. stock that has gone).
+std::optional<stub::Response> refusalOf(const QJsonObject &record, const char *field)
+{
+    const QJsonObject refusal = record.value(QLatin1String(field)).toObject();
+    if (refusal.isEmpty())
+        return std::nullopt;
+    return stub::Response::json(
+        refusal.value(QLatin1String("status")).toInt(400),
+        QJsonObject{{QStringLiteral("error"), refusal.value(QLatin1String("error"))}});
+}
+
+stub::Response decide(const ViewContext &c, const QStringList &rights, const QString &what)
+{
+    if (!payments::holdsCrmRight(c, rights))
+        return notPermitted();
+    const std::optional<QJsonObject> record = recordOf(c);
+    if (!record || inBin(*record))
+        return answer(404, QStringLiteral("Not found."));
+    if (record->value(QLatin1String("status")).toString() != u"PENDING")
+        return answer(400,
+                      QStringLiteral("Only a pending %1 can be approved or rejected.").arg(what));
+    ViewContext decided = c;
+    const bool approving = c.set.value(QLatin1String("status")).toString() == u"APPROVED";
+    if (const std::optional<stub::Response> kept =
+            refusalOf(*record, approving ? "approval_refusal" : "rejection_refusal"))
+        return *kept;
+    if (approving) {
+        decided.set.insert(QStringLiteral("approved_by"), signedInId(c));
+        decided.set.insert(QStringLiteral("approved_by_name"), signedInName(c.store, c.creator));
+        if (!decided.set.contains(QLatin1String("approved_at")))
+            decided.set.insert(QStringLiteral("approved_at"), indiaNow());
+    }
+    decided.where = {};
+    return (*storeView(QStringLiteral("update")))(decided);
+}
+
+} // namespace
+
+bool mayDelete(const ViewContext &c)
+{
+    return payments::holdsCrmRight(c, {kDeleteDeal});
+}
+
+stub::Response saleDecide(const ViewContext &c)
+{
+    return decide(c, {kApproveSales}, QStringLiteral("sale"));
+}
+
+stub::Response purchaseDecide(const ViewContext &c)
+{
+    return decide(c, {}, QStringLiteral("purchase"));
+}
+
+stub::Response toBin(const ViewContext &c)
+{
+    if (!mayDelete(c))
+        return notPermitted();
+    const std::optional<QJsonObject> record = recordOf(c);
+    if (!record)
+        return answer(404, QStringLiteral("Not found."));
+    if (inBin(*record))
+        return answer(400, QStringLiteral("This record is already deleted."));
+    return (*storeView(QStringLiteral("update")))(c);
+}
+
+stub::Response restore(const ViewContext &c)
+{
+    if (!payments::holdsCrmRight(c, {}))
+        return notPermitted();
+    const std::optional<QJsonObject> record = recordOf(c);
+    if (!record)
+        return answer(404, QStringLiteral("Not found."));
+    if (!inBin(*record))
+        return answer(400, QStringLiteral("Only a record in the recycle bin can be restored."));
+    if (const std::optional<stub::Response> kept = refusalOf(*record, "restore_refusal"))
+        return *kept;
+    return (*storeView(QStringLiteral("update")))(c);
+}
+
+stub::Response purge(const ViewContext &c)
+{
+    if (!payments::holdsCrmRight(c, {}))
+        return notPermitted();
+    const std::optional<QJsonObject> record = recordOf(c);
+    if (!record)
+        return answer(404, QStringLiteral("Not found."));
+    if (!inBin(*record))
+        return answer(400,
+                      QStringLiteral("Only a record in the recycle bin can be deleted for good."));
+    return (*storeView(QStringLiteral("delete")))(c);
+}
+
+} // namespace norvane::devserver::deal_rights

@@ -1,0 +1,32 @@
+#pragma once
+
+// The decisions and the recycle bin of share sales and purchases, under the CRM rights the
+// server checks (payments::holdsCrmRight): the right first, then the record's state.
+
+#include "store_views.h"
+
+namespace norvane::devserver::deal_rights {
+
+// POST share-sales/{id}/approve/ and reject/ ("set": the status written): a holder of
+// approve_sales_team, on a PENDING sale outside the recycle bin; the approver's people-table id
+// and name are noted. 403 without the right, 404 for a sale that is not there or is in the bin,
+// 400 for one already decided.
+stub::Response saleDecide(const ViewContext &c);
+// POST share-purchases/{id}/approve/ and reject/: the same for a purchase, the decision a super
+// user's or a CRM ADMIN's.
+stub::Response purchaseDecide(const ViewContext &c);
+
+// POST share-purchases/{id}/delete_purchase/: a holder of delete_deal moves a purchase into the
+// recycle bin ("set"); one already there is refused with 400.
+stub::Response toBin(const ViewContext &c);
+// POST share-sales/{id}/restore/ (and the purchases'): a super user or a CRM ADMIN takes a record
+// out of the recycle bin; one that is not in it is refused with 400.
+stub::Response restore(const ViewContext &c);
+// DELETE share-sales/{id}/permanent_delete/ (and the purchases'): a super user or a CRM ADMIN
+// removes for good a record that is in the recycle bin; any other is refused with 400.
+stub::Response purge(const ViewContext &c);
+
+// Whether the signed-in person may move a sale or purchase into the recycle bin.
+bool mayDelete(const ViewContext &c);
+
+} // namespace norvane::devserver::deal_rights
