@@ -42,6 +42,8 @@ namespace rules = leave_approval;
 
 constexpr int kTwoColumnWidth = 1100;
 constexpr int kGap = 12;
+// The not-current notice stands as far in as the cards under it.
+const QMargins kListMargins(16, 12, 16, 0);
 constexpr QRgb kViolet = 0xFF7C3AED;
 constexpr QRgb kAmber = 0xFFF59E0B;
 
@@ -119,6 +121,7 @@ LeaveApprovalScreen::LeaveApprovalScreen(QWidget *parent)
     m_rows = state_holder::make(QStringLiteral("queueRows"));
     m_state = new LoadedStateView(m_rows, this);
     m_state->setObjectName(QStringLiteral("queueState"));
+    m_state->setNoticeMargins(kListMargins);
     m_state->hide();
     m_empty = state_holder::make(QStringLiteral("queueEmptyHolder"));
     m_state->setEmptyWidget(m_empty);
@@ -135,6 +138,7 @@ LeaveApprovalScreen::LeaveApprovalScreen(QWidget *parent)
     m_unpaidRows = state_holder::make(QStringLiteral("unpaidRows"));
     m_unpaidState = new LoadedStateView(m_unpaidRows, this);
     m_unpaidState->setObjectName(QStringLiteral("unpaidState"));
+    m_unpaidState->setNoticeMargins(kListMargins);
     m_unpaidState->setLoadingWidget(new WfSkeletonList(4, 168));
     m_unpaidState->hide();
     m_unpaidEmpty = state_holder::make(QStringLiteral("unpaidEmptyHolder"));
