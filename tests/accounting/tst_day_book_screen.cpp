@@ -51,8 +51,8 @@ const QDate kToday(2025, 4, 16); // a Wednesday
 QStringList kindFigures(const QWidget *screen)
 {
     QStringList out;
-    for (const QPushButton *chip :
-         screen->findChildren<QPushButton *>(QRegularExpression(QStringLiteral("^dayBookKind[A-Z_]+$"))))
+    for (const QPushButton *chip : screen->findChildren<QPushButton *>(
+             QRegularExpression(QStringLiteral("^dayBookKind[A-Z_]+$"))))
         out << chip->findChild<QLabel *>(QStringLiteral("dayBookKindFigure"))->text();
     return out;
 }

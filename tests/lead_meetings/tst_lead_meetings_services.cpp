@@ -328,7 +328,7 @@ private slots:
                  QDate(2025, 3, 7));
         // A moment counts on its India day, whatever its offset and the machine's zone.
         for (const QByteArray &zone : {QByteArray(norvane::test::MachineZone::newYork),
-                                      QByteArray(norvane::test::MachineZone::tokyo)}) {
+                                       QByteArray(norvane::test::MachineZone::tokyo)}) {
             const norvane::test::MachineZone machine(zone);
             for (const auto &[text, day] :
                  {std::pair{"2026-12-30T00:30:00+05:30", QDate(2026, 12, 30)},

@@ -344,8 +344,10 @@ private slots:
     // queue beside them is untouched. Entries without a readable id are skipped and counted.
     void unpaidFailureIsNeverAnEmptyList()
     {
-        const QJsonObject entry{{"id", 288},         {"full_name", "Omar"},
-                                {"days", 2},         {"from_date", "2026-03-03"},
+        const QJsonObject entry{{"id", 288},
+                                {"full_name", "Omar"},
+                                {"days", 2},
+                                {"from_date", "2026-03-03"},
                                 {"to_date", "2026-03-04"}};
         QJsonObject noId = entry;
         noId.remove("id");

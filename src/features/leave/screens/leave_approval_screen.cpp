@@ -570,9 +570,15 @@ void LeaveApprovalScreen::render()
                 return drawn ? std::optional<int>(int(size)) : std::nullopt;
             };
             auto *tabs = new WfTabs(
-                {WfTab{QStringLiteral("decide"), QStringLiteral("To decide"), {}, {},
+                {WfTab{QStringLiteral("decide"),
+                       QStringLiteral("To decide"),
+                       {},
+                       {},
                        count(shown, m_queue.size())},
-                 WfTab{QStringLiteral("unpaid"), QStringLiteral("Unpaid emergencies"), {}, {},
+                 WfTab{QStringLiteral("unpaid"),
+                       QStringLiteral("Unpaid emergencies"),
+                       {},
+                       {},
                        count(unpaidShown, m_unpaid.size())}},
                 unpaidTab ? QStringLiteral("unpaid") : QStringLiteral("decide"),
                 [this](const QString &key) { selectTab(key == QLatin1String("unpaid") ? 1 : 0); });

@@ -3,10 +3,10 @@
 #include "core/async.h"
 #include "core/session/auth_service.h"
 #include "core/session/token_storage.h"
-#include "features/lms_dashboards/services/dashboard_calendar_service.h"
-#include "features/lms_dashboards/services/dashboard_service.h"
 #include "core/utils/date_utils.h"
 #include "core/widgets/app_messages.h"
+#include "features/lms_dashboards/services/dashboard_calendar_service.h"
+#include "features/lms_dashboards/services/dashboard_service.h"
 
 #include <QDate>
 #include <QPointer>

@@ -299,10 +299,9 @@ QWidget *RoleDashboard::withFailure(const std::optional<QString> &failure, bool 
     if (!failure)
         return body;
     const auto block = [this, &failure, &name](ErrorRetryBlock::Style style) {
-        auto *error = new ErrorRetryBlock(
-            style, style == ErrorRetryBlock::Style::Compact
-                       ? QStringLiteral("Not current: ") + *failure
-                       : *failure);
+        auto *error = new ErrorRetryBlock(style, style == ErrorRetryBlock::Style::Compact
+                                                     ? QStringLiteral("Not current: ") + *failure
+                                                     : *failure);
         error->setObjectName(name);
         connect(error, &ErrorRetryBlock::retryRequested, this, [this] { refreshAll(); });
         return error;

@@ -638,7 +638,8 @@ QCoro::Task<bool> editInterviewPanel(QWidget *context, QJsonObject interview, QJ
 QCoro::Task<bool> bookInterview(QWidget *context, qint64 candidateId, QJsonArray employees)
 {
     const QTimeZone ist(date_utils::kIstOffsetSeconds);
-    auto *when = date_utils::istDateTimeEdit(QDateTime(date_utils::todayIst().addDays(1), QTime(11, 0), ist));
+    auto *when = date_utils::istDateTimeEdit(
+        QDateTime(date_utils::todayIst().addDays(1), QTime(11, 0), ist));
     when->setObjectName(QStringLiteral("bookTime"));
     when->setDisplayFormat(QStringLiteral("d MMM yyyy, hh:mm AP 'IST'"));
     when->setCalendarPopup(true);
