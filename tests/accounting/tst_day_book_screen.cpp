@@ -25,8 +25,10 @@
 #include <QComboBox>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUrlQuery>
@@ -44,6 +46,16 @@ namespace {
 
 const QString kDayBookPath = QStringLiteral("/api/crm/reports/day-book/");
 const QDate kToday(2025, 4, 16); // a Wednesday
+
+// The figure line of every kind tile, in the order shown.
+QStringList kindFigures(const QWidget *screen)
+{
+    QStringList out;
+    for (const QPushButton *chip : screen->findChildren<QPushButton *>(
+             QRegularExpression(QStringLiteral("^dayBookKind[A-Z_]+$"))))
+        out << chip->findChild<QLabel *>(QStringLiteral("dayBookKindFigure"))->text();
+    return out;
+}
 
 QJsonObject voucher(const QString &date, const QString &type, const QString &no, double debit,
                     double credit, const QString &status = QStringLiteral("APPROVED"))
@@ -260,6 +272,9 @@ private slots:
         QCOMPARE(screen->registerModel()->rowCount(), 0);
         QVERIFY(exportsDisabled(screen));
         QCOMPARE(screen->heroTexts().at(3), QStringLiteral("—"));
+        // The kind tiles have no figures to tell either.
+        QCOMPARE(kindFigures(screen), QStringList(kindFigures(screen).size(), QStringLiteral("—")));
+        QVERIFY(kindFigures(screen).size() > 1);
 
         // A JSON refusal shows the server's message.
         fx.backend->on("GET", kDayBookPath,
@@ -294,6 +309,8 @@ private slots:
             return true;
         }());
         const QStringList figures = screen->heroTexts();
+        const QStringList tiles = kindFigures(screen);
+        QVERIFY(tiles.contains(QStringLiteral("1 • ₹5,000.00")));
         fx.backend->on("GET", kDayBookPath,
                        FakeBackend::json(500, QJsonObject{{"detail", "Books are down"}}));
         QVERIFY(fx.reloads(screen, [&] { detach(screen->load()); }));
@@ -304,6 +321,7 @@ private slots:
         QCOMPARE(screen->tableModel()->rowCount(), rows);
         QCOMPARE(screen->registerModel()->rowCount(), cards);
         QCOMPARE(screen->heroTexts(), figures);
+        QCOMPARE(kindFigures(screen), tiles);
         QVERIFY(exportsDisabled(screen));
 
         fx.backend->on("GET", kDayBookPath, FakeBackend::json(200, dayBookAnswer()));

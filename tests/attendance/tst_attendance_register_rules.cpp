@@ -1,4 +1,5 @@
 #include "core/utils/date_utils.h"
+#include "support/machine_zone.h"
 #include "support/norvane_test.h"
 
 #include "features/attendance/models/attendance_day_look.h"
@@ -383,6 +384,33 @@ private slots:
         QCOMPARE(ManualAttendanceDialog::stamp(QDate(2025, 3, 4), QTime(9, 30)),
                  QStringLiteral("2025-03-04T09:30:00.000"));
         QCOMPARE(ManualAttendanceDialog::firstPickable(QDate(2025, 6, 1)), QDate(2023, 1, 1));
+    }
+
+    // The stamp sent is the India wall-clock time typed, whatever the machine's zone: New
+    // York's spring-forward night (02:30 does not exist there) and its repeated hour included.
+    void manualStampIsIndiaWallClock_data()
+    {
+        QTest::addColumn<QByteArray>("zone");
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<QTime>("time");
+        QTest::addColumn<QString>("stamp");
+        const QByteArray newYork = norvane::test::MachineZone::newYork;
+        QTest::newRow("New York, spring forward")
+            << newYork << QDate(2026, 3, 8) << QTime(2, 30) << "2026-03-08T02:30:00.000";
+        QTest::newRow("New York, fall back")
+            << newYork << QDate(2026, 11, 1) << QTime(1, 30) << "2026-11-01T01:30:00.000";
+        QTest::newRow("Tokyo, after midnight")
+            << QByteArray(norvane::test::MachineZone::tokyo) << QDate(2026, 12, 30)
+            << QTime(0, 15, 42) << "2026-12-30T00:15:00.000";
+    }
+    void manualStampIsIndiaWallClock()
+    {
+        QFETCH(QByteArray, zone);
+        QFETCH(QDate, date);
+        QFETCH(QTime, time);
+        QFETCH(QString, stamp);
+        const norvane::test::MachineZone machine(zone);
+        QCOMPARE(ManualAttendanceDialog::stamp(date, time), stamp);
     }
 
     void rowsModel()

@@ -2,6 +2,7 @@
 
 #include "core/export/report_sort_helper.h"
 #include "core/export/xl_sheet.h"
+#include "core/utils/date_utils.h"
 
 #include <QDateTime>
 #include <QSignalSpy>
@@ -47,12 +48,13 @@ private slots:
     {
         QTest::addColumn<QVariant>("value");
         QTest::addColumn<QDateTime>("moment"); // invalid: no date
-        const QDateTime march5(QDate(2024, 3, 5), QTime(0, 0));
+        // Text dates are India's calendar days and wall-clock times.
+        const QDateTime march5 = date_utils::istDayStart(QDate(2024, 3, 5));
         QTest::newRow("dd-MM-yy") << QVariant("05-03-24") << march5;
         QTest::newRow("dd MMM yyyy") << QVariant("05 Mar 2024") << march5;
         QTest::newRow("iso") << QVariant("2024-03-05") << march5;
         QTest::newRow("stamp") << QVariant("05-03-24, 10:30 PM")
-                               << QDateTime(QDate(2024, 3, 5), QTime(22, 30));
+                               << date_utils::istMoment(QDate(2024, 3, 5), QTime(22, 30));
         QTest::newRow("date-time value") << QVariant(march5) << march5;
         QTest::newRow("impossible date") << QVariant("31-02-24") << QDateTime();
         QTest::newRow("impossible iso date") << QVariant("2024-02-30") << QDateTime();

@@ -81,7 +81,8 @@ private slots:
         QCOMPARE(leadStatusLabel(QJsonValue("NOT_CONNECTED")), QString("Attempted"));
         QCOMPARE(leadStatusLabel(QJsonValue()), QString("-"));
         // 23:45 UTC on 1 March is 2 March in India.
-        QCOMPARE(istTime(QJsonValue("2025-03-01T23:45:00Z")), QDateTime(QDate(2025, 3, 2), QTime(5, 15)));
+        QCOMPARE(istTime(QJsonValue("2025-03-01T23:45:00Z")),
+                 date_utils::istMoment(QDate(2025, 3, 2), QTime(5, 15)));
         QCOMPARE(nextActionOf(lead(1, "A", day(-3))),
                  QString("Follow-up overdue by 3 days — call now and set a new date."));
     }

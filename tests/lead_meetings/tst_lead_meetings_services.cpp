@@ -1,4 +1,5 @@
 #include "meetings_fixture.h"
+#include "support/machine_zone.h"
 #include "support/norvane_test.h"
 
 #include "core/app_error.h"
@@ -325,6 +326,18 @@ private slots:
         QVERIFY(!DashboardMeeting::fromJson({}).scheduledIst());
         QCOMPARE(MeetingDayCount::fromJson({{"date", "2025-03-07"}}).day().value_or(QDate()),
                  QDate(2025, 3, 7));
+        // A moment counts on its India day, whatever its offset and the machine's zone.
+        for (const QByteArray &zone : {QByteArray(norvane::test::MachineZone::newYork),
+                                       QByteArray(norvane::test::MachineZone::tokyo)}) {
+            const norvane::test::MachineZone machine(zone);
+            for (const auto &[text, day] :
+                 {std::pair{"2026-12-30T00:30:00+05:30", QDate(2026, 12, 30)},
+                  std::pair{"2026-12-29T19:00:00Z", QDate(2026, 12, 30)},
+                  std::pair{"2026-12-29T18:29:59Z", QDate(2026, 12, 29)},
+                  std::pair{"2026-12-30T23:45:00", QDate(2026, 12, 30)},
+                  std::pair{"2026-12-30T06:00:00-08:00", QDate(2026, 12, 30)}})
+                QCOMPARE(MeetingDayCount::fromJson({{"date", text}}).day().value_or(QDate()), day);
+        }
         QVERIFY(!MeetingDayCount::fromJson({}).day());
         const DashboardMeeting searched = DashboardMeeting::fromJson(
             {{"scheduled_by", "Zubin"},

@@ -218,7 +218,7 @@ private slots:
         if (pay)
             QCOMPARE(pay->text(), QStringLiteral("Approve as paid"));
         QCOMPARE(m_backend->requests("GET", kUnpaid).size(), unpaidFetched ? 1 : 0);
-        QCOMPARE(screen->findChild<QPushButton *>("tab_1") != nullptr, super);
+        QCOMPARE(screen->findChild<QPushButton *>("wfTab_unpaid") != nullptr, super);
     }
 
     // A decision or a pay change for an entry whose id is 0 or -1 fails before anything is
@@ -338,19 +338,111 @@ private slots:
         QVERIFY(!child<QWidget>(screen, "loadedStateStale")->isVisible());
     }
 
+    // The unpaid emergencies follow the loaded-state rule on their own: a failed first load
+    // shows its failure with Retry, a failed reload keeps the entries under the not-current
+    // notice; neither reads as "Nothing left to pay for" nor drops the header's count, and the
+    // queue beside them is untouched. Entries without a readable id are skipped and counted.
+    void unpaidFailureIsNeverAnEmptyList()
+    {
+        const QJsonObject entry{{"id", 288},
+                                {"full_name", "Omar"},
+                                {"days", 2},
+                                {"from_date", "2026-03-03"},
+                                {"to_date", "2026-03-04"}};
+        QJsonObject noId = entry;
+        noId.remove("id");
+        auto *screen = open({}, true, QJsonArray{entry, noId});
+        QSignalSpy loaded(screen, &LeaveApprovalScreen::loadFinished);
+        screen->selectTab(1);
+        QCOMPARE(screen->unpaid().size(), 1);
+        QCOMPARE(unpaidState(screen)->phase(), LoadedStateView::Phase::Rows);
+        QCOMPARE(unpaidState(screen)->skipped(), 1);
+        QTRY_VERIFY(showsText(screen, LoadedStateView::skippedText(1)));
+        QTRY_COMPARE(statOf(screen, "UNPAID EMERGENCIES"), QStringLiteral("1"));
+        QCOMPARE(child<QPushButton>(screen, "wfTab_unpaid")->text(),
+                 QStringLiteral("Unpaid emergencies (1)"));
+        // The chosen tab is the one drawn as chosen.
+        QVERIFY(child<QPushButton>(screen, "wfTab_unpaid")->property("selected").toBool());
+        QVERIFY(!child<QPushButton>(screen, "wfTab_decide")->property("selected").toBool());
+
+        m_backend->on("GET", kUnpaid,
+                      FakeBackend::json(503, QJsonObject{{"detail", "Unpaid list down"}}));
+        click(screen, QStringLiteral("reloadButton"));
+        QVERIFY(loaded.wait(15000));
+        QCOMPARE(unpaidState(screen)->phase(), LoadedStateView::Phase::Stale);
+        QCOMPARE(screen->state()->phase(), LoadedStateView::Phase::Rows);
+        QVERIFY(screen->findChild<WfCard *>("unpaidCard")->isVisible());
+        QVERIFY(child<QWidget>(unpaidState(screen), "loadedStateStale")->isVisible());
+        QVERIFY(!showsText(screen, "Nothing left to pay for"));
+        QTRY_COMPARE(statOf(screen, "UNPAID EMERGENCIES"), QStringLiteral("1"));
+        QCOMPARE(child<QPushButton>(screen, "wfTab_unpaid")->text(),
+                 QStringLiteral("Unpaid emergencies (1)"));
+        QVERIFY(child<QPushButton>(screen, "wfTab_unpaid")->property("selected").toBool());
+
+        // A failed first load: the failure, Retry, no count.
+        cleanup();
+        screen = open({}, true, std::nullopt);
+        screen->selectTab(1);
+        QCOMPARE(unpaidState(screen)->phase(), LoadedStateView::Phase::Failed);
+        QCOMPARE(screen->state()->phase(), LoadedStateView::Phase::Rows);
+        QVERIFY(unpaidState(screen)->isVisible());
+        QVERIFY(waitForText(screen, "Unpaid list down"));
+        QVERIFY(!showsText(screen, "Nothing left to pay for"));
+        QTRY_COMPARE(statOf(screen, "TO DECIDE"), QStringLiteral("3"));
+        QVERIFY(statOf(screen, "UNPAID EMERGENCIES").isNull());
+        QCOMPARE(child<QPushButton>(screen, "wfTab_unpaid")->text(),
+                 QStringLiteral("Unpaid emergencies"));
+        QVERIFY(screen->unpaid().isEmpty());
+
+        // Retry: an answer with nothing in it is the empty list.
+        m_backend->on("GET", kUnpaid, FakeBackend::json(200, QJsonArray{}));
+        QSignalSpy again(screen, &LeaveApprovalScreen::loadFinished);
+        unpaidState(screen)->retryRequested();
+        QVERIFY(again.wait(15000));
+        QCOMPARE(unpaidState(screen)->phase(), LoadedStateView::Phase::Empty);
+        QVERIFY(waitForText(screen, "Nothing left to pay for"));
+        QCOMPARE(child<QPushButton>(screen, "wfTab_unpaid")->text(),
+                 QStringLiteral("Unpaid emergencies (0)"));
+    }
+
 private:
-    LeaveApprovalScreen *open(const QStringList &permissions, bool super)
+    static LoadedStateView *unpaidState(const QWidget *screen)
+    {
+        return child<LoadedStateView>(screen, "unpaidState");
+    }
+
+    // The figure the page's stat strip shows over caption; null when it shows none.
+    static QString statOf(const QWidget *screen, const QString &caption)
+    {
+        for (auto *scaffold : screen->findChildren<WorkforceScaffold *>())
+            if (QWidget *strip = scaffold->statStrip(); strip && strip->isVisible())
+                for (const WfStatPill *pill : strip->findChildren<WfStatPill *>())
+                    if (pill->isVisible() && pill->caption() == caption)
+                        return pill->value();
+        return {};
+    }
+
+    // unpaid: the unpaid emergencies' answer, or none for a failure.
+    LeaveApprovalScreen *open(const QStringList &permissions, bool super,
+                              const std::optional<QJsonArray> &unpaid)
     {
         m_backend = leave_test::backendWith(permissions, super);
         m_backend->on("GET", kLeaveQueue, FakeBackend::json(200, QJsonArray{kSplit, kOverflow}));
         m_backend->on("GET", kShortQueue, FakeBackend::json(200, QJsonArray{kShort}));
-        m_backend->on("GET", kUnpaid, FakeBackend::json(200, QJsonArray{}));
+        m_backend->on("GET", kUnpaid,
+                      unpaid ? FakeBackend::json(200, *unpaid)
+                             : FakeBackend::json(500, QJsonObject{{"detail", "Unpaid list down"}}));
         auto *screen = new LeaveApprovalScreen;
         QSignalSpy loaded(screen, &LeaveApprovalScreen::loadFinished);
         m_window = hr_test::hostWindow(screen, {1200, 900});
         if (!loaded.wait(15000))
             failTest(QStringLiteral("the queue never loaded"));
         return screen;
+    }
+
+    LeaveApprovalScreen *open(const QStringList &permissions, bool super)
+    {
+        return open(permissions, super, QJsonArray{});
     }
 
     std::unique_ptr<FakeBackend> m_backend;

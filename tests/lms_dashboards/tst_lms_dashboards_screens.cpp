@@ -9,6 +9,7 @@
 
 #include "core/async.h"
 #include "core/session/token_storage.h"
+#include "core/widgets/error_retry_block.h"
 #include "core/widgets/lms_kpi_stat.h"
 #include "core/widgets/loaded_state.h"
 #include "features/lead_followups/lead_followups_routes.h"
@@ -21,6 +22,7 @@
 #include "features/lms_dashboards/widgets/broadcast_banner.h"
 #include "features/lms_dashboards/widgets/dashboard_calendar_widget.h"
 #include "features/lms_dashboards/widgets/lms_insight_card.h"
+#include "features/lms_dashboards/widgets/pipeline_charts.h"
 
 #include <QDate>
 #include <QDialog>
@@ -189,13 +191,45 @@ private slots:
         QCOMPARE(m_backend->requests("GET", "/api/leads/ai/insights/").first().query.queryItemValue("refresh"), QStringLiteral("1"));
     }
 
+    // A failed calendar or pipeline load shows its failure with Retry, never an empty calendar
+    // or a chart of zeros; a failed reload keeps the last answer under "Not current".
     void failuresShowTheirState()
     {
-        m_backend->on("GET", "/api/dashboard/calendar/", FakeBackend::json(500, QJsonObject{}));
+        m_backend->on("GET", "/api/dashboard/calendar/",
+                      FakeBackend::json(500, jsonOf(R"({"detail":"Calendar is down"})")));
+        m_backend->on("GET", "/api/pipeline/",
+                      FakeBackend::json(500, jsonOf(R"({"detail":"Pipeline is down"})")));
         auto *tl = m_fx.push<RoleDashboard>(lms_dashboards_routes::tlDashboard);
         QVERIFY(waitUntil([&] { return tl->controller()->isIdle(); }));
-        QVERIFY(waitForText(tl, "No Calendar Data Available"));
+        QVERIFY(waitForText(tl, "Calendar is down"));
+        QVERIFY(waitForText(tl, "Pipeline is down"));
+        QVERIFY(!showsText(tl, "No Calendar Data Available"));
+        QVERIFY(tl->findChild<ErrorRetryBlock *>("calendarError"));
+        QVERIFY(!tl->findChild<DashboardCalendarWidget *>());
+        QVERIFY(!tl->findChild<LmsPipelineChart *>());
         QVERIFY(showsText(tl, "Meetings & Follow-ups"));
+
+        // Retry: both come back; a later failure keeps them, not current.
+        commonRoutes();
+        tl->findChild<ErrorRetryBlock *>("calendarError")->retryRequested();
+        QVERIFY(waitUntil([&] {
+            return tl->controller()->isIdle() && tl->findChild<DashboardCalendarWidget *>() &&
+                   tl->findChild<LmsPipelineChart *>();
+        }));
+        QVERIFY(!tl->findChild<ErrorRetryBlock *>("calendarError"));
+        m_backend->on("GET", "/api/dashboard/calendar/",
+                      FakeBackend::json(500, jsonOf(R"({"detail":"Calendar is down"})")));
+        tl->controller()->refreshData();
+        QVERIFY(waitUntil([&] { return tl->controller()->isIdle(); }));
+        QVERIFY(waitUntil([&] {
+            auto *notice = tl->findChild<ErrorRetryBlock *>("calendarError");
+            return notice && notice->isVisible() &&
+                   notice->message().startsWith(QStringLiteral("Not current: ")) &&
+                   notice->message().endsWith(QStringLiteral("Calendar is down"));
+        }));
+        QVERIFY(tl->findChild<DashboardCalendarWidget *>());
+        QVERIFY(!tl->findChild<ErrorRetryBlock *>("pipelineError"));
+
         m_backend->on("GET", "/api/dashboard/kpis/", FakeBackend::json(403, jsonOf(R"({"detail":"no"})")));
         auto *user = m_fx.push<RoleDashboard>(lms_dashboards_routes::userDashboard);
         QVERIFY(waitForText(user, "Error loading data"));

@@ -137,7 +137,7 @@ std::optional<QDateTime> ReportExportHelper::parseDate(const QString &s)
             return std::nullopt;
         // A date alone is that calendar day, as the other date forms below are.
         if (s.size() == 10)
-            return QDateTime(read.date(), QTime(0, 0));
+            return date_utils::istDayStart(read.date());
         return read;
     }
 
@@ -152,7 +152,7 @@ std::optional<QDateTime> ReportExportHelper::parseDate(const QString &s)
         const QDate date(twoDigitYear(m.captured(3).toInt()), m.captured(2).toInt(),
                          m.captured(1).toInt());
         if (date.isValid())
-            return QDateTime(date, QTime(0, 0));
+            return date_utils::istDayStart(date);
     }
     if (const auto m = shortStamp.match(s); m.hasMatch()) {
         const QDate date(twoDigitYear(m.captured(3).toInt()), m.captured(2).toInt(),
@@ -162,14 +162,14 @@ std::optional<QDateTime> ReportExportHelper::parseDate(const QString &s)
         const bool pm = m.captured(6).compare(QLatin1String("pm"), Qt::CaseInsensitive) == 0;
         if (date.isValid() && hour <= 12 && minute <= 59) {
             hour = hour % 12 + (pm ? 12 : 0);
-            return QDateTime(date, QTime(hour, minute));
+            return date_utils::istMoment(date, QTime(hour, minute));
         }
     }
     if (const auto m = longDate.match(s); m.hasMatch()) {
         const int month = monthOf(m.captured(2));
         const QDate date(m.captured(3).toInt(), month, m.captured(1).toInt());
         if (month > 0 && date.isValid())
-            return QDateTime(date, QTime(0, 0));
+            return date_utils::istDayStart(date);
     }
     return std::nullopt;
 }

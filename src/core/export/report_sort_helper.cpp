@@ -3,6 +3,7 @@
 #include "core/export/report_export_helper.h"
 #include "core/export/xl_sheet.h"
 #include "core/json.h"
+#include "core/utils/date_utils.h"
 #include "core/utils/variant_kinds.h"
 
 #include <QDateTime>
@@ -51,7 +52,7 @@ double ReportSortHelper::date(const QVariant &value)
     if (value.typeId() == QMetaType::QDateTime) {
         read = value.toDateTime();
     } else if (value.typeId() == QMetaType::QDate) {
-        read = QDateTime(value.toDate(), QTime(0, 0));
+        read = date_utils::istDayStart(value.toDate());
     } else if (value.typeId() == qMetaTypeId<XlCell>()) {
         const XlCell cell = value.value<XlCell>();
         if (cell.date.isValid())

@@ -256,6 +256,18 @@ QDateTime fromEpochMs(qint64 ms)
     return QDateTime::fromMSecsSinceEpoch(ms, QTimeZone::utc());
 }
 
+QDateTime istMoment(const QDate &date, const QTime &time)
+{
+    if (!date.isValid() || !time.isValid())
+        return {};
+    return QDateTime(date, time, QTimeZone(kIstOffsetSeconds));
+}
+
+QDateTime istDayStart(const QDate &date)
+{
+    return istMoment(date, QTime(0, 0));
+}
+
 QString istIsoAt(const QDate &date, int hour, int minute)
 {
     if (!date.isValid())
@@ -393,6 +405,13 @@ void setIstEditValue(QDateTimeEdit *edit, const QDateTime &moment)
 QDateTime istEditValue(const QDateTimeEdit *edit)
 {
     return QDateTime(edit->date(), edit->time(), QTimeZone(kIstOffsetSeconds));
+}
+
+QDateTimeEdit *istDateTimeEdit(const QDateTime &moment, QWidget *parent)
+{
+    auto *edit = new QDateTimeEdit(parent);
+    setIstEditValue(edit, moment);
+    return edit;
 }
 
 QString apiDate(const QDate &date)

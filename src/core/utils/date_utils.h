@@ -60,6 +60,13 @@ QDateTime parseMoment(const QJsonValue &value);
 // Milliseconds since the epoch as a UTC moment.
 QDateTime fromEpochMs(qint64 ms);
 
+// The India moment of a calendar day and a wall-clock time (offset +05:30): its date and time
+// fields are the ones given on any machine, daylight-saving gaps of the machine's zone
+// included. Invalid for an invalid date or time.
+QDateTime istMoment(const QDate &date, const QTime &time);
+// India midnight of the day; invalid for an invalid date.
+QDateTime istDayStart(const QDate &date);
+
 // "2024-03-05T09:05:00+05:30": the date's own year, month and day with the hour and minute in
 // India time. Empty for an invalid date.
 QString istIsoAt(const QDate &date, int hour, int minute);
@@ -107,6 +114,8 @@ std::optional<int> istDayOffset(const QDateTime &moment, const QDateTime &now);
 void setIstEditValue(QDateTimeEdit *edit, const QDateTime &moment);
 // The field's date and time as an India moment (offset +05:30).
 QDateTime istEditValue(const QDateTimeEdit *edit);
+// A new date-time field set to moment through setIstEditValue.
+QDateTimeEdit *istDateTimeEdit(const QDateTime &moment, QWidget *parent = nullptr);
 
 // "yyyy-MM-dd" for a request; empty for an invalid date.
 QString apiDate(const QDate &date);

@@ -332,7 +332,7 @@ QList<XlSheet> buildSheets(const BankBookDocument &doc)
         cells[0] = XlCell::fromNumber(book_format::num(QJsonValue(e.srNo)), QStringLiteral("0"));
         const QDate day = e.day();
         if (day.isValid())
-            cells[1] = XlCell::fromDate(QDateTime(day, QTime(0, 0)), QStringLiteral("dd-mm-yyyy"));
+            cells[1] = XlCell::fromDate(date_utils::istDayStart(day), QStringLiteral("dd-mm-yyyy"));
         cells[2] = text(e.side);
         cells[3] = text(e.particulars);
         cells[4] = text(e.partyCode);

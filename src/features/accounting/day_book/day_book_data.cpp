@@ -546,7 +546,7 @@ QList<XlSheet> workbook(const QList<Voucher> &rows, const std::vector<int> &orde
         const std::optional<QDate> d = isoDate(v.date);
         book.rows.append(
             {XlCell::fromNumber(book_format::num(v.srNo), kCountFormat),
-             d ? XlCell::fromDate(QDateTime(*d, QTime(0, 0)), QStringLiteral("dd-mm-yyyy"))
+             d ? XlCell::fromDate(date_utils::istDayStart(*d), QStringLiteral("dd-mm-yyyy"))
                : XlCell::fromText(QString()),
              XlCell::fromText(v.partyName), XlCell::fromText(v.partyCode),
              XlCell::fromText(v.baName), XlCell::fromText(v.vchType), XlCell::fromText(v.vchNo),

@@ -785,6 +785,7 @@ QCoro::Task<> DayBookScreen::load()
     m_errorText.clear();
     m_answerValid = m_answerValid && m_state->showsRows();
     refreshHero(false);
+    refreshKindFigures();
     refreshExports();
     refreshFilterBar();
 
@@ -1135,16 +1136,26 @@ void DayBookScreen::refreshPeriodBar()
     m_heroPeriod->setText(periodLabel(m_filters.period));
 }
 
+void DayBookScreen::refreshKindFigures()
+{
+    // Without an answer on show (loading another view, or after a failure) there is no figure
+    // to tell, as in the hero.
+    const QList<KindFigure> figures = kindFigures(m_insights);
+    for (int i = 0; i < m_kindChips.size(); ++i)
+        m_kindChips.at(i)
+            ->findChild<QLabel *>(QStringLiteral("dayBookKindFigure"))
+            ->setText(m_answerValid ? QString::number(figures.at(i).count) + QStringLiteral(" • ") +
+                                          book_format::compact(figures.at(i).amount)
+                                    : QStringLiteral("—"));
+}
+
 void DayBookScreen::refreshKindChips()
 {
-    const QList<KindFigure> figures = kindFigures(m_insights);
+    refreshKindFigures();
     for (int i = 0; i < m_kindChips.size(); ++i) {
         const Kind &kind = kinds().at(i);
         const bool selected = m_filters.kinds.contains(kind.code);
         QPushButton *chip = m_kindChips.at(i);
-        chip->findChild<QLabel *>(QStringLiteral("dayBookKindFigure"))
-            ->setText(QString::number(figures.at(i).count) + QStringLiteral(" • ") +
-                      book_format::compact(figures.at(i).amount));
         const bool was = chip->property("selected").toBool();
         chip->setProperty("selected", selected);
         const QRgb colour = kind.colour;

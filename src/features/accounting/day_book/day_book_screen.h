@@ -118,6 +118,7 @@ private:
     void paintHero(qreal t);
     void refreshPeriodBar();
     void refreshKindChips();
+    void refreshKindFigures();
     void refreshFilterBar();
     void refreshExports();
     void refreshContent();

@@ -76,7 +76,7 @@ QList<XlCell> attXlDayRow(const QJsonObject &row)
     QList<XlCell> cells;
     cells.reserve(18);
     cells << (date.isValid()
-                  ? XlCell::fromDate(QDateTime(date, QTime(0, 0)), QStringLiteral("dd-mm-yyyy"))
+                  ? XlCell::fromDate(date_utils::istDayStart(date), QStringLiteral("dd-mm-yyyy"))
                   : XlCell{});
     cells << XlCell::fromText(date.isValid() ? QLocale::c().toString(date, QStringLiteral("ddd"))
                                              : QString());

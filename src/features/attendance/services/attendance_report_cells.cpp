@@ -72,7 +72,7 @@ XlCell dateCell(const QJsonObject &row)
     const QDate date = rowDate(row);
     if (!date.isValid())
         return XlCell::fromText(QString());
-    return XlCell::fromDate(QDateTime(date, QTime(0, 0)), QStringLiteral("dd-mm-yyyy"));
+    return XlCell::fromDate(date_utils::istDayStart(date), QStringLiteral("dd-mm-yyyy"));
 }
 
 XlCell weekdayCell(const QJsonObject &row)

@@ -60,7 +60,7 @@ XlCell dateCell(const QJsonValue &value)
     XlCell cell;
     const QDate day = LeaveExport::istDay(value);
     if (day.isValid())
-        cell.date = QDateTime(day, QTime(0, 0));
+        cell.date = date_utils::istDayStart(day);
     cell.numberFormat = kDateFormat;
     return cell;
 }

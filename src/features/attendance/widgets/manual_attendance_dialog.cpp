@@ -267,7 +267,7 @@ QString ManualAttendanceDialog::validate(std::optional<qint64> employeeId, const
 
 QString ManualAttendanceDialog::stamp(const QDate &date, const QTime &time)
 {
-    return QDateTime(date, QTime(time.hour(), time.minute()))
+    return date_utils::istMoment(date, QTime(time.hour(), time.minute()))
         .toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
 }
 

@@ -123,7 +123,7 @@ int compareRows(const QJsonObject &a, const QJsonObject &b, int column)
     };
     switch (column) {
     case 1: {
-        static const QDateTime floor(QDate(1900, 1, 1), QTime(0, 0));
+        static const QDateTime floor = date_utils::istDayStart(QDate(1900, 1, 1));
         QDateTime x = saleMoment(a);
         QDateTime y = saleMoment(b);
         if (!x.isValid())

@@ -23,7 +23,7 @@ XlCell dateCell(const std::optional<QDate> &d)
 {
     if (!d)
         return XlCell{};
-    return XlCell::fromDate(QDateTime(*d, QTime(0, 0)), QStringLiteral("dd-mm-yyyy"));
+    return XlCell::fromDate(date_utils::istDayStart(*d), QStringLiteral("dd-mm-yyyy"));
 }
 
 } // namespace

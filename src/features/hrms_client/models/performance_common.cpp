@@ -14,7 +14,7 @@ QDateTime readDateTime(const QString &raw)
     // A date text only: a longer one is a moment (Qt reads the date off its start too).
     const QDate day = text.size() == 10 ? QDate::fromString(text, Qt::ISODate) : QDate();
     if (day.isValid())
-        return QDateTime(day, QTime(0, 0));
+        return date_utils::istDayStart(day);
     // A time without a zone is India's; a moment falls on its India date (calendarDay).
     return date_utils::parseMoment(text);
 }

@@ -112,7 +112,7 @@ QDateTime istTime(const QJsonValue &value)
         return {};
     const QDateTime ist = date_utils::toIst(moment);
     const QTime clock(ist.time().hour(), ist.time().minute());
-    return QDateTime(ist.date(), clock);
+    return date_utils::istMoment(ist.date(), clock);
 }
 
 FollowUpInsight followUpInsightOf(const QJsonObject &lead)

@@ -229,7 +229,7 @@ std::optional<QDate> MeetingDayCount::day() const
     const QDateTime at = date_utils::reportDateValue(t);
     if (!at.isValid())
         return std::nullopt;
-    return at.toUTC().date();
+    return date_utils::istDate(at); // the India day of the moment, on any machine
 }
 
 MeetingUserStat MeetingUserStat::fromJson(const QJsonObject &o)

@@ -42,6 +42,8 @@ namespace rules = leave_approval;
 
 constexpr int kTwoColumnWidth = 1100;
 constexpr int kGap = 12;
+// The not-current notice stands as far in as the cards under it.
+const QMargins kListMargins(16, 12, 16, 0);
 constexpr QRgb kViolet = 0xFF7C3AED;
 constexpr QRgb kAmber = 0xFFF59E0B;
 
@@ -119,6 +121,7 @@ LeaveApprovalScreen::LeaveApprovalScreen(QWidget *parent)
     m_rows = state_holder::make(QStringLiteral("queueRows"));
     m_state = new LoadedStateView(m_rows, this);
     m_state->setObjectName(QStringLiteral("queueState"));
+    m_state->setNoticeMargins(kListMargins);
     m_state->hide();
     m_empty = state_holder::make(QStringLiteral("queueEmptyHolder"));
     m_state->setEmptyWidget(m_empty);
@@ -131,6 +134,22 @@ LeaveApprovalScreen::LeaveApprovalScreen(QWidget *parent)
         if (phase != LoadedStateView::Phase::Loading)
             emit loadFinished();
     });
+    // The unpaid emergencies are a list of their own, with their own failure.
+    m_unpaidRows = state_holder::make(QStringLiteral("unpaidRows"));
+    m_unpaidState = new LoadedStateView(m_unpaidRows, this);
+    m_unpaidState->setObjectName(QStringLiteral("unpaidState"));
+    m_unpaidState->setNoticeMargins(kListMargins);
+    m_unpaidState->setLoadingWidget(new WfSkeletonList(4, 168));
+    m_unpaidState->hide();
+    m_unpaidEmpty = state_holder::make(QStringLiteral("unpaidEmptyHolder"));
+    m_unpaidState->setEmptyWidget(m_unpaidEmpty);
+    connect(m_unpaidState, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
+    connect(m_unpaidState, &LoadedStateView::phaseChanged, this,
+            [this](LoadedStateView::Phase phase) {
+                if (phase == LoadedStateView::Phase::Failed)
+                    m_unpaid.clear();
+                render();
+            });
     m_reload = leave_kit::reloadButton();
     m_reload->setToolTip(QStringLiteral("Reload"));
     connect(m_reload, &QToolButton::clicked, this, [this] { detach(load()); });
@@ -188,58 +207,95 @@ void LeaveApprovalScreen::resizeEvent(QResizeEvent *event)
         render();
 }
 
+namespace {
+
+// A list answer, or the failure that came instead; never thrown, so that every fetch of a load
+// is awaited.
+struct Fetched
+{
+    QJsonArray items;
+    std::optional<QString> failure;
+    int status = 0;
+};
+
+using ListCall = QCoro::Task<QJsonArray> (*)();
+
+// No call: nothing is fetched.
+QCoro::Task<Fetched> fetchList(ListCall call)
+{
+    Fetched out;
+    if (!call)
+        co_return out;
+    try {
+        out.items = co_await call();
+    } catch (const std::exception &e) {
+        out.failure = leave_override_form::failureText(e);
+        out.status = LoadedStateView::statusOf(e);
+    }
+    co_return out;
+}
+
+// The objects with a readable id: an entry without one can be neither decided nor paid.
+QList<QJsonObject> readable(const QJsonArray &list, int *skipped)
+{
+    QList<QJsonObject> out;
+    for (const QJsonValue &v : list) {
+        if (v.isObject() && net::readRecordId(v.toObject().value(QStringLiteral("id"))))
+            out << v.toObject();
+        else
+            ++*skipped;
+    }
+    return out;
+}
+
+QJsonArray arrayOf(const QList<QJsonObject> &objects)
+{
+    QJsonArray out;
+    for (const QJsonObject &o : objects)
+        out.append(o);
+    return out;
+}
+
+} // namespace
+
 QCoro::Task<> LeaveApprovalScreen::load()
 {
     QPointer<LeaveApprovalScreen> self(this);
-    // The queue is one view: every load is a reload, and its failure keeps the entries on
-    // show, not current.
+    // Each list is one view: every load is a reload, and its failure keeps the entries on
+    // show, not current (or shows the failure, when there were none).
     const int stateLoad = m_state->beginReload();
-    QList<QJsonObject> unpaid;
-    if (m_superUser) {
-        try {
-            const QJsonArray answer = co_await HrmsService::fetchUnpaidEmergencyLeave();
-            for (const QJsonValue &v : answer)
-                if (v.isObject())
-                    unpaid << v.toObject();
-        } catch (const std::exception &) {
-            unpaid.clear();
-        }
-        if (!self)
-            co_return;
-    }
-    std::optional<QString> failure;
-    QList<QJsonObject> queue;
-    int skipped = 0;
-    try {
-        auto leaves = HrmsService::fetchLeaveApprovalQueue();
-        auto shorts = HrmsService::fetchShortLeaveApprovalQueue();
-        const QJsonArray requests = co_await leaves;
-        const QJsonArray shortLeaves = co_await shorts;
-        // An entry without an id can be neither approved nor rejected.
-        const auto readable = [&skipped](const QJsonArray &list) {
-            QJsonArray out;
-            for (const QJsonValue &v : list) {
-                if (v.isObject() && net::readRecordId(v.toObject().value(QStringLiteral("id"))))
-                    out.append(v);
-                else
-                    ++skipped;
-            }
-            return out;
-        };
-        queue = rules::mergeQueue(readable(requests), readable(shortLeaves));
-    } catch (const std::exception &e) {
-        failure = leave_override_form::failureText(e);
-    }
+    const bool withUnpaid = m_superUser;
+    const int unpaidLoad = withUnpaid ? m_unpaidState->beginReload() : 0;
+    auto leaves = fetchList(&HrmsService::fetchLeaveApprovalQueue);
+    auto shorts = fetchList(&HrmsService::fetchShortLeaveApprovalQueue);
+    auto unpaidFetch = fetchList(withUnpaid ? &HrmsService::fetchUnpaidEmergencyLeave : nullptr);
+    const Fetched requests = co_await std::move(leaves);
+    const Fetched shortLeaves = co_await std::move(shorts);
+    const Fetched unpaid = co_await std::move(unpaidFetch);
+    if (!self || !m_live->isLive())
+        co_return;
     // The newest load wins; a late answer after the time limit is dropped.
-    if (!self || !m_state->isCurrent(stateLoad) || !m_live->isLive())
+    if (withUnpaid && m_unpaidState->isCurrent(unpaidLoad)) {
+        if (unpaid.failure) {
+            m_unpaidState->fail(unpaidLoad, *unpaid.failure, unpaid.status);
+        } else {
+            int skipped = 0;
+            m_unpaid = readable(unpaid.items, &skipped);
+            m_unpaidState->succeed(unpaidLoad, m_unpaid.size(), skipped);
+        }
+    }
+    if (!m_state->isCurrent(stateLoad))
         co_return;
-    m_unpaid = unpaid;
-    if (failure) {
-        workforce_ui::wfSnack(this, *failure, true);
-        m_state->fail(stateLoad, *failure);
+    const Fetched &failed = requests.failure ? requests : shortLeaves;
+    if (failed.failure) {
+        workforce_ui::wfSnack(this, *failed.failure, true);
+        m_state->fail(stateLoad, *failed.failure, failed.status);
         co_return;
     }
-    m_queue = queue;
+    int skipped = 0;
+    const QJsonArray leaveItems = arrayOf(readable(requests.items, &skipped));
+    const QJsonArray shortItems = arrayOf(readable(shortLeaves.items, &skipped));
+    m_queue = rules::mergeQueue(leaveItems, shortItems);
     m_state->succeed(stateLoad, m_queue.size(), skipped);
 }
 
@@ -458,22 +514,27 @@ QCoro::Task<> LeaveApprovalScreen::rejectUnpaid(QJsonObject entry)
 
 void LeaveApprovalScreen::render()
 {
-    // The queue's state block outlives the body it sits in.
-    m_state->hide();
-    m_state->setParent(this);
+    // The state blocks outlive the body they sit in.
+    for (LoadedStateView *state : {m_state, m_unpaidState}) {
+        state->hide();
+        state->setParent(this);
+    }
     state_holder::clear(m_rows);
     state_holder::clear(m_empty);
-    if (m_body && m_body != m_state) {
+    state_holder::clear(m_unpaidRows);
+    state_holder::clear(m_unpaidEmpty);
+    if (m_body && m_body != m_state && m_body != m_unpaidState) {
         m_body->hide();
         m_body->setParent(nullptr);
         m_body->deleteLater();
     }
     m_body = nullptr;
-    m_reload->setEnabled(!isLoading());
+    m_reload->setEnabled(!isLoading() && !(m_superUser && state_holder::loading(m_unpaidState)));
     // The entries on show: the last answer, or an earlier one while a reload runs or after it
     // failed (not current).
     const bool shown = state_holder::answered(m_state) || m_state->showsRows();
-    const bool bare = isLoading() && !shown;
+    const bool unpaidShown =
+        m_superUser && (state_holder::answered(m_unpaidState) || m_unpaidState->showsRows());
     QList<WfStat> stats;
     if (shown) {
         int shorts = 0, backdated = 0;
@@ -487,49 +548,60 @@ void LeaveApprovalScreen::render()
         if (backdated > 0)
             stats << WfStat{QString::number(backdated), QStringLiteral("backdated"),
                             QColor::fromRgba(kAmber)};
-        if (m_superUser && !m_unpaid.isEmpty())
+        if (unpaidShown && !m_unpaid.isEmpty())
             stats << WfStat{QString::number(m_unpaid.size()), QStringLiteral("unpaid emergencies"),
                             QColor::fromRgba(kAmber)};
     }
     m_scaffold->setStats(stats);
 
-    if (bare && !(m_superUser && m_tab == 1)) {
-        m_body = m_state;
-    } else if (bare) {
-        m_body = new WfSkeletonList(4, 168);
+    const bool unpaidTab = m_superUser && m_tab == 1;
+    LoadedStateView *state = unpaidTab ? m_unpaidState : m_state;
+    // Nothing of the chosen list drawn yet: its state block alone, loading.
+    const bool bare = state_holder::loading(state) && !(unpaidTab ? unpaidShown : shown);
+    if (bare) {
+        m_body = state;
     } else {
         auto *w = new QWidget;
         auto *col = new QVBoxLayout(w);
         col->setContentsMargins(0, 0, 0, 0);
         if (m_superUser) {
+            // A count only for a list on show: a failed list has no size to tell.
+            const auto count = [](bool drawn, qsizetype size) {
+                return drawn ? std::optional<int>(int(size)) : std::nullopt;
+            };
+            auto *tabs = new WfTabs(
+                {WfTab{QStringLiteral("decide"),
+                       QStringLiteral("To decide"),
+                       {},
+                       {},
+                       count(shown, m_queue.size())},
+                 WfTab{QStringLiteral("unpaid"),
+                       QStringLiteral("Unpaid emergencies"),
+                       {},
+                       {},
+                       count(unpaidShown, m_unpaid.size())}},
+                unpaidTab ? QStringLiteral("unpaid") : QStringLiteral("decide"),
+                [this](const QString &key) { selectTab(key == QLatin1String("unpaid") ? 1 : 0); });
+            tabs->setObjectName(QStringLiteral("approvalTabs"));
             auto *switcher = new QHBoxLayout;
             switcher->setContentsMargins(16, 12, 16, 0);
-            const QList<QPair<QString, qsizetype>> tabs{
-                {QStringLiteral("To decide"), m_queue.size()},
-                {QStringLiteral("Unpaid emergencies"), m_unpaid.size()}};
-            for (int i = 0; i < tabs.size(); ++i) {
-                auto *tab = new QPushButton(tabs[i].first + QStringLiteral("  ") +
-                                            QString::number(tabs[i].second));
-                tab->setObjectName(QStringLiteral("tab_%1").arg(i));
-                tab->setCheckable(true);
-                tab->setChecked(i == m_tab);
-                connect(tab, &QPushButton::clicked, this, [this, i] { selectTab(i); });
-                switcher->addWidget(tab);
-            }
+            switcher->addWidget(tabs);
             switcher->addStretch();
             col->addLayout(switcher);
         }
-        if (m_superUser && m_tab == 1) {
-            col->addWidget(unpaidList(), 1);
-        } else {
-            if (shown)
-                (m_queue.isEmpty() ? m_empty : m_rows)->layout()->addWidget(queueList());
-            col->addWidget(m_state, 1);
-            m_state->show();
+        if (unpaidTab) {
+            if (unpaidShown)
+                (m_unpaid.isEmpty() ? m_unpaidEmpty : m_unpaidRows)
+                    ->layout()
+                    ->addWidget(unpaidList());
+        } else if (shown) {
+            (m_queue.isEmpty() ? m_empty : m_rows)->layout()->addWidget(queueList());
         }
+        col->addWidget(state, 1);
         m_body = w;
     }
     m_bodyLayout->addWidget(m_body);
+    state->show();
     m_body->show();
 }
 

@@ -76,6 +76,9 @@ private:
     LoadedStateView *m_state = nullptr; // the queue's load
     QWidget *m_rows = nullptr;
     QWidget *m_empty = nullptr;
+    LoadedStateView *m_unpaidState = nullptr; // the unpaid emergencies' load
+    QWidget *m_unpaidRows = nullptr;
+    QWidget *m_unpaidEmpty = nullptr;
     bool m_superUser = false;
     bool m_mayPay = false;
     int m_tab = 0;

@@ -3,9 +3,10 @@
 #include "core/async.h"
 #include "core/session/auth_service.h"
 #include "core/session/token_storage.h"
+#include "core/utils/date_utils.h"
+#include "core/widgets/app_messages.h"
 #include "features/lms_dashboards/services/dashboard_calendar_service.h"
 #include "features/lms_dashboards/services/dashboard_service.h"
-#include "core/utils/date_utils.h"
 
 #include <QDate>
 #include <QPointer>
@@ -68,15 +69,19 @@ QCoro::Task<> DashboardController::loadPipeline(quint64 generation)
 {
     QPointer<DashboardController> self(this);
     QJsonObject answer;
+    std::optional<QString> failure;
     try {
         QCoro::Task<QJsonObject> asking = DashboardService::fetchPipelineBreakdown();
         QJsonObject got = co_await std::move(asking);
         answer = got;
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        failure = app_messages::userErrorText(e);
     }
     if (!self || generation != m_generation)
         co_return;
-    m_pipeline = answer;
+    if (!failure)
+        m_pipeline = answer;
+    m_pipelineError = failure;
     m_loadingPipeline = false;
     emit changed();
 }
@@ -85,17 +90,21 @@ QCoro::Task<> DashboardController::loadCalendar(quint64 generation)
 {
     QPointer<DashboardController> self(this);
     QJsonObject answer;
+    std::optional<QString> failure;
     const QDate today = date_utils::todayIst();
     try {
         QCoro::Task<QJsonObject> asking =
             DashboardCalendarService::fetchCalendar(today.month(), today.year());
         QJsonObject got = co_await std::move(asking);
         answer = got;
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        failure = app_messages::userErrorText(e);
     }
     if (!self || generation != m_generation)
         co_return;
-    m_calendar = answer;
+    if (!failure)
+        m_calendar = answer;
+    m_calendarError = failure;
     m_loadingCalendar = false;
     emit changed();
 }

@@ -7,6 +7,7 @@
 #include <QJsonObject>
 #include <QObject>
 #include <QString>
+#include <optional>
 #include <qcoro/qcorotask.h>
 
 class DashboardController : public QObject
@@ -25,6 +26,10 @@ public:
     QJsonObject kpis() const { return m_kpis; }
     QJsonObject pipelineBreakdown() const { return m_pipeline; }
     QJsonObject calendarData() const { return m_calendar; }
+    // The failure of the newest pipeline or calendar load; none once one succeeds. A failed
+    // reload keeps the last answer (not current).
+    std::optional<QString> pipelineError() const { return m_pipelineError; }
+    std::optional<QString> calendarError() const { return m_calendarError; }
     bool isIdle() const { return !m_loadingKpis && !m_loadingPipeline && !m_loadingCalendar; }
 
     // Starts the three loads together for the current month; returns at once.
@@ -48,5 +53,7 @@ private:
     QJsonObject m_kpis;
     QJsonObject m_pipeline;
     QJsonObject m_calendar;
+    std::optional<QString> m_pipelineError;
+    std::optional<QString> m_calendarError;
     quint64 m_generation = 0;
 };

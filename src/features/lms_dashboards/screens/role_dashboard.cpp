@@ -4,6 +4,7 @@
 #include "core/json.h"
 #include "core/session/live_state.h"
 #include "core/widgets/app_loader.h"
+#include "core/widgets/error_retry_block.h"
 #include "core/widgets/layout_clear.h"
 #include "core/widgets/lms_kpi_stat.h"
 #include "core/widgets/lms_section_card.h"
@@ -290,6 +291,33 @@ QWidget *RoleDashboard::snapshot(QWidget *parent)
     return box;
 }
 
+// A section's failure: alone when nothing was shown yet, else over the last answer, which is
+// not current. Retry loads the dashboard again.
+QWidget *RoleDashboard::withFailure(const std::optional<QString> &failure, bool answered,
+                                    QWidget *body, const QString &name)
+{
+    if (!failure)
+        return body;
+    const auto block = [this, &failure, &name](ErrorRetryBlock::Style style) {
+        auto *error = new ErrorRetryBlock(style, style == ErrorRetryBlock::Style::Compact
+                                                     ? QStringLiteral("Not current: ") + *failure
+                                                     : *failure);
+        error->setObjectName(name);
+        connect(error, &ErrorRetryBlock::retryRequested, this, [this] { refreshAll(); });
+        return error;
+    };
+    if (!answered) {
+        delete body;
+        return role_dash::centred(block(ErrorRetryBlock::Style::Page), nullptr, 200);
+    }
+    auto *box = new QWidget;
+    auto *col = new QVBoxLayout(box);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->addWidget(block(ErrorRetryBlock::Style::Compact));
+    col->addWidget(body);
+    return box;
+}
+
 QWidget *RoleDashboard::charts(QWidget *parent)
 {
     const QJsonObject kpis = m_controller->kpis();
@@ -303,9 +331,11 @@ QWidget *RoleDashboard::charts(QWidget *parent)
     auto *funnel = new LmsPipelineFunnel(json::integer(kpis, QStringLiteral("pipeline_open")),
                                          json::integer(kpis, QStringLiteral("pipeline_won")),
                                          json::integer(kpis, QStringLiteral("pipeline_lost")));
-    auto *chartCard = new LmsSectionCard(user ? QStringLiteral("My Lead Status")
-                                              : QStringLiteral("Lead Status Breakdown"),
-                                         QStringLiteral("bar_chart"), chart);
+    auto *chartCard = new LmsSectionCard(
+        user ? QStringLiteral("My Lead Status") : QStringLiteral("Lead Status Breakdown"),
+        QStringLiteral("bar_chart"),
+        withFailure(m_controller->pipelineError(), !m_controller->pipelineBreakdown().isEmpty(),
+                    chart, QStringLiteral("pipelineError")));
     auto *funnelCard = new LmsSectionCard(user ? QStringLiteral("My Funnel")
                                                : QStringLiteral("Pipeline Funnel"),
                                           QStringLiteral("filter_alt"), funnel);
@@ -343,17 +373,23 @@ QWidget *RoleDashboard::calendarSection(QWidget *parent)
         return card;
     }
     QWidget *body = nullptr;
-    if (m_controller->calendarData().isEmpty()) {
+    if (m_controller->calendarError() && m_controller->calendarData().isEmpty()) {
+        body = withFailure(m_controller->calendarError(), false, nullptr,
+                           QStringLiteral("calendarError"));
+    } else if (m_controller->calendarData().isEmpty()) {
         body = role_dash::centred(lm_look::label(QStringLiteral("No Calendar Data Available"),
                                                  lm_look::ui(13, 500), lm_look::muted, nullptr,
                                                  QStringLiteral("calendarEmpty")),
                                   nullptr, 200);
     } else {
         QPointer<RoleDashboard> self(this);
-        body = new DashboardCalendarWidget(m_controller->calendarData(), [self](const QJsonObject &e) {
-            if (self)
-                detach(self->openEntry(e));
-        });
+        body = withFailure(m_controller->calendarError(), true,
+                           new DashboardCalendarWidget(m_controller->calendarData(),
+                                                       [self](const QJsonObject &e) {
+                                                           if (self)
+                                                               detach(self->openEntry(e));
+                                                       }),
+                           QStringLiteral("calendarError"));
     }
     auto *card = new LmsSectionCard(title, QStringLiteral("event"), body, nullptr, parent);
     card->setObjectName(QStringLiteral("calendarCard"));

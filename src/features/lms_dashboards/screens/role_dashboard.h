@@ -45,6 +45,9 @@ private:
     void render();
     QWidget *heading(QWidget *parent);
     QWidget *snapshot(QWidget *parent);
+    // body under the section's failure (see the source); body alone when there is none.
+    QWidget *withFailure(const std::optional<QString> &failure, bool answered, QWidget *body,
+                         const QString &name);
     QWidget *charts(QWidget *parent);
     QWidget *calendarSection(QWidget *parent);
 

@@ -69,8 +69,9 @@ QCoro::Task<> ExportHelper::exportProductsToExcel(QWidget *context, QList<QVaria
         for (const char *key : {"product_code", "isin_no", "short_name", "long_name"})
             row.append(XlCell::fromText(text(p, key)));
         const std::optional<QDate> day = createdOn(p);
-        row.append(day ? XlCell::fromDate(QDateTime(*day, QTime(0, 0)), QStringLiteral("dd-mm-yyyy"))
-                       : XlCell::fromText(QString()));
+        row.append(
+            day ? XlCell::fromDate(date_utils::istDayStart(*day), QStringLiteral("dd-mm-yyyy"))
+                : XlCell::fromText(QString()));
         rows.append(row);
     }
     QCoro::Task<> writing = ProExcelExport::exportTable(

@@ -28,8 +28,7 @@ QDateTime createdIst(const Vendor &v)
     const QDateTime moment = date_utils::parseMoment(text);
     if (!moment.isValid())
         return {};
-    const QDateTime ist = moment.toUTC().addSecs(5 * 3600 + 30 * 60);
-    return QDateTime(ist.date(), ist.time());
+    return date_utils::toIst(moment);
 }
 
 QList<XlCell> excelRow(const Vendor &v)

@@ -45,7 +45,7 @@ XlCell payrollDate(const QDate &day)
 {
     XlCell cell;
     if (day.isValid())
-        cell.date = QDateTime(day, QTime(0, 0));
+        cell.date = date_utils::istDayStart(day);
     cell.numberFormat = kDayFormat;
     return cell;
 }

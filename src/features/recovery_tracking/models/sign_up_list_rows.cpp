@@ -139,7 +139,7 @@ QList<QVariantList> exportRows(const QList<QJsonObject> &rows,
         line << (quantity.isDouble() ? QVariant(quantity.toDouble())
                                      : QVariant(signUpText(row, "quantity")));
         const std::optional<QDate> d = contractDate(row);
-        line << (d ? QVariant(QDateTime(*d, QTime(0, 0))) : QVariant());
+        line << (d ? QVariant(date_utils::istDayStart(*d)) : QVariant());
         line << textCell(rowStatusLabel(row, statuses));
         if (sawAll)
             line << textCell(managerName(row));

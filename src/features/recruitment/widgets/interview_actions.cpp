@@ -499,8 +499,7 @@ QCoro::Task<bool> cancelOrRescheduleInterview(QWidget *context, QJsonObject inte
     auto *reasonError = label(QStringLiteral("A reason is required"), 11, 400, QColor(0xFFDC2626));
     reasonError->hide();
     // The new time is picked in India time.
-    auto *when = new QDateTimeEdit;
-    date_utils::setIstEditValue(when, date_utils::nowIst().addDays(1));
+    auto *when = date_utils::istDateTimeEdit(date_utils::nowIst().addDays(1));
     when->setObjectName(QStringLiteral("newTime"));
     when->setDisplayFormat(QStringLiteral("d MMM yyyy, hh:mm AP 'IST'"));
     when->setCalendarPopup(true);
@@ -639,8 +638,8 @@ QCoro::Task<bool> editInterviewPanel(QWidget *context, QJsonObject interview, QJ
 QCoro::Task<bool> bookInterview(QWidget *context, qint64 candidateId, QJsonArray employees)
 {
     const QTimeZone ist(date_utils::kIstOffsetSeconds);
-    auto *when = new QDateTimeEdit;
-    date_utils::setIstEditValue(when, QDateTime(date_utils::todayIst().addDays(1), QTime(11, 0), ist));
+    auto *when = date_utils::istDateTimeEdit(
+        QDateTime(date_utils::todayIst().addDays(1), QTime(11, 0), ist));
     when->setObjectName(QStringLiteral("bookTime"));
     when->setDisplayFormat(QStringLiteral("d MMM yyyy, hh:mm AP 'IST'"));
     when->setCalendarPopup(true);

@@ -46,7 +46,7 @@ XlCell dateCell(const QDate &d)
 {
     if (!d.isValid())
         return text(QString());
-    return XlCell::fromDate(QDateTime(d, QTime(0, 0)), kDate);
+    return XlCell::fromDate(date_utils::istDayStart(d), kDate);
 }
 
 QString name(const QJsonObject &c)

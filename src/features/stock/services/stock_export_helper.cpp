@@ -99,7 +99,7 @@ XlCell dayCell(const QDateTime &ist)
 {
     if (!ist.isValid())
         return XlCell::fromText(QString());
-    return XlCell::fromDate(QDateTime(ist.date(), QTime(0, 0)), kDateFormat);
+    return XlCell::fromDate(date_utils::istDayStart(ist.date()), kDateFormat);
 }
 
 XlSheet tableSheet(const QString &title, const QStringList &headers)
@@ -342,7 +342,7 @@ public:
         if (found == m_days.constEnd()) {
             if (m_days.size() > 4096)
                 m_days.clear();
-            found = m_days.insert(julian, QDateTime(ist.date(), QTime(0, 0)));
+            found = m_days.insert(julian, date_utils::istDayStart(ist.date()));
         }
         ws.setDateTime(row, column, found.value(), dateStyle);
     }
