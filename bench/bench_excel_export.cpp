@@ -497,8 +497,7 @@ int main(int argc, char **argv)
     if (layout > 0)
         std::printf("  layout in memory %.2f s, writing with the library %.2f s\n", layout,
                     seconds - layout);
-    std::printf("result %.4f %.4f %.2f %.2f\n", seconds, cpu, (peak - baseline) / 1024.0,
-                fileMiB);
+    std::printf("result %.4f %.4f %.2f %.2f\n", seconds, cpu, (peak - baseline) / 1024.0, fileMiB);
     if (!out.isEmpty()) {
         QFile file(out);
         if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())

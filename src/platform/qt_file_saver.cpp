@@ -360,9 +360,8 @@ QCoro::Task<FileSaver::SaveResult> QtFileSaver::saveToDownloads(QString fileName
     co_return saved;
 }
 
-QCoro::Task<FileSaver::SaveResult> QtFileSaver::moveToDownloads(QString fileName,
-                                                                QString finishedPath,
-                                                                IfExists ifExists)
+QCoro::Task<FileSaver::SaveResult>
+QtFileSaver::moveToDownloads(QString fileName, QString finishedPath, IfExists ifExists)
 {
     const QString folder = downloadsFolder();
     auto promise = std::make_shared<QPromise<SaveResult>>();

@@ -159,7 +159,8 @@ private slots:
             << int(M::Number) << 12 << QStringList{"6.5", "6.5"} << ""
             << "Give everyone a whole number of leads";
         QTest::newRow("number server's whole decimal")
-            << int(M::Number) << 12 << QStringList{"7.0", "5"} << "" << "";
+            << int(M::Number) << 12 << QStringList{"7.0", "5"} << ""
+            << "";
         QTest::newRow("number all of them") << int(M::Number) << 12 << QStringList{"7", "5"} << "" << "";
         QTest::newRow("equal one too many") << int(M::Equal) << 10 << QStringList{"", ""} << "11"
                                             << "There are only 10 leads to share";

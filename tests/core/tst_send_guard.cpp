@@ -140,14 +140,14 @@ private slots:
         QTest::addColumn<int>("kind");
         QTest::addColumn<int>("expectedKind");
         QTest::addColumn<bool>("sameKeyOnResend");
-        QTest::newRow("409 conflict") << 409 << int(ErrorKind::Other)
-                                      << int(send::Outcome::Kind::Refused) << false;
-        QTest::newRow("400 refused") << 400 << int(ErrorKind::Other)
-                                     << int(send::Outcome::Kind::Refused) << false;
-        QTest::newRow("503 unavailable") << 503 << int(ErrorKind::Other)
-                                         << int(send::Outcome::Kind::Failed) << true;
-        QTest::newRow("transport") << 0 << int(ErrorKind::Transport)
-                                   << int(send::Outcome::Kind::Failed) << true;
+        QTest::newRow("409 conflict")
+            << 409 << int(ErrorKind::Other) << int(send::Outcome::Kind::Refused) << false;
+        QTest::newRow("400 refused")
+            << 400 << int(ErrorKind::Other) << int(send::Outcome::Kind::Refused) << false;
+        QTest::newRow("503 unavailable")
+            << 503 << int(ErrorKind::Other) << int(send::Outcome::Kind::Failed) << true;
+        QTest::newRow("transport")
+            << 0 << int(ErrorKind::Transport) << int(send::Outcome::Kind::Failed) << true;
     }
     void areaWordedErrorsKeepTheirStatus()
     {

@@ -4,8 +4,8 @@
 #include "support/norvane_test.h"
 
 #include "core/api_config.h"
-#include "core/net/error_text.h"
 #include "core/app_error.h"
+#include "core/net/error_text.h"
 #include "core/net/net.h"
 #include "core/session/api_client.h"
 #include "core/session/auth_service.h"

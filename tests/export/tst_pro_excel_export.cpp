@@ -522,7 +522,8 @@ private slots:
         await(std::move(task));
         QVERIFY(fakeFileSaver().saves.isEmpty());
         QVERIFY(fakeFileSaver().openedFiles.isEmpty());
-        QVERIFY(QDir(fakeFileSaver().temporaryFolder()).entryList({"*.xlsx"}, QDir::Files).isEmpty());
+        QVERIFY(
+            QDir(fakeFileSaver().temporaryFolder()).entryList({"*.xlsx"}, QDir::Files).isEmpty());
     }
 
     void splitKeepsTheSheetWithoutStampColumns()
@@ -584,7 +585,8 @@ private slots:
             QCOMPARE(e.message(), QStringLiteral("Disk full"));
         }
         QVERIFY(fakeFileSaver().openedFiles.isEmpty());
-        QVERIFY(QDir(fakeFileSaver().temporaryFolder()).entryList({"*.xlsx"}, QDir::Files).isEmpty());
+        QVERIFY(
+            QDir(fakeFileSaver().temporaryFolder()).entryList({"*.xlsx"}, QDir::Files).isEmpty());
     }
 };
 

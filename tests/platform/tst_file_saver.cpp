@@ -176,7 +176,8 @@ private slots:
         QVERIFY(!QFileInfo::exists(a));
 
         const QString b = finished(QStringLiteral("b.part"), "two");
-        const auto second = QCoro::waitFor(saver.moveToDownloads(QStringLiteral("../report.xlsx"), b));
+        const auto second =
+            QCoro::waitFor(saver.moveToDownloads(QStringLiteral("../report.xlsx"), b));
         QCOMPARE(QFileInfo(second.path).fileName(), QStringLiteral("report (1).xlsx"));
         QCOMPARE(contents(second.path), QByteArray("two"));
         QCOMPARE(contents(first.path), QByteArray("one"));

@@ -293,7 +293,8 @@ private slots:
         m_session.start(QStringLiteral("ADMIN"));
         QVERIFY(m_fx.open());
         const QList<QJsonObject> batches = workbookBatches();
-        const QList<norvane::test::FakeFileSaver::Save> &saves = norvane::test::fakeFileSaver().saves;
+        const QList<norvane::test::FakeFileSaver::Save> &saves =
+            norvane::test::fakeFileSaver().saves;
         const qsizetype before = saves.size();
         await(StockExportHelper::exportBatches(m_fx.window.get(), batches, {}));
         // Saved into Downloads like every export, handed over as a finished file, and the

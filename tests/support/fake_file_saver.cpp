@@ -83,7 +83,8 @@ FakeFileSaver::moveToDownloads(QString fileName, QString finishedPath, IfExists 
         QFile::remove(finishedPath);
         save.result.error = failure;
     } else {
-        save.result = platform::QtFileSaver::moveInto(downloadsFolder(), fileName, finishedPath, ifExists);
+        save.result =
+            platform::QtFileSaver::moveInto(downloadsFolder(), fileName, finishedPath, ifExists);
     }
     saves << save;
     co_return save.result;

@@ -17,7 +17,7 @@ public:
         enum class Kind { Dialog, Downloads, Temporary };
         Kind kind = Kind::Downloads;
         QString fileName; // the name asked for
-        QByteArray bytes;       // the file's bytes (read from the finished file of a move)
+        QByteArray bytes; // the file's bytes (read from the finished file of a move)
         bool moved = false;     // handed over as a finished file (moveToDownloads)
         QStringList extensions; // dialog only
         IfExists ifExists = IfExists::KeepBoth;

@@ -281,14 +281,16 @@ private slots:
         QTest::newRow("same view again") << true << true << true << false << QStringList();
         QTest::newRow("refresh as a new view")
             << false << true << true << false
-            << QStringList{QStringLiteral("reload drops rows|page/rows|a failed reload shows Failed")};
+            << QStringList{
+                   QStringLiteral("reload drops rows|page/rows|a failed reload shows Failed")};
         QTest::newRow("Try again as a new view")
             << true << false << true << false
             << QStringList{QStringLiteral(
                    "reload drops rows|page/rows|Try again, failing again, shows Failed")};
         QTest::newRow("a failed reload read as empty")
             << true << true << true << true
-            << QStringList{QStringLiteral("reload drops rows|page/rows|a failed reload shows Empty")};
+            << QStringList{
+                   QStringLiteral("reload drops rows|page/rows|a failed reload shows Empty")};
         QTest::newRow("no way to reload") << false << false << false << false << QStringList();
     }
     void reload()

@@ -66,8 +66,7 @@ QString finishedFilePath(const QString &extension)
                                  extension);
 }
 
-QCoro::Task<platform::FileSaver::SaveResult> moveToDownloads(QString fileName,
-                                                             QString finishedPath)
+QCoro::Task<platform::FileSaver::SaveResult> moveToDownloads(QString fileName, QString finishedPath)
 {
     platform::FileSaver::SaveResult saved = co_await platform::fileSaver().moveToDownloads(
         fileName, finishedPath, platform::FileSaver::IfExists::KeepBoth);

@@ -267,11 +267,13 @@ PhotoCheck checkPhotos(const QList<Picked> &picked, int photoCount)
         }
         // The content decides too: a renamed file that is no image is refused like one.
         if (!kinds.contains(ext) || !readsAsImage(p.data)) {
-            problems.append(QStringLiteral("“") + p.name + QStringLiteral("” is not a JPG, PNG or WEBP image."));
+            problems.append(QStringLiteral("“") + p.name +
+                            QStringLiteral("” is not a JPG, PNG or WEBP image."));
             continue;
         }
         if (p.size > kMaxPhotoBytes) {
-            problems.append(QStringLiteral("“") + p.name + QStringLiteral("” is larger than 1 MB."));
+            problems.append(QStringLiteral("“") + p.name +
+                            QStringLiteral("” is larger than 1 MB."));
             continue;
         }
         if (photoCount + out.accepted.size() >= kMaxPhotos) {

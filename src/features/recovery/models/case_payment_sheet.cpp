@@ -585,7 +585,8 @@ std::shared_ptr<CaseForm> CasePaymentSheet::caseFrom(const QJsonObject &stored)
     for (const QString &key : caseInstalmentKeys())
         form->payments.insert(key, storedDecimal(textOr(stored, key), 2));
     form->currentCompanyName = textOr(stored, QStringLiteral("current_company_name"));
-    form->quantity = storedDecimal(textOr(stored, QStringLiteral("quantity"), QStringLiteral("1")), 0);
+    form->quantity =
+        storedDecimal(textOr(stored, QStringLiteral("quantity"), QStringLiteral("1")), 0);
     const QString type = valueText(stored.value(QStringLiteral("case_type")));
     if (!type.isEmpty()) {
         form->storedCaseType = type;
