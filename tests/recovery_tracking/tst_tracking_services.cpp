@@ -5,13 +5,13 @@
 #include "core/net/net.h"
 #include "core/net/record_path.h"
 #include "core/session/token_storage.h"
-#include "features/recovery_tracking/models/tracking_failure.h"
-#include "features/recovery_tracking/services/tracking_http.h"
 #include "features/recovery/services/physical_share_sale_service.h"
+#include "features/recovery_tracking/models/tracking_failure.h"
 #include "features/recovery_tracking/services/attach_documents_service.h"
 #include "features/recovery_tracking/services/courier_entry_service.h"
 #include "features/recovery_tracking/services/sign_up_list_service.h"
 #include "features/recovery_tracking/services/status_update_service.h"
+#include "features/recovery_tracking/services/tracking_http.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
