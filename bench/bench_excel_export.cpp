@@ -2,8 +2,10 @@
 //   raw:    the cells the table export writes (header row, data cells with the same formats,
 //           date-and-time columns split, frozen pane) straight through libxlsxwriter's C API in
 //           constant-memory mode, read from the same typed rows: the baseline;
-//   table:  ProExcelExport::buildSheetsBytes, what every table export runs: the rows are read
-//           from the sheet as they are written, in the library's constant-memory mode;
+//   table:  ProExcelExport::buildSheetsBytes: the rows are read from the sheet as they are
+//           written, in the library's constant-memory mode, and the file read back as bytes;
+//   file:   ProExcelExport::writeSheetsFile, what every table export runs: the same, written
+//           straight to its file and never read back;
 //   model:  the same layout built as an in-memory workbook first (buildWorkbook + toBytes);
 //   plain:  the same cells without a table, through the in-memory workbook;
 //   report: the same table from display values (QVariant: a day as a QDate, a time stamp as a
@@ -25,6 +27,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QProcess>
 #include <QStringEncoder>
@@ -445,9 +448,16 @@ int main(int argc, char **argv)
     timespec cpuStart{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpuStart);
     QByteArray bytes;
+    qint64 fileSize = -1; // the written file's size, for the modes that return no bytes
     double layout = 0;
     try {
-        if (mode == QLatin1String("raw")) {
+        if (mode == QLatin1String("file")) {
+            const QString path = QStringLiteral("/tmp/bench_excel_file_%1.xlsx")
+                                     .arg(QCoreApplication::applicationPid());
+            ProExcelExport::writeSheetsFile({sheet}, "bench", path);
+            fileSize = QFileInfo(path).size();
+            QFile::remove(path);
+        } else if (mode == QLatin1String("raw")) {
             bytes = writeRaw(sheet);
         } else if (mode == QLatin1String("plain")) {
             bytes = writePlain(sheet);
@@ -476,22 +486,22 @@ int main(int argc, char **argv)
     const double cpu =
         double(cpuEnd.tv_sec - cpuStart.tv_sec) + double(cpuEnd.tv_nsec - cpuStart.tv_nsec) / 1e9;
     const long peak = peakKiB();
+    const double fileMiB = (fileSize >= 0 ? double(fileSize) : double(bytes.size())) / 1048576.0;
 
     std::printf("mode=%s rows=%d columns=%d\n", qPrintable(mode), rows, columns);
     std::printf("input built in %.2f s, %ld MiB resident before the export\n", prepare,
                 baseline / 1024);
     std::printf("export: %.2f s, %.1f MiB file, peak resident %ld MiB, %.1f MiB beyond the "
                 "input\n",
-                seconds, bytes.size() / 1048576.0, peak / 1024, (peak - baseline) / 1024.0);
+                seconds, fileMiB, peak / 1024, (peak - baseline) / 1024.0);
     if (layout > 0)
         std::printf("  layout in memory %.2f s, writing with the library %.2f s\n", layout,
                     seconds - layout);
-    std::printf("result %.4f %.4f %.2f %.2f\n", seconds, cpu, (peak - baseline) / 1024.0,
-                bytes.size() / 1048576.0);
+    std::printf("result %.4f %.4f %.2f %.2f\n", seconds, cpu, (peak - baseline) / 1024.0, fileMiB);
     if (!out.isEmpty()) {
         QFile file(out);
         if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
             return 1;
     }
-    return bytes.isEmpty() ? 1 : 0;
+    return fileSize > 0 || !bytes.isEmpty() ? 0 : 1;
 }

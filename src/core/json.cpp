@@ -56,6 +56,17 @@ std::optional<double> parsePlainNumber(const QString &text)
     return d;
 }
 
+std::optional<qint64> parseWholeNumber(const QString &text)
+{
+    static const QRegularExpression whole(QStringLiteral("^([+-]?\\d{1,18})(?:\\.0*)?$"));
+    const QRegularExpressionMatch m = whole.match(text.trimmed());
+    if (!m.hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const qint64 n = m.captured(1).toLongLong(&ok);
+    return ok ? std::optional<qint64>(n) : std::nullopt;
+}
+
 std::optional<double> parseNumber(const QString &raw)
 {
     QString s = raw.trimmed();

@@ -32,6 +32,10 @@ std::optional<double> parseNumber(const QString &text);
 // grouping, currency signs and leading blanks are refused ("1,000", "Rs.5"), and so is a
 // number too large for a double.
 std::optional<double> parsePlainNumber(const QString &text);
+// A whole number written plainly, blanks around it allowed: an optional sign, digits and a
+// fraction of zeros only ("100", "100.000000", as the server writes its decimals); none for
+// "6.5", grouping, an exponent or more than 18 digits.
+std::optional<qint64> parseWholeNumber(const QString &text);
 
 std::optional<bool> optBoolean(const QJsonValue &v);
 bool boolean(const QJsonObject &o, const QString &key, bool fallback = false);

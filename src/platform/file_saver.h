@@ -50,6 +50,11 @@ public:
     // Writes into downloadsFolder() under plainFileName(fileName).
     virtual QCoro::Task<SaveResult> saveToDownloads(QString fileName, QByteArray bytes,
                                                     IfExists ifExists = IfExists::KeepBoth) = 0;
+    // Moves a finished file (a large export written to disk as it was made) into
+    // downloadsFolder() under plainFileName(fileName), as saveToDownloads names it, without
+    // reading it into memory. The finished file is gone afterwards, whether or not it moved.
+    virtual QCoro::Task<SaveResult> moveToDownloads(QString fileName, QString finishedPath,
+                                                    IfExists ifExists = IfExists::KeepBoth) = 0;
     // Writes into temporaryFolder() under plainFileName(fileName), replacing a file of that name.
     virtual QCoro::Task<SaveResult> saveToTemporary(QString fileName, QByteArray bytes) = 0;
 

@@ -11,11 +11,13 @@
 #include <QFuture>
 #include <QPromise>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextBoundaryFinder>
 #include <QThreadPool>
 #include <QUrl>
+#include <filesystem>
 #include <memory>
 #include <qcoro/qcorofuture.h>
 #include <qcoro/qcorosignal.h>
@@ -88,6 +90,41 @@ FileSaver::SaveResult replaceFile(const QString &path, const QByteArray &bytes)
         return failed(QStringLiteral("Could not save %1: %2")
                           .arg(QDir::toNativeSeparators(path), file.errorString()));
     return written(path);
+}
+
+// Puts the finished file at path, a name already ours (an empty claim or a file to replace):
+// renamed over it on the same volume, else copied a block at a time through a temporary file
+// renamed over it. The finished file stays where it was on failure.
+bool placeFile(const QString &finished, const QString &path, QString &error)
+{
+    std::error_code renaming;
+    std::filesystem::rename(std::filesystem::path(finished.toStdU16String()),
+                            std::filesystem::path(path.toStdU16String()), renaming);
+    if (!renaming)
+        return true;
+    QFile in(finished);
+    QSaveFile out(path);
+    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly)) {
+        error = in.isOpen() ? out.errorString() : in.errorString();
+        return false;
+    }
+    constexpr qint64 kBlock = 1 << 20;
+    QByteArray block(kBlock, Qt::Uninitialized);
+    for (;;) {
+        const qint64 n = in.read(block.data(), kBlock);
+        if (n < 0 || (n > 0 && out.write(block.constData(), n) != n)) {
+            error = n < 0 ? in.errorString() : out.errorString();
+            out.cancelWriting();
+            return false;
+        }
+        if (n == 0)
+            break;
+    }
+    if (!out.commit()) {
+        error = out.errorString();
+        return false;
+    }
+    return true;
 }
 
 QString ensureFolder(const QString &folder)
@@ -224,6 +261,48 @@ QtFileSaver::SaveResult QtFileSaver::writeInto(const QString &folder, const QStr
     return failed(QStringLiteral("Could not find a free name for %1.").arg(name));
 }
 
+QtFileSaver::SaveResult QtFileSaver::moveInto(const QString &folder, const QString &fileName,
+                                              const QString &finishedPath, IfExists ifExists)
+{
+    // The finished file never outlives the move, whatever its end.
+    const auto cleanUp = qScopeGuard([finishedPath] { QFile::remove(finishedPath); });
+    if (!QFileInfo(finishedPath).isFile())
+        return failed(QStringLiteral("The file to save is missing."));
+    const QString dir = ensureFolder(folder);
+    if (dir.isEmpty())
+        return failed(QStringLiteral("The folder %1 is not available.")
+                          .arg(QDir::toNativeSeparators(folder)));
+    const QString name = plainFileName(fileName);
+    QString error;
+    if (ifExists == IfExists::Replace) {
+        const QString path = QDir(dir).filePath(name);
+        if (!placeFile(finishedPath, path, error))
+            return failed(
+                QStringLiteral("Could not save %1: %2").arg(QDir::toNativeSeparators(path), error));
+        return written(path);
+    }
+    // The free name is claimed by creating it, so a file that appeared meanwhile is never
+    // replaced; the finished file then takes the claim's place.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString path = uniqueFilePath(dir, name);
+        QFile claim(path);
+        if (!claim.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            if (QFileInfo::exists(path))
+                continue;
+            return failed(QStringLiteral("Could not save %1: %2")
+                              .arg(QDir::toNativeSeparators(path), claim.errorString()));
+        }
+        claim.close();
+        if (!placeFile(finishedPath, path, error)) {
+            QFile::remove(path);
+            return failed(
+                QStringLiteral("Could not save %1: %2").arg(QDir::toNativeSeparators(path), error));
+        }
+        return written(path);
+    }
+    return failed(QStringLiteral("Could not find a free name for %1.").arg(name));
+}
+
 QCoro::Task<FileSaver::SaveResult>
 QtFileSaver::saveWithDialog(QString suggestedName, QByteArray bytes, QStringList extensions)
 {
@@ -278,6 +357,21 @@ QCoro::Task<FileSaver::SaveResult> QtFileSaver::saveToDownloads(QString fileName
         promise->finish();
     });
     const SaveResult saved = co_await writing;
+    co_return saved;
+}
+
+QCoro::Task<FileSaver::SaveResult>
+QtFileSaver::moveToDownloads(QString fileName, QString finishedPath, IfExists ifExists)
+{
+    const QString folder = downloadsFolder();
+    auto promise = std::make_shared<QPromise<SaveResult>>();
+    QFuture<SaveResult> moving = promise->future();
+    promise->start();
+    downloadWriter().start([promise, folder, fileName, finishedPath, ifExists] {
+        promise->addResult(moveInto(folder, fileName, finishedPath, ifExists));
+        promise->finish();
+    });
+    const SaveResult saved = co_await moving;
     co_return saved;
 }
 

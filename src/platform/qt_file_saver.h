@@ -34,12 +34,19 @@ public:
     // Written on a thread of its own, one save after another; resumes on the calling thread.
     QCoro::Task<SaveResult> saveToDownloads(QString fileName, QByteArray bytes,
                                             IfExists ifExists = IfExists::KeepBoth) override;
+    // Moved on the thread that writes downloads.
+    QCoro::Task<SaveResult> moveToDownloads(QString fileName, QString finishedPath,
+                                            IfExists ifExists = IfExists::KeepBoth) override;
     QCoro::Task<SaveResult> saveToTemporary(QString fileName, QByteArray bytes) override;
     OpenResult openFile(const QString &path) override;
 
     // Writes bytes into folder under plainFileName(fileName) (used by the fakes too).
     static SaveResult writeInto(const QString &folder, const QString &fileName,
                                 const QByteArray &bytes, IfExists ifExists);
+    // Moves the finished file into folder under plainFileName(fileName): renamed where it is on
+    // the same volume, else copied a block at a time; the finished file is removed either way.
+    static SaveResult moveInto(const QString &folder, const QString &fileName,
+                               const QString &finishedPath, IfExists ifExists);
 
 private:
     QPointer<QWidget> m_dialogParent;

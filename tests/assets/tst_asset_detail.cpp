@@ -224,11 +224,13 @@ private slots:
         QCOMPARE(screen->newPhotoCount(), 1);
         QVERIFY(m_fx.waitForSnack(QStringLiteral("An asset can carry 10 photos at most.")));
         QVERIFY(!findChildWidget<AssetPhotoAddTile>(screen, "assetPhotoAdd")->isActive());
-        // A refusal met before the limit is not lost under the limit's message.
-        screen->takePhotos({jpeg(dir, "huge.jpg", 1048577), jpeg(dir, "d.jpg", 100)});
+        // Every refusal met before the limit is named beside the limit's message.
+        screen->takePhotos({jpeg(dir, "huge.jpg", 1048577), jpeg(dir, "fake.png", 50, false),
+                            jpeg(dir, "d.jpg", 100)});
         QCOMPARE(screen->newPhotoCount(), 1);
         QVERIFY(m_fx.waitForSnack(
-            QStringLiteral("“huge.jpg” is larger than 1 MB. An asset can carry 10 photos at most.")));
+            QStringLiteral("“huge.jpg” is larger than 1 MB. “fake.png” is not a JPG, PNG or WEBP "
+                           "image. An asset can carry 10 photos at most.")));
 
         // Removing a stored one frees a place; one byte over 1 MB and a renamed non-image fail.
         screen->dropSavedPhoto(screen->keptPhotos().first().toObject());

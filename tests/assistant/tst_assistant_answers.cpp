@@ -269,7 +269,7 @@ private slots:
         QCOMPARE(m_backend->requestCount(), before);
     }
 
-    // A change of a chat and an upload take any 2xx.
+    // A change of a chat, an upload and a question take any 2xx.
     void changesTakeAny2xx_data()
     {
         QTest::addColumn<int>("status");
@@ -298,6 +298,9 @@ private slots:
             const QList<AiAttachment> up = await(AssistantService::upload({f.fileName()}));
             QCOMPARE(up.size(), 1);
             QCOMPARE(up.first().fileId, QString("f9"));
+            m_backend->on("POST", kPlain,
+                          FakeBackend::json(status, QJsonObject{{"reply", "Noted"}}));
+            QCOMPARE(await(AssistantService::ask("Log it", {}, false)).text, QString("Noted"));
         }
         QCOMPARE(m_backend->requests("PATCH", "/api/ai/conversations/3/").last().json().toObject(),
                  QJsonObject({{"title", "New"}}));

@@ -152,9 +152,15 @@ private slots:
         // One lead more than are here is refused in every mode; exactly all of them is not.
         QTest::newRow("number one too many") << int(M::Number) << 12 << QStringList{"7", "6"} << ""
                                              << "That makes 13 leads, but only 12 are here";
-        QTest::newRow("number halves one too many")
+        QTest::newRow("number halves are no count")
+            << int(M::Number) << 12 << QStringList{"6.5", "5"} << ""
+            << "Give everyone a whole number of leads";
+        QTest::newRow("number halves never pass as one too many")
             << int(M::Number) << 12 << QStringList{"6.5", "6.5"} << ""
-            << "That makes 13 leads, but only 12 are here";
+            << "Give everyone a whole number of leads";
+        QTest::newRow("number server's whole decimal")
+            << int(M::Number) << 12 << QStringList{"7.0", "5"} << ""
+            << "";
         QTest::newRow("number all of them") << int(M::Number) << 12 << QStringList{"7", "5"} << "" << "";
         QTest::newRow("equal one too many") << int(M::Equal) << 10 << QStringList{"", ""} << "11"
                                             << "There are only 10 leads to share";

@@ -132,6 +132,60 @@ private slots:
         QCOMPARE(norvane::test::await(send::outcomeOf(fails())).kind, send::Outcome::Kind::Failed);
     }
 
+    // A call whose error an area words itself: a refusal stays a refusal with its status, so
+    // the resend after it takes a new key; no answer (5xx, transport) keeps the key.
+    void areaWordedErrorsKeepTheirStatus_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("expectedKind");
+        QTest::addColumn<bool>("sameKeyOnResend");
+        QTest::newRow("409 conflict")
+            << 409 << int(ErrorKind::Other) << int(send::Outcome::Kind::Refused) << false;
+        QTest::newRow("400 refused")
+            << 400 << int(ErrorKind::Other) << int(send::Outcome::Kind::Refused) << false;
+        QTest::newRow("503 unavailable")
+            << 503 << int(ErrorKind::Other) << int(send::Outcome::Kind::Failed) << true;
+        QTest::newRow("transport")
+            << 0 << int(ErrorKind::Transport) << int(send::Outcome::Kind::Failed) << true;
+    }
+    void areaWordedErrorsKeepTheirStatus()
+    {
+        QFETCH(int, status);
+        QFETCH(int, kind);
+        QFETCH(int, expectedKind);
+        QFETCH(bool, sameKeyOnResend);
+        const send::ErrorText words = [](const std::exception &) {
+            return QStringLiteral("In the area's words");
+        };
+        const AppError error(QStringLiteral("raw"), status, ErrorKind(kind));
+        const send::Outcome told = send::failureOf(error, words);
+        QCOMPARE(int(told.kind), expectedKind);
+        QCOMPARE(told.status, status);
+        QCOMPARE(told.message, QStringLiteral("In the area's words"));
+
+        QObject owner;
+        send::SendGuard *guard = makeGuard(&owner);
+        QStringList sent;
+        const send::SendStep throwing = [&sent, status, kind, words](QString key) {
+            sent << key;
+            const auto call = [](int s, int k) -> QCoro::Task<> {
+                throw AppError(QStringLiteral("raw"), s, ErrorKind(k));
+                co_return;
+            };
+            return send::outcomeOf(call(status, kind), words);
+        };
+        const QByteArray print = send::fingerprint(QJsonObject{{"name", "R"}});
+        const send::Outcome first = await(guard->run(print, throwing));
+        QCOMPARE(int(first.kind), expectedKind);
+        QCOMPARE(first.status, status);
+        QCOMPARE(m_shown.value(0), QStringLiteral("In the area's words"));
+        await(guard->run(print, throwing));
+        QCOMPARE(sent.size(), 2);
+        QVERIFY(!sent[0].isEmpty());
+        QCOMPARE(sent[0] == sent[1], sameKeyOnResend);
+    }
+
     // What the guard makes of a first answer, and which key a resend of the same body carries.
     void firstAnswer_data()
     {

@@ -5,6 +5,7 @@
 
 #include "core/api_config.h"
 #include "core/app_error.h"
+#include "core/net/error_text.h"
 #include "core/net/net.h"
 #include "core/session/api_client.h"
 #include "core/session/auth_service.h"
@@ -173,8 +174,8 @@ private slots:
         QCOMPARE(slow.status, 201);
     }
 
-    // No server: outcomes say "Network error: ...", reads fail with the reason, nothing
-    // throws.
+    // No server: outcomes say the one text of a send that got no answer, reads fail with the
+    // reason, nothing throws.
     void noConnection()
     {
         QTcpServer closed;
@@ -188,8 +189,7 @@ private slots:
         QCOMPARE(mark.status, 0);
         QCOMPARE(mark.kind, ErrorKind::Transport);
         QVERIFY(!mark.timedOut());
-        QVERIFY2(mark.message.startsWith(QStringLiteral("Network error: ")),
-                 qPrintable(mark.message));
+        QCOMPARE(mark.message, net::unsentText());
 
         const CrmList list = await(CRMService::fetchNotifications(QStringLiteral("CRM")));
         QVERIFY(!list.ok);

@@ -2,6 +2,8 @@
 
 #include "support/norvane_test.h"
 
+#include "core/net/error_text.h"
+
 #include <QFile>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -707,7 +709,8 @@ private slots:
                            [] { return await(CRMService::approveSale(9)).ok; });
     }
 
-    // No server: actions say "Network error: ...", reads give the reason; nothing throws.
+    // No server: actions say the one text of a send that got no answer, reads give the reason;
+    // nothing throws.
     void noConnection()
     {
         QTcpServer closed;
@@ -720,8 +723,7 @@ private slots:
             await(CRMService::markPurchaseReceived(5, 1, QStringLiteral("2025-03-05")));
         QVERIFY(!received.ok);
         QCOMPARE(received.status, 0);
-        QVERIFY2(received.message.startsWith(QStringLiteral("Network error: ")),
-                 qPrintable(received.message));
+        QCOMPARE(received.message, net::unsentText());
         const CrmObject invoice = await(CRMService::fetchSaleInvoice(9));
         QVERIFY(!invoice.ok);
         QVERIFY(!invoice.error.isEmpty());

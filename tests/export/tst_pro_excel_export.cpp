@@ -489,6 +489,10 @@ private slots:
         const FakeFileSaver::Save &save = saver.saves.first();
         QCOMPARE(save.kind, FakeFileSaver::Save::Kind::Downloads);
         QCOMPARE(save.ifExists, platform::FileSaver::IfExists::KeepBoth);
+        // Written straight to a file and handed over as one, never as bytes in memory; the
+        // finished file does not stay behind.
+        QVERIFY(save.moved);
+        QVERIFY(QDir(saver.temporaryFolder()).entryList({"*.xlsx"}, QDir::Files).isEmpty());
         QVERIFY2(QRegularExpression("^buy_report_\\d{13}\\.xlsx$").match(save.fileName).hasMatch(),
                  qPrintable(save.fileName));
         QVERIFY(save.result.ok);
@@ -518,6 +522,8 @@ private slots:
         await(std::move(task));
         QVERIFY(fakeFileSaver().saves.isEmpty());
         QVERIFY(fakeFileSaver().openedFiles.isEmpty());
+        QVERIFY(
+            QDir(fakeFileSaver().temporaryFolder()).entryList({"*.xlsx"}, QDir::Files).isEmpty());
     }
 
     void splitKeepsTheSheetWithoutStampColumns()
@@ -579,6 +585,8 @@ private slots:
             QCOMPARE(e.message(), QStringLiteral("Disk full"));
         }
         QVERIFY(fakeFileSaver().openedFiles.isEmpty());
+        QVERIFY(
+            QDir(fakeFileSaver().temporaryFolder()).entryList({"*.xlsx"}, QDir::Files).isEmpty());
     }
 };
 

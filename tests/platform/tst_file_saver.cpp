@@ -154,6 +154,47 @@ private slots:
         QCOMPARE(contents(first), QByteArray("new"));
     }
 
+    // A finished file moves into Downloads under the same names a save takes, beside an
+    // earlier file or over it; it is gone afterwards, and a missing one is a failure.
+    void finishedFilesMoveIntoDownloads()
+    {
+        QTemporaryDir root;
+        platform::QtFileSaver saver(nullptr,
+                                    {root.filePath(QStringLiteral("Downloads")), {}, root.path()});
+        const auto finished = [&root](const QString &name, const QByteArray &bytes) {
+            const QString path = root.filePath(name);
+            QFile f(path);
+            if (f.open(QIODevice::WriteOnly))
+                f.write(bytes);
+            return path;
+        };
+        const QString a = finished(QStringLiteral("a.part"), "one");
+        const auto first = QCoro::waitFor(saver.moveToDownloads(QStringLiteral("report.xlsx"), a));
+        QVERIFY(first.ok);
+        QCOMPARE(QFileInfo(first.path).fileName(), QStringLiteral("report.xlsx"));
+        QCOMPARE(contents(first.path), QByteArray("one"));
+        QVERIFY(!QFileInfo::exists(a));
+
+        const QString b = finished(QStringLiteral("b.part"), "two");
+        const auto second =
+            QCoro::waitFor(saver.moveToDownloads(QStringLiteral("../report.xlsx"), b));
+        QCOMPARE(QFileInfo(second.path).fileName(), QStringLiteral("report (1).xlsx"));
+        QCOMPARE(contents(second.path), QByteArray("two"));
+        QCOMPARE(contents(first.path), QByteArray("one"));
+
+        const QString c = finished(QStringLiteral("c.part"), "new");
+        const auto replaced = QCoro::waitFor(
+            saver.moveToDownloads(QStringLiteral("report.xlsx"), c, FileSaver::IfExists::Replace));
+        QCOMPARE(replaced.path, first.path);
+        QCOMPARE(contents(first.path), QByteArray("new"));
+
+        const auto missing =
+            QCoro::waitFor(saver.moveToDownloads(QStringLiteral("x.xlsx"), root.filePath("gone")));
+        QVERIFY(!missing.ok);
+        QVERIFY(!missing.error.isEmpty());
+        QVERIFY(!QFileInfo::exists(QDir(saver.downloadsFolder()).filePath("x.xlsx")));
+    }
+
     void temporaryFilesStayInAPrivateFolder()
     {
         QTemporaryDir root;

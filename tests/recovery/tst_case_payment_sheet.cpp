@@ -208,6 +208,50 @@ private slots:
         QVERIFY(!sheet.caseSavedAt);
     }
 
+    // The server writes its decimals as text with six places: a stored case reads as the
+    // numbers they are, ready, with its figures and instalments as the sheet works them out.
+    void storedDecimalsReadAsTheirNumbers()
+    {
+        CasePaymentSheet sheet = optionedSheet();
+        sheet.fill(
+            QJsonObject{{"payment_mode", "COMBINED"},
+                        {"gst_percent", "18.000000"},
+                        {"total_payment", "3545.900000"},
+                        {"agreement_amount", "1000.000000"},
+                        {"final_payment", "2545.900000"},
+                        {"due_to_ba", "0.000000"},
+                        {"case_saved_at", "2024-05-01T10:00:00Z"},
+                        {"cases", QJsonArray{QJsonObject{{"current_company_name", "Acme"},
+                                                         {"registered_address_rta", "Mumbai"},
+                                                         {"quantity", "100.000000"},
+                                                         {"price", "250.500000"},
+                                                         {"charges_percent", "10.000000"},
+                                                         {"charges_amount", "500.000000"}}}}});
+        const CaseForm &form = *sheet.cases.first();
+        QCOMPARE(form.quantity, QStringLiteral("100"));
+        QCOMPARE(case_money::wholeNumber(form.quantity), 100);
+        QCOMPARE(form.price, QStringLiteral("250.50"));
+        QCOMPARE(form.chargesPercent, QStringLiteral("10"));
+        QCOMPARE(form.chargesAmount, QStringLiteral("500"));
+        QVERIFY(form.ready());
+        QCOMPARE(sheet.gst, QStringLiteral("18"));
+        QCOMPARE(sheet.totalPayment, QStringLiteral("3545.90"));
+        QCOMPARE(sheet.payments.value("final_payment"), QStringLiteral("2545.90"));
+        QCOMPARE(case_money::money(form.charges()), QStringLiteral("3005.00"));
+        QCOMPARE(case_money::money(sheet.charges() + sheet.gstAmount()), sheet.totalPayment);
+        QCOMPARE(sheet.warnings(), QStringList());
+        const QJsonObject c = sheet.payload()["cases"].toArray()[0].toObject();
+        QCOMPARE(c["quantity"].toString(), QStringLiteral("100"));
+
+        // A decimal with a fraction is no quantity; one that is no plain decimal stays as sent.
+        QCOMPARE(case_money::wholeNumber(QStringLiteral("6.500000")), 0);
+        sheet.fill(QJsonObject{
+            {"cases", QJsonArray{QJsonObject{{"quantity", "6.500000"}, {"price", "1,250.5"}}}}});
+        QCOMPARE(sheet.cases.first()->quantity, QStringLiteral("6.5"));
+        QVERIFY(!sheet.cases.first()->ready());
+        QCOMPARE(sheet.cases.first()->price, QStringLiteral("1,250.5"));
+    }
+
     void optionsPickTheirDefaultRate()
     {
         CasePaymentSheet sheet;
@@ -310,6 +354,10 @@ private slots:
         QTest::newRow("blank") << "" << "1" << false;
         QTest::newRow("price not a number") << "3" << "abc" << false;
         QTest::newRow("spaces and zero price") << " 3 " << "0" << true;
+        QTest::newRow("server's decimal") << "100.000000"
+                                          << "250.500000" << true;
+        QTest::newRow("server's decimal with a fraction") << "6.500000"
+                                                          << "1" << false;
     }
 
     void readinessChecks()

@@ -193,6 +193,37 @@ private slots:
         QCOMPARE(rig.backend->requests("GET", kCasePath + "case-payment/options/").size(), 2);
     }
 
+    // A stored case as the server writes its decimals ("100.000000") shows and checks as the
+    // numbers they are: nothing to type again before it is sent.
+    void storedDecimalsShowAsTheirNumbers()
+    {
+        CaseRig rig(QJsonArray{caseDeal(7, "AWAITING_CASE")});
+        QJsonObject stored = storedCase();
+        stored["quantity"] = "100.000000";
+        stored["price"] = "250.500000";
+        stored["charges_percent"] = "10.000000";
+        stored["charges_amount"] = "500.000000";
+        rig.backend->on("GET", kCasePath + "7/case-payment/",
+                        FakeBackend::json(200, QJsonObject{{"deal", caseDeal(7, "AWAITING_CASE")},
+                                                           {"gst_percent", "18.000000"},
+                                                           {"total_payment", "3545.900000"},
+                                                           {"agreement_amount", "3545.900000"},
+                                                           {"cases", QJsonArray{stored}}}));
+        PhysicalShareCasePaymentScreen *screen = rig.open({{notification_routes::argDealId, 7}});
+        QVERIFY(waitUntil([&] { return screen->dealLoaded(); }));
+        QCOMPARE(child<QLineEdit>(screen, "quantity_0")->text(), QStringLiteral("100"));
+        QCOMPARE(child<QLineEdit>(screen, "chargesPercent_0")->text(), QStringLiteral("10"));
+        QCOMPARE(readOnlyValue(screen, "caseValue_0"), QStringLiteral("25050.00"));
+        QStringList figures;
+        for (QLabel *l : screen->findChildren<QLabel *>("panelFigureValue"))
+            figures.append(l->text());
+        QVERIFY2(figures.contains(QStringLiteral("100 \u00D7 \u20B9250.50")),
+                 qPrintable(figures.join(" | ")));
+
+        click(child(screen, "panelSave"));
+        QVERIFY(waitForDialog("recoveryApprovalPicker"));
+    }
+
     // A failed options load shows the failure with Retry in place of the sheet.
     void optionsFailureOffersRetry()
     {

@@ -1,5 +1,7 @@
 #include "support/norvane_test.h"
 
+#include "core/net/error_text.h"
+#include "core/net/net.h"
 #include "features/recovery/models/recovery_failure.h"
 #include "features/recovery/services/recovery_send.h"
 
@@ -66,6 +68,20 @@ private slots:
         QCOMPARE(outcome.status, status);
         QCOMPARE(outcome.message, message);
         QCOMPARE(outcome.reply, kind == send::Outcome::Kind::Done ? answer : QJsonObject());
+    }
+
+    // A save that got no answer it can use says the one text of every form, that what was
+    // typed is kept; a refusal keeps the server's words.
+    void saveFailuresSayTheOneText()
+    {
+        const auto text = [](auto thrown) {
+            return recoverySaveFailureText(std::make_exception_ptr(thrown));
+        };
+        QCOMPARE(text(net::TransportError(QStringLiteral("refused"))), net::unsentText());
+        QCOMPARE(text(AppError(QStringLiteral("Bad gateway"), 502)), net::unsentText());
+        QCOMPARE(text(PhysicalShareSaleException(QStringLiteral("No rights"), 403)),
+                 QStringLiteral("No rights"));
+        QVERIFY(net::unsentText().contains(QStringLiteral("What you typed is kept.")));
     }
 
     // A request whose failure changes nothing: its answer, or none whatever it threw.

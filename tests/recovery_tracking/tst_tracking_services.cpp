@@ -1,14 +1,17 @@
 #include "support/norvane_test.h"
 #include "support/signed_in_backend.h"
 
+#include "core/net/error_text.h"
+#include "core/net/net.h"
 #include "core/net/record_path.h"
 #include "core/session/token_storage.h"
-#include "features/recovery_tracking/services/tracking_http.h"
 #include "features/recovery/services/physical_share_sale_service.h"
+#include "features/recovery_tracking/models/tracking_failure.h"
 #include "features/recovery_tracking/services/attach_documents_service.h"
 #include "features/recovery_tracking/services/courier_entry_service.h"
 #include "features/recovery_tracking/services/sign_up_list_service.h"
 #include "features/recovery_tracking/services/status_update_service.h"
+#include "features/recovery_tracking/services/tracking_http.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -102,6 +105,21 @@ class TrackingServicesTest : public QObject
     Q_OBJECT
 
 private slots:
+    // A save that got no answer it can use says the one text of every form, that what was
+    // typed is kept; a refusal keeps the client's own words, and a load its own text.
+    void saveFailuresSayTheOneText()
+    {
+        const auto save = [](auto thrown) {
+            return trackingSaveFailureText(std::make_exception_ptr(thrown));
+        };
+        QCOMPARE(save(net::TransportError(QStringLiteral("refused"))), net::unsentText());
+        QCOMPARE(save(AppError(QStringLiteral("Bad gateway"), 502)), net::unsentText());
+        QCOMPARE(save(CourierEntryException(QStringLiteral("Pick a courier"), 400)),
+                 QStringLiteral("Pick a courier"));
+        QCOMPARE(trackingFailureText(std::make_exception_ptr(AppError(QStringLiteral("x"), 502))),
+                 kTrackingGenericFailure);
+    }
+
     void idsBelowOneSendNothing_data()
     {
         QTest::addColumn<int>("call");

@@ -282,7 +282,7 @@ private slots:
         m_session.start(QStringLiteral("ADMIN"));
         QVERIFY(m_fx.open());
         await(StockExportHelper::exportBatches(m_fx.window.get(), workbookBatches(), {}));
-        const QDir folder(norvane::test::fakeFileSaver().documentsFolder());
+        const QDir folder(norvane::test::fakeFileSaver().downloadsFolder());
         const QStringList files = folder.entryList({"ERP_Stock_Report_*.xlsx"}, QDir::Files);
         QCOMPARE(files.size(), 1);
         QVERIFY2(files.first().startsWith("ERP_Stock_Report_28_12_2026_10_30_"), qPrintable(files.first()));
@@ -293,10 +293,20 @@ private slots:
         m_session.start(QStringLiteral("ADMIN"));
         QVERIFY(m_fx.open());
         const QList<QJsonObject> batches = workbookBatches();
+        const QList<norvane::test::FakeFileSaver::Save> &saves =
+            norvane::test::fakeFileSaver().saves;
+        const qsizetype before = saves.size();
         await(StockExportHelper::exportBatches(m_fx.window.get(), batches, {}));
-        QVERIFY(m_fx.waitForSnack(QStringLiteral("Professional ERP Excel Export Generated")));
+        // Saved into Downloads like every export, handed over as a finished file, and the
+        // notice says where.
+        QCOMPARE(saves.size(), before + 1);
+        QCOMPARE(saves.last().kind, norvane::test::FakeFileSaver::Save::Kind::Downloads);
+        QVERIFY(saves.last().moved);
+        QVERIFY(saves.last().result.ok);
+        QVERIFY(m_fx.waitForSnack(QStringLiteral("Professional ERP Excel Export Generated: ") +
+                                  QDir::toNativeSeparators(saves.last().result.path)));
         await(StockExportHelper::exportBatches(m_fx.window.get(), batches, {}));
-        const QDir folder(norvane::test::fakeFileSaver().documentsFolder());
+        const QDir folder(norvane::test::fakeFileSaver().downloadsFolder());
         const QStringList files = folder.entryList({"ERP_Stock_Report_*.xlsx"}, QDir::Files);
         QCOMPARE(files.size(), 2);
         QCOMPARE(norvane::test::fakeFileSaver().openedFiles.size(), files.size());
@@ -313,7 +323,7 @@ private slots:
         QCoro::Task<> second = StockExportHelper::exportBatches(m_fx.window.get(), batches, {});
         await(std::move(first));
         await(std::move(second));
-        const QDir folder(norvane::test::fakeFileSaver().documentsFolder());
+        const QDir folder(norvane::test::fakeFileSaver().downloadsFolder());
         const QStringList files = folder.entryList({"ERP_Stock_Report_*.xlsx"}, QDir::Files);
         QCOMPARE(files.size(), 2);
         const QStringList opened = norvane::test::fakeFileSaver().openedFiles;

@@ -3,6 +3,7 @@
 #include "platform/qt_file_saver.h"
 
 #include <QDir>
+#include <QFile>
 
 namespace norvane::test {
 
@@ -64,6 +65,29 @@ FakeFileSaver::saveToDownloads(QString fileName, QByteArray bytes, IfExists ifEx
     save.bytes = bytes;
     save.ifExists = ifExists;
     co_return record(save, downloadsFolder());
+}
+
+QCoro::Task<FakeFileSaver::SaveResult>
+FakeFileSaver::moveToDownloads(QString fileName, QString finishedPath, IfExists ifExists)
+{
+    Save save;
+    save.kind = Save::Kind::Downloads;
+    save.fileName = fileName;
+    save.ifExists = ifExists;
+    save.moved = true;
+    QFile finished(finishedPath);
+    if (finished.open(QIODevice::ReadOnly))
+        save.bytes = finished.readAll();
+    finished.close();
+    if (!failure.isEmpty()) {
+        QFile::remove(finishedPath);
+        save.result.error = failure;
+    } else {
+        save.result =
+            platform::QtFileSaver::moveInto(downloadsFolder(), fileName, finishedPath, ifExists);
+    }
+    saves << save;
+    co_return save.result;
 }
 
 QCoro::Task<FakeFileSaver::SaveResult> FakeFileSaver::saveToTemporary(QString fileName,

@@ -17,7 +17,8 @@ public:
         enum class Kind { Dialog, Downloads, Temporary };
         Kind kind = Kind::Downloads;
         QString fileName; // the name asked for
-        QByteArray bytes;
+        QByteArray bytes; // the file's bytes (read from the finished file of a move)
+        bool moved = false;     // handed over as a finished file (moveToDownloads)
         QStringList extensions; // dialog only
         IfExists ifExists = IfExists::KeepBoth;
         SaveResult result;
@@ -42,6 +43,8 @@ public:
     QCoro::Task<SaveResult> saveWithDialog(QString suggestedName, QByteArray bytes,
                                            QStringList extensions = {}) override;
     QCoro::Task<SaveResult> saveToDownloads(QString fileName, QByteArray bytes,
+                                            IfExists ifExists = IfExists::KeepBoth) override;
+    QCoro::Task<SaveResult> moveToDownloads(QString fileName, QString finishedPath,
                                             IfExists ifExists = IfExists::KeepBoth) override;
     QCoro::Task<SaveResult> saveToTemporary(QString fileName, QByteArray bytes) override;
     OpenResult openFile(const QString &path) override;

@@ -268,29 +268,37 @@ private slots:
 
     // A page reloaded by its Refresh button with the backend out of reach: a refresh or a Try
     // again that loads its view afresh hides the rows, a finding; one that loads the same view
-    // again keeps them. A page with no way to reload (a form loaded once) is left alone. Either
-    // way the rows are back when the check ends.
+    // again keeps them. A page that swallows the failure of its reload and shows itself empty
+    // is a finding too. A page with no way to reload (a form loaded once) is left alone. Where
+    // a reload fails as a failure, the rows are back when the check ends.
     void reload_data()
     {
         QTest::addColumn<bool>("refreshAsSameView");
         QTest::addColumn<bool>("retryAsSameView");
         QTest::addColumn<bool>("refreshButton");
+        QTest::addColumn<bool>("failureShowsEmpty");
         QTest::addColumn<QStringList>("findings");
-        QTest::newRow("same view again") << true << true << true << QStringList();
+        QTest::newRow("same view again") << true << true << true << false << QStringList();
         QTest::newRow("refresh as a new view")
-            << false << true << true
-            << QStringList{QStringLiteral("reload drops rows|page/rows|a failed reload shows Failed")};
+            << false << true << true << false
+            << QStringList{
+                   QStringLiteral("reload drops rows|page/rows|a failed reload shows Failed")};
         QTest::newRow("Try again as a new view")
-            << true << false << true
+            << true << false << true << false
             << QStringList{QStringLiteral(
                    "reload drops rows|page/rows|Try again, failing again, shows Failed")};
-        QTest::newRow("no way to reload") << false << false << false << QStringList();
+        QTest::newRow("a failed reload read as empty")
+            << true << true << true << true
+            << QStringList{
+                   QStringLiteral("reload drops rows|page/rows|a failed reload shows Empty")};
+        QTest::newRow("no way to reload") << false << false << false << false << QStringList();
     }
     void reload()
     {
         QFETCH(bool, refreshAsSameView);
         QFETCH(bool, retryAsSameView);
         QFETCH(bool, refreshButton);
+        QFETCH(bool, failureShowsEmpty);
         QFETCH(QStringList, findings);
         QWidget window;
         window.setObjectName(QStringLiteral("page"));
@@ -301,7 +309,9 @@ private slots:
         const auto load = [&](bool sameView) {
             const int run = sameView ? rows->beginReload() : rows->begin();
             QTimer::singleShot(10, rows, [&, run] {
-                if (unreachable)
+                if (unreachable && failureShowsEmpty)
+                    rows->succeed(run, 0); // the failure swallowed: no rows
+                else if (unreachable)
                     rows->fail(run, QStringLiteral("Connection refused"));
                 else
                     rows->succeed(run, 3);
@@ -326,7 +336,8 @@ private slots:
                  &window, [&](bool on) { unreachable = on; }, settle))
             got << f.key() + QLatin1Char('|') + f.detail;
         QCOMPARE(got, findings);
-        QCOMPARE(rows->phase(), LoadedStateView::Phase::Rows);
+        if (!failureShowsEmpty)
+            QCOMPARE(rows->phase(), LoadedStateView::Phase::Rows);
         QVERIFY(!unreachable);
     }
 };

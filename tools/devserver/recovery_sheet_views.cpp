@@ -290,9 +290,10 @@ stub::Response caseRecord(const ViewContext &c)
                                      {QStringLiteral("registered_address_rta"), one.value(QLatin1String("registered_address_rta"))},
                                      {QStringLiteral("rta_name"), one.value(QLatin1String("rta_name"))},
                                      {QStringLiteral("expenses_borne_by"), upperCode(str(one, "expenses_borne_by_label"))},
-                                     {QStringLiteral("quantity"), str(one, "quantity")},
+                                     // Decimals as the backend writes them: text with six places.
+                                     {QStringLiteral("quantity"), QString::number(one.value(QLatin1String("quantity")).toDouble(), 'f', 6)},
                                      {QStringLiteral("price"), QString::number(one.value(QLatin1String("price")).toDouble(), 'f', 2)},
-                                     {QStringLiteral("charges_percent"), str(one, "charges_percent")},
+                                     {QStringLiteral("charges_percent"), QString::number(one.value(QLatin1String("charges_percent")).toDouble(), 'f', 6)},
                                      {QStringLiteral("charges_amount"), str(one, "charges_amount")},
                                      {QStringLiteral("other_payments"), one.value(QLatin1String("other_payments"))}});
         }

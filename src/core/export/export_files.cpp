@@ -5,7 +5,9 @@
 #include "core/widgets/snack_bar.h"
 #include "platform/platform.h"
 
+#include <QDir>
 #include <QPointer>
+#include <QUuid>
 #include <QWidget>
 #include <QtConcurrent/QtConcurrentRun>
 #include <exception>
@@ -53,6 +55,25 @@ saveInto(QString fileName, QByteArray bytes, platform::FileSaver::IfExists ifExi
 QCoro::Task<platform::FileSaver::SaveResult> saveToDownloads(QString fileName, QByteArray bytes)
 {
     co_return co_await saveInto(fileName, bytes, platform::FileSaver::IfExists::KeepBoth);
+}
+
+QString finishedFilePath(const QString &extension)
+{
+    const QString folder = platform::fileSaver().temporaryFolder();
+    if (folder.isEmpty() || !QDir().mkpath(folder))
+        throw AppError(QStringLiteral("Could not save the file"));
+    return QDir(folder).filePath(QUuid::createUuid().toString(QUuid::Id128) + QLatin1Char('.') +
+                                 extension);
+}
+
+QCoro::Task<platform::FileSaver::SaveResult> moveToDownloads(QString fileName, QString finishedPath)
+{
+    platform::FileSaver::SaveResult saved = co_await platform::fileSaver().moveToDownloads(
+        fileName, finishedPath, platform::FileSaver::IfExists::KeepBoth);
+    if (!saved.ok)
+        throw AppError(saved.error.isEmpty() ? QStringLiteral("Could not save the file")
+                                             : saved.error);
+    co_return saved;
 }
 
 QCoro::Task<QString> saveDownloadAndOpen(QWidget *context, QString fileName, QByteArray bytes,

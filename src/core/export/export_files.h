@@ -22,6 +22,15 @@ QCoro::Task<QByteArray> buildOffThread(std::function<QByteArray()> build);
 // message ("Could not save the file" when it gives none) on failure.
 QCoro::Task<platform::FileSaver::SaveResult> saveToDownloads(QString fileName, QByteArray bytes);
 
+// A fresh path in the saver's private temporary folder for a large file written to disk as it
+// is made, before moveToDownloads hands it over. AppError when there is no such folder.
+QString finishedFilePath(const QString &extension);
+
+// Moves a finished file into Downloads under fileName as saveToDownloads names it, never
+// reading it into memory; the finished file is gone afterwards. Throws as saveToDownloads.
+QCoro::Task<platform::FileSaver::SaveResult> moveToDownloads(QString fileName,
+                                                             QString finishedPath);
+
 // A generated document handed to the user: saved into Downloads under the plain form of
 // fileName (by default beside a file of that name under a free name, as saveToDownloads
 // does), opened through the document opener (allowed types only; whether it opened is not

@@ -9,6 +9,7 @@
 #include "platform/platform.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -744,6 +745,14 @@ QByteArray ProExcelExport::buildSheetsBytes(const QList<XlSheet> &sheets, const 
     return workbook.toBytes();
 }
 
+void ProExcelExport::writeSheetsFile(const QList<XlSheet> &sheets, const QString &fileBase,
+                                     const QString &path)
+{
+    XlStreamWorkbook workbook(path);
+    writeSheets(workbook, sheets, fileBase);
+    workbook.finish();
+}
+
 QCoro::Task<> ProExcelExport::exportTable(QWidget *context, QString fileBase, QStringList headers,
                                           QList<QList<XlCell>> rows, QString title,
                                           QSet<QString> totalColumns)
@@ -767,16 +776,42 @@ QCoro::Task<> ProExcelExport::exportSheets(QWidget *context, QString fileBase,
     for (const XlSheet &sheet : sheets)
         count += sheet.rowCount();
 
-    // Built off the UI thread; an error there is thrown here.
-    const auto build = [sheets, fileBase] {
-        return ProExcelExport::buildSheetsBytes(sheets, fileBase);
+    // Written to a file off the UI thread, never held in memory; an error there is thrown here.
+    const QString finished = export_files::finishedFilePath(QStringLiteral("xlsx"));
+    const auto build = [sheets, fileBase, finished] {
+        ProExcelExport::writeSheetsFile(sheets, fileBase, finished);
+        return QByteArray();
     };
-    const QByteArray bytes = co_await export_files::buildOffThread(build);
-
-    if (hadScreen && !screen)
+    bool built = false;
+    try {
+        co_await export_files::buildOffThread(build);
+        built = true;
+    } catch (...) {
+        QFile::remove(finished);
+        throw;
+    }
+    if (!built || (hadScreen && !screen)) {
+        QFile::remove(finished);
         co_return;
-    auto saving = saveWorkbook(context, fileBase, bytes, count);
+    }
+    auto saving = saveFinishedWorkbook(context, fileBase, finished, count);
     co_await std::move(saving);
+}
+
+QCoro::Task<> ProExcelExport::saveFinishedWorkbook(QWidget *context, QString fileBase,
+                                                   QString finishedPath, qsizetype rowCount)
+{
+    const QPointer<QWidget> screen(context);
+    const qint64 stamp = QDateTime::currentMSecsSinceEpoch();
+    const QString fileName =
+        platform::plainFileName(fileBase + QStringLiteral("_%1.xlsx").arg(stamp));
+    const platform::FileSaver::SaveResult saved =
+        co_await export_files::moveToDownloads(fileName, finishedPath);
+    platform::fileSaver().openFile(saved.path);
+    if (screen)
+        SnackBar::show(screen, QStringLiteral("Downloaded: ") + saved.path);
+
+    detach(ActivityService::reportEvent(fileBase + QStringLiteral(" Excel"), int(rowCount)));
 }
 
 QCoro::Task<> ProExcelExport::saveWorkbook(QWidget *context, QString fileBase, QByteArray bytes,

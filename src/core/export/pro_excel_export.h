@@ -26,8 +26,8 @@ public:
     static QCoro::Task<> exportTable(QWidget *context, QString fileBase, QStringList headers,
                                      QList<QList<XlCell>> rows, QString title,
                                      QSet<QString> totalColumns = {});
-    // Builds the workbook off the UI thread, saves it as fileBase_<epoch ms>.xlsx into
-    // Downloads (replacing a file of that name), opens it, shows "Downloaded: <path>" and
+    // Writes the workbook to a file off the UI thread, moves it as fileBase_<epoch ms>.xlsx
+    // into Downloads (beside a file of that name), opens it, shows "Downloaded: <path>" and
     // reports the export. Ends silently when context (the calling screen) is gone before the
     // save. Failures of building or saving are thrown as AppError.
     static QCoro::Task<> exportSheets(QWidget *context, QString fileBase, QList<XlSheet> sheets);
@@ -36,10 +36,17 @@ public:
     // <path>" on context while it exists and reports the export. A failed save throws AppError.
     static QCoro::Task<> saveWorkbook(QWidget *context, QString fileBase, QByteArray bytes,
                                       qsizetype rowCount);
+    // The same for a workbook already written to finishedPath (moved, never read into memory).
+    static QCoro::Task<> saveFinishedWorkbook(QWidget *context, QString fileBase,
+                                              QString finishedPath, qsizetype rowCount);
 
     // The .xlsx bytes; synchronous. The rows are read from the sheets as they are written, so
     // memory beyond the sheets stays flat. Throws AppError when the workbook cannot be written.
     static QByteArray buildSheetsBytes(const QList<XlSheet> &sheets, const QString &fileBase);
+    // The same workbook written straight to the file at path, which is never read back: memory
+    // stays flat however large the file. Throws AppError as buildSheetsBytes does.
+    static void writeSheetsFile(const QList<XlSheet> &sheets, const QString &fileBase,
+                                const QString &path);
     // The same layout as an in-memory workbook, for exports that add to it before writing.
     static std::unique_ptr<XlWorkbook> buildWorkbook(const QList<XlSheet> &sheets,
                                                      const QString &fileBase);

@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QStringEncoder>
 #include <QTemporaryDir>
@@ -534,19 +535,19 @@ struct XlStreamWorkbook::Library
     }
 };
 
-XlStreamWorkbook::XlStreamWorkbook() : m_library(std::make_unique<Library>())
+XlStreamWorkbook::XlStreamWorkbook(const QString &target) : m_library(std::make_unique<Library>())
 {
     Library &lib = *m_library;
     if (!lib.scratch.isValid())
         fail("no temporary folder");
-    lib.path = lib.scratch.filePath(QStringLiteral("workbook.xlsx"));
+    lib.path = target.isEmpty() ? lib.scratch.filePath(QStringLiteral("workbook.xlsx")) : target;
     lib.tmpdir = QFile::encodeName(lib.scratch.path());
-    const QByteArray target = QFile::encodeName(lib.path);
+    const QByteArray file = QFile::encodeName(lib.path);
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
     options.tmpdir = lib.tmpdir.data();
     options.use_zip64 = LXW_FALSE;
-    lib.workbook = workbook_new_opt(target.constData(), &options);
+    lib.workbook = workbook_new_opt(file.constData(), &options);
     if (!lib.workbook)
         fail("cannot create the workbook");
     m_formats.push_back(nullptr);
@@ -606,7 +607,7 @@ lxw_format *XlStreamWorkbook::format(quint32 style) const
     return m_formats.at(style);
 }
 
-QByteArray XlStreamWorkbook::toBytes()
+void XlStreamWorkbook::finish()
 {
     Library &lib = *m_library;
     if (!lib.workbook)
@@ -614,6 +615,14 @@ QByteArray XlStreamWorkbook::toBytes()
     lxw_workbook *wb = lib.workbook;
     lib.workbook = nullptr;
     check(workbook_close(wb), "saving"); // frees the workbook, written or not
+    if (QFileInfo(lib.path).size() <= 0)
+        fail("the workbook is empty");
+}
+
+QByteArray XlStreamWorkbook::toBytes()
+{
+    Library &lib = *m_library;
+    finish();
     QFile file(lib.path);
     if (!file.open(QIODevice::ReadOnly))
         fail("the written workbook cannot be read");

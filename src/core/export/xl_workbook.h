@@ -199,7 +199,7 @@ private:
 // A workbook written as it is made: each cell goes to the library at once and each finished
 // row to a temporary file. A cell may not be written to a row above the last row written
 // (that throws AppError); widths, frozen panes and tables may be set at any time before
-// toBytes(). Errors of the library throw AppError ("Excel generation failed").
+// toBytes() or finish(). Errors of the library throw AppError ("Excel generation failed").
 class XlStreamWorkbook
 {
 public:
@@ -237,7 +237,9 @@ public:
         lxw_worksheet *m_sheet;
     };
 
-    XlStreamWorkbook();
+    // target: the file the finished workbook is written to (see finish()); empty writes it to
+    // a scratch file of its own, read back by toBytes().
+    explicit XlStreamWorkbook(const QString &target = {});
     ~XlStreamWorkbook();
     XlStreamWorkbook(const XlStreamWorkbook &) = delete;
     XlStreamWorkbook &operator=(const XlStreamWorkbook &) = delete;
@@ -253,6 +255,9 @@ public:
 
     // Finishes the file and returns its bytes; nothing can be written afterwards.
     QByteArray toBytes();
+    // Finishes the file at the target given, never holding it in memory: the memory of a large
+    // export stays flat. Nothing can be written afterwards.
+    void finish();
 
 private:
     struct Library;

@@ -89,4 +89,10 @@ QString errorText(const Response &response, const QString &fallback, const QStri
     return QStringLiteral("Request failed (%1)").arg(response.status);
 }
 
+QString unsentText()
+{
+    return QStringLiteral(
+        "Could not reach the server. Check your connection and try again. What you typed is kept.");
+}
+
 } // namespace net

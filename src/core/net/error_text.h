@@ -27,6 +27,10 @@ QString answerMessage(const QByteArray &body, const QStringList &keys = errorKey
 // markup, a traceback, other JSON or anything longer.
 QString readableBody(const QByteArray &body, int limit = 200);
 
+// The one text of a save or send that got no answer it could use (the server out of reach, a
+// broken connection, a server failure): the form keeps what was typed.
+QString unsentText();
+
 // answerMessage of the answer, else fallback, else "Request failed (<status>)".
 QString errorText(const Response &response, const QString &fallback = {},
                   const QStringList &keys = errorKeys());

@@ -597,7 +597,7 @@ QCoro::Task<AssistantReply> AssistantService::ask(QString message, QList<Assista
     } catch (...) {
         throw AssistantError(kNetworkProblem);
     }
-    if (r.status != 200)
+    if (!r.isSuccess())
         throw AssistantError(refusalText(r.status, r.body), r.status);
     QJsonParseError parsed;
     const QJsonObject answer = QJsonDocument::fromJson(r.body, &parsed).object();

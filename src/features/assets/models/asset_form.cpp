@@ -255,31 +255,34 @@ PhotoCheck checkPhotos(const QList<Picked> &picked, int photoCount)
     PhotoCheck out;
     static const QStringList kinds{QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png"),
                                    QStringLiteral("webp")};
+    // Every file refused is named, in the picker's order.
+    QStringList problems;
     for (int i = 0; i < picked.size(); ++i) {
         const Picked &p = picked.at(i);
         const int dot = p.name.lastIndexOf(QLatin1Char('.'));
         const QString ext = dot < 0 ? QString() : p.name.mid(dot + 1).toLower();
         if (!p.readable) {
-            out.problem = QStringLiteral("Could not read “") + p.name + QStringLiteral("”.");
+            problems.append(QStringLiteral("Could not read “") + p.name + QStringLiteral("”."));
             continue;
         }
         // The content decides too: a renamed file that is no image is refused like one.
         if (!kinds.contains(ext) || !readsAsImage(p.data)) {
-            out.problem = QStringLiteral("“") + p.name + QStringLiteral("” is not a JPG, PNG or WEBP image.");
+            problems.append(QStringLiteral("“") + p.name +
+                            QStringLiteral("” is not a JPG, PNG or WEBP image."));
             continue;
         }
         if (p.size > kMaxPhotoBytes) {
-            out.problem = QStringLiteral("“") + p.name + QStringLiteral("” is larger than 1 MB.");
+            problems.append(QStringLiteral("“") + p.name +
+                            QStringLiteral("” is larger than 1 MB."));
             continue;
         }
         if (photoCount + out.accepted.size() >= kMaxPhotos) {
-            // A file refused before the limit keeps its message beside the limit's.
-            const QString limit = QStringLiteral("An asset can carry 10 photos at most.");
-            out.problem = out.problem.isEmpty() ? limit : out.problem + QLatin1Char(' ') + limit;
+            problems.append(QStringLiteral("An asset can carry 10 photos at most."));
             break;
         }
         out.accepted.append(i);
     }
+    out.problem = problems.join(QLatin1Char(' '));
     return out;
 }
 

@@ -66,7 +66,7 @@ struct Picked
 struct PhotoCheck
 {
     QList<int> accepted; // indexes into the picked files
-    QString problem;     // the last problem met; empty when none
+    QString problem;     // every problem met, in order; empty when none
 };
 inline constexpr int kMaxPhotos = 10;
 inline constexpr qint64 kMaxPhotoBytes = 1048576;

@@ -1,5 +1,7 @@
 #include "features/campaigns/models/auto_assign_split.h"
 
+#include "core/json.h"
+
 #include <QLocale>
 #include <algorithm>
 #include <cmath>
@@ -49,9 +51,7 @@ namespace {
 
 std::optional<qint64> wholeNumber(const QString &text)
 {
-    bool ok = false;
-    const qint64 n = text.trimmed().toLongLong(&ok);
-    return ok ? std::optional<qint64>(n) : std::nullopt;
+    return json::parseWholeNumber(text);
 }
 
 } // namespace
@@ -159,6 +159,9 @@ QString AutoAssignSplit::problem() const
     if (mode == Mode::Number) {
         if (anyNotAbove0)
             return QStringLiteral("Give everyone at least 1 lead");
+        // A count of leads is whole: "6.5" is none.
+        if (std::any_of(a.begin(), a.end(), [](double x) { return x != std::floor(x); }))
+            return QStringLiteral("Give everyone a whole number of leads");
         if (count() > avail)
             return QStringLiteral("That makes %1 leads, but only %2 are here")
                 .arg(count())

@@ -151,7 +151,7 @@ CrmOutcome CRMService::outcomeOf(const Exchange &exchange, const std::optional<R
         outcome.kind = exchange.kind;
         outcome.message = exchange.kind == ErrorKind::Timeout || exchange.signedOut
                               ? exchange.failure
-                              : QStringLiteral("Network error: ") + exchange.failure;
+                              : net::unsentText();
         return outcome;
     }
     const net::Response &r = *exchange.response;

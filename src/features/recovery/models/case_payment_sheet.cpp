@@ -95,6 +95,23 @@ QString textOr(const QJsonObject &o, const QString &key, const QString &fallback
     return t.isEmpty() ? fallback : t;
 }
 
+// A stored decimal as its field takes it (the server writes "100.000000", "10.000000"): the
+// zeros that end its fraction are dropped beyond places digits, the point with them when no
+// other digit is left. Text that is no plain decimal stays as stored.
+QString storedDecimal(const QString &stored, int places)
+{
+    static const QRegularExpression pattern(QStringLiteral("^\\s*([+-]?\\d+)\\.(\\d*?)(0*)\\s*$"));
+    const QRegularExpressionMatch m = pattern.match(stored);
+    if (!m.hasMatch())
+        return stored;
+    QString fraction = m.captured(2);
+    if (fraction.isEmpty())
+        return m.captured(1);
+    if (fraction.size() < places)
+        fraction += m.captured(3).left(places - fraction.size());
+    return m.captured(1) + QLatin1Char('.') + fraction;
+}
+
 double scheduleSum(const CaseShareSchedule &schedule)
 {
     double sum = 0;
@@ -216,9 +233,7 @@ QString case_money::percentText(double value)
 
 qint64 case_money::wholeNumber(const QString &text)
 {
-    bool ok = false;
-    const qint64 v = text.trimmed().toLongLong(&ok);
-    return ok ? v : 0;
+    return json::parseWholeNumber(text).value_or(0);
 }
 
 const QStringList &caseInstalmentKeys()
@@ -564,13 +579,14 @@ std::shared_ptr<CaseForm> CasePaymentSheet::caseFrom(const QJsonObject &stored)
     form->thirdHolder = textOr(stored, QStringLiteral("third_holder_name"));
     form->oldCompany = textOr(stored, QStringLiteral("old_company_name"));
     form->registeredAddress = textOr(stored, QStringLiteral("registered_address_rta"));
-    form->price = textOr(stored, QStringLiteral("price"));
-    form->chargesPercent = textOr(stored, QStringLiteral("charges_percent"));
-    form->chargesAmount = textOr(stored, QStringLiteral("charges_amount"));
+    form->price = storedDecimal(textOr(stored, QStringLiteral("price")), 2);
+    form->chargesPercent = storedDecimal(textOr(stored, QStringLiteral("charges_percent")), 2);
+    form->chargesAmount = storedDecimal(textOr(stored, QStringLiteral("charges_amount")), 2);
     for (const QString &key : caseInstalmentKeys())
-        form->payments.insert(key, textOr(stored, key));
+        form->payments.insert(key, storedDecimal(textOr(stored, key), 2));
     form->currentCompanyName = textOr(stored, QStringLiteral("current_company_name"));
-    form->quantity = textOr(stored, QStringLiteral("quantity"), QStringLiteral("1"));
+    form->quantity =
+        storedDecimal(textOr(stored, QStringLiteral("quantity"), QStringLiteral("1")), 0);
     const QString type = valueText(stored.value(QStringLiteral("case_type")));
     if (!type.isEmpty()) {
         form->storedCaseType = type;
@@ -588,7 +604,7 @@ std::shared_ptr<CaseForm> CasePaymentSheet::caseFrom(const QJsonObject &stored)
     if (company.isObject())
         form->company = company.toObject();
     form->otherPayments = listTexts(stored.value(QStringLiteral("other_payments")));
-    form->totalPayment = textOr(stored, QStringLiteral("total_payment"));
+    form->totalPayment = storedDecimal(textOr(stored, QStringLiteral("total_payment")), 2);
     if (form->totalPayment.isEmpty())
         form->totalPayment = case_money::money(form->charges() + form->gstAmount());
     return form;
@@ -610,9 +626,9 @@ void CasePaymentSheet::fill(const QJsonObject &record)
                       ? QStringLiteral("PER_CASE")
                       : QStringLiteral("COMBINED");
     for (const QString &key : caseInstalmentKeys())
-        payments.insert(key, textOr(record, key));
-    dueToBa = textOr(record, QStringLiteral("due_to_ba"), QStringLiteral("0"));
-    baCommissionPercent = textOr(record, QStringLiteral("ba_commission_percent"));
+        payments.insert(key, storedDecimal(textOr(record, key), 2));
+    dueToBa = storedDecimal(textOr(record, QStringLiteral("due_to_ba"), QStringLiteral("0")), 2);
+    baCommissionPercent = storedDecimal(textOr(record, QStringLiteral("ba_commission_percent")), 2);
     const QString storedGst = valueText(record.value(QStringLiteral("gst_percent"))).trimmed();
     gst = storedGst.isEmpty() ? defaultGst : gstOf(storedGst).value_or(storedGst);
     otherPayments = listTexts(record.value(QStringLiteral("other_payments")));
@@ -620,7 +636,7 @@ void CasePaymentSheet::fill(const QJsonObject &record)
     caseSavedBy = by.isObject() ? std::optional<QJsonObject>(by.toObject()) : std::nullopt;
     const QJsonValue at = record.value(QStringLiteral("case_saved_at"));
     caseSavedAt = at.isUndefined() || at.isNull() ? std::nullopt : std::optional<QString>(valueText(at));
-    totalPayment = textOr(record, QStringLiteral("total_payment"));
+    totalPayment = storedDecimal(textOr(record, QStringLiteral("total_payment")), 2);
     if (totalPayment.isEmpty())
         totalPayment = case_money::money(charges() + gstAmount());
     ++generation;

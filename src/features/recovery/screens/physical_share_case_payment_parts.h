@@ -29,7 +29,6 @@ namespace case_payment_parts {
 
 using recovery_approval_widgets::valueText;
 using recovery_sheet_dialogs::kFillHighlighted;
-using recovery_sheet_dialogs::kGenericFailure;
 
 inline const QString kCpsNoAgreement =
     QStringLiteral("No agreement was uploaded with this deal; fill the details by hand.");

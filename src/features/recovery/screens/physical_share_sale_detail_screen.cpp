@@ -1010,7 +1010,7 @@ QCoro::Task<send::Outcome> sendDecision(qint64 id, std::optional<qint64> caseId,
                 return PhysicalShareSaleService::approve(id, caseId, remarks);
             return PhysicalShareSaleService::reject(id, remarks, caseId);
         },
-        recoveryFailureText);
+        recoverySaveFailureText);
 }
 
 // After a decision timed out: the deal read again differs from the one shown when it was

@@ -80,7 +80,7 @@ QString checkText(const QString &raw, bool integer, bool phone, bool email)
     const QString text = raw.trimmed();
     if (text.isEmpty())
         return {};
-    if (integer && text.toLongLong() < 1)
+    if (integer && json::parseWholeNumber(text).value_or(0) < 1)
         return QStringLiteral("Must be at least 1");
     if (phone) {
         static const QRegularExpression pattern(QStringLiteral("^\\+?[0-9 -]{6,20}$"));
@@ -106,7 +106,7 @@ QCoro::Task<send::Outcome> saveAgreementSheet(RecoverySheetFields fields, Recove
             return dealId ? PhysicalShareSaleService::fillIn(*dealId, fields, files)
                           : PhysicalShareSaleService::create(fields, files, key);
         },
-        recoveryFailureText);
+        recoverySaveFailureText);
 }
 
 // After a create that timed out: the new deal is the one of this client (and contract date)

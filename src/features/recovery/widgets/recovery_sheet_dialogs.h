@@ -15,8 +15,6 @@ class QPushButton;
 
 namespace recovery_sheet_dialogs {
 
-inline const QString kGenericFailure =
-    QStringLiteral("Something went wrong. Please check your connection and try again.");
 inline const QString kFillHighlighted = QStringLiteral("Please fill the highlighted fields.");
 
 // A dialog that only its own buttons close (no Escape).

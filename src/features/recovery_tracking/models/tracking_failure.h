@@ -10,3 +10,5 @@ inline const QString kTrackingGenericFailure =
     QStringLiteral("Something went wrong. Please check your connection and try again.");
 
 QString trackingFailureText(std::exception_ptr error);
+// The same for a failed save: its own message, else net::unsentText().
+QString trackingSaveFailureText(std::exception_ptr error);

@@ -3,6 +3,7 @@
 #include "core/async.h"
 #include "core/json.h"
 #include "core/navigator.h"
+#include "core/net/error_text.h"
 #include "core/send/send_guard.h"
 #include "core/session/live_state.h"
 #include "core/session/token_storage.h"
@@ -40,7 +41,6 @@
 namespace {
 
 using recovery_sheet_dialogs::kFillHighlighted;
-using recovery_sheet_dialogs::kGenericFailure;
 
 AttachDocumentsScreen::ReportPicker &attachReportPicker()
 {
@@ -55,7 +55,7 @@ QString attachFailureText(std::exception_ptr error)
     } catch (const AttachDocumentsException &e) {
         return e.message();
     } catch (...) {
-        return kGenericFailure;
+        return net::unsentText();
     }
 }
 

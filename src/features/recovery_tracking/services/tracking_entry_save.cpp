@@ -13,7 +13,7 @@ QCoro::Task<send::Outcome> run(Save save, std::optional<RecoveryPickedFile> file
             const QString sentKey = id ? QString() : key;
             return save(file, id, payload, sentKey);
         },
-        trackingFailureText);
+        trackingSaveFailureText);
 }
 
 QByteArray fingerprint(const QJsonObject &payload, const QString &part,

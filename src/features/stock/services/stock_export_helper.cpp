@@ -291,7 +291,8 @@ template <typename F> void forEachStockUser(qsizetype count, const StockChunkRea
 class StockWorkbookWriter
 {
 public:
-    StockWorkbookWriter()
+    // target: the file written straight to by finish(); empty keeps it for toBytes().
+    explicit StockWorkbookWriter(const QString &target = {}) : m_book(target)
     {
         XlStyle border;
         border.border = true;
@@ -364,6 +365,7 @@ public:
     }
 
     QByteArray toBytes() { return m_book.toBytes(); }
+    void finish() { m_book.finish(); }
 
 private:
     XlStreamWorkbook m_book;
@@ -374,8 +376,10 @@ private:
     QHash<qint64, QDateTime> m_days; // local midnights by Julian day
 };
 
+// The workbook's bytes, or nothing when it is written straight to target.
 QByteArray writeStockWorkbook(qsizetype count, const StockChunkReader &read,
-                              const QString &searchText, const QDateTime &now)
+                              const QString &searchText, const QDateTime &now,
+                              const QString &target = {})
 {
     const QStringList allocationHeaders{
         QStringLiteral("Salesperson"),       QStringLiteral("Allocation Date"),
@@ -407,7 +411,7 @@ QByteArray writeStockWorkbook(qsizetype count, const StockChunkReader &read,
             ++low;
     });
 
-    StockWorkbookWriter book;
+    StockWorkbookWriter book(target);
     const quint32 border = book.border();
 
     // The summary, its title above its table.
@@ -584,16 +588,11 @@ QByteArray writeStockWorkbook(qsizetype count, const StockChunkReader &read,
         ws.setText(2, 0, QStringLiteral("Export Date"), border);
         ws.setText(2, 1, localeTime(now, QStringLiteral("dd MMM yyyy hh:mm a")), border);
     }
+    if (!target.isEmpty()) {
+        book.finish();
+        return {};
+    }
     return encoded(book.toBytes());
-}
-
-// Builds the workbook and writes it into folder under fileName's first free name, taken when
-// the file is written; returns the path written.
-QString saveStockWorkbook(const std::function<QByteArray()> &build, const QString &folder,
-                          const QString &fileName)
-{
-    const QByteArray bytes = build();
-    return StockExportHelper::writeUnique(folder, fileName, bytes);
 }
 
 } // namespace
@@ -621,17 +620,19 @@ QString StockExportHelper::writeUnique(const QString &folder, const QString &fil
 }
 
 QByteArray StockExportHelper::buildStockWorkbook(const QList<QJsonObject> &batches,
-                                                 const QString &searchText, const QDateTime &now)
+                                                 const QString &searchText, const QDateTime &now,
+                                                 const QString &target)
 {
     return writeStockWorkbook(
         batches.size(),
         [&batches](qsizetype begin, qsizetype end) { return batches.mid(begin, end - begin); },
-        searchText, now);
+        searchText, now, target);
 }
 
 QByteArray StockExportHelper::buildStockWorkbookFromJson(const QList<StockJsonSpan> &batches,
                                                          const QString &searchText,
-                                                         const QDateTime &now)
+                                                         const QDateTime &now,
+                                                         const QString &target)
 {
     // Each chunk's maps are read on the thread pool, and let go once written.
     const auto read = [&batches](qsizetype begin, qsizetype end) {
@@ -646,27 +647,27 @@ QByteArray StockExportHelper::buildStockWorkbookFromJson(const QList<StockJsonSp
             register_core::backgroundPool());
         return maps;
     };
-    return writeStockWorkbook(batches.size(), read, searchText, now);
+    return writeStockWorkbook(batches.size(), read, searchText, now, target);
 }
 
 QCoro::Task<> StockExportHelper::exportBatches(QWidget *context, QList<QJsonObject> batches,
                                                QString searchText)
 {
     const QDateTime now = date_utils::nowIst();
-    std::function<QByteArray()> build = [batches, searchText, now] {
-        return buildStockWorkbook(batches, searchText, now);
+    std::function<void(QString)> write = [batches, searchText, now](QString target) {
+        buildStockWorkbook(batches, searchText, now, target);
     };
-    co_await exportStockWorkbook(context, std::move(build), now);
+    co_await exportStockWorkbook(context, std::move(write), now);
 }
 
 QCoro::Task<> StockExportHelper::exportBatches(QWidget *context, QList<StockJsonSpan> batches,
                                                QString searchText)
 {
     const QDateTime now = date_utils::nowIst();
-    std::function<QByteArray()> build = [batches, searchText, now] {
-        return buildStockWorkbookFromJson(batches, searchText, now);
+    std::function<void(QString)> write = [batches, searchText, now](QString target) {
+        buildStockWorkbookFromJson(batches, searchText, now, target);
     };
-    co_await exportStockWorkbook(context, std::move(build), now);
+    co_await exportStockWorkbook(context, std::move(write), now);
 }
 
 QCoro::Task<QString> StockExportHelper::saveStampedWorkbook(std::function<QByteArray()> build,
@@ -686,38 +687,50 @@ QCoro::Task<QString> StockExportHelper::saveStampedWorkbook(std::function<QByteA
 }
 
 QCoro::Task<> StockExportHelper::exportStockWorkbook(QWidget *context,
-                                                     std::function<QByteArray()> build,
+                                                     std::function<void(QString)> write,
                                                      QDateTime now)
 {
     const QPointer<QWidget> screen(context);
+    QString shown;
     try {
-        const QString folder = platform::fileSaver().documentsFolder();
-        if (folder.isEmpty())
-            throw AppError(QStringLiteral("No documents folder"));
-        QDir().mkpath(folder);
-        // Built and written off the UI thread, under a name taken as it is written: a second
-        // export within the same minute, even one running alongside, keeps the first file.
-        const QString name = stockFileName(now);
-        std::function<QByteArray()> save = [build, folder, name] {
-            return saveStockWorkbook(build, folder, name).toUtf8();
+        // Written straight to a file off the UI thread, then moved into Downloads under the
+        // first free name, taken as it lands: a second export within the same minute, even
+        // one running alongside, keeps the first file.
+        const QString finished = export_files::finishedFilePath(QStringLiteral("xlsx"));
+        std::function<QByteArray()> build = [write, finished] {
+            try {
+                write(finished);
+            } catch (...) {
+                QFile::remove(finished);
+                throw;
+            }
+            return QByteArray();
         };
-        const QByteArray written = co_await export_files::buildOffThread(std::move(save));
-        const QString path = QString::fromUtf8(written);
-        document_opener::openSavedDocument(path);
-        if (screen) {
-            SnackBar::Options options;
-            options.kind = SnackBar::Kind::Success;
-            options.background = QColor(0xFF16A34A);
-            SnackBar::show(screen, QStringLiteral("Professional ERP Excel Export Generated"),
-                           options);
-        }
+        co_await export_files::buildOffThread(std::move(build));
+        const platform::FileSaver::SaveResult saved =
+            co_await export_files::moveToDownloads(stockFileName(now), finished);
+        shown = saved.path;
     } catch (const std::exception &) {
+        shown.clear();
+    }
+    if (shown.isEmpty()) {
         if (screen) {
             SnackBar::Options options;
             options.kind = SnackBar::Kind::Error;
             options.background = QColor(0xFFDC2626);
             SnackBar::show(screen, QStringLiteral("Failed to export excel"), options);
         }
+        co_return;
+    }
+    document_opener::openSavedDocument(shown);
+    if (screen) {
+        SnackBar::Options options;
+        options.kind = SnackBar::Kind::Success;
+        options.background = QColor(0xFF16A34A);
+        SnackBar::show(screen,
+                       QStringLiteral("Professional ERP Excel Export Generated: ") +
+                           QDir::toNativeSeparators(shown),
+                       options);
     }
 }
 

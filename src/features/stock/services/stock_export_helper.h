@@ -24,21 +24,24 @@ public:
     StockExportHelper() = delete;
 
     // The stock workbook of batches (the desk's filtered batches, in its order) into the
-    // documents folder, opened at once; "Professional ERP Excel Export Generated" or "Failed
-    // to export excel" on context. An existing file is never replaced. The workbook is built
-    // and written off the UI thread.
+    // Downloads folder, opened at once; "Professional ERP Excel Export Generated: <path>" or
+    // "Failed to export excel" on context. An existing file is never replaced. The workbook is
+    // written straight to a file off the UI thread, and never held in memory.
     static QCoro::Task<> exportBatches(QWidget *context, QList<QJsonObject> batches,
                                        QString searchText);
     static QCoro::Task<> exportBatches(QWidget *context, QList<StockJsonSpan> batches,
                                        QString searchText);
     // Written as the batches are read, a chunk at a time, so that memory beyond the input
-    // stays flat however many batches there are.
+    // stays flat however many batches there are. With a target the file is written straight
+    // there and nothing is returned.
     static QByteArray buildStockWorkbook(const QList<QJsonObject> &batches,
-                                         const QString &searchText, const QDateTime &now);
+                                         const QString &searchText, const QDateTime &now,
+                                         const QString &target = {});
     // The same workbook of the batches' JSON texts, whose maps are read a chunk at a time
     // (on the thread pool) and never all held.
     static QByteArray buildStockWorkbookFromJson(const QList<StockJsonSpan> &batches,
-                                                 const QString &searchText, const QDateTime &now);
+                                                 const QString &searchText, const QDateTime &now,
+                                                 const QString &target = {});
     // "ERP_Stock_Report_dd_MM_yyyy_hh_mm_a.xlsx"
     static QString stockFileName(const QDateTime &now);
     // Writes bytes into folder under fileName, or "name (1).ext", ... when that is taken; the
@@ -59,6 +62,6 @@ public:
                                                     QString prefix, bool toDownloads);
 
 private:
-    static QCoro::Task<> exportStockWorkbook(QWidget *context, std::function<QByteArray()> build,
+    static QCoro::Task<> exportStockWorkbook(QWidget *context, std::function<void(QString)> write,
                                              QDateTime now);
 };
