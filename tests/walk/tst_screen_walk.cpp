@@ -132,6 +132,18 @@ QString fileNameOf(const QString &route)
     return name.isEmpty() ? QStringLiteral("_root") : name;
 }
 
+// NORVANE_WALK_SHARD ("2/4") walks the second of four parts of the route list: every fourth
+// route from the second on. Without it the whole list is one part.
+std::pair<int, int> shardOf()
+{
+    const QStringList parts = qEnvironmentVariable("NORVANE_WALK_SHARD").split(QLatin1Char('/'));
+    const int index = parts.size() == 2 ? parts.at(0).toInt() : 0;
+    const int count = parts.size() == 2 ? parts.at(1).toInt() : 0;
+    if (count < 1 || index < 1 || index > count)
+        return {1, 1};
+    return {index, count};
+}
+
 QSet<QString> knownFindings()
 {
     QSet<QString> known;
@@ -209,6 +221,9 @@ private:
     // home would keep loading under every page and slow each picture down).
     static inline const QString below = QStringLiteral("/walk/below");
 
+    // The smallest window every page must fit.
+    static constexpr QSize smallest{1280, 720};
+
     // Only the page below on the stack.
     static void belowAlone(Navigator *nav)
     {
@@ -258,7 +273,9 @@ private slots:
         Navigator::setInstance(nav);
         NorvaneApp::registerRoutes(*nav);
         nav->registerRoute(below, [](const QVariantMap &) { return new QWidget; });
-        window.resize(size);
+        // The window keeps the size it names: a page needing more room than it gives is a
+        // finding, never a larger window for the pages after it.
+        window.setFixedSize(size);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
 
@@ -273,6 +290,17 @@ private slots:
         QStringList unopened;
         QStringList noRoute;
         const QString sizeName = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+        // Every page fits the room a 1280x720 window gives it, at the larger size too (a page
+        // that takes all a larger window gives keeps it from shrinking).
+        const QSize room = stack->size().boundedTo(stack->size() - (size - smallest));
+        // A window that grew is a finding, and is put back to its size before the next look.
+        const auto roomFindings = [&] {
+            QList<walk::Finding> out = walk::sizeFindings(&window, size);
+            window.setFixedSize(size);
+            return out + walk::roomFindings(stack, room);
+        };
+        const auto [shard, shards] = shardOf();
+        int walkable = 0;
 
         detach(nav->pushAndRemoveAll(home()));
         settle();
@@ -281,6 +309,8 @@ private slots:
         QSet<QString> walked;
         for (const QString &route : nav->routeNames()) {
             if (route == routes::splash || route == routes::login || route == below)
+                continue;
+            if (walkable++ % shards != shard - 1)
                 continue;
             if (!only.pattern().isEmpty() && !only.match(route).hasMatch())
                 continue;
@@ -309,7 +339,7 @@ private slots:
                 unopened << route;
                 QFile::remove(picture);
             }
-            QList<walk::Finding> findings = steadyFindings(&window);
+            QList<walk::Finding> findings = roomFindings() + steadyFindings(&window);
             for (const QString &w : std::as_const(capturedWarnings()))
                 findings.append({QStringLiteral("warning"), w.left(160), QString()});
             for (const walk::Finding &f : std::as_const(findings)) {
@@ -336,7 +366,7 @@ private slots:
                             (popup->windowFlags() & Qt::Popup))
                             popup->grab().save(out + QLatin1Char('/') + shot +
                                                QStringLiteral("_popup.png"));
-                    QList<walk::Finding> more = steadyFindings(&window);
+                    QList<walk::Finding> more = roomFindings() + steadyFindings(&window);
                     for (const QString &w : std::as_const(capturedWarnings()))
                         more.append({QStringLiteral("warning"), w.left(160), QString()});
                     for (const walk::Finding &f : std::as_const(more)) {
@@ -370,6 +400,8 @@ private slots:
                                                              .arg(m_server.port));
                         },
                         settle);
+                // What a failed reload shows (its notices) fits as well.
+                kept += roomFindings();
                 if (page && nav->currentPage() == page)
                     kept += walk::typingFindings(page);
                 settle();
@@ -409,7 +441,8 @@ private slots:
         }
         gone.sort();
         fresh.sort();
-        QFile report(out + QStringLiteral("/findings.txt"));
+        QFile report(out + (shards == 1 ? QStringLiteral("/findings.txt")
+                                        : QStringLiteral("/findings-%1-of-%2.txt").arg(shard).arg(shards)));
         if (report.open(QIODevice::WriteOnly | QIODevice::Text)) {
             report.write(("Not opened with the fixtures:\n  " +
                           unopened.join(QStringLiteral("\n  ")) + "\n\nNew findings:\n" +

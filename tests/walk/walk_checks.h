@@ -13,6 +13,8 @@
 
 class Navigator;
 class QLineEdit;
+class QSize;
+class QStackedWidget;
 class QWidget;
 
 namespace walk {
@@ -22,7 +24,7 @@ struct Finding
     QString kind;  // "clipped", "outside", "unpainted", "cut sheet", "low contrast", "covered",
                    // "warning", "not opened", "lost typing", "scroll jump", "no way back",
                    // "back keys", "reload drops rows",
-                   // "rows wider than list"
+                   // "rows wider than list", "window grew", "needs room"
     QString where; // object path or text
     QString detail;
     QString key() const { return kind + QLatin1Char('|') + where; }
@@ -57,5 +59,13 @@ QList<Finding> backFindings(QWidget *page, Navigator *nav, const std::function<v
 // blocks tried again before it returns.
 QList<Finding> reloadFindings(QWidget *page, const std::function<void(bool)> &down,
                               const std::function<void()> &settle);
+
+// A window that is not the size it was given (a page made it grow) is a finding.
+QList<Finding> sizeFindings(QWidget *window, const QSize &named);
+
+// Each page of stack, the current one and those left below it, whose minimum size is larger than
+// room (the space the window gives its pages) is a finding naming the page and the widget inside
+// it that makes it so tall or wide.
+QList<Finding> roomFindings(QStackedWidget *stack, const QSize &room);
 
 } // namespace walk
