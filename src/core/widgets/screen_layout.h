@@ -21,4 +21,10 @@ void barOverBody(QWidget *screen, QWidget *bar, QWidget *body);
 QScrollArea *barOverScrolledPage(QWidget *screen, QWidget *bar, QWidget *page,
                                  std::function<void()> reload, const QString &scrollName = {});
 
+// A frameless scroll area holding content at the whole size of its view, or at content's least
+// size where that is more (in either direction), scrolling then. Content that fits is laid out
+// as if it held the view itself: it is never stretched to its preferred height, as a resizable
+// QScrollArea stretches content whose text wraps. The area itself asks for no room.
+QScrollArea *scrollWhenShort(QWidget *content, QWidget *parent = nullptr);
+
 } // namespace screen_layout
