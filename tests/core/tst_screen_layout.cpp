@@ -71,10 +71,12 @@ private slots:
         QTest::addColumn<bool>("grows");
         QTest::addColumn<bool>("down");
         QTest::addColumn<bool>("across");
-        QTest::newRow("fits") << 0 << 0 << false << false << false;
-        QTest::newRow("taller") << 0 << 900 << false << true << false;
-        QTest::newRow("taller once shown") << 0 << 900 << true << true << false;
-        QTest::newRow("wider") << 700 << 0 << false << false << true;
+        QTest::addColumn<bool>("downOnly");
+        QTest::newRow("fits") << 0 << 0 << false << false << false << false;
+        QTest::newRow("taller") << 0 << 900 << false << true << false << false;
+        QTest::newRow("taller once shown") << 0 << 900 << true << true << false << false;
+        QTest::newRow("wider") << 700 << 0 << false << false << true << false;
+        QTest::newRow("wider, scrolling down only") << 700 << 0 << false << false << false << true;
     }
     void scrollWhenShort()
     {
@@ -83,6 +85,7 @@ private slots:
         QFETCH(bool, grows);
         QFETCH(bool, down);
         QFETCH(bool, across);
+        QFETCH(bool, downOnly);
         QWidget window;
         auto *outer = new QVBoxLayout(&window);
         outer->setContentsMargins(0, 0, 0, 0);
@@ -99,7 +102,8 @@ private slots:
         column->addWidget(part);
         if (grows)
             part->hide();
-        QScrollArea *area = screen_layout::scrollWhenShort(content, &window);
+        QScrollArea *area = downOnly ? screen_layout::scrollWhenShort(content, &window, Qt::Vertical)
+                                     : screen_layout::scrollWhenShort(content, &window);
         outer->addWidget(area);
         window.resize(400, 300);
         window.show();

@@ -65,8 +65,16 @@ void recordWarnings(QtMsgType type, const QMessageLogContext &context, const QSt
 void settle()
 {
     QTest::qWait(60);
-    (void)QTest::qWaitFor([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; }, 4000);
-    (void)QTest::qWaitFor(
+    // Whether the page was still changing: a wait below that did not hold at once.
+    bool changing = false;
+    const auto waitFor = [&changing](const auto &done, int timeout) {
+        if (done())
+            return;
+        changing = true;
+        (void)QTest::qWaitFor(done, timeout);
+    };
+    waitFor([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; }, 4000);
+    waitFor(
         [] {
             const QList<QNetworkReply *> replies = net::client().findChildren<QNetworkReply *>();
             return std::none_of(replies.cbegin(), replies.cend(),
@@ -74,7 +82,7 @@ void settle()
         },
         4000);
     // A shown loaded-state block that still loads (a load of several requests in turn) ends first.
-    (void)QTest::qWaitFor(
+    waitFor(
         [] {
             for (QWidget *top : QApplication::topLevelWidgets()) {
                 const auto states = top->findChildren<LoadedStateView *>();
@@ -86,7 +94,7 @@ void settle()
         },
         4000);
     // Entrance fades, slides and typed-in headlines end before the picture is taken.
-    (void)QTest::qWaitFor(
+    waitFor(
         [] {
             for (QWidget *top : QApplication::topLevelWidgets()) {
                 const auto animations = top->findChildren<QAbstractAnimation *>();
@@ -98,7 +106,10 @@ void settle()
             return true;
         },
         1600);
-    QTest::qWait(60);
+    // What an answer or an animation's end started gets its turns; a page that was quiet all
+    // along has nothing more coming.
+    if (changing)
+        QTest::qWait(60);
     // What the last turns queued (a render a resize asked for, the showing of the widgets it
     // made) runs before the picture, however slowly the machine went through the wait.
     for (int i = 0; i < 4; ++i)
@@ -237,7 +248,9 @@ private:
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_server.start(QStringLiteral(NORVANE_DEVSERVER_FIXTURES)));
+        // Answers at once: the made-up delays of the fixtures are waits for nothing here.
+        QVERIFY(m_server.start(QStringLiteral(NORVANE_DEVSERVER_FIXTURES),
+                               {QStringLiteral("--no-delays")}));
         norvane::test::installFakePlatform();
         AppTheme::apply(*qApp); // as the application looks
         ApiConfig::setBaseUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_server.port));
@@ -390,7 +403,8 @@ private slots:
                 // then has no page to look at.
                 QPointer<QWidget> page = nav->currentPage();
                 QList<walk::Finding> kept;
-                // A failed reload keeps the rows on show: looked at once, at the first size.
+                // A failed reload keeps the rows on show, its notices within the room: looked
+                // at once, at the first size.
                 if (size == QSize(1280, 720))
                     kept += walk::reloadFindings(
                         page,
@@ -399,9 +413,7 @@ private slots:
                                                        : QStringLiteral("http://127.0.0.1:%1")
                                                              .arg(m_server.port));
                         },
-                        settle);
-                // What a failed reload shows (its notices) fits as well.
-                kept += roomFindings();
+                        settle, roomFindings);
                 if (page && nav->currentPage() == page)
                     kept += walk::typingFindings(page);
                 settle();

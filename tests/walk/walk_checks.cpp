@@ -666,7 +666,8 @@ QString phaseName(LoadedStateView::Phase phase)
 } // namespace
 
 QList<Finding> reloadFindings(QWidget *page, const std::function<void(bool)> &down,
-                              const std::function<void()> &settle)
+                              const std::function<void()> &settle,
+                              const std::function<QList<Finding>()> &failed)
 {
     QList<Finding> out;
     if (!page)
@@ -710,6 +711,8 @@ QList<Finding> reloadFindings(QWidget *page, const std::function<void(bool)> &do
         reload();
     settle();
     judge(QStringLiteral("a failed reload"));
+    if (failed)
+        out += failed();
     // The notice's Try again, failing again, keeps them too.
     QList<QPushButton *> again;
     for (const QPointer<LoadedStateView> &v : shownBlocks())
@@ -721,6 +724,8 @@ QList<Finding> reloadFindings(QWidget *page, const std::function<void(bool)> &do
     if (!again.isEmpty()) {
         settle();
         judge(QStringLiteral("Try again, failing again,"));
+        if (failed)
+            out += failed();
     }
     down(false);
     for (const QPointer<LoadedStateView> &v : shownBlocks())

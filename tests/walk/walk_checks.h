@@ -56,9 +56,11 @@ QList<Finding> backFindings(QWidget *page, Navigator *nav, const std::function<v
 // block that showed an answer's rows and then shows the failure alone, an empty list or a spinner,
 // in place of its rows under the not-current notice, is a finding, and so is one whose notice's
 // Try again, failing again, then hides them. The backend is back (down(false)) and the failed
-// blocks tried again before it returns.
+// blocks tried again before it returns. failed, when given, adds what it finds on the page as
+// the failed reloads leave it (their notices on show).
 QList<Finding> reloadFindings(QWidget *page, const std::function<void(bool)> &down,
-                              const std::function<void()> &settle);
+                              const std::function<void()> &settle,
+                              const std::function<QList<Finding>()> &failed = {});
 
 // A window that is not the size it was given (a page made it grow) is a finding.
 QList<Finding> sizeFindings(QWidget *window, const QSize &named);

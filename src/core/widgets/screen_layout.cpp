@@ -39,10 +39,15 @@ QSize leastSize(const QWidget *w)
 class ShortScroll : public QScrollArea
 {
 public:
-    ShortScroll(QWidget *content, QWidget *parent) : QScrollArea(parent)
+    ShortScroll(QWidget *content, QWidget *parent, Qt::Orientations directions)
+        : QScrollArea(parent), m_directions(directions)
     {
         setFrameShape(QFrame::NoFrame);
+        // What lies behind shows through, as it did behind the content alone.
+        viewport()->setAutoFillBackground(false);
         setWidgetResizable(false);
+        if (!(directions & Qt::Horizontal))
+            setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         setWidget(content);
         content->installEventFilter(this);
         viewport()->installEventFilter(this);
@@ -71,7 +76,9 @@ private:
         QWidget *content = widget();
         if (!content)
             return;
-        const QSize least = leastSize(content);
+        QSize least = leastSize(content);
+        if (!(m_directions & Qt::Horizontal))
+            least.setWidth(0);
         QSize view = maximumViewportSize();
         const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, verticalScrollBar());
         bool down = least.height() > view.height();
@@ -85,6 +92,8 @@ private:
         if (content->size() != size)
             content->resize(size);
     }
+
+    Qt::Orientations m_directions;
 };
 
 } // namespace
@@ -112,9 +121,9 @@ QScrollArea *barOverScrolledPage(QWidget *screen, QWidget *bar, QWidget *page,
     return scroll;
 }
 
-QScrollArea *scrollWhenShort(QWidget *content, QWidget *parent)
+QScrollArea *scrollWhenShort(QWidget *content, QWidget *parent, Qt::Orientations directions)
 {
-    return new ShortScroll(content, parent);
+    return new ShortScroll(content, parent, directions);
 }
 
 } // namespace screen_layout

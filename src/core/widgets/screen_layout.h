@@ -6,6 +6,7 @@
 //     screen_layout::barOverScrolledPage(this, m_bar, page, [this] { detach(load()); });
 
 #include <QString>
+#include <Qt>
 #include <functional>
 
 class QScrollArea;
@@ -24,7 +25,10 @@ QScrollArea *barOverScrolledPage(QWidget *screen, QWidget *bar, QWidget *page,
 // A frameless scroll area holding content at the whole size of its view, or at content's least
 // size where that is more (in either direction), scrolling then. Content that fits is laid out
 // as if it held the view itself: it is never stretched to its preferred height, as a resizable
-// QScrollArea stretches content whose text wraps. The area itself asks for no room.
-QScrollArea *scrollWhenShort(QWidget *content, QWidget *parent = nullptr);
+// QScrollArea stretches content whose text wraps. The area itself asks for no room and paints
+// no background of its own.
+// With only Qt::Vertical, content always takes the view's width.
+QScrollArea *scrollWhenShort(QWidget *content, QWidget *parent = nullptr,
+                             Qt::Orientations directions = Qt::Horizontal | Qt::Vertical);
 
 } // namespace screen_layout
