@@ -220,8 +220,8 @@ private slots:
     // for no width of its own, and there its cells stand under their columns again.
     void shrinksWithItsWindow()
     {
-        auto screen = open(answer({group("Vendor", "Kiran Papers",
-                                         {line("01-04-24", 0, 1000, -1000)})}));
+        auto screen =
+            open(answer({group("Vendor", "Kiran Papers", {line("01-04-24", 0, 1000, -1000)})}));
         QVERIFY(screen);
         screen->resize(1600, 900);
         QTest::qWait(20);
@@ -231,11 +231,14 @@ private slots:
         auto *view = child<QTableView>(screen.get(), QStringLiteral("ledgerLines"));
         auto *debit = child<QLabel>(screen.get(), QStringLiteral("ledgerClosingDebit"));
         const auto columnLeft = [&](int column) {
-            return view->viewport()->mapTo(screen.get(), QPoint(view->columnViewportPosition(column), 0)).x();
+            return view->viewport()
+                ->mapTo(screen.get(), QPoint(view->columnViewportPosition(column), 0))
+                .x();
         };
         QTRY_COMPARE(debit->mapTo(screen.get(), QPoint()).x(), columnLeft(2));
         QCOMPARE(debit->width(), view->columnWidth(2));
-        QVERIFY(screen->rect().contains(QRect(debit->mapTo(screen.get(), QPoint()), debit->size())));
+        QVERIFY(
+            screen->rect().contains(QRect(debit->mapTo(screen.get(), QPoint()), debit->size())));
     }
 
     // A credit closing balance shows without its sign under Credit; a negative debit keeps

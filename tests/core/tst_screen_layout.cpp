@@ -91,7 +91,8 @@ private slots:
         outer->setContentsMargins(0, 0, 0, 0);
         auto *content = new QWidget;
         auto *column = new QVBoxLayout(content);
-        auto *text = new QLabel(QStringLiteral("A long line of text that wraps ").repeated(20), content);
+        auto *text =
+            new QLabel(QStringLiteral("A long line of text that wraps ").repeated(20), content);
         text->setWordWrap(true);
         column->addWidget(text);
         auto *list = new QListView(content);
@@ -102,8 +103,9 @@ private slots:
         column->addWidget(part);
         if (grows)
             part->hide();
-        QScrollArea *area = downOnly ? screen_layout::scrollWhenShort(content, &window, Qt::Vertical)
-                                     : screen_layout::scrollWhenShort(content, &window);
+        QScrollArea *area = downOnly
+                                ? screen_layout::scrollWhenShort(content, &window, Qt::Vertical)
+                                : screen_layout::scrollWhenShort(content, &window);
         outer->addWidget(area);
         window.resize(400, 300);
         window.show();
@@ -113,8 +115,10 @@ private slots:
         QTRY_COMPARE(area->verticalScrollBar()->maximum() > 0, down);
         QCOMPARE(area->horizontalScrollBar()->maximum() > 0, across);
         QCOMPARE(window.size(), QSize(400, 300));
-        QCOMPARE(content->width(), across ? content->minimumSizeHint().width() : area->viewport()->width());
-        QCOMPARE(content->height(), down ? content->minimumSizeHint().height() : area->viewport()->height());
+        QCOMPARE(content->width(),
+                 across ? content->minimumSizeHint().width() : area->viewport()->width());
+        QCOMPARE(content->height(),
+                 down ? content->minimumSizeHint().height() : area->viewport()->height());
     }
 };
 

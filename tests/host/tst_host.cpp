@@ -114,12 +114,15 @@ private slots:
         QTest::addColumn<QSize>("screen");
         QTest::addColumn<QRect>("window");
         QTest::addColumn<bool>("tallPage");
-        QTest::newRow("as large as the window") << QSize(1280, 720) << QRect(0, 0, 1280, 720) << false;
+        QTest::newRow("as large as the window")
+            << QSize(1280, 720) << QRect(0, 0, 1280, 720) << false;
         QTest::newRow("smaller") << QSize(1024, 600) << QRect(0, 0, 1024, 600) << false;
         QTest::newRow("with room") << QSize(1600, 1000) << QRect(10, 10, 1280, 720) << false;
         // A page needing more room than the screen has leaves the window as it was.
-        QTest::newRow("1280x720, a page too large") << QSize(1280, 720) << QRect(0, 0, 1280, 720) << true;
-        QTest::newRow("1366x768, a page too large") << QSize(1366, 768) << QRect(10, 10, 1280, 720) << true;
+        QTest::newRow("1280x720, a page too large")
+            << QSize(1280, 720) << QRect(0, 0, 1280, 720) << true;
+        QTest::newRow("1366x768, a page too large")
+            << QSize(1366, 768) << QRect(10, 10, 1280, 720) << true;
     }
 
     void windowLiesOnTheScreen()
@@ -138,7 +141,8 @@ private slots:
                     .arg(screen.height())
                     .toUtf8());
         f.close();
-        const Run r = run(root, {}, false, QStringLiteral("offscreen:configfile=") + config, tallPage);
+        const Run r =
+            run(root, {}, false, QStringLiteral("offscreen:configfile=") + config, tallPage);
         QCOMPARE(r.exitCode, 0);
         auto rectOf = [&r](const QByteArray &key) {
             for (const QByteArray &line : r.log.split('\n')) {

@@ -409,7 +409,8 @@ private slots:
     {
         const QJsonObject gaps{{"total", QJsonObject{{"client", 40}, {"associate", 3}}},
                                {"not_contacted", QJsonObject{{"client", 10}, {"associate", 1}}}};
-        m_backend->on("GET", kDirectory, FakeBackend::json(200, directoryPage({directoryRow(1, "Asha")})));
+        m_backend->on("GET", kDirectory,
+                      FakeBackend::json(200, directoryPage({directoryRow(1, "Asha")})));
         m_backend->on("GET", kGaps, FakeBackend::json(200, gaps));
         open(1280);
         fx->window->resize(1280, 720);

@@ -453,8 +453,9 @@ private slots:
         }
         gone.sort();
         fresh.sort();
-        QFile report(out + (shards == 1 ? QStringLiteral("/findings.txt")
-                                        : QStringLiteral("/findings-%1-of-%2.txt").arg(shard).arg(shards)));
+        QFile report(out + (shards == 1
+                                ? QStringLiteral("/findings.txt")
+                                : QStringLiteral("/findings-%1-of-%2.txt").arg(shard).arg(shards)));
         if (report.open(QIODevice::WriteOnly | QIODevice::Text)) {
             report.write(("Not opened with the fixtures:\n  " +
                           unopened.join(QStringLiteral("\n  ")) + "\n\nNew findings:\n" +

@@ -791,8 +791,8 @@ const QWidget *biggestPart(const QWidget *page, bool widthwise)
 {
     const auto along = [widthwise](const QSize &s) { return widthwise ? s.width() : s.height(); };
     const QWidget *at = page;
-    for (int depth = 0; depth < 16 && at->layout() && !qobject_cast<const QAbstractScrollArea *>(at);
-         ++depth) {
+    for (int depth = 0;
+         depth < 16 && at->layout() && !qobject_cast<const QAbstractScrollArea *>(at); ++depth) {
         QList<QWidget *> parts;
         laidOut(at->layout(), parts);
         const QWidget *biggest = nullptr;
@@ -826,15 +826,16 @@ QList<Finding> roomFindings(QStackedWidget *stack, const QSize &room)
         QString name = QString::fromLatin1(page->metaObject()->className());
         if (!page->objectName().isEmpty())
             name += QLatin1Char('#') + page->objectName();
-        out.append({QStringLiteral("needs room"),
-                    name + (part == page ? QString() : QStringLiteral(": ") + pathOf(part)),
-                    QStringLiteral("needs %1x%2, has %3x%4%5")
-                        .arg(need.width())
-                        .arg(need.height())
-                        .arg(room.width())
-                        .arg(room.height())
-                        .arg(stack->currentIndex() == i ? QString()
-                                                        : QStringLiteral(", below the page on show"))});
+        out.append(
+            {QStringLiteral("needs room"),
+             name + (part == page ? QString() : QStringLiteral(": ") + pathOf(part)),
+             QStringLiteral("needs %1x%2, has %3x%4%5")
+                 .arg(need.width())
+                 .arg(need.height())
+                 .arg(room.width())
+                 .arg(room.height())
+                 .arg(stack->currentIndex() == i ? QString()
+                                                 : QStringLiteral(", below the page on show"))});
     }
     return out;
 }

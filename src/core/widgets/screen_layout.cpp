@@ -65,7 +65,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         // The content's least size changed (a page pushed, a notice shown).
-        if (event->type() == QEvent::LayoutRequest && (watched == widget() || watched == viewport()))
+        if (event->type() == QEvent::LayoutRequest &&
+            (watched == widget() || watched == viewport()))
             fit();
         return QScrollArea::eventFilter(watched, event);
     }
@@ -80,7 +81,8 @@ private:
         if (!(m_directions & Qt::Horizontal))
             least.setWidth(0);
         QSize view = maximumViewportSize();
-        const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, verticalScrollBar());
+        const int bar =
+            style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, verticalScrollBar());
         bool down = least.height() > view.height();
         const bool across = least.width() > view.width() - (down ? bar : 0);
         down = down || (across && least.height() > view.height() - bar);
