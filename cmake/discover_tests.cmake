@@ -23,7 +23,7 @@ foreach(cls ${classes})
         set(name ${AREA}.${cls}.${size}.${shard})
         string(APPEND out "add_test(${name} \"${EXE}\" ${cls} everyRoute:${size})\n")
         # Qt Test's own watchdog ends a test function after five minutes unless told otherwise.
-        string(APPEND out "set_tests_properties(${name} PROPERTIES ENVIRONMENT \"${env};NORVANE_WALK_SHARD=${shard}/${walk_shards};QTEST_FUNCTION_TIMEOUT=900000\" TIMEOUT 900)\n")
+        string(APPEND out "set_tests_properties(${name} PROPERTIES ENVIRONMENT \"${env};NORVANE_WALK_SHARD=${shard}/${walk_shards};QTEST_FUNCTION_TIMEOUT=600000\" TIMEOUT 600)\n")
       endforeach()
     endforeach()
     continue()

@@ -365,7 +365,8 @@ private slots:
         QStringList seen;
         const auto looked = [&] {
             const auto *notice = rows->findChild<QWidget *>(QStringLiteral("loadedStateStale"));
-            seen << (notice && notice->isVisible() ? QStringLiteral("notice") : QStringLiteral("none"));
+            seen << (notice && notice->isVisible() ? QStringLiteral("notice")
+                                                   : QStringLiteral("none"));
             return QList<walk::Finding>{{QStringLiteral("needs room"), QStringLiteral("page"), {}}};
         };
         QStringList got;
@@ -374,7 +375,8 @@ private slots:
             got << f.key();
         // After the failed refresh, and after its Try again failing again.
         QCOMPARE(seen, (QStringList{QStringLiteral("notice"), QStringLiteral("notice")}));
-        QCOMPARE(got, (QStringList{QStringLiteral("needs room|page"), QStringLiteral("needs room|page")}));
+        QCOMPARE(got, (QStringList{QStringLiteral("needs room|page"),
+                                   QStringLiteral("needs room|page")}));
         QCOMPARE(rows->phase(), LoadedStateView::Phase::Rows);
     }
 
