@@ -7,6 +7,7 @@
 #include "app/splash_gate.h"
 #include "core/async.h"
 #include "core/navigator.h"
+#include "core/widgets/screen_layout.h"
 #include "core/widgets/text_selection_keeper.h"
 #include "features/auth/account_routes.h"
 #include "features/auth/auth_routes.h"
@@ -24,6 +25,7 @@
 #include "platform/window_manager.h"
 
 #include <QApplication>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -33,7 +35,9 @@ NorvaneApp::NorvaneApp(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("norvaneApp"));
     m_stack = new QStackedWidget;
-    auto *keeper = new TextSelectionKeeper(m_stack);
+    // A page that needs more room than the window gives it scrolls; it never makes the
+    // window larger than the screen, or unable to shrink.
+    auto *keeper = new TextSelectionKeeper(screen_layout::scrollWhenShort(m_stack));
     auto *banner = new ImpersonationBanner(keeper, this);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -65,7 +65,12 @@ void HostWindow::place(const QString &title, const QPoint &origin, const QSize &
     setWindowTitle(title);
     // Where no window manager maximises it, the window still lies whole on the screen.
     const QScreen *screen = QGuiApplication::primaryScreen();
-    setGeometry(fittedPlace(origin, size, screen ? screen->availableGeometry() : QRect()));
+    const QRect available = screen ? screen->availableGeometry() : QRect();
+    // The window's least size is its own, never its content's: a page needing more room than
+    // the window has scrolls inside it, and the window stays within the screen.
+    const QSize least(640, 480);
+    setMinimumSize(available.isEmpty() ? least : least.boundedTo(available.size()));
+    setGeometry(fittedPlace(origin, size, available));
     applyTitleBarTheme(this);
 }
 

@@ -15,7 +15,8 @@ public:
 
     // Places the window at origin with size, both in logical units (Qt scales them by the
     // screen's DPI), with the given title, moved and shrunk as far as needed to lie whole
-    // inside the primary screen's available area. Not shown yet.
+    // inside the primary screen's available area. Not shown yet. Its content never makes it
+    // larger: its least size is its own (640x480, or the screen where that is smaller).
     void place(const QString &title, const QPoint &origin, const QSize &size);
 
 protected:

@@ -216,6 +216,31 @@ private slots:
         }
     }
 
+    // Opened at 1600 wide, the ledger still lets its window shrink to 1280: the summary asks
+    // for no width of its own, and there its cells stand under their columns again.
+    void shrinksWithItsWindow()
+    {
+        auto screen =
+            open(answer({group("Vendor", "Kiran Papers", {line("01-04-24", 0, 1000, -1000)})}));
+        QVERIFY(screen);
+        screen->resize(1600, 900);
+        QTest::qWait(20);
+        QVERIFY2(screen->minimumSizeHint().width() <= 1280,
+                 qPrintable(QString::number(screen->minimumSizeHint().width())));
+        screen->resize(1280, 720);
+        auto *view = child<QTableView>(screen.get(), QStringLiteral("ledgerLines"));
+        auto *debit = child<QLabel>(screen.get(), QStringLiteral("ledgerClosingDebit"));
+        const auto columnLeft = [&](int column) {
+            return view->viewport()
+                ->mapTo(screen.get(), QPoint(view->columnViewportPosition(column), 0))
+                .x();
+        };
+        QTRY_COMPARE(debit->mapTo(screen.get(), QPoint()).x(), columnLeft(2));
+        QCOMPARE(debit->width(), view->columnWidth(2));
+        QVERIFY(
+            screen->rect().contains(QRect(debit->mapTo(screen.get(), QPoint()), debit->size())));
+    }
+
     // A credit closing balance shows without its sign under Credit; a negative debit keeps
     // its sign so that the Total equals the cells above it.
     void creditClosingAndSignedAmounts()

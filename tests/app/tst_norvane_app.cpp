@@ -27,6 +27,8 @@
 #include <QJsonDocument>
 #include <QStackedWidget>
 #include <QMainWindow>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSignalSpy>
 #include <QTest>
@@ -120,6 +122,37 @@ private slots:
         dialog->reject();
         app.reset();
         QVERIFY(!Navigator::instance());
+    }
+
+    // A page needing more room than the window gives it scrolls inside the window, which keeps
+    // its size; once the page is gone the next one has the whole view again.
+    void pageTooLargeScrollsInTheWindow()
+    {
+        norvane::test::installFakePlatform();
+        FakeBackend backend;
+        ApiConfig::setBaseUrl(backend.baseUrl());
+        auto app = std::make_unique<NorvaneApp>();
+        app->resize(1280, 720);
+        app->show();
+        Navigator *nav = app->navigator();
+        QVERIFY(norvane::test::waitUntil([nav] { return nav->currentRoute() == routes::login; }));
+        nav->registerRoute(QStringLiteral("/large"), [](const QVariantMap &) {
+            auto *page = new QWidget;
+            page->setMinimumSize(1500, 1200);
+            return page;
+        });
+        detach(nav->push(QStringLiteral("/large")));
+        QStackedWidget *stack = nav->host();
+        QTRY_COMPARE(stack->size(), QSize(1500, 1200));
+        QCOMPARE(app->size(), QSize(1280, 720));
+        auto *area = qobject_cast<QScrollArea *>(stack->parentWidget()->parentWidget());
+        QVERIFY(area);
+        QVERIFY(area->verticalScrollBar()->maximum() > 0);
+        QVERIFY(area->horizontalScrollBar()->maximum() > 0);
+        nav->pop();
+        QTRY_COMPARE(stack->size(), area->viewport()->size());
+        QCOMPARE(area->verticalScrollBar()->maximum(), 0);
+        app.reset();
     }
 
     // Start-up maximises, shows and focuses the window and nudges it once its first frame is

@@ -4,7 +4,12 @@
 #include "core/widgets/screen_layout.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QListView>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QStringListModel>
+#include <QVBoxLayout>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -54,6 +59,66 @@ private slots:
         QCOMPARE(reloads, 0);
         turnWheelUp(scroll->viewport(), 1);
         QCOMPARE(reloads, 1);
+    }
+
+    // Content that fits takes the view's size, wrapping text and a list that scrolls itself
+    // included; content that needs more room keeps its least size and scrolls that way, also
+    // when it grows once shown; the area never asks its window for the room.
+    void scrollWhenShort_data()
+    {
+        QTest::addColumn<int>("leastWidth");
+        QTest::addColumn<int>("leastHeight");
+        QTest::addColumn<bool>("grows");
+        QTest::addColumn<bool>("down");
+        QTest::addColumn<bool>("across");
+        QTest::addColumn<bool>("downOnly");
+        QTest::newRow("fits") << 0 << 0 << false << false << false << false;
+        QTest::newRow("taller") << 0 << 900 << false << true << false << false;
+        QTest::newRow("taller once shown") << 0 << 900 << true << true << false << false;
+        QTest::newRow("wider") << 700 << 0 << false << false << true << false;
+        QTest::newRow("wider, scrolling down only") << 700 << 0 << false << false << false << true;
+    }
+    void scrollWhenShort()
+    {
+        QFETCH(int, leastWidth);
+        QFETCH(int, leastHeight);
+        QFETCH(bool, grows);
+        QFETCH(bool, down);
+        QFETCH(bool, across);
+        QFETCH(bool, downOnly);
+        QWidget window;
+        auto *outer = new QVBoxLayout(&window);
+        outer->setContentsMargins(0, 0, 0, 0);
+        auto *content = new QWidget;
+        auto *column = new QVBoxLayout(content);
+        auto *text =
+            new QLabel(QStringLiteral("A long line of text that wraps ").repeated(20), content);
+        text->setWordWrap(true);
+        column->addWidget(text);
+        auto *list = new QListView(content);
+        list->setModel(new QStringListModel(QStringList(200, QStringLiteral("row")), list));
+        column->addWidget(list, 1);
+        auto *part = new QWidget(content);
+        part->setMinimumSize(leastWidth, leastHeight);
+        column->addWidget(part);
+        if (grows)
+            part->hide();
+        QScrollArea *area = downOnly
+                                ? screen_layout::scrollWhenShort(content, &window, Qt::Vertical)
+                                : screen_layout::scrollWhenShort(content, &window);
+        outer->addWidget(area);
+        window.resize(400, 300);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        if (grows)
+            part->show();
+        QTRY_COMPARE(area->verticalScrollBar()->maximum() > 0, down);
+        QCOMPARE(area->horizontalScrollBar()->maximum() > 0, across);
+        QCOMPARE(window.size(), QSize(400, 300));
+        QCOMPARE(content->width(),
+                 across ? content->minimumSizeHint().width() : area->viewport()->width());
+        QCOMPARE(content->height(),
+                 down ? content->minimumSizeHint().height() : area->viewport()->height());
     }
 };
 

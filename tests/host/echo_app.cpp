@@ -1,5 +1,6 @@
 // Stand-in for `app`: writes each argument it receives as a hex line to $NORVANE_ECHO_FILE
-// with the window's place and the screen's available area, and closes the window on the next
+// with the window's place and the screen's available area (and, asked, its place once a page
+// too large for the screen shows in it), and closes the window on the next
 // turn of the event loop.
 #include "app/app_entry.h"
 
@@ -33,6 +34,14 @@ extern "C" Q_DECL_EXPORT int norvane_app_main(QMainWindow *window, int argc,
     out.write("window " + rectText(window->geometry()) + "\n");
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         out.write("screen " + rectText(screen->availableGeometry()) + "\n");
+    // With NORVANE_ECHO_TALL, a page that needs more room than any screen has is shown.
+    if (qEnvironmentVariableIsSet("NORVANE_ECHO_TALL")) {
+        auto *page = new QWidget;
+        page->setMinimumSize(2000, 1500);
+        window->setCentralWidget(page);
+        window->show();
+        out.write("shown " + rectText(window->geometry()) + "\n");
+    }
     out.close();
     if (qEnvironmentVariableIsSet("NORVANE_ECHO_FAIL"))
         return 1;

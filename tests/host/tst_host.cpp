@@ -38,7 +38,7 @@ class TstHost : public QObject
     }
 
     Run run(const QString &root, const QStringList &args, bool failInApp = false,
-            const QString &platform = QStringLiteral("offscreen"))
+            const QString &platform = QStringLiteral("offscreen"), bool tallPage = false)
     {
         Run r;
         const QString echo = root + QStringLiteral("/echo.txt");
@@ -49,6 +49,8 @@ class TstHost : public QObject
         env.insert(QStringLiteral("HOME"), m_dir.filePath(QStringLiteral("home")));
         if (failInApp)
             env.insert(QStringLiteral("NORVANE_ECHO_FAIL"), QStringLiteral("1"));
+        if (tallPage)
+            env.insert(QStringLiteral("NORVANE_ECHO_TALL"), QStringLiteral("1"));
         p.setProcessEnvironment(env);
         p.start(root + QStringLiteral("/norvane"), args);
         if (!p.waitForFinished(30000)) {
@@ -111,15 +113,23 @@ private slots:
     {
         QTest::addColumn<QSize>("screen");
         QTest::addColumn<QRect>("window");
-        QTest::newRow("as large as the window") << QSize(1280, 720) << QRect(0, 0, 1280, 720);
-        QTest::newRow("smaller") << QSize(1024, 600) << QRect(0, 0, 1024, 600);
-        QTest::newRow("with room") << QSize(1600, 1000) << QRect(10, 10, 1280, 720);
+        QTest::addColumn<bool>("tallPage");
+        QTest::newRow("as large as the window")
+            << QSize(1280, 720) << QRect(0, 0, 1280, 720) << false;
+        QTest::newRow("smaller") << QSize(1024, 600) << QRect(0, 0, 1024, 600) << false;
+        QTest::newRow("with room") << QSize(1600, 1000) << QRect(10, 10, 1280, 720) << false;
+        // A page needing more room than the screen has leaves the window as it was.
+        QTest::newRow("1280x720, a page too large")
+            << QSize(1280, 720) << QRect(0, 0, 1280, 720) << true;
+        QTest::newRow("1366x768, a page too large")
+            << QSize(1366, 768) << QRect(10, 10, 1280, 720) << true;
     }
 
     void windowLiesOnTheScreen()
     {
         QFETCH(QSize, screen);
         QFETCH(QRect, window);
+        QFETCH(bool, tallPage);
         const QString root = layOut(
             QStringLiteral("place_%1").arg(QTest::currentDataTag()).replace(' ', '_'), withEcho);
         const QString config = root + QStringLiteral("/screens.json");
@@ -131,7 +141,8 @@ private slots:
                     .arg(screen.height())
                     .toUtf8());
         f.close();
-        const Run r = run(root, {}, false, QStringLiteral("offscreen:configfile=") + config);
+        const Run r =
+            run(root, {}, false, QStringLiteral("offscreen:configfile=") + config, tallPage);
         QCOMPARE(r.exitCode, 0);
         auto rectOf = [&r](const QByteArray &key) {
             for (const QByteArray &line : r.log.split('\n')) {
@@ -144,6 +155,8 @@ private slots:
         };
         QCOMPARE(rectOf("screen"), QRect(QPoint(0, 0), screen));
         QCOMPARE(rectOf("window"), window);
+        if (tallPage)
+            QCOMPARE(rectOf("shown").size(), window.size());
     }
 
     void failsClearlyWithoutApplication_data()

@@ -403,6 +403,39 @@ private slots:
         }));
     }
 
+    // On a 1280x720 window the failed refresh's notices, over the counts and over the list,
+    // leave the window its size: the wide layout scrolls instead.
+    void clientConnectFitsAfterAFailedRefresh()
+    {
+        const QJsonObject gaps{{"total", QJsonObject{{"client", 40}, {"associate", 3}}},
+                               {"not_contacted", QJsonObject{{"client", 10}, {"associate", 1}}}};
+        m_backend->on("GET", kDirectory,
+                      FakeBackend::json(200, directoryPage({directoryRow(1, "Asha")})));
+        m_backend->on("GET", kGaps, FakeBackend::json(200, gaps));
+        open(1280);
+        fx->window->resize(1280, 720);
+        auto *screen = fx->push<CrmClientConnectScreen>(meetings_hub_routes::clientConnect());
+        QVERIFY(screen);
+        CrmPartyListBody *list = nullptr;
+        QVERIFY(waitUntil([&] {
+            list = findChildWidget<CrmPartyListBody>(screen, "connectList");
+            return list && phaseIs(state(list, "partyListState"), LoadedStateView::Phase::Rows);
+        }));
+        const QJsonObject down{{"detail", "Server is down"}};
+        m_backend->on("GET", kGaps, FakeBackend::json(500, down));
+        m_backend->on("GET", kDirectory, FakeBackend::json(500, down));
+        click(screen, "connectRefresh");
+        QVERIFY(waitUntil([&] {
+            list = findChildWidget<CrmPartyListBody>(screen, "connectList");
+            return phaseIs(state(screen, "connectState"), LoadedStateView::Phase::Stale) && list &&
+                   phaseIs(state(list, "partyListState"), LoadedStateView::Phase::Stale);
+        }));
+        QTest::qWait(50);
+        QCOMPARE(fx->window->size(), QSize(1280, 720));
+        QVERIFY2(screen->minimumSizeHint().height() <= 720,
+                 qPrintable(QString::number(screen->minimumSizeHint().height())));
+    }
+
     void campaignDetail()
     {
         const QJsonObject c{{"id", 3}, {"name", "Q3 reviews"}, {"priority", "HIGH"}, {"status", "ACTIVE"},

@@ -65,8 +65,16 @@ void recordWarnings(QtMsgType type, const QMessageLogContext &context, const QSt
 void settle()
 {
     QTest::qWait(60);
-    (void)QTest::qWaitFor([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; }, 4000);
-    (void)QTest::qWaitFor(
+    // Whether the page was still changing: a wait below that did not hold at once.
+    bool changing = false;
+    const auto waitFor = [&changing](const auto &done, int timeout) {
+        if (done())
+            return;
+        changing = true;
+        (void)QTest::qWaitFor(done, timeout);
+    };
+    waitFor([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; }, 4000);
+    waitFor(
         [] {
             const QList<QNetworkReply *> replies = net::client().findChildren<QNetworkReply *>();
             return std::none_of(replies.cbegin(), replies.cend(),
@@ -74,7 +82,7 @@ void settle()
         },
         4000);
     // A shown loaded-state block that still loads (a load of several requests in turn) ends first.
-    (void)QTest::qWaitFor(
+    waitFor(
         [] {
             for (QWidget *top : QApplication::topLevelWidgets()) {
                 const auto states = top->findChildren<LoadedStateView *>();
@@ -86,7 +94,7 @@ void settle()
         },
         4000);
     // Entrance fades, slides and typed-in headlines end before the picture is taken.
-    (void)QTest::qWaitFor(
+    waitFor(
         [] {
             for (QWidget *top : QApplication::topLevelWidgets()) {
                 const auto animations = top->findChildren<QAbstractAnimation *>();
@@ -98,7 +106,10 @@ void settle()
             return true;
         },
         1600);
-    QTest::qWait(60);
+    // What an answer or an animation's end started gets its turns; a page that was quiet all
+    // along has nothing more coming.
+    if (changing)
+        QTest::qWait(60);
     // What the last turns queued (a render a resize asked for, the showing of the widgets it
     // made) runs before the picture, however slowly the machine went through the wait.
     for (int i = 0; i < 4; ++i)
@@ -130,6 +141,18 @@ QString fileNameOf(const QString &route)
     name.replace(QLatin1Char('/'), QLatin1Char('_'));
     name.remove(QRegularExpression(QStringLiteral("[^A-Za-z0-9_.-]")));
     return name.isEmpty() ? QStringLiteral("_root") : name;
+}
+
+// NORVANE_WALK_SHARD ("2/4") walks the second of four parts of the route list: every fourth
+// route from the second on. Without it the whole list is one part.
+std::pair<int, int> shardOf()
+{
+    const QStringList parts = qEnvironmentVariable("NORVANE_WALK_SHARD").split(QLatin1Char('/'));
+    const int index = parts.size() == 2 ? parts.at(0).toInt() : 0;
+    const int count = parts.size() == 2 ? parts.at(1).toInt() : 0;
+    if (count < 1 || index < 1 || index > count)
+        return {1, 1};
+    return {index, count};
 }
 
 QSet<QString> knownFindings()
@@ -209,6 +232,9 @@ private:
     // home would keep loading under every page and slow each picture down).
     static inline const QString below = QStringLiteral("/walk/below");
 
+    // The smallest window every page must fit.
+    static constexpr QSize smallest{1280, 720};
+
     // Only the page below on the stack.
     static void belowAlone(Navigator *nav)
     {
@@ -222,7 +248,9 @@ private:
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_server.start(QStringLiteral(NORVANE_DEVSERVER_FIXTURES)));
+        // Answers at once: the made-up delays of the fixtures are waits for nothing here.
+        QVERIFY(m_server.start(QStringLiteral(NORVANE_DEVSERVER_FIXTURES),
+                               {QStringLiteral("--no-delays")}));
         norvane::test::installFakePlatform();
         AppTheme::apply(*qApp); // as the application looks
         ApiConfig::setBaseUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_server.port));
@@ -258,7 +286,9 @@ private slots:
         Navigator::setInstance(nav);
         NorvaneApp::registerRoutes(*nav);
         nav->registerRoute(below, [](const QVariantMap &) { return new QWidget; });
-        window.resize(size);
+        // The window keeps the size it names: a page needing more room than it gives is a
+        // finding, never a larger window for the pages after it.
+        window.setFixedSize(size);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
 
@@ -273,6 +303,17 @@ private slots:
         QStringList unopened;
         QStringList noRoute;
         const QString sizeName = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+        // Every page fits the room a 1280x720 window gives it, at the larger size too (a page
+        // that takes all a larger window gives keeps it from shrinking).
+        const QSize room = stack->size().boundedTo(stack->size() - (size - smallest));
+        // A window that grew is a finding, and is put back to its size before the next look.
+        const auto roomFindings = [&] {
+            QList<walk::Finding> out = walk::sizeFindings(&window, size);
+            window.setFixedSize(size);
+            return out + walk::roomFindings(stack, room);
+        };
+        const auto [shard, shards] = shardOf();
+        int walkable = 0;
 
         detach(nav->pushAndRemoveAll(home()));
         settle();
@@ -281,6 +322,8 @@ private slots:
         QSet<QString> walked;
         for (const QString &route : nav->routeNames()) {
             if (route == routes::splash || route == routes::login || route == below)
+                continue;
+            if (walkable++ % shards != shard - 1)
                 continue;
             if (!only.pattern().isEmpty() && !only.match(route).hasMatch())
                 continue;
@@ -309,7 +352,7 @@ private slots:
                 unopened << route;
                 QFile::remove(picture);
             }
-            QList<walk::Finding> findings = steadyFindings(&window);
+            QList<walk::Finding> findings = roomFindings() + steadyFindings(&window);
             for (const QString &w : std::as_const(capturedWarnings()))
                 findings.append({QStringLiteral("warning"), w.left(160), QString()});
             for (const walk::Finding &f : std::as_const(findings)) {
@@ -336,7 +379,7 @@ private slots:
                             (popup->windowFlags() & Qt::Popup))
                             popup->grab().save(out + QLatin1Char('/') + shot +
                                                QStringLiteral("_popup.png"));
-                    QList<walk::Finding> more = steadyFindings(&window);
+                    QList<walk::Finding> more = roomFindings() + steadyFindings(&window);
                     for (const QString &w : std::as_const(capturedWarnings()))
                         more.append({QStringLiteral("warning"), w.left(160), QString()});
                     for (const walk::Finding &f : std::as_const(more)) {
@@ -360,7 +403,8 @@ private slots:
                 // then has no page to look at.
                 QPointer<QWidget> page = nav->currentPage();
                 QList<walk::Finding> kept;
-                // A failed reload keeps the rows on show: looked at once, at the first size.
+                // A failed reload keeps the rows on show, its notices within the room: looked
+                // at once, at the first size.
                 if (size == QSize(1280, 720))
                     kept += walk::reloadFindings(
                         page,
@@ -369,7 +413,7 @@ private slots:
                                                        : QStringLiteral("http://127.0.0.1:%1")
                                                              .arg(m_server.port));
                         },
-                        settle);
+                        settle, roomFindings);
                 if (page && nav->currentPage() == page)
                     kept += walk::typingFindings(page);
                 settle();
@@ -409,7 +453,9 @@ private slots:
         }
         gone.sort();
         fresh.sort();
-        QFile report(out + QStringLiteral("/findings.txt"));
+        QFile report(out + (shards == 1
+                                ? QStringLiteral("/findings.txt")
+                                : QStringLiteral("/findings-%1-of-%2.txt").arg(shard).arg(shards)));
         if (report.open(QIODevice::WriteOnly | QIODevice::Text)) {
             report.write(("Not opened with the fixtures:\n  " +
                           unopened.join(QStringLiteral("\n  ")) + "\n\nNew findings:\n" +

@@ -9,10 +9,14 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QStyledItemDelegate>
 #include <QStringListModel>
+#include <QScrollArea>
 #include <QScrollBar>
+#include <QStackedWidget>
 #include <QListView>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -339,6 +343,142 @@ private slots:
         if (!failureShowsEmpty)
             QCOMPARE(rows->phase(), LoadedStateView::Phase::Rows);
         QVERIFY(!unreachable);
+    }
+
+    // What is looked at while a failed reload shows (the room its notice takes) is looked at
+    // with the notice on show, and what it finds counts with the rest.
+    void reloadLooksWhileTheNoticeShows()
+    {
+        QWidget window;
+        window.setObjectName(QStringLiteral("page"));
+        auto *layout = new QVBoxLayout(&window);
+        auto *rows = new LoadedStateView(new QLineEdit, &window);
+        rows->setObjectName(QStringLiteral("rows"));
+        bool unreachable = false;
+        const auto load = [&] {
+            const int run = rows->beginReload();
+            QTimer::singleShot(10, rows, [&, run] {
+                if (unreachable)
+                    rows->fail(run, QStringLiteral("Connection refused"));
+                else
+                    rows->succeed(run, 3);
+            });
+        };
+        auto *refresh = new QPushButton(QStringLiteral("Refresh"), &window);
+        layout->addWidget(refresh);
+        QObject::connect(refresh, &QPushButton::clicked, rows, load);
+        QObject::connect(rows, &LoadedStateView::retryRequested, rows, load);
+        layout->addWidget(rows);
+        rows->succeed(rows->begin(), 3);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const auto settle = [&] { QTRY_VERIFY(rows->phase() != LoadedStateView::Phase::Loading); };
+        QStringList seen;
+        const auto looked = [&] {
+            const auto *notice = rows->findChild<QWidget *>(QStringLiteral("loadedStateStale"));
+            seen << (notice && notice->isVisible() ? QStringLiteral("notice")
+                                                   : QStringLiteral("none"));
+            return QList<walk::Finding>{{QStringLiteral("needs room"), QStringLiteral("page"), {}}};
+        };
+        QStringList got;
+        for (const walk::Finding &f : walk::reloadFindings(
+                 &window, [&](bool on) { unreachable = on; }, settle, looked))
+            got << f.key();
+        // After the failed refresh, and after its Try again failing again.
+        QCOMPARE(seen, (QStringList{QStringLiteral("notice"), QStringLiteral("notice")}));
+        QCOMPARE(got, (QStringList{QStringLiteral("needs room|page"),
+                                   QStringLiteral("needs room|page")}));
+        QCOMPARE(rows->phase(), LoadedStateView::Phase::Rows);
+    }
+
+    // A window given 400x300 holding a stack of pages: a page (or one left below it) whose least
+    // size is more than the window gives it is a finding naming the widget that makes it so; a
+    // window that grew past its size is one too; a long form in a scroll area is neither.
+    void room_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<bool>("fixedWindow");
+        QTest::addColumn<QStringList>("findings");
+        const QString tall =
+            QStringLiteral("needs room|QWidget#shown: QStackedWidget/shown/tallPart");
+        QTest::newRow("fits") << QStringLiteral("fits") << true << QStringList();
+        QTest::newRow("long form that scrolls")
+            << QStringLiteral("scrolls") << true << QStringList();
+        QTest::newRow("taller than its room")
+            << QStringLiteral("tall") << true << QStringList{tall};
+        QTest::newRow("taller, the window let grow")
+            << QStringLiteral("tall") << false
+            << QStringList{QStringLiteral("window grew|walkWindow"), tall};
+        QTest::newRow("a tall page below the one on show")
+            << QStringLiteral("below") << true
+            << QStringList{
+                   QStringLiteral("needs room|QWidget#below: QStackedWidget/below/tallPart")};
+        QTest::newRow("wider than its room")
+            << QStringLiteral("wide") << true
+            << QStringList{QStringLiteral("needs room|QWidget#shown: QStackedWidget/shown/cells")};
+    }
+    void room()
+    {
+        QFETCH(QString, page);
+        QFETCH(bool, fixedWindow);
+        QFETCH(QStringList, findings);
+        const QSize named(400, 300);
+        QWidget window;
+        window.setObjectName(QStringLiteral("walkWindow"));
+        auto *layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto *stack = new QStackedWidget(&window);
+        layout->addWidget(stack);
+        const auto pageWith = [stack](const QString &name, QWidget *part) {
+            auto *p = new QWidget;
+            p->setObjectName(name);
+            auto *column = new QVBoxLayout(p);
+            column->addWidget(new QLabel(QStringLiteral("Header"), p));
+            column->addWidget(part);
+            stack->addWidget(p);
+            return p;
+        };
+        const auto tallPart = [] {
+            auto *part = new QWidget;
+            part->setObjectName(QStringLiteral("tallPart"));
+            part->setMinimumHeight(500);
+            return part;
+        };
+        if (page == QLatin1String("fits")) {
+            pageWith(QStringLiteral("shown"), new QLabel(QStringLiteral("Body")));
+        } else if (page == QLatin1String("scrolls")) {
+            auto *scroll = new QScrollArea;
+            scroll->setWidgetResizable(true);
+            scroll->setWidget(tallPart());
+            pageWith(QStringLiteral("shown"), scroll);
+        } else if (page == QLatin1String("tall")) {
+            pageWith(QStringLiteral("shown"), tallPart());
+        } else if (page == QLatin1String("below")) {
+            pageWith(QStringLiteral("below"), tallPart());
+            stack->setCurrentWidget(
+                pageWith(QStringLiteral("shown"), new QLabel(QStringLiteral("Body"))));
+        } else {
+            auto *cells = new QWidget;
+            cells->setObjectName(QStringLiteral("cells"));
+            auto *row = new QHBoxLayout(cells);
+            for (int i = 0; i < 2; ++i) {
+                auto *cell = new QLabel(QStringLiteral("Dr"), cells);
+                cell->setFixedWidth(300);
+                row->addWidget(cell);
+            }
+            pageWith(QStringLiteral("shown"), cells);
+        }
+        if (fixedWindow)
+            window.setFixedSize(named);
+        else
+            window.resize(named);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QStringList got;
+        for (const walk::Finding &f :
+             walk::sizeFindings(&window, named) + walk::roomFindings(stack, named))
+            got << f.key();
+        QCOMPARE(got, findings);
     }
 };
 NORVANE_TEST(TstWalkChecks)

@@ -25,6 +25,7 @@
 #include <QHash>
 #include <QImage>
 #include <QLabel>
+#include <QLayout>
 #include <QMetaEnum>
 #include <QMenu>
 #include <QPushButton>
@@ -33,6 +34,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSet>
+#include <QStackedWidget>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionFrame>
@@ -664,7 +666,8 @@ QString phaseName(LoadedStateView::Phase phase)
 } // namespace
 
 QList<Finding> reloadFindings(QWidget *page, const std::function<void(bool)> &down,
-                              const std::function<void()> &settle)
+                              const std::function<void()> &settle,
+                              const std::function<QList<Finding>()> &failed)
 {
     QList<Finding> out;
     if (!page)
@@ -708,6 +711,8 @@ QList<Finding> reloadFindings(QWidget *page, const std::function<void(bool)> &do
         reload();
     settle();
     judge(QStringLiteral("a failed reload"));
+    if (failed)
+        out += failed();
     // The notice's Try again, failing again, keeps them too.
     QList<QPushButton *> again;
     for (const QPointer<LoadedStateView> &v : shownBlocks())
@@ -719,6 +724,8 @@ QList<Finding> reloadFindings(QWidget *page, const std::function<void(bool)> &do
     if (!again.isEmpty()) {
         settle();
         judge(QStringLiteral("Try again, failing again,"));
+        if (failed)
+            out += failed();
     }
     down(false);
     for (const QPointer<LoadedStateView> &v : shownBlocks())
@@ -726,6 +733,110 @@ QList<Finding> reloadFindings(QWidget *page, const std::function<void(bool)> &do
             !failedBefore.contains(v.data()))
             emit v->retryRequested();
     settle();
+    return out;
+}
+
+QList<Finding> sizeFindings(QWidget *window, const QSize &named)
+{
+    if (!window || window->size() == named)
+        return {};
+    return {{QStringLiteral("window grew"), pathOf(window),
+             QStringLiteral("%1x%2, not %3x%4")
+                 .arg(window->width())
+                 .arg(window->height())
+                 .arg(named.width())
+                 .arg(named.height())}};
+}
+
+namespace {
+
+// The least size a layout gives w, read as Qt's layouts read it (whether w shows or not).
+QSize leastSize(const QWidget *w)
+{
+    const QSizePolicy policy = w->sizePolicy();
+    const auto side = [](QSizePolicy::Policy p, int hint, int minHint) {
+        if (p == QSizePolicy::Ignored)
+            return 0;
+        return (p & QSizePolicy::ShrinkFlag) ? minHint : std::max(hint, minHint);
+    };
+    const QSize hint = w->sizeHint();
+    const QSize minHint = w->minimumSizeHint();
+    QSize s(side(policy.horizontalPolicy(), hint.width(), minHint.width()),
+            side(policy.verticalPolicy(), hint.height(), minHint.height()));
+    s = s.boundedTo(w->maximumSize());
+    if (w->minimumWidth() > 0)
+        s.setWidth(w->minimumWidth());
+    if (w->minimumHeight() > 0)
+        s.setHeight(w->minimumHeight());
+    return s.expandedTo(QSize(0, 0));
+}
+
+// The widgets layout places, through its nested layouts, leaving out the hidden ones.
+void laidOut(const QLayout *layout, QList<QWidget *> &out)
+{
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem *item = layout->itemAt(i);
+        if (QWidget *w = item->widget()) {
+            if (!w->isHidden())
+                out << w;
+        } else if (const QLayout *inner = item->layout()) {
+            laidOut(inner, out);
+        }
+    }
+}
+
+// Down from page, the child that takes most of its parent's least height (or width) in turn,
+// to the one whose own content no longer does.
+const QWidget *biggestPart(const QWidget *page, bool widthwise)
+{
+    const auto along = [widthwise](const QSize &s) { return widthwise ? s.width() : s.height(); };
+    const QWidget *at = page;
+    for (int depth = 0;
+         depth < 16 && at->layout() && !qobject_cast<const QAbstractScrollArea *>(at); ++depth) {
+        QList<QWidget *> parts;
+        laidOut(at->layout(), parts);
+        const QWidget *biggest = nullptr;
+        int most = 0;
+        for (const QWidget *w : std::as_const(parts))
+            if (along(leastSize(w)) > most) {
+                most = along(leastSize(w));
+                biggest = w;
+            }
+        if (!biggest || most * 2 < along(leastSize(at)))
+            break;
+        at = biggest;
+    }
+    return at;
+}
+
+} // namespace
+
+QList<Finding> roomFindings(QStackedWidget *stack, const QSize &room)
+{
+    QList<Finding> out;
+    if (!stack)
+        return out;
+    for (int i = 0; i < stack->count(); ++i) {
+        const QWidget *page = stack->widget(i);
+        const QSize need = leastSize(page);
+        if (need.width() <= room.width() && need.height() <= room.height())
+            continue;
+        const bool widthwise = need.height() <= room.height();
+        const QWidget *part = biggestPart(page, widthwise);
+        QString name = QString::fromLatin1(page->metaObject()->className());
+        if (!page->objectName().isEmpty())
+            name += QLatin1Char('#') + page->objectName();
+        out.append(
+            {QStringLiteral("needs room"),
+             name + (part == page ? QString() : QStringLiteral(": ") + pathOf(part)),
+             QStringLiteral("needs %1x%2, has %3x%4%5")
+                 .arg(need.width())
+                 .arg(need.height())
+                 .arg(room.width())
+                 .arg(room.height())
+                 .arg(stack->currentIndex() == i ? QString()
+                                                 : QStringLiteral(", below the page on show"))});
+    }
     return out;
 }
 

@@ -13,6 +13,8 @@
 
 class Navigator;
 class QLineEdit;
+class QSize;
+class QStackedWidget;
 class QWidget;
 
 namespace walk {
@@ -22,7 +24,7 @@ struct Finding
     QString kind;  // "clipped", "outside", "unpainted", "cut sheet", "low contrast", "covered",
                    // "warning", "not opened", "lost typing", "scroll jump", "no way back",
                    // "back keys", "reload drops rows",
-                   // "rows wider than list"
+                   // "rows wider than list", "window grew", "needs room"
     QString where; // object path or text
     QString detail;
     QString key() const { return kind + QLatin1Char('|') + where; }
@@ -54,8 +56,18 @@ QList<Finding> backFindings(QWidget *page, Navigator *nav, const std::function<v
 // block that showed an answer's rows and then shows the failure alone, an empty list or a spinner,
 // in place of its rows under the not-current notice, is a finding, and so is one whose notice's
 // Try again, failing again, then hides them. The backend is back (down(false)) and the failed
-// blocks tried again before it returns.
+// blocks tried again before it returns. failed, when given, adds what it finds on the page as
+// the failed reloads leave it (their notices on show).
 QList<Finding> reloadFindings(QWidget *page, const std::function<void(bool)> &down,
-                              const std::function<void()> &settle);
+                              const std::function<void()> &settle,
+                              const std::function<QList<Finding>()> &failed = {});
+
+// A window that is not the size it was given (a page made it grow) is a finding.
+QList<Finding> sizeFindings(QWidget *window, const QSize &named);
+
+// Each page of stack, the current one and those left below it, whose minimum size is larger than
+// room (the space the window gives its pages) is a finding naming the page and the widget inside
+// it that makes it so tall or wide.
+QList<Finding> roomFindings(QStackedWidget *stack, const QSize &room);
 
 } // namespace walk

@@ -6,6 +6,7 @@
 //     screen_layout::barOverScrolledPage(this, m_bar, page, [this] { detach(load()); });
 
 #include <QString>
+#include <Qt>
 #include <functional>
 
 class QScrollArea;
@@ -20,5 +21,14 @@ void barOverBody(QWidget *screen, QWidget *bar, QWidget *body);
 // one is given); pulling past the top runs reload. Returns the scroll area.
 QScrollArea *barOverScrolledPage(QWidget *screen, QWidget *bar, QWidget *page,
                                  std::function<void()> reload, const QString &scrollName = {});
+
+// A frameless scroll area holding content at the whole size of its view, or at content's least
+// size where that is more (in either direction), scrolling then. Content that fits is laid out
+// as if it held the view itself: it is never stretched to its preferred height, as a resizable
+// QScrollArea stretches content whose text wraps. The area itself asks for no room and paints
+// no background of its own.
+// With only Qt::Vertical, content always takes the view's width.
+QScrollArea *scrollWhenShort(QWidget *content, QWidget *parent = nullptr,
+                             Qt::Orientations directions = Qt::Horizontal | Qt::Vertical);
 
 } // namespace screen_layout

@@ -179,6 +179,9 @@ LedgerScreen::LedgerScreen(QWidget *parent)
     auto *summary = new QFrame(this);
     summary->setObjectName(QStringLiteral("ledgerSummary"));
     summary->setStyleSheet(QStringLiteral("#ledgerSummary { background: white; }"));
+    // Its cells take the widths of the columns, which follow the window: the summary asks for
+    // no width of its own, or the window could never be made narrower again.
+    summary->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     auto *summaryLayout = new QVBoxLayout(summary);
     summaryLayout->setContentsMargins(0, 4, 0, 4);
     summaryLayout->setSpacing(0);

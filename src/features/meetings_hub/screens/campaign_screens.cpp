@@ -14,6 +14,7 @@
 #include "core/utils/date_utils.h"
 #include "core/widgets/layout_clear.h"
 #include "core/widgets/pull_to_refresh.h"
+#include "core/widgets/screen_layout.h"
 #include "core/widgets/sheet_host.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/loaded_state.h"
@@ -568,7 +569,13 @@ void CrmCampaignDeskView::rebuild()
     m_listPane->setObjectName(QStringLiteral("deskListPane"));
     m_listPane->setAttribute(Qt::WA_StyledBackground);
     m_listPane->setStyleSheet(QStringLiteral("#deskListPane{background:white;}"));
-    auto *lp = new QVBoxLayout(m_listPane);
+    // Where the window is too low for the filters over the list (a failed reload's notices
+    // over them included), the pane scrolls as a whole.
+    auto *paneContent = new QWidget;
+    auto *paneLayout = new QVBoxLayout(m_listPane);
+    paneLayout->setContentsMargins(0, 0, 0, 0);
+    paneLayout->addWidget(screen_layout::scrollWhenShort(paneContent, m_listPane, Qt::Vertical));
+    auto *lp = new QVBoxLayout(paneContent);
     lp->setContentsMargins(0, 0, 0, 0);
     lp->setSpacing(0);
     if (!wide) {

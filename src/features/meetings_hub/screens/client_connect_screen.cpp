@@ -7,6 +7,7 @@
 #include "core/theme/icons.h"
 #include "core/widgets/layout_clear.h"
 #include "core/widgets/pull_to_refresh.h"
+#include "core/widgets/screen_layout.h"
 #include "core/widgets/sheet_host.h"
 #include "core/widgets/loaded_state.h"
 #include "features/meetings/services/crm_meetings_service.h"
@@ -331,7 +332,7 @@ void CrmClientConnectScreen::rebuild()
         return;
     }
     ensureLoader();
-    auto *wrap = new QWidget(host);
+    auto *wrap = new QWidget;
     auto *c = new QVBoxLayout(wrap);
     c->setContentsMargins(16, 12, 16, 16);
     c->setSpacing(12);
@@ -416,7 +417,9 @@ void CrmClientConnectScreen::rebuild()
     }
     row->addWidget(right, 1);
     c->addLayout(row, 1);
-    m_body->addWidget(wrap, 1);
+    // Where the window is too low for the cards over the list (notices over it included), the
+    // whole scrolls.
+    m_body->addWidget(screen_layout::scrollWhenShort(wrap, host), 1);
 }
 
 CrmGapListScreen::CrmGapListScreen(CrmGap gap, QString type, QStringList products,
