@@ -1,10 +1,9 @@
 #include "features/recovery/widgets/recovery_sheet_page.h"
 
-#include "core/widgets/copyable_code.h"
-
 #include "core/navigator.h"
 #include "core/send/send_guard.h"
 #include "core/session/live_state.h"
+#include "core/widgets/copyable_code.h"
 #include "core/widgets/leave_guard.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/retire_widget.h"
