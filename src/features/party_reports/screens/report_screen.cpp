@@ -1,16 +1,17 @@
 #include "features/party_reports/screens/report_screen.h"
 
-#include "core/widgets/pull_to_refresh.h"
 #include "core/async.h"
 #include "core/export/report_export_helper.h"
 #include "core/navigator.h"
 #include "core/screen_openers.h"
 #include "core/theme/icons.h"
+#include "core/theme/theme_tokens.h"
 #include "core/utils/currency_format.h"
 #include "core/utils/date_utils.h"
 #include "core/widgets/compact_filter_bar.h"
 #include "core/widgets/copyable_code.h"
 #include "core/widgets/loaded_state.h"
+#include "core/widgets/pull_to_refresh.h"
 #include "core/widgets/resizable_data_table.h"
 #include "core/widgets/snack_bar.h"
 #include "features/crm_client/services/crm_service.h"
@@ -424,7 +425,8 @@ QWidget *ReportScreen::buildExportBar()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
     const auto button = [&](const QString &name, const QString &icon, const QString &text) {
-        auto *b = new QPushButton(icons::icon(icon, kInk, 16), text, bar);
+        // Filled brand buttons: the icon in the text's colour on the fill.
+        auto *b = new QPushButton(icons::icon(icon, theme::color(theme::onPrimary), 16), text, bar);
         b->setObjectName(name);
         layout->addWidget(b);
         return b;
