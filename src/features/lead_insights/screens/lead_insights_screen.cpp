@@ -50,6 +50,8 @@ namespace {
 const QColor kBrand(0x00, 0x4B, 0x93);
 const QColor kDarkSlate(0x1E, 0x29, 0x3B);
 const QColor kSlate(0x64, 0x74, 0x8B);
+// The least room the range chips keep beside the pickers before they scroll.
+constexpr int kChipsMinWidth = 320;
 
 // The page's side padding: the filters, the figures and the notice over them keep it.
 int sidePadding(bool wide)
@@ -700,17 +702,27 @@ QWidget *LeadInsightsScreen::buildFilterBar(bool wide)
     if (wide) {
         auto *row = new QHBoxLayout;
         row->setSpacing(20);
-        row->addWidget(chipScroll, 1);
+        // The chips take the room they need first; the pickers give up their share, down to
+        // what their faces need, before a chip is cut. Narrower still, the chips scroll.
+        const int chipsWidth = chips->sizeHint().width();
+        chipScroll->setMaximumWidth(chipsWidth);
+        chipScroll->setMinimumWidth(std::min(chipsWidth, kChipsMinWidth));
+        row->addWidget(chipScroll, 1000);
         auto *buttons = new QWidget;
         auto *brow = new QHBoxLayout(buttons);
         brow->setContentsMargins(0, 0, 0, 0);
         brow->setSpacing(8);
-        for (QWidget *p : pickers)
+        int facesWidth = 0;
+        for (QWidget *p : pickers) {
             brow->addWidget(p, 1);
+            facesWidth += p->sizeHint().width() + brow->spacing();
+        }
         if (clear)
             brow->addWidget(clear);
-        buttons->setFixedWidth(168 * int(pickers.size()) + (clear ? 40 : 0));
-        row->addWidget(buttons);
+        const int clearWidth = clear ? 40 : 0;
+        buttons->setMinimumWidth(facesWidth + clearWidth);
+        buttons->setMaximumWidth(std::max(facesWidth, 168 * int(pickers.size())) + clearWidth);
+        row->addWidget(buttons, 1);
         col->addLayout(row);
     } else {
         auto *top = new QHBoxLayout;
