@@ -203,8 +203,8 @@ private slots:
             QVERIFY(!child<QPushButton>(screen, name)->isEnabled());
     }
 
-    // The export buttons are filled with the brand blue: their icons draw light on it, as
-    // their texts do. Read off the icons and the drawn fill.
+    // The export and date buttons are filled with the brand blue: their icons draw light on
+    // it, as their texts do. Read off the icons and the drawn fill.
     void exportIconsShowOnTheirFill()
     {
         norvane::test::AppLookScope look;
@@ -214,7 +214,8 @@ private slots:
                                                                      {"balance", 1250}}}));
         ReportScreen *screen = fx.openReport(party_reports_routes::pendingPayable());
         QVERIFY(screen);
-        for (const char *name : {"reportExportExcel", "reportExportPdf", "reportPrint"}) {
+        for (const char *name :
+             {"reportExportExcel", "reportExportPdf", "reportPrint", "reportFrom", "reportTo"}) {
             auto *b = child<QPushButton>(screen, name);
             QVERIFY(b->isEnabled());
             const QImage icon = b->icon().pixmap(16, 16).toImage();

@@ -388,10 +388,12 @@ void ReportScreen::buildFilterControls()
     } else {
         m_filterControls << captioned(QStringLiteral("Product"), m_productBox, this);
     }
-    m_fromButton = new QPushButton(icons::icon(QStringLiteral("calendar_today"), kMuted, 16),
+    // Filled brand buttons, as the exports: the icon in the text's colour.
+    const QColor onFill = theme::color(theme::onPrimary);
+    m_fromButton = new QPushButton(icons::icon(QStringLiteral("calendar_today"), onFill, 16),
                                    QStringLiteral("From date"), this);
     m_fromButton->setObjectName(QStringLiteral("reportFrom"));
-    m_toButton = new QPushButton(icons::icon(QStringLiteral("calendar_today"), kMuted, 16),
+    m_toButton = new QPushButton(icons::icon(QStringLiteral("calendar_today"), onFill, 16),
                                  QStringLiteral("To date"), this);
     m_toButton->setObjectName(QStringLiteral("reportTo"));
     connect(m_fromButton, &QPushButton::clicked, this, [this] { detach(pickDate(true)); });
