@@ -66,10 +66,12 @@ QCoro::Task<bool> ask(QWidget *context, QString title, QString text, Buttons but
 
 void markDestructive(QPushButton *button)
 {
-    button->setStyleSheet(
-        QStringLiteral("QPushButton { background: %1; color: %2; border: none; "
-                       "border-radius: 8px; padding: 6px 16px; font-weight: 600; }")
-            .arg(theme::css(theme::danger), theme::css(theme::onPrimary)));
+    // Only the colours: the size and shape stay those of every button of the look.
+    const QColor fill = theme::color(theme::danger);
+    button->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: %2; }"
+                                         "QPushButton:hover { background-color: %3; }")
+                              .arg(theme::css(fill), theme::css(theme::onPrimary),
+                                   theme::css(fill.darker(112))));
 }
 
 } // namespace confirm_dialog
