@@ -146,6 +146,79 @@ private slots:
         QVERIFY(failed.findChild<QLabel *>("actionResult")->styleSheet().contains("#b3261e"));
     }
 
+    // A card that waits for the user stands out in its state colour at 55 %; the others have
+    // the hairline. Read off the drawn frame, halfway down its left edge.
+    void actionBorders_data()
+    {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QColor>("border");
+        const auto over = [](QRgb c, qreal a) {
+            const QColor s = QColor::fromRgb(c);
+            return QColor(qRound(s.red() * a + 255 * (1 - a)), qRound(s.green() * a + 255 * (1 - a)),
+                          qRound(s.blue() * a + 255 * (1 - a)));
+        };
+        QTest::newRow("needs your confirm") << "PENDING" << "POST" << over(0xB45309, 0.55);
+        QTest::newRow("sensitive") << "PENDING" << "DELETE" << over(0xB3261E, 0.55);
+        QTest::newRow("done") << "DONE" << "POST" << QColor(0xE2E8F0);
+    }
+    void actionBorders()
+    {
+        QFETCH(QString, status);
+        QFETCH(QString, method);
+        QFETCH(QColor, border);
+        QWidget page;
+        page.setStyleSheet(QStringLiteral("background: white;"));
+        auto *card = new ActionCard(actionWith(status, method), false, {}, &page);
+        card->setGeometry(10, 10, 360, card->heightForWidth(360) > 0 ? card->heightForWidth(360)
+                                                                      : card->sizeHint().height());
+        page.resize(380, card->height() + 20);
+        const QImage shot = page.grab().toImage();
+        const int y = (card->y() + card->height() / 2) * shot.devicePixelRatio();
+        int best = 1000;
+        QColor seen;
+        for (int x = 9; x <= 12; ++x) {
+            const QColor c = shot.pixelColor(x * shot.devicePixelRatio(), y);
+            const int d = qAbs(c.red() - border.red()) + qAbs(c.green() - border.green()) +
+                          qAbs(c.blue() - border.blue());
+            if (d < best) {
+                best = d;
+                seen = c;
+            }
+        }
+        QVERIFY2(best <= 24, qPrintable(seen.name() + QStringLiteral(" for ") + border.name()));
+    }
+
+    // In a narrow bubble the buttons of a draft and of a waiting action wrap onto more lines,
+    // each one whole and inside its card.
+    void narrowButtonsWrap()
+    {
+        const auto check = [](QWidget *card, const QStringList &names, int width) {
+            QWidget page;
+            card->setParent(&page);
+            const int height = card->heightForWidth(width);
+            card->setGeometry(0, 0, width, height > 0 ? height : card->sizeHint().height());
+            page.resize(width, card->height());
+            page.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&page));
+            QList<QPushButton *> buttons;
+            for (const QString &name : names) {
+                auto *b = card->findChild<QPushButton *>(name);
+                QVERIFY2(b && b->isVisible(), qPrintable(name));
+                const QRect r(b->mapTo(card, QPoint(0, 0)), b->size());
+                QVERIFY2(card->rect().contains(r), qPrintable(name));
+                QVERIFY2(b->width() >= b->sizeHint().width(), qPrintable(name));
+                buttons << b;
+            }
+            QVERIFY(buttons.last()->mapTo(card, QPoint(0, 0)).y() >
+                    buttons.first()->mapTo(card, QPoint(0, 0)).y());
+        };
+        const AiDraft draft = AiDraft::fromJson({{"channel", "whatsapp"}, {"text", "Hello there"}});
+        check(new DraftCard(draft, "https://wa.me/1", {}), {"draftCopy", "draftOpen", "draftShare"}, 190);
+        check(new ActionCard(actionWith("PENDING"), false, {}), {"actionConfirm", "actionEdit", "actionCancel"},
+              170);
+    }
+
     void draftHeaders_data()
     {
         QTest::addColumn<QString>("channel");

@@ -1,8 +1,10 @@
+#include "support/app_look.h"
 #include "support/norvane_test.h"
 #include "support/window_fixture.h"
 
 #include "core/async.h"
 #include "core/navigator.h"
+#include "core/theme/theme_tokens.h"
 #include "core/widgets/leave_guard.h"
 #include "core/widgets/sheet_host.h"
 
@@ -152,6 +154,37 @@ private slots:
             QTRY_VERIFY(!m_fx.window->isVisible());
         else
             QTRY_VERIFY(m_fx.nav->pageRoutes().last() != QLatin1String("/form"));
+    }
+
+    // Under the application's look, Discard is drawn red and Keep editing keeps the brand
+    // fill: the two ways out never look alike. Read off the drawn buttons.
+    void discardLooksDestructive()
+    {
+        norvane::test::AppLookScope look;
+        openForm();
+        auto *field = form()->findChild<QLineEdit *>(QStringLiteral("field"));
+        field->setFocus();
+        QTest::keyClicks(field, QStringLiteral("Meera"));
+        leaveBy(QStringLiteral("cancel"));
+        QDialog *asked = question(m_fx.window.get());
+        QVERIFY(asked);
+        const auto fill = [](QPushButton *b) {
+            const QImage shot = b->grab().toImage();
+            // Just inside the left end, halfway down: the fill, clear of the text.
+            return shot.pixelColor(int(6 * shot.devicePixelRatio()),
+                                   int(b->height() / 2 * shot.devicePixelRatio()));
+        };
+        auto *discard = asked->findChild<QPushButton *>(QStringLiteral("leaveGuardDiscard"));
+        auto *keep = asked->findChild<QPushButton *>(QStringLiteral("leaveGuardKeep"));
+        QVERIFY(discard && keep);
+        QTRY_VERIFY(discard->isVisible());
+        const QColor red = theme::color(theme::danger);
+        const QColor drawn = fill(discard);
+        QVERIFY2(qAbs(drawn.red() - red.red()) + qAbs(drawn.green() - red.green()) +
+                         qAbs(drawn.blue() - red.blue()) <= 24,
+                 qPrintable(drawn.name()));
+        QVERIFY2(fill(keep) != drawn, qPrintable(fill(keep).name()));
+        QTest::mouseClick(keep, Qt::LeftButton);
     }
 
     // A saved form goes at once; a session that ended takes the user to the login unasked.

@@ -267,6 +267,34 @@ private slots:
         }
     }
 
+    // Over rows that run edge to edge the notice stands clear of the view's edges, and its
+    // Try again has as much room on its right as the text on its left.
+    void noticeStandsClearOfTheEdges()
+    {
+        auto *rows = new QLabel(QStringLiteral("rows"));
+        LoadedStateView view(rows);
+        view.resize(600, 300);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        view.succeed(view.begin(), 3);
+        view.fail(view.beginReload(), QStringLiteral("Server error (500)"));
+        QCOMPARE(view.phase(), Phase::Stale);
+        QCOMPARE(rows->x(), 0);
+        auto *notice = view.findChild<QWidget *>(QStringLiteral("loadedStateStale"));
+        auto *retry = view.findChild<QPushButton *>(QStringLiteral("loadedStateStaleRetry"));
+        auto *title = view.findChild<QLabel *>(QStringLiteral("loadedStateStaleTitle"));
+        QTRY_VERIFY(notice->isVisible());
+        const QRect box = notice->geometry();
+        QVERIFY2(box.left() >= 8 && view.width() - 1 - box.right() >= 8,
+                 qPrintable(QStringLiteral("%1..%2 of %3").arg(box.left()).arg(box.right()).arg(view.width())));
+        const int before = title->mapTo(notice, QPoint(0, 0)).x();
+        const int after = notice->width() - retry->mapTo(notice, QPoint(retry->width(), 0)).x();
+        QCOMPARE(after, before);
+        // A view whose rows bring their own padding names its own room.
+        view.setNoticeMargins(QMargins(24, 0, 24, 0));
+        QTRY_COMPARE(notice->geometry().left(), 24);
+    }
+
     // The notice's Try again asks for the load; the count of unreadable items of the kept rows
     // stays; a filter in memory leaves the rows not current; a reload that never answers
     // keeps the rows too.

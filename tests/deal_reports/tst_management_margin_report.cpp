@@ -5,6 +5,7 @@
 #include "support/xlsx_reader.h"
 #include "tst_deal_reports_support.h"
 
+#include "core/widgets/copy_cell_delegate.h"
 #include "core/widgets/fit_label.h"
 #include "core/widgets/loaded_state.h"
 #include "features/deal_reports/frame/report_card_list.h"
@@ -16,6 +17,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QTableView>
 
 using namespace deal_reports_test;
 using norvane::test::fakeFileSaver;
@@ -143,6 +145,45 @@ private slots:
         screen->setFilters(f);
         QVERIFY(norvane::test::showsText(screen, QStringLiteral("No deals match these filters")));
         QVERIFY(!screen->findChild<QPushButton *>("marginExport")->isEnabled());
+    }
+
+    // A blank code reads as a grey "-" in the table, with no copy icon, as on the cards.
+    void blankCodesReadAsGreyDash()
+    {
+        auto *screen = openReport(QJsonObject{
+            {"rows", QJsonArray{marginRow("S1", 100, "2026-04-02", {{"buy_code", ""}}),
+                                marginRow("S2", 5, "2026-04-01", {{"sale_code", "  "}})}}});
+        QVERIFY(screen);
+        auto *model = screen->findChild<ReportRowsModel *>();
+        auto *view = screen->findChild<QWidget *>("marginTable")->findChild<QTableView *>();
+        QVERIFY(view);
+        QTRY_VERIFY(view->isVisible());
+        const QImage shot = view->viewport()->grab().toImage();
+        const QColor faint = report_look::color(report_look::faint);
+        for (const auto &[row, column] : {std::pair{0, 2}, std::pair{1, 3}}) {
+            const QModelIndex cell = model->index(row, column);
+            QCOMPARE(cell.data().toString(), QStringLiteral("-"));
+            QVERIFY(!cell.data(copy_cell::ValueRole).isValid());
+            QCOMPARE(cell.data(Qt::ForegroundRole).value<QColor>(), faint);
+            // Drawn: something in the cell, nothing darker than the grey of the dash.
+            const QRect r = view->visualRect(cell).adjusted(1, 1, -2, -2);
+            int darkest = 255;
+            QColor ink;
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                for (int x = r.left(); x <= r.right(); ++x) {
+                    const QColor c = shot.pixelColor(x * shot.devicePixelRatio(),
+                                                     y * shot.devicePixelRatio());
+                    if (qGray(c.rgb()) < darkest) {
+                        darkest = qGray(c.rgb());
+                        ink = c;
+                    }
+                }
+            QVERIFY2(darkest < 225 && darkest >= qGray(faint.rgb()) - 12,
+                     qPrintable(QStringLiteral("%1,%2: %3").arg(row).arg(column).arg(ink.name())));
+        }
+        // The codes present keep their copy value.
+        QCOMPARE(model->index(0, 3).data(copy_cell::ValueRole).toString(), QStringLiteral("S1"));
+        QCOMPARE(model->index(1, 2).data(copy_cell::ValueRole).toString(), QStringLiteral("BUY-S2"));
     }
 
     // Below 900 px every row in view is a card, all in one list (none dropped after the first

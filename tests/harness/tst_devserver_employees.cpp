@@ -54,6 +54,15 @@ private slots:
             future = future || (row.value("status") == "RESIGNED" && row.value("last_working_day").isString());
             const QJsonObject rec = get("root.admin", QStringLiteral("/api/hrms/employees/%1/").arg(row.value("id").toInteger())).object();
             QCOMPARE(rec.value("full_name"), row.value("full_name"));
+            // An exit on record carries its notice, as the offboarding sends it.
+            if (rec.value("last_working_day").isString()) {
+                const QString who = rec.value("full_name").toString();
+                QVERIFY2(QDate::fromString(rec.value("notice_start_date").toString().left(10),
+                                           Qt::ISODate)
+                             .isValid(),
+                         qPrintable(who));
+                QVERIFY2(rec.value("notice_period_days").isDouble(), qPrintable(who));
+            }
         }
         QCOMPARE(statuses, (QSet<QString>{"ACTIVE", "ON_LEAVE", "RESIGNED", "TERMINATED"}));
         QVERIFY(future);

@@ -360,6 +360,51 @@ private slots:
         QCOMPARE(m_screen->from(), QDate(2024, 3, 7));
     }
 
+    // Beside four pickers, in the room a 1280 window leaves beside the rail, every range chip
+    // shows whole, "All Time" too, also once a filter adds the clear button.
+    void rangeChipsShowWholeBesideThePickers_data()
+    {
+        QTest::addColumn<bool>("filtered");
+        QTest::newRow("no filter") << false;
+        QTest::newRow("a source picked") << true;
+    }
+    void rangeChipsShowWholeBesideThePickers()
+    {
+        QFETCH(bool, filtered);
+        const norvane::test::AppLookScope look;
+        QJsonObject five = answer(leads(3));
+        QJsonObject options = five["options"].toObject();
+        options["ranges"] = optionList({{"TODAY", "Today"}, {"WEEK", "This Week"}, {"MONTH", "This Month"},
+                                        {"CUSTOM", "Custom Range"}, {"ALL", "All Time"}});
+        five["options"] = options;
+        m_backend->on("GET", kInsightsApi, FakeBackend::json(200, five));
+        open();
+        m_screen->resize(1180, 720);
+        SETTLE();
+        if (filtered) {
+            m_screen->replaceSources({QStringLiteral("web")});
+            SETTLE();
+            QTRY_VERIFY(anyShown(m_screen.get(), "insightsClearFilters"));
+        }
+        QTRY_VERIFY(anyShown(m_screen.get(), "insightsPicker_User"));
+        QStringList seen;
+        for (QWidget *chip : m_screen->findChildren<QWidget *>()) {
+            if (!chip->isVisible() || !chip->objectName().startsWith(QLatin1String("rangeChip_")))
+                continue;
+            seen << chip->objectName();
+            auto *viewport = chip->parentWidget()->parentWidget();
+            const QRect inView(chip->mapTo(viewport, QPoint(0, 0)), chip->size());
+            QVERIFY2(viewport->rect().contains(inView),
+                     qPrintable(QStringLiteral("%1 at %2..%3 of %4").arg(chip->objectName())
+                                    .arg(inView.left()).arg(inView.right()).arg(viewport->width())));
+        }
+        QVERIFY2(seen.contains(QStringLiteral("rangeChip_ALL")) && seen.size() == 5,
+                 qPrintable(seen.join(' ')));
+        for (QWidget *w : m_screen->findChildren<QWidget *>())
+            if (w->isVisible() && w->objectName().startsWith(QLatin1String("insightsPicker_")))
+                QVERIFY2(w->width() >= w->sizeHint().width(), qPrintable(w->objectName()));
+    }
+
     // "Custom Range" opens the one range dialog on the last 29 days, from 1 January 2018 to the
     // end of next year; its two days are sent.
     void customRangeOpensTheRangeDialog()

@@ -11,6 +11,7 @@
 #include "core/utils/date_utils.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/time_picker_dialog.h"
+#include "core/widgets/date_pick_dialog.h"
 #include "features/lead_list/services/follow_up_service.h"
 #include "features/lead_list/services/lead_list_cache.h"
 #include "features/lead_list/services/lead_list_state.h"
@@ -167,10 +168,10 @@ class TstFollowUpModal : public QObject
     void pickDay(FollowUpModal *modal, const QDate &day)
     {
         click(picker(modal, DatePicker));
-        QDialog *dialog = waitForDialog(QStringLiteral("followUpDateDialog"));
+        QDialog *dialog = waitForDialog(QStringLiteral("datePickDialog"));
         QVERIFY(dialog);
-        child<QCalendarWidget>(dialog, "followUpCalendar")->setSelectedDate(day);
-        click(dialog, QStringLiteral("followUpDateOk"));
+        child<QCalendarWidget>(dialog, "datePickerCalendar")->setSelectedDate(day);
+        click(dialog, QStringLiteral("datePickerOk"));
         QVERIFY(waitUntil([modal, day] { return modal->selectedDate() == day; }));
     }
 
@@ -291,14 +292,18 @@ private slots:
             auto *modal = new FollowUpModal(leadSeven());
             QCoro::Task<QVariant> shown = open(modal);
             click(picker(modal, DatePicker));
-            QDialog *dialog = waitForDialog(QStringLiteral("followUpDateDialog"));
+            // The one date picker, its Cancel and OK plain words.
+            auto *dialog = qobject_cast<DatePickDialog *>(waitForDialog(QStringLiteral("datePickDialog")));
             QVERIFY(dialog);
-            auto *calendar = child<QCalendarWidget>(dialog, "followUpCalendar");
+            QCOMPARE(child<QPushButton>(dialog, "datePickerOk")->text(), QStringLiteral("OK"));
+            QCOMPARE(child<QPushButton>(dialog, "datePickerCancel")->text(), QStringLiteral("Cancel"));
+            QVERIFY(child<QPushButton>(dialog, "datePickerOk")->icon().isNull());
+            auto *calendar = child<QCalendarWidget>(dialog, "datePickerCalendar");
             QCOMPARE(calendar->minimumDate(), date_utils::todayIst());
             QCOMPARE(calendar->maximumDate(), QDate(2100, 1, 1));
             QCOMPARE(calendar->selectedDate(), date_utils::todayIst());
-            click(dialog, QStringLiteral("followUpDateCancel"));
-            QVERIFY(waitUntil([] { return !norvane::test::openDialog("followUpDateDialog"); }));
+            click(dialog, QStringLiteral("datePickerCancel"));
+            QVERIFY(waitUntil([] { return !norvane::test::openDialog("datePickDialog"); }));
             QVERIFY(!modal->selectedDate());
             modal->finish();
             await(std::move(shown));

@@ -21,6 +21,7 @@
 
 #include <QDialog>
 #include <QJsonArray>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QTableView>
@@ -154,6 +155,45 @@ private slots:
             detach(screen->editAllocation(record(11, "Asha", 1)["balances"].toArray()[0].toObject()));
             QVERIFY(!openDialog("allocationDialog"));
         }
+    }
+
+    // A year of two quota types: each balance reads as its figure over "left", centred on
+    // each other, and the totals line ends in the balance on one line.
+    void yearBalancesReadWhole()
+    {
+        auto *screen = openWith({"hrms_leave_view"});
+        QJsonObject year = record(11, "Asha Rao", 1);
+        QJsonArray balances = year["balances"].toArray();
+        balances.append(QJsonObject{{"leave_type", 2}, {"leave_type_name", "Sick Leave"},
+                                    {"allocated", 6}, {"used", 5}, {"balance", 1}});
+        year["balances"] = balances;
+        m_backend->on("GET", recordPath(11), FakeBackend::json(200, year));
+        QSignalSpy loaded(screen, &LeaveRecordsScreen::recordLoaded);
+        screen->pick(employees().at(0).toObject());
+        QVERIFY(loaded.wait(15000));
+        const auto shown = [screen](const QString &text) {
+            QLabel *found = nullptr;
+            for (QLabel *l : screen->findChildren<QLabel *>())
+                if (l->isVisible() && l->text() == text)
+                    found = l;
+            return found;
+        };
+        const auto oneLine = [](QLabel *l) {
+            return l->height() < 2 * l->fontMetrics().lineSpacing() &&
+                   l->width() >= l->fontMetrics().horizontalAdvance(l->text());
+        };
+        QLabel *days = nullptr;
+        QTRY_VERIFY((days = shown(QStringLiteral("7"))));
+        QLabel *word = days->parentWidget()->findChild<QLabel *>("balanceLeftWord");
+        QVERIFY(word && word->text() == QStringLiteral("left"));
+        QVERIFY(!days->wordWrap() && oneLine(days));
+        const int daysMiddle = days->mapTo(screen, days->rect().center()).x();
+        const int wordMiddle = word->mapTo(screen, word->rect().center()).x();
+        QVERIFY2(qAbs(daysMiddle - wordMiddle) <= 2,
+                 qPrintable(QStringLiteral("%1 vs %2").arg(daysMiddle).arg(wordMiddle)));
+        QLabel *total = shown(QStringLiteral("8 left"));
+        QVERIFY(total);
+        QTRY_VERIFY2(oneLine(total), qPrintable(QStringLiteral("%1 x %2").arg(total->width()).arg(total->height())));
     }
 
     void lateRecordOfAnotherEmployeeIsDropped()

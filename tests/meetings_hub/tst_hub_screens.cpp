@@ -308,7 +308,8 @@ private slots:
         QCOMPARE(crmDateGroupLabel(QDateTime(QDate(2026, 3, 9), QTime(18, 0), Qt::UTC), tenth), QStringLiteral("Yesterday"));
     }
 
-    // Meeting and entry times are India's on a machine far from India: 05:00 UTC is 10:30 am.
+    // Meeting and entry times are India's on a machine far from India, written as every list
+    // writes them: 05:00 UTC is 10:30 AM.
     void timesShowInIndiaTime()
     {
         norvane::test::MachineZone zone;
@@ -336,9 +337,9 @@ private slots:
         for (const QLabel *l : std::as_const(whens))
             texts << l->text();
         texts.sort();
-        QCOMPARE(texts, (QStringList{"5 Mar, 10:30 am · started 10:40 am", "Thu, 5 Mar 2026, 10:30 am"}));
-        QVERIFY(showsText(page, "5 Mar 2026, 10:30 am"));
-        QVERIFY(showsText(page, "5 Mar 2026, 10:15 pm"));
+        QCOMPARE(texts, (QStringList{"5 Mar, 10:30 AM · started 10:40 AM", "Thu, 5 Mar 2026, 10:30 AM"}));
+        QVERIFY(showsText(page, "5 Mar 2026, 10:30 AM"));
+        QVERIFY(showsText(page, "5 Mar 2026, 10:15 PM"));
     }
 
     // A directory row's date is the India day of the moment; a zone-less time is India's.

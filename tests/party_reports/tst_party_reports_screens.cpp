@@ -1,3 +1,4 @@
+#include "support/app_look.h"
 #include "support/norvane_test.h"
 #include "tst_party_reports_support.h"
 
@@ -200,6 +201,40 @@ private slots:
         QCOMPARE(labelText(screen, "reportTotal"), QStringLiteral("₹0.00"));
         for (const char *name : {"reportExportExcel", "reportExportPdf", "reportPrint"})
             QVERIFY(!child<QPushButton>(screen, name)->isEnabled());
+    }
+
+    // The export and date buttons are filled with the brand blue: their icons draw light on
+    // it, as their texts do. Read off the icons and the drawn fill.
+    void exportIconsShowOnTheirFill()
+    {
+        norvane::test::AppLookScope look;
+        fx.setUp();
+        fx.backend->on("GET", kPayable,
+                       FakeBackend::json(200, QJsonArray{QJsonObject{{"vendor_name", "Orbit"},
+                                                                     {"balance", 1250}}}));
+        ReportScreen *screen = fx.openReport(party_reports_routes::pendingPayable());
+        QVERIFY(screen);
+        for (const char *name :
+             {"reportExportExcel", "reportExportPdf", "reportPrint", "reportFrom", "reportTo"}) {
+            auto *b = child<QPushButton>(screen, name);
+            QVERIFY(b->isEnabled());
+            const QImage icon = b->icon().pixmap(16, 16).toImage();
+            int drawn = 0, dark = 0;
+            for (int y = 0; y < icon.height(); ++y)
+                for (int x = 0; x < icon.width(); ++x) {
+                    const QColor c = icon.pixelColor(x, y);
+                    if (c.alpha() < 200)
+                        continue;
+                    ++drawn;
+                    if (qGray(c.rgb()) < 160)
+                        ++dark;
+                }
+            QVERIFY2(drawn > 0 && dark == 0, name);
+            const QImage shot = b->grab().toImage();
+            const QColor fill = shot.pixelColor(int(4 * shot.devicePixelRatio()),
+                                                int(b->height() / 2 * shot.devicePixelRatio()));
+            QVERIFY2(qGray(fill.rgb()) < 120, qPrintable(fill.name()));
+        }
     }
 
     // Associate "From" labels: exact codes only.

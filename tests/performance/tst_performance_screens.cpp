@@ -568,6 +568,15 @@ private slots:
         QVERIFY(m_backend->waitForRequests("GET", hrms("/goals/me/"), 1));
         QVERIFY(waitUntil([&] { return !goals->isLoading(); }));
         QTRY_VERIFY(showsText(goals, "Goals your manager sets for FY 2025 appear here."));
+        // The empty text takes the width it has: one line here, never a narrow column.
+        QLabel *emptyText = nullptr;
+        for (QLabel *l : goals->findChildren<QLabel *>("wfEmptyText"))
+            if (l->isVisible())
+                emptyText = l;
+        QVERIFY(emptyText);
+        QTRY_VERIFY2(emptyText->width() > 300 &&
+                         emptyText->height() < 2 * emptyText->fontMetrics().lineSpacing(),
+                     qPrintable(QStringLiteral("%1 x %2").arg(emptyText->width()).arg(emptyText->height())));
 
         // No cycles: no picker, nothing asked for a cycle, the empty views say so.
         m_fx.reset();

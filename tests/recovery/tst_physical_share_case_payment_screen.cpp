@@ -5,6 +5,7 @@
 #include "support/widget_helpers.h"
 #include "support/window_fixture.h"
 
+#include "core/widgets/copyable_code.h"
 #include "core/widgets/error_retry_block.h"
 #include "features/recovery/recovery_routes.h"
 #include "features/recovery/screens/physical_share_case_payment_screen.h"
@@ -14,7 +15,9 @@
 #include "features/sheet_kit/widgets/recovery_toggle.h"
 #include "features/shell/models/notification_routes.h"
 
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QDialog>
 #include <QJsonArray>
 #include <QLabel>
@@ -22,6 +25,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 
 using norvane::test::child;
 using norvane::test::click;
@@ -405,6 +409,20 @@ private slots:
         QDialog *done = waitForDialog("caseSubmitted");
         QVERIFY(done);
         QVERIFY(norvane::test::showsText(done, "Sent for approval again"));
+        // Each code's Copy is the one copy button, named after its code.
+        const QList<QToolButton *> copies = done->findChildren<QToolButton *>("submittedCopy");
+        QCOMPARE(copies.size(), 2);
+        QStringList labels;
+        for (QToolButton *b : copies) {
+            auto *shared = qobject_cast<CopyCodeButton *>(b);
+            QVERIFY2(shared, "a copy button of its own");
+            QVERIFY(!shared->styleSheet().isEmpty());
+            labels << shared->copyLabel() + QLatin1Char('=') + shared->value();
+        }
+        QCOMPARE(labels.first(), QStringLiteral("Deal Code=RS-9"));
+        QGuiApplication::clipboard()->clear();
+        click(copies.first());
+        QTRY_COMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("RS-9"));
         const QJsonObject body =
             rig.backend->requests("POST", kCasePath + "4/case-payment/").first().json().toObject();
         QVERIFY(!body.contains("approval_mode") && !body.contains("third_approver"));

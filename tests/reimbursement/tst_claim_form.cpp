@@ -8,6 +8,7 @@
 #include "core/net/net.h"
 #include "core/widgets/date_pick_dialog.h"
 #include "core/widgets/searchable_dropdown.h"
+#include "core/widgets/snack_bar.h"
 #include "features/reimbursement/models/claim_rules.h"
 #include "features/reimbursement/screens/claim_form_screen.h"
 
@@ -345,6 +346,27 @@ private slots:
         click(form, "claimSaveDraft");
         QVERIFY(m_fx.waitForSnack("Enter the GST as an amount of 0 or more"));
         QCOMPARE(m_backend->requests("POST", api("/")).size(), 0);
+    }
+
+    // A failure message stands above the footer, never over Cancel, Save draft or Submit.
+    void failureMessageLeavesTheFooterFree()
+    {
+        auto *form = open();
+        QVERIFY(form);
+        click(form, "claimSubmit"); // nothing filled in: refused with a message
+        QVERIFY(waitUntil([form] { return SnackBar::current(form) != nullptr; }));
+        SnackBar *snack = SnackBar::current(form);
+        QTRY_VERIFY(snack->isVisible());
+        QWidget *window = snack->parentWidget();
+        const QRect message = snack->geometry();
+        for (const char *name : {"claimActionBar", "claimCancel", "claimSaveDraft", "claimSubmit"}) {
+            auto *w = form->findChild<QWidget *>(QLatin1String(name));
+            QVERIFY2(w && w->isVisible(), name);
+            const QRect box(w->mapTo(window, QPoint(0, 0)), w->size());
+            QVERIFY2(!message.intersects(box),
+                     qPrintable(QStringLiteral("%1 under the message").arg(QLatin1String(name))));
+        }
+        QVERIFY(message.top() >= 0);
     }
 
     // An executable is refused before anything is sent, with the rule shown.

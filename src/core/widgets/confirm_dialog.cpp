@@ -1,5 +1,6 @@
 #include "core/widgets/confirm_dialog.h"
 
+#include "core/theme/theme_css.h"
 #include "core/theme/theme_tokens.h"
 #include "core/widgets/dialog_run.h"
 
@@ -43,8 +44,7 @@ QCoro::Task<bool> ask(QWidget *context, QString title, QString text, Buttons but
     auto *ok = new QPushButton(buttons.confirmLabel, dialog);
     ok->setObjectName(QStringLiteral("confirmOk"));
     if (buttons.destructive)
-        ok->setStyleSheet(QStringLiteral("QPushButton { background: #DC2626; color: white; border: none; "
-                                         "border-radius: 8px; padding: 6px 16px; font-weight: 600; }"));
+        markDestructive(ok);
     ok->setDefault(true);
     QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
     QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
@@ -61,7 +61,17 @@ QCoro::Task<bool> ask(QWidget *context, QString title, QString text, Buttons but
     const int result = co_await std::move(running);
     if (dialog)
         dialog->deleteLater();
-    co_return result == QDialog::Accepted && guard;
+    co_return result == QDialog::Accepted &&guard;
+}
+
+void markDestructive(QPushButton *button)
+{
+    // Only the colours: the size and shape stay those of every button of the look.
+    const QColor fill = theme::color(theme::danger);
+    button->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: %2; }"
+                                         "QPushButton:hover { background-color: %3; }")
+                              .arg(theme::css(fill), theme::css(theme::onPrimary),
+                                   theme::css(fill.darker(112))));
 }
 
 } // namespace confirm_dialog

@@ -6,6 +6,7 @@
 #include <QString>
 #include <qcoro/qcorotask.h>
 
+class QPushButton;
 class QWidget;
 
 namespace confirm_dialog {
@@ -21,5 +22,8 @@ struct Buttons
     bool destructive = false;
 };
 QCoro::Task<bool> ask(QWidget *context, QString title, QString text, Buttons buttons);
+
+// The one look of a button that throws something away (Delete, Discard): filled red.
+void markDestructive(QPushButton *button);
 
 } // namespace confirm_dialog

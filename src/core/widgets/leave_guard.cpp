@@ -2,6 +2,7 @@
 
 #include "core/async.h"
 #include "core/navigator.h"
+#include "core/widgets/confirm_dialog.h"
 #include "core/widgets/sheet_host.h"
 
 #include <QAbstractButton>
@@ -71,9 +72,10 @@ QCoro::Task<bool> askDiscard(QWidget *near, QString question = {}, QString title
     QPushButton *keep =
         buttons->addButton(QStringLiteral("Keep editing"), QDialogButtonBox::RejectRole);
     keep->setObjectName(QStringLiteral("leaveGuardKeep"));
-    QPushButton *discard =
-        buttons->addButton(discardLabel, QDialogButtonBox::DestructiveRole);
+    QPushButton *discard = buttons->addButton(discardLabel, QDialogButtonBox::DestructiveRole);
     discard->setObjectName(QStringLiteral("leaveGuardDiscard"));
+    // What throws the typed input away never looks like the way back to it.
+    confirm_dialog::markDestructive(discard);
     QObject::connect(keep, &QPushButton::clicked, dialog, &QDialog::reject);
     QObject::connect(discard, &QPushButton::clicked, dialog, &QDialog::accept);
     keep->setDefault(true);
@@ -240,7 +242,8 @@ QCoro::Task<bool> LeaveGuard::confirm()
         co_return false;
     QPointer<LeaveGuard> self(this);
     m_asking = true;
-    const bool discard = co_await askDiscard(m_form, m_questionText, m_questionTitle, m_discardLabel);
+    const bool discard =
+        co_await askDiscard(m_form, m_questionText, m_questionTitle, m_discardLabel);
     if (!self)
         co_return discard;
     m_asking = false;

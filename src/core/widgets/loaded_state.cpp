@@ -16,7 +16,8 @@
 #include <QVBoxLayout>
 
 LoadedStateView::LoadedStateView(QWidget *content, QWidget *parent)
-    : QWidget(parent), m_content(content)
+    : QWidget(parent), m_content(content),
+      m_noticeMargins(tokens::spacingM, tokens::spacingS, tokens::spacingM, tokens::spacingS)
 {
     setObjectName(QStringLiteral("loadedState"));
     // The skipped count stands above the pages: shown with the rows and with an empty answer
@@ -89,7 +90,7 @@ void LoadedStateView::makeStaleNotice()
                        "#loadedStateStale QLabel { color: %2; }")
             .arg(theme::css(tokens::snackWarning), theme::css(tokens::textOnWarning)));
     auto *notice = new QHBoxLayout(m_staleNotice);
-    notice->setContentsMargins(tokens::spacingM, tokens::spacingS, tokens::spacingS,
+    notice->setContentsMargins(tokens::spacingM, tokens::spacingS, tokens::spacingM,
                                tokens::spacingS);
     notice->setSpacing(tokens::spacingM);
     auto *texts = new QVBoxLayout;

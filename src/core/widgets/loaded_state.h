@@ -76,8 +76,9 @@ public:
     // queue whose every load animates); when it fails the rows come back under the notice.
     // Off by default: a reload keeps its rows on show.
     void setReloadShowsLoading(bool on);
-    // The room around the notice over rows not current (none by default): a view whose rows
-    // bring their own side padding keeps the notice as far in from the page's edges.
+    // The room around the notice over rows not current: by default it stands clear of the
+    // view's edges (rows that run edge to edge); a view whose rows bring their own side
+    // padding keeps the notice as far in from the page's edges.
     void setNoticeMargins(const QMargins &margins);
     // A view of one record: a failed reload whose answer is 404 (the record is gone) shows the
     // failure alone, never the record under the notice. Off by default: a list's route that

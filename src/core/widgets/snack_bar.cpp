@@ -11,8 +11,12 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
+
+// The property of a foot bar a message stands above.
+constexpr char kKeepClear[] = "snackBarKeepsClear";
 const QString kObjectName = QStringLiteral("snackBar");
 const QString kWaitingName = QStringLiteral("snackBarWaiting");
 } // namespace
@@ -241,8 +245,24 @@ void SnackBar::place()
                                                : layout()->sizeHint().height();
     height = qMax(height, layout()->minimumSize().height());
     const int x = (window->width() - width) / 2;
-    const int y = m_options.position == Position::Top ? margin : window->height() - margin - height;
+    int y = m_options.position == Position::Top ? margin : window->height() - margin - height;
+    if (m_options.position == Position::Bottom) {
+        // Above a page's foot bar on show rather than over its buttons.
+        for (const QWidget *bar : window->findChildren<QWidget *>()) {
+            if (!bar->property(kKeepClear).toBool() || !bar->isVisible())
+                continue;
+            const QRect box(bar->mapTo(window, QPoint(0, 0)), bar->size());
+            if (box.intersects(QRect(x, y, width, height)))
+                y = std::max(margin, std::min(y, box.top() - margin / 2 - height));
+        }
+    }
     setGeometry(x, y, width, height);
+}
+
+void SnackBar::keepClear(QWidget *bar)
+{
+    if (bar)
+        bar->setProperty(kKeepClear, true);
 }
 
 void SnackBar::paintEvent(QPaintEvent *)

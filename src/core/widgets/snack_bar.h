@@ -59,6 +59,9 @@ public:
     static void hideCurrent(const QWidget *anchor);
     // Closes every snack bar of the application.
     static void hideAll();
+    // A bar at the foot of a page (a form's Cancel / Save row): a message at the bottom of
+    // the window stands above it while it is on show, never over its buttons.
+    static void keepClear(QWidget *bar);
 
     QString text() const;
     Kind kind() const { return m_options.kind; }

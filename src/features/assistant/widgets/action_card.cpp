@@ -1,6 +1,7 @@
 #include "features/assistant/widgets/action_card.h"
 
 #include "core/theme/icons.h"
+#include "features/assistant/widgets/card_look.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/spinner.h"
 #include "core/widgets/wrapped_label.h"
@@ -14,11 +15,12 @@
 
 namespace {
 
-const QColor kActionGreen(0x00, 0xB8, 0x53);
-const QColor kActionRed(0xB3, 0x26, 0x1E);
-const QColor kActionAmber(0xB4, 0x53, 0x09);
-const QColor kActionBlue(0x00, 0x4B, 0x93);
-const QColor kActionSlate(0x64, 0x74, 0x8B);
+const QColor kActionGreen = QColor::fromRgba(card_look::green);
+const QColor kActionRed = QColor::fromRgba(card_look::red);
+const QColor kActionAmber = QColor::fromRgba(card_look::amber);
+const QColor kActionBlue = QColor::fromRgba(card_look::blue);
+const QColor kActionSlate = QColor::fromRgba(card_look::slate);
+const QColor kActionInk = QColor::fromRgba(card_look::ink);
 constexpr int kMaxChips = 8;
 constexpr int kShortLength = 60;
 
@@ -29,11 +31,6 @@ QString actionValueText(const QJsonValue &v)
     if (v.isObject())
         return QString::fromUtf8(QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact));
     return {};
-}
-
-QString actionRgba(const QColor &c, double opacity)
-{
-    return QStringLiteral("actionRgba(%1, %2, %3, %4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(opacity);
 }
 
 QLabel *actionIconLabel(const QString &name, const QColor &color, int size, QWidget *parent)
@@ -51,10 +48,7 @@ QPushButton *actionTextButton(const QString &text, const QString &icon, const QC
     b->setCursor(Qt::PointingHandCursor);
     if (!icon.isEmpty())
         b->setIcon(icons::icon(icon, ink, 15));
-    b->setStyleSheet(QStringLiteral("QPushButton { padding: 4px 8px; border: none; background: transparent; "
-                                    "color: %1; font-size: 12px; font-weight: 600; }"
-                                    "QPushButton:hover { background: #F1F5F9; border-radius: 6px; }")
-                         .arg(ink.name()));
+    b->setStyleSheet(card_look::textButton(ink, 12, 600));
     return b;
 }
 
@@ -138,9 +132,7 @@ ActionCard::ActionCard(const AiAction &action, bool busy, Callbacks callbacks, Q
     const State state = stateOf(action);
     const bool pending = action.isPending();
     setProperty("state", state.label);
-    setStyleSheet(QStringLiteral("#actionCard { background: white; border: %1px solid %2; border-radius: 12px; }")
-                      .arg(pending ? QStringLiteral("1.2") : QStringLiteral("1"),
-                           pending ? actionRgba(state.color, 0.55) : QStringLiteral("#E2E8F0")));
+    setStyleSheet(card_look::actionFrame(state.color, pending));
     auto *v = new QVBoxLayout(this);
     v->setContentsMargins(12, 10, 12, 0);
     v->setSpacing(0);
@@ -152,11 +144,11 @@ ActionCard::ActionCard(const AiAction &action, bool busy, Callbacks callbacks, Q
     head->addWidget(icon, 0, Qt::AlignTop);
     auto *titles = new QVBoxLayout;
     titles->setSpacing(2);
-    auto *title = wrappedLabel(action.title, QStringLiteral("color: #1E293B; font-size: 13.5px; font-weight: 700;"), QStringLiteral("actionTitle"), this);
+    auto *title = wrappedLabel(action.title, card_look::text(kActionInk, 13.5, 700), QStringLiteral("actionTitle"), this);
     titles->addWidget(title);
     auto *label = new QLabel(state.label, this);
     label->setObjectName(QStringLiteral("actionState"));
-    label->setStyleSheet(QStringLiteral("color: %1; font-size: 10.5px; font-weight: 700;").arg(state.color.name()));
+    label->setStyleSheet(card_look::text(state.color, 10.5, 700));
     titles->addWidget(label);
     head->addLayout(titles, 1);
     v->addLayout(head);
@@ -169,7 +161,7 @@ ActionCard::ActionCard(const AiAction &action, bool busy, Callbacks callbacks, Q
         v->addLayout(row);
     };
     if (!action.summary.isEmpty()) {
-        auto *summary = wrappedLabel(action.summary, QStringLiteral("color: #1E293B; font-size: 12.5px;"), QStringLiteral("actionSummary"), this);
+        auto *summary = wrappedLabel(action.summary, card_look::text(kActionInk, 12.5), QStringLiteral("actionSummary"), this);
         indented(summary, 6);
     }
     const QStringList chipTexts = chips(action.body, action.bodyKeys);
@@ -181,40 +173,38 @@ ActionCard::ActionCard(const AiAction &action, bool busy, Callbacks callbacks, Q
             auto *chip = new QLabel(text, holder);
             chip->setObjectName(QStringLiteral("actionChip"));
             chip->setTextFormat(Qt::PlainText);
-            chip->setStyleSheet(QStringLiteral("color: #1E293B; font-size: 11px; background: #F8F9FA; "
-                                               "border: 1px solid #E2E8F0; border-radius: 6px; padding: 3px 7px;"));
+            chip->setStyleSheet(card_look::chip());
             flow->addWidget(chip);
         }
         indented(holder, 8);
     }
     if (!pending && !action.resultMessage.isEmpty()) {
         auto *result = wrappedLabel(action.resultMessage, {}, QStringLiteral("actionResult"), this);
-        result->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;")
-                                  .arg((action.isFailed() ? kActionRed : kActionSlate).name()));
+        result->setStyleSheet(card_look::text(action.isFailed() ? kActionRed : kActionSlate, 12));
         indented(result, 8);
     }
     v->addSpacing(8);
     if (pending) {
-        auto *controls = new QHBoxLayout;
-        controls->setContentsMargins(18, 0, 0, 8);
-        controls->setSpacing(4);
+        // A wrapping row, so that a narrow bubble keeps every button whole.
+        auto *holder = new QWidget(this);
+        holder->setObjectName(QStringLiteral("actionControls"));
+        auto *controls = new FlowLayout(holder, 4, 4);
+        controls->setContentsMargins(0, 0, 0, 0);
         if (busy) {
-            auto *spinner = new Spinner(18, 2, kActionBlue, this);
+            auto *spinner = new Spinner(18, 2, kActionBlue, holder);
             spinner->setObjectName(QStringLiteral("actionSpinner"));
             controls->addWidget(spinner);
         } else {
             const QColor fill = action.isHighRisk() ? kActionRed : kActionBlue;
-            auto *ok = new QPushButton(QStringLiteral("Confirm"), this);
+            auto *ok = new QPushButton(QStringLiteral("Confirm"), holder);
             ok->setObjectName(QStringLiteral("actionConfirm"));
             ok->setCursor(Qt::PointingHandCursor);
             ok->setIcon(icons::icon(QStringLiteral("check"), Qt::white, 15));
             ok->setProperty("fill", fill.name());
-            ok->setStyleSheet(QStringLiteral("QPushButton { padding: 4px 12px; border: none; border-radius: 6px; "
-                                             "background: %1; color: white; font-size: 12px; font-weight: 600; }")
-                                  .arg(fill.name()));
-            QPushButton *edit = actionTextButton(QStringLiteral("Edit"), QStringLiteral("edit"), kActionBlue, this);
+            ok->setStyleSheet(card_look::fillButton(fill));
+            QPushButton *edit = actionTextButton(QStringLiteral("Edit"), QStringLiteral("edit"), kActionBlue, holder);
             edit->setObjectName(QStringLiteral("actionEdit"));
-            QPushButton *cancel = actionTextButton(QStringLiteral("Cancel"), {}, kActionSlate, this);
+            QPushButton *cancel = actionTextButton(QStringLiteral("Cancel"), {}, kActionSlate, holder);
             cancel->setObjectName(QStringLiteral("actionCancel"));
             connect(ok, &QPushButton::clicked, this, [f = callbacks.onConfirm] { if (f) f(); });
             connect(edit, &QPushButton::clicked, this, [f = callbacks.onEdit] { if (f) f(); });
@@ -223,7 +213,9 @@ ActionCard::ActionCard(const AiAction &action, bool busy, Callbacks callbacks, Q
             controls->addWidget(edit);
             controls->addWidget(cancel);
         }
-        controls->addStretch(1);
-        v->addLayout(controls);
+        auto *row = new QHBoxLayout;
+        row->setContentsMargins(18, 0, 0, 8);
+        row->addWidget(holder, 1);
+        v->addLayout(row);
     }
 }

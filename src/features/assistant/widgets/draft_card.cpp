@@ -2,6 +2,8 @@
 
 #include "core/theme/icons.h"
 #include "core/widgets/elided_label.h"
+#include "core/widgets/flow_layout.h"
+#include "features/assistant/widgets/card_look.h"
 #include "core/widgets/wrapped_label.h"
 
 #include <QHBoxLayout>
@@ -11,17 +13,16 @@
 
 namespace {
 
-const QColor kDraftGreen(0x00, 0xB8, 0x53);
-const QColor kDraftBlue(0x00, 0x4B, 0x93);
+const QColor kDraftGreen = QColor::fromRgba(card_look::green);
+const QColor kDraftBlue = QColor::fromRgba(card_look::blue);
+const QColor kDraftInk = QColor::fromRgba(card_look::ink);
 
 QPushButton *draftButton(const QString &text, const QString &icon, QWidget *parent)
 {
     auto *b = new QPushButton(text, parent);
     b->setCursor(Qt::PointingHandCursor);
     b->setIcon(icons::icon(icon, kDraftBlue, 15));
-    b->setStyleSheet(QStringLiteral("QPushButton { padding: 4px 8px; border: none; background: transparent; "
-                                    "color: #004B93; font-size: 12.5px; }"
-                                    "QPushButton:hover { background: #F1F5F9; border-radius: 6px; }"));
+    b->setStyleSheet(card_look::textButton(kDraftBlue, 12.5, 400));
     return b;
 }
 
@@ -52,8 +53,7 @@ DraftCard::DraftCard(const AiDraft &draft, const QString &address, Callbacks cal
     : QFrame(parent)
 {
     setObjectName(QStringLiteral("draftCard"));
-    setStyleSheet(QStringLiteral("#draftCard { background: white; border: 1px solid rgba(0, 184, 83, 0.45); "
-                                 "border-radius: 12px; }"));
+    setStyleSheet(card_look::draftFrame());
     const Kind kind = kindOf(draft);
     auto *v = new QVBoxLayout(this);
     v->setContentsMargins(12, 10, 12, 6);
@@ -69,42 +69,44 @@ DraftCard::DraftCard(const AiDraft &draft, const QString &address, Callbacks cal
     head->addWidget(icon);
     auto *title = new ElidedLabel(header(draft), this);
     title->setObjectName(QStringLiteral("draftHeader"));
-    title->setStyleSheet(QStringLiteral("color: #1E293B; font-size: 12px; font-weight: 600;"));
+    title->setStyleSheet(card_look::text(kDraftInk, 12, 600));
     head->addWidget(title, 1);
     v->addLayout(head);
 
     if (!draft.subject.isEmpty()) {
         v->addSpacing(6);
-        auto *subject = wrappedLabel(QStringLiteral("Subject: ") + draft.subject, QStringLiteral("color: #1E293B; font-size: 12.5px; font-weight: 600;"), QStringLiteral("draftSubject"), this);
+        auto *subject = wrappedLabel(QStringLiteral("Subject: ") + draft.subject, card_look::text(kDraftInk, 12.5, 600), QStringLiteral("draftSubject"), this);
         v->addWidget(subject);
     }
     v->addSpacing(6);
     auto *body = wrappedLabel(draft.text, {}, QStringLiteral("draftText"), this);
     body->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    body->setStyleSheet(QStringLiteral("color: #1E293B; font-size: 13px;"));
+    body->setStyleSheet(card_look::text(kDraftInk, 13));
     v->addWidget(body);
     v->addSpacing(4);
     auto *note = new QLabel(QStringLiteral("Not sent yet -- you send it."), this);
     note->setObjectName(QStringLiteral("draftNote"));
-    note->setStyleSheet(QStringLiteral("color: #64748B; font-size: 10.5px;"));
+    note->setStyleSheet(card_look::text(QColor::fromRgba(card_look::slate), 10.5));
     v->addWidget(note);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->setSpacing(2);
-    QPushButton *copy = draftButton(QStringLiteral("Copy"), QStringLiteral("content_copy"), this);
+    // A wrapping row: in a narrow bubble the buttons go onto a second line, each whole.
+    auto *holder = new QWidget(this);
+    holder->setObjectName(QStringLiteral("draftButtons"));
+    auto *buttons = new FlowLayout(holder, 2, 2);
+    buttons->setContentsMargins(0, 0, 0, 0);
+    QPushButton *copy = draftButton(QStringLiteral("Copy"), QStringLiteral("content_copy"), holder);
     copy->setObjectName(QStringLiteral("draftCopy"));
     connect(copy, &QPushButton::clicked, this, [f = callbacks.onCopy] { if (f) f(); });
     buttons->addWidget(copy);
     if (!address.isEmpty()) {
-        QPushButton *open = draftButton(kind.open, QStringLiteral("open_in_new"), this);
+        QPushButton *open = draftButton(kind.open, QStringLiteral("open_in_new"), holder);
         open->setObjectName(QStringLiteral("draftOpen"));
         connect(open, &QPushButton::clicked, this, [f = callbacks.onOpen] { if (f) f(); });
         buttons->addWidget(open);
     }
-    QPushButton *share = draftButton(QStringLiteral("Share"), QStringLiteral("share"), this);
+    QPushButton *share = draftButton(QStringLiteral("Share"), QStringLiteral("share"), holder);
     share->setObjectName(QStringLiteral("draftShare"));
     connect(share, &QPushButton::clicked, this, [f = callbacks.onShare] { if (f) f(); });
     buttons->addWidget(share);
-    buttons->addStretch(1);
-    v->addLayout(buttons);
+    v->addWidget(holder);
 }

@@ -63,6 +63,10 @@ QVariant ReportRowsModel::data(const QModelIndex &index, int role) const
     case Qt::ToolTipRole:
         return cellText(column, row, index.row());
     case Qt::ForegroundRole:
+        // An empty code reads as a grey "-".
+        if (column.cell == Cell::Code && column.dashWhenEmpty &&
+            textOf(column.valueOf(row)).trimmed().isEmpty())
+            return report_look::color(report_look::faint);
         if (column.cell == Cell::ProfitLoss)
             return report_look::color(numberOf(column.valueOf(row)) >= 0 ? report_look::profit
                                                                          : report_look::loss);

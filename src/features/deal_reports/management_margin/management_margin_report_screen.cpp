@@ -389,8 +389,10 @@ ManagementMarginReportScreen::ManagementMarginReportScreen(QWidget *parent)
             };
             Column buy = col("Buy Code", "buy_code", Cell::Code, 150);
             buy.copyLabel = QStringLiteral("Buy code");
+            buy.dashWhenEmpty = true;
             Column sale = col("Sale Code", "sale_code", Cell::Code, 150);
             sale.copyLabel = QStringLiteral("Sale code");
+            sale.dashWhenEmpty = true;
             Column product = col("Product", "product", Cell::Text, 160);
             product.extra = [](const QJsonObject &row, int role) -> QVariant {
                 if (role == Qt::ToolTipRole)

@@ -18,6 +18,9 @@ namespace {
 
 using namespace hr_look;
 
+// The widest an empty state's text runs before it wraps.
+constexpr int kEmptyTextWidth = 460;
+
 QColor orDefault(const QColor &c, QRgb fallback)
 {
     return c.isValid() ? c : hr_look::color(fallback);
@@ -48,7 +51,9 @@ WfEmpty::WfEmpty(const QString &icon, const QString &title, const QString &text,
     setObjectName(QStringLiteral("wfEmpty"));
     const QColor tone = orDefault(c, brandBlue);
     auto *column = new QVBoxLayout(this);
-    column->setAlignment(Qt::AlignCenter);
+    // Centred up and down only: a wrapped text takes the width it is given, not the narrow
+    // width of its own size hint.
+    column->setAlignment(Qt::AlignVCenter);
     column->setSpacing(8);
     auto *disc = new QLabel;
     disc->setFixedSize(66, 66);
@@ -66,7 +71,13 @@ WfEmpty::WfEmpty(const QString &icon, const QString &title, const QString &text,
         body->setObjectName(QStringLiteral("wfEmptyText"));
         body->setAlignment(Qt::AlignCenter);
         body->setWordWrap(true);
-        column->addWidget(body);
+        body->setMaximumWidth(kEmptyTextWidth);
+        // Centred across by the room either side, as wide as it may be.
+        auto *row = new QHBoxLayout;
+        row->addStretch(1);
+        row->addWidget(body, 100);
+        row->addStretch(1);
+        column->addLayout(row);
     }
     if (action)
         column->addWidget(action, 0, Qt::AlignHCenter);

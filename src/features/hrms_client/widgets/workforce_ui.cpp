@@ -9,6 +9,7 @@
 #include "core/widgets/header_icon_button.h"
 #include "core/widgets/layout_clear.h"
 #include "core/widgets/page_back.h"
+#include "core/widgets/snack_bar.h"
 #include "features/hrms_client/widgets/hr_look.h"
 #include "features/hrms_client/widgets/hrms_header_gradient.h"
 #include "features/shell/widgets/common_app_bar.h"
@@ -244,8 +245,10 @@ WorkforceScaffold::WorkforceScaffold(const Options &o, QWidget *parent) : QWidge
 
     m_body = o.body ? o.body : new QWidget;
     column->addWidget(m_body, 1);
-    if (o.bottomBar)
+    if (o.bottomBar) {
         column->addWidget(o.bottomBar);
+        SnackBar::keepClear(o.bottomBar);
+    }
     if (o.floatingAction) {
         m_fab = o.floatingAction;
         m_fab->setParent(this);

@@ -41,6 +41,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <qcoro/qcorosignal.h>
 
 using insights_figures::statusColor;
@@ -50,6 +51,45 @@ namespace {
 const QColor kBrand(0x00, 0x4B, 0x93);
 const QColor kDarkSlate(0x1E, 0x29, 0x3B);
 const QColor kSlate(0x64, 0x74, 0x8B);
+// The least room the range chips keep beside the pickers before they scroll.
+constexpr int kChipsMinWidth = 320;
+
+// Sizes the range chips' row of the wide filter bar to what its chips need, leaving the
+// pickers at least what their faces need; the chips scroll only below that.
+class ChipRowSizer : public QObject
+{
+public:
+    ChipRowSizer(QWidget *bar, QWidget *chips, int chipsWidth, int pickersWidth)
+        : QObject(bar), m_bar(bar), m_chips(chips), m_chipsWidth(chipsWidth),
+          m_pickersWidth(pickersWidth)
+    {
+        bar->installEventFilter(this);
+        fit();
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_bar && event->type() == QEvent::Resize)
+            fit();
+        return false;
+    }
+
+private:
+    void fit()
+    {
+        const QMargins m = m_bar->layout() ? m_bar->layout()->contentsMargins() : QMargins();
+        const int room = m_bar->width() - m.left() - m.right() - m_pickersWidth;
+        // A cap, never a floor: the bar can always shrink with its window.
+        const int least = std::min(m_chipsWidth, kChipsMinWidth);
+        m_chips->setMinimumWidth(least);
+        m_chips->setMaximumWidth(std::clamp(room, least, m_chipsWidth));
+    }
+
+    QWidget *m_bar;
+    QWidget *m_chips;
+    int m_chipsWidth;
+    int m_pickersWidth;
+};
 
 // The page's side padding: the filters, the figures and the notice over them keep it.
 int sidePadding(bool wide)
@@ -700,18 +740,28 @@ QWidget *LeadInsightsScreen::buildFilterBar(bool wide)
     if (wide) {
         auto *row = new QHBoxLayout;
         row->setSpacing(20);
-        row->addWidget(chipScroll, 1);
+        // The chips take the room they need first; the pickers give up their share, down to
+        // what their faces need, before a chip is cut. Narrower still, the chips scroll.
+        row->addWidget(chipScroll);
         auto *buttons = new QWidget;
         auto *brow = new QHBoxLayout(buttons);
         brow->setContentsMargins(0, 0, 0, 0);
         brow->setSpacing(8);
-        for (QWidget *p : pickers)
+        int facesWidth = 0;
+        for (QWidget *p : pickers) {
             brow->addWidget(p, 1);
+            facesWidth += p->sizeHint().width() + brow->spacing();
+        }
         if (clear)
             brow->addWidget(clear);
-        buttons->setFixedWidth(168 * int(pickers.size()) + (clear ? 40 : 0));
-        row->addWidget(buttons);
+        const int clearWidth = clear ? 40 : 0;
+        buttons->setMinimumWidth(facesWidth + clearWidth);
+        buttons->setMaximumWidth(std::max(facesWidth, 168 * int(pickers.size())) + clearWidth);
+        row->addStretch(1);
+        row->addWidget(buttons, 1000);
         col->addLayout(row);
+        new ChipRowSizer(bar, chipScroll, chips->sizeHint().width(),
+                         facesWidth + clearWidth + row->spacing());
     } else {
         auto *top = new QHBoxLayout;
         top->addWidget(chipScroll, 1);

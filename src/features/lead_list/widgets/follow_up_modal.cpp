@@ -6,7 +6,7 @@
 #include "core/session/live_state.h"
 #include "core/theme/palette.h"
 #include "core/utils/date_utils.h"
-#include "core/widgets/dialog_backdrop.h"
+#include "core/widgets/date_pick_dialog.h"
 #include "core/widgets/leave_guard.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/time_picker_dialog.h"
@@ -15,9 +15,7 @@
 #include "features/leads/services/lead_send.h"
 #include "features/leads/services/leads_service.h"
 
-#include <QCalendarWidget>
 #include <QDialog>
-#include <QDialogButtonBox>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QJsonObject>
@@ -48,44 +46,6 @@ QString followUpWithoutException(QString text)
 QTime followUpNowIst()
 {
     return date_utils::toIst(QDateTime::currentDateTimeUtc()).time();
-}
-
-// The calendar of the follow-up day; none when cancelled.
-QCoro::Task<std::optional<QDate>> followUpPickDay(QWidget *context, QDate initial, QDate first,
-                                                  QDate last)
-{
-    QPointer<QDialog> dialog = new QDialog(context);
-    dialog->setObjectName(QStringLiteral("followUpDateDialog"));
-    dialog->setWindowTitle(QStringLiteral("Select date"));
-    auto *calendar = new QCalendarWidget(dialog);
-    calendar->setObjectName(QStringLiteral("followUpCalendar"));
-    calendar->setMinimumDate(first);
-    calendar->setMaximumDate(last);
-    calendar->setSelectedDate(initial);
-    calendar->setGridVisible(false);
-    calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
-    buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("followUpDateOk"));
-    buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("followUpDateCancel"));
-    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-    QObject::connect(calendar, &QCalendarWidget::activated, dialog, &QDialog::accept);
-    auto *layout = new QVBoxLayout(dialog);
-    layout->addWidget(calendar);
-    layout->addWidget(buttons);
-
-    int result = QDialog::Rejected;
-    if (Navigator *nav = Navigator::of(context)) {
-        result = co_await nav->showDialog(dialog);
-    } else {
-        DialogBackdrop::present(dialog, context);
-        result = co_await qCoro(dialog.data(), &QDialog::finished);
-        if (dialog)
-            dialog->deleteLater();
-    }
-    if (!dialog || result != QDialog::Accepted)
-        co_return std::nullopt;
-    co_return dialog->findChild<QCalendarWidget *>()->selectedDate();
 }
 
 } // namespace
@@ -262,7 +222,7 @@ QCoro::Task<> FollowUpModal::pickDate()
     const QDate initial = m_date && *m_date >= today ? *m_date : today;
     QPointer<FollowUpModal> self(this);
     const std::optional<QDate> picked =
-        co_await followUpPickDay(this, initial, today, kFollowUpLastDay);
+        co_await date_pick::pickDate(this, initial, today, kFollowUpLastDay);
     if (!picked || !self || !m_live->isLive())
         co_return;
     setDate(*picked);

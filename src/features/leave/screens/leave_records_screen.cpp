@@ -1360,9 +1360,26 @@ QWidget *LeaveRecordsScreen::balancesCard()
             lines->addWidget(wrappedLabel(leave_records::allocationHistoryLine(change.toObject()),
                                   colorCss(hr_look::muted), QStringLiteral("allocationHistory")));
         row->addLayout(lines, 1);
-        if (quota)
-            row->addWidget(wrappedLabel(leave_calendar::formatDays(left) + QStringLiteral("\nleft"),
-                                colorCss(leave_visuals::leaveAccentFor(name).rgba())));
+        if (quota) {
+            // The balance over the word "left", centred on each other: a figure and its
+            // caption, never a text wrapped for want of room.
+            auto *figure = new QWidget;
+            figure->setObjectName(QStringLiteral("balanceLeft"));
+            auto *stack = new QVBoxLayout(figure);
+            stack->setContentsMargins(0, 0, 0, 0);
+            stack->setSpacing(0);
+            const QString accent = colorCss(leave_visuals::leaveAccentFor(name).rgba());
+            QLabel *days = wrappedLabel(leave_calendar::formatDays(left),
+                                        accent + QStringLiteral("font-weight:700;"),
+                                        QStringLiteral("balanceLeftDays"));
+            QLabel *word = wrappedLabel(QStringLiteral("left"), accent, QStringLiteral("balanceLeftWord"));
+            for (QLabel *l : {days, word}) {
+                l->setWordWrap(false);
+                l->setAlignment(Qt::AlignHCenter);
+                stack->addWidget(l);
+            }
+            row->addWidget(figure, 0, Qt::AlignVCenter);
+        }
         if (b.value(QStringLiteral("allocation_editable")).toBool() && m_canEdit) {
             auto *change = new QToolButton;
             change->setObjectName(QStringLiteral("changeAllocation"));
@@ -1380,9 +1397,15 @@ QWidget *LeaveRecordsScreen::balancesCard()
         totals->addWidget(wrappedLabel(leave_calendar::formatDays(allocSum)
                                    + QStringLiteral(" allocated  ·  ")
                                    + leave_calendar::formatDays(usedSum) + QStringLiteral(" used"),
-                               {}, QStringLiteral("balanceTotals")));
-        totals->addWidget(wrappedLabel(leave_calendar::formatDays(leftSum) + QStringLiteral(" left"),
-                               colorCss(hr_look::brandBlue) + QStringLiteral("font-weight:700;")));
+                               {}, QStringLiteral("balanceTotals")),
+                          1);
+        // The balance on one line: the figures beside it wrap first.
+        QLabel *leftTotal = wrappedLabel(leave_calendar::formatDays(leftSum) + QStringLiteral(" left"),
+                                         colorCss(hr_look::brandBlue) + QStringLiteral("font-weight:700;"),
+                                         QStringLiteral("balanceLeftTotal"));
+        leftTotal->setWordWrap(false);
+        leftTotal->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
+        totals->addWidget(leftTotal, 0, Qt::AlignRight | Qt::AlignVCenter);
         col->addLayout(totals);
     }
     return card;

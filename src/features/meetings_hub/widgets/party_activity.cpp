@@ -224,14 +224,13 @@ QWidget *CrmPartyActivity::meetingCard(const CrmMeeting &m)
     const MeetingStatusStyle st = meetingStatusStyle(m);
     top->addWidget(mtg_kit::pill(st.label, st.color));
     col->addLayout(top);
-    const QLocale en(QLocale::English);
-    const QDateTime at = date_utils::toIst(m.scheduledDatetime);
     QString when;
     if (m.startedAt)
-        when = en.toString(at, QStringLiteral("d MMM, hh:mm a")) + QStringLiteral(" · started ") +
-               en.toString(date_utils::toIst(*m.startedAt), QStringLiteral("hh:mm a"));
+        when = date_utils::formatIst(m.scheduledDatetime, QStringLiteral("d MMM, hh:mm a")) +
+               QStringLiteral(" · started ") +
+               date_utils::formatIst(*m.startedAt, QStringLiteral("hh:mm a"));
     else
-        when = en.toString(at, QStringLiteral("ddd, d MMM yyyy, hh:mm a"));
+        when = date_utils::formatIst(m.scheduledDatetime, QStringLiteral("EEE, d MMM yyyy, hh:mm a"));
     col->addWidget(crm_meetings_ui::plainLabel(when, QStringLiteral("font-size:11.5px;color:#64748B;"),
                                                QStringLiteral("meetingWhen")));
     if (m.canManage) {
@@ -300,7 +299,7 @@ QWidget *CrmPartyActivity::entryTile(const CrmTimelineEntry &e, bool last)
                                                QStringLiteral("entryTitle")),
                    1);
     top->addWidget(crm_meetings_ui::plainLabel(
-        QLocale(QLocale::English).toString(date_utils::toIst(e.createdAt), QStringLiteral("d MMM yyyy, hh:mm a")),
+        date_utils::formatIst(e.createdAt, QStringLiteral("d MMM yyyy, hh:mm a")),
         QStringLiteral("font-size:11px;color:#64748B;"), {}, false));
     if (e.canEdit) {
         auto *menuButton = new QToolButton(tile);

@@ -1,16 +1,17 @@
 #include "features/party_reports/screens/report_screen.h"
 
-#include "core/widgets/pull_to_refresh.h"
 #include "core/async.h"
 #include "core/export/report_export_helper.h"
 #include "core/navigator.h"
 #include "core/screen_openers.h"
 #include "core/theme/icons.h"
+#include "core/theme/theme_tokens.h"
 #include "core/utils/currency_format.h"
 #include "core/utils/date_utils.h"
 #include "core/widgets/compact_filter_bar.h"
 #include "core/widgets/copyable_code.h"
 #include "core/widgets/loaded_state.h"
+#include "core/widgets/pull_to_refresh.h"
 #include "core/widgets/resizable_data_table.h"
 #include "core/widgets/snack_bar.h"
 #include "features/crm_client/services/crm_service.h"
@@ -387,10 +388,12 @@ void ReportScreen::buildFilterControls()
     } else {
         m_filterControls << captioned(QStringLiteral("Product"), m_productBox, this);
     }
-    m_fromButton = new QPushButton(icons::icon(QStringLiteral("calendar_today"), kMuted, 16),
+    // Filled brand buttons, as the exports: the icon in the text's colour.
+    const QColor onFill = theme::color(theme::onPrimary);
+    m_fromButton = new QPushButton(icons::icon(QStringLiteral("calendar_today"), onFill, 16),
                                    QStringLiteral("From date"), this);
     m_fromButton->setObjectName(QStringLiteral("reportFrom"));
-    m_toButton = new QPushButton(icons::icon(QStringLiteral("calendar_today"), kMuted, 16),
+    m_toButton = new QPushButton(icons::icon(QStringLiteral("calendar_today"), onFill, 16),
                                  QStringLiteral("To date"), this);
     m_toButton->setObjectName(QStringLiteral("reportTo"));
     connect(m_fromButton, &QPushButton::clicked, this, [this] { detach(pickDate(true)); });
@@ -424,7 +427,8 @@ QWidget *ReportScreen::buildExportBar()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
     const auto button = [&](const QString &name, const QString &icon, const QString &text) {
-        auto *b = new QPushButton(icons::icon(icon, kInk, 16), text, bar);
+        // Filled brand buttons: the icon in the text's colour on the fill.
+        auto *b = new QPushButton(icons::icon(icon, theme::color(theme::onPrimary), 16), text, bar);
         b->setObjectName(name);
         layout->addWidget(b);
         return b;

@@ -3,6 +3,7 @@
 #include "core/navigator.h"
 #include "core/send/send_guard.h"
 #include "core/session/live_state.h"
+#include "core/widgets/copyable_code.h"
 #include "core/widgets/leave_guard.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/retire_widget.h"
@@ -182,12 +183,10 @@ QHBoxLayout *codeRow(QDialog *dialog, QWidget *label, const QString &code, const
     bold.setBold(true);
     value->setFont(bold);
     row->addWidget(value, 1);
-    auto *copy = new QToolButton(dialog);
+    // The one copy button: it copies and confirms with the code's name.
+    auto *named = qobject_cast<QLabel *>(label);
+    auto *copy = new CopyCodeButton(code, named ? named->text() : QString(), 16, {}, dialog);
     copy->setObjectName(copyName);
-    copy->setText(QStringLiteral("Copy"));
-    copy->setToolTip(QStringLiteral("Copy"));
-    QObject::connect(copy, &QToolButton::clicked, dialog,
-                     [code] { QApplication::clipboard()->setText(code); });
     row->addWidget(copy);
     return row;
 }
