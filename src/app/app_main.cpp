@@ -10,6 +10,7 @@
 #include "core/utils/date_utils.h"
 #include "core/utils/heap_tuning.h"
 #include "core/widgets/leave_guard.h"
+#include "core/widgets/calendar_days.h"
 #include "core/widgets/wheel_guard.h"
 
 #include <QApplication>
@@ -50,6 +51,7 @@ extern "C" Q_DECL_EXPORT int norvane_app_main(QMainWindow *window, int argc,
 
     AppTheme::apply(*qApp);
     wheel_guard::install();
+    calendar_days::install();
     auto *app = new NorvaneApp;
     window->setCentralWidget(app);
     // Closing the window asks first while a form holds typed input.

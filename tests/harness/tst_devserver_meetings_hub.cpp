@@ -5,6 +5,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSet>
+#include <QTimeZone>
 #include <memory>
 
 using namespace devserver_test;
@@ -133,6 +134,46 @@ private slots:
         const QJsonObject profile = get("/api/crm/parties/client/601/profile/").object();
         QVERIFY(profile.value("has_mobile").toBool());
         QVERIFY(!profile.contains("mobile"));
+    }
+
+    // A logged follow-up's next day decides where the dashboard lists its party from then on
+    // (a party logged for a later day leaves today's list); one logged without a day stays put.
+    void aFollowUpsNextDayPlacesItsParty_data()
+    {
+        QTest::addColumn<qint64>("party");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<int>("days"); // from today; none without a day
+        QTest::addColumn<QString>("to");
+        QTest::newRow("today to a later day") << qint64(604) << "today" << 5 << "upcoming";
+        QTest::newRow("overdue to today") << qint64(601) << "overdue" << 0 << "today";
+        QTest::newRow("upcoming to tomorrow") << qint64(610) << "upcoming" << 1 << "upcoming";
+        QTest::newRow("without a day") << qint64(604) << "today" << -1 << "today";
+    }
+    void aFollowUpsNextDayPlacesItsParty()
+    {
+        QFETCH(qint64, party);
+        QFETCH(QString, from);
+        QFETCH(int, days);
+        QFETCH(QString, to);
+        const auto bucketOf = [this](qint64 id) {
+            const QJsonObject dash = get("/api/crm/meetings-followups/dashboard/").object();
+            QStringList in;
+            for (const char *bucket : {"overdue", "today", "upcoming"})
+                for (const QJsonValue &v : dash.value(bucket).toObject().value("parties").toArray())
+                    if (v.toObject().value("party_id").toInteger() == id)
+                        in << QString::fromLatin1(bucket);
+            return in.join(',');
+        };
+        QCOMPARE(bucketOf(party), from);
+        QJsonObject body{{"client", party}, {"channel", "CALL"}, {"note", "Called back"}};
+        const QDate today = QDateTime::currentDateTimeUtc().toTimeZone(QTimeZone(19800)).date();
+        if (days >= 0)
+            body.insert("next_followup_date", today.addDays(days).toString(Qt::ISODate));
+        const Answer logged = call("POST", "/api/crm/followups/", body);
+        QCOMPARE(logged.status, 201);
+        QCOMPARE(QJsonDocument::fromJson(logged.body).object().value("next_followup_date").toString(),
+                 body.value("next_followup_date").toString());
+        QCOMPARE(bucketOf(party), to);
     }
 
     void notesAndMovesChangeTheRecords()

@@ -304,6 +304,20 @@ private slots:
         // Its delivery reads the same in the register, the transfer list and the delivery desk.
         const QJsonObject registered =
             storyRowWith(get(user, QStringLiteral("/api/crm/share-sales/")).array(), "sale_code", code);
+        // The register and the sale's detail name the reports' associate (none: no name and no
+        // code), and so does its invoice.
+        const QString detailPath =
+            QStringLiteral("/api/crm/share-sales/%1/").arg(registered.value("id").toInteger());
+        for (const QJsonObject &sale : {registered, get(user, detailPath).object()}) {
+            QCOMPARE(sale.value("ba_name").toString(), associate);
+            if (associate.isEmpty())
+                QCOMPARE(sale.value("ba_code").toString(), QString());
+        }
+        if (registered.value("status").toString() == QLatin1String("APPROVED")) {
+            const QJsonObject invoice = get(user, detailPath + "invoice/").object();
+            QCOMPARE(invoice.value("has_ba").toBool(), !associate.isEmpty());
+            QCOMPARE(invoice.value("ba_name").toString(), associate);
+        }
         QCOMPARE(transfer.value("delivery_status").toString(), registered.value("delivery_status").toString());
         if (registered.value("delivery_status").toString() == QLatin1String("DELIVERED"))
             QCOMPARE(registered.value("delivered_quantity").toDouble(), registered.value("quantity").toDouble());

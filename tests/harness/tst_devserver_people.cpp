@@ -134,7 +134,7 @@ private slots:
             "paid_by_name", "prepared_by", "processed_by_name", "received_by", "requested_by", "service_manager",
             "submitted_by_name", "updated_by", "uploaded_by_name", "verified_by", "sales_person_name", "rm",
             "sales_manager", "sales_manager_name", "account_manager", "operation_executive", "entered_by"};
-        static const QRegularExpression personName(QStringLiteral("^[A-Z][a-z]+( [A-Z][a-z]+)+$"));
+        static const QRegularExpression personName(QStringLiteral("^[A-Z][a-z]+( [A-Z][A-Za-z]+)+$"));
         QStringList wrong;
         const auto check = [&](const QJsonValue &v, const QString &where) {
             if (v.isString() && personName.match(v.toString()).hasMatch() && !idOf.contains(v.toString()))

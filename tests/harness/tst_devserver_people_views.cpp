@@ -396,8 +396,14 @@ private slots:
         QVERIFY(offered.size() >= 3);
         QVERIFY2(strangers(table, offered).isEmpty(), qPrintable(strangers(table, offered).join(", ")));
         QSet<qint64> ids;
-        for (const QJsonValue &v : offered)
-            ids.insert(v.toObject().value("id").toInteger());
+        QJsonArray labels; // as the report filters label a choice: its username, else its name
+        for (const QJsonValue &v : offered) {
+            const QJsonObject o = v.toObject();
+            ids.insert(o.value("id").toInteger());
+            const QString login = o.value("username").toString();
+            labels.append(QJsonObject{{"id", o.value("id")}, {"name", login.isEmpty() ? o.value("name") : login}});
+        }
+        QVERIFY2(strangers(table, labels).isEmpty(), qPrintable(strangers(table, labels).join(", ")));
         const QJsonDocument doc = get("crm.admin", "/api/crm/reports/ba-payable/detail/");
         const QJsonArray rows = doc.isArray() ? doc.array() : doc.object().value("results").toArray();
         QVERIFY(rows.size() >= 3);
@@ -408,6 +414,30 @@ private slots:
             named.append(QJsonObject{{"id", r.value("sales_person_id")}, {"name", r.value("sale_buy_person")}});
         }
         QVERIFY2(strangers(table, named).isEmpty(), qPrintable(strangers(table, named).join(", ")));
+    }
+
+    // Who holds a lead is named as the people table names them: the refusal of a claim on
+    // another's lead and the records a new lead's number already belongs to.
+    void leadHoldersAreNamed()
+    {
+        const QHash<QString, QJsonObject> table = peopleTable(kViewFixtures);
+        QStringList names;
+        for (const QJsonObject &p : table)
+            names << p.value("full_name").toString();
+        const Answer refused = call(m_nam, *m_server, "lms.officer", "POST", "/api/leads/414/claim/", QJsonObject{});
+        QCOMPARE(refused.status, 409);
+        const QString detail = QJsonDocument::fromJson(refused.body).object().value("detail").toString();
+        QCOMPARE(detail, QStringLiteral("This lead is already assigned to %1.")
+                             .arg(table.value("exec.meera").value("full_name").toString()));
+        const Answer duplicate = call(m_nam, *m_server, "lms.officer", "POST", "/api/leads/",
+                                      QJsonObject{{"name", "Arjun"}, {"phone", "+919988776655"}});
+        QCOMPARE(duplicate.status, 409);
+        const QJsonArray entries = QJsonDocument::fromJson(duplicate.body).object().value("duplicates").toArray();
+        QVERIFY(!entries.isEmpty());
+        for (const QJsonValue &v : entries) {
+            const QString holder = v.toObject().value("assigned_to").toString();
+            QVERIFY2(holder.isEmpty() || names.contains(holder), qPrintable(holder));
+        }
     }
 
     // Performance reads the employee master: a manager's team is the people reporting to them,

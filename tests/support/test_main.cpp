@@ -3,6 +3,7 @@
 #include "support/platform_noise.h"
 
 #include "core/preferences.h"
+#include "core/widgets/calendar_days.h"
 #include "core/widgets/wheel_guard.h"
 
 #include <QApplication>
@@ -84,6 +85,7 @@ int main(int argc, char **argv)
         std::make_shared<Preferences>(prefsDir.filePath(QStringLiteral("prefs.ini"))));
     norvane::test::installFakePlatform();
     wheel_guard::install();
+    calendar_days::install();
 
     auto &tests = qEnvironmentVariableIsSet("NORVANE_SELF_CHECK") ? norvane::test::selfChecks()
                                                                    : norvane::test::registry();

@@ -230,7 +230,8 @@ stub::Response claim(const ViewContext &c)
     const QJsonObject owner = lead->value(QLatin1String("assigned_to")).toObject();
     if (!owner.isEmpty() && owner.value(QLatin1String("username")).toString() != c.creator)
         return stub::Response::json(409, QJsonObject{{QStringLiteral("detail"),
-            QStringLiteral("This lead is already assigned to %1.").arg(owner.value(QLatin1String("username")).toString())}});
+            QStringLiteral("This lead is already assigned to %1.")
+                .arg(signedInName(c.store, owner.value(QLatin1String("username")).toString()))}});
     QJsonObject changes{{QStringLiteral("assigned_to"),
                          QJsonObject{{QStringLiteral("id"), me.value(QLatin1String("id"))},
                                      {QStringLiteral("username"), c.creator}}}};

@@ -68,6 +68,23 @@ QSet<QString> gapsOf(const QJsonObject &p, const QDate &today)
     return out;
 }
 
+// The India day of a party's next follow-up; invalid when none is set.
+QDate nextFollowUpOf(const QJsonObject &p)
+{
+    return QDate::fromString(p.value(QLatin1String("next_followup_date")).toString().left(10), Qt::ISODate);
+}
+
+// Where the dashboard lists a party: by its next follow-up against today; empty without one.
+QString dueOf(const QJsonObject &p, const QDate &today)
+{
+    const QDate next = nextFollowUpOf(p);
+    if (!next.isValid())
+        return {};
+    if (next < today)
+        return QStringLiteral("overdue");
+    return next == today ? QStringLiteral("today") : QStringLiteral("upcoming");
+}
+
 bool hasProduct(const QJsonObject &p, const QStringList &products)
 {
     if (products.isEmpty())
@@ -200,8 +217,8 @@ stub::Response dashboard(const ViewContext &c)
     QMap<QString, QJsonArray> sections;
     for (const QJsonValue &v : c.store.all(kParties)) {
         const QJsonObject p = v.toObject();
-        const QString due = p.value(QLatin1String("due")).toString();
-        if (due == QLatin1String("today") || due == QLatin1String("overdue") || due == QLatin1String("upcoming"))
+        const QString due = dueOf(p, c.store.today());
+        if (!due.isEmpty())
             sections[due].append(dashboardRow(p));
     }
     QJsonObject out;
@@ -673,13 +690,13 @@ stub::Response briefing(const ViewContext &c)
     }
     for (const QJsonValue &v : c.store.all(kParties)) {
         const QJsonObject p = v.toObject();
-        const QString due = p.value(QLatin1String("due")).toString();
+        const QString due = dueOf(p, today);
         if (due != QLatin1String("today") && due != QLatin1String("overdue"))
             continue;
         const QJsonObject row{{QStringLiteral("party_type"), p.value(QLatin1String("party_type"))},
                               {QStringLiteral("party_id"), p.value(QLatin1String("id"))},
                               {QStringLiteral("party_name"), p.value(QLatin1String("name"))},
-                              {QStringLiteral("days_overdue"), due == QLatin1String("overdue") ? 2 : 0},
+                              {QStringLiteral("days_overdue"), nextFollowUpOf(p).daysTo(today)},
                               {QStringLiteral("last_note"), QStringLiteral("Follow up on the last call")}};
         (due == QLatin1String("today") ? fuToday : fuOverdue).append(row);
     }
@@ -784,6 +801,7 @@ stub::Response followUp(const ViewContext &c)
                                        {type, id},
                                        {QStringLiteral("channel"), channel},
                                        {QStringLiteral("note"), note},
+                                       {QStringLiteral("next_followup_date"), changes.value(QLatin1String("next_followup_date"))},
                                        {QStringLiteral("created_at"), now}});
 }
 

@@ -85,7 +85,10 @@ stub::Response myCrmRoles(const ViewContext &c)
                                                  {QStringLiteral("available_roles"), roles}});
 }
 
-stub::Response crmUsers(const ViewContext &c)
+namespace {
+
+// The active CRM people of the table; with their logins where the reader matches on them.
+QJsonArray crmPeople(const ViewContext &c, bool withLogin)
 {
     QJsonArray rows;
     for (const QJsonValue &v : c.store.all(QStringLiteral("people"))) {
@@ -93,13 +96,28 @@ stub::Response crmUsers(const ViewContext &c)
         if (!p.value(QLatin1String("is_active")).toBool() ||
             !p.value(QLatin1String("portals")).toArray().contains(QStringLiteral("CRM")))
             continue;
-        rows.append(QJsonObject{{QStringLiteral("id"), p.value(QLatin1String("id"))},
-                                {QStringLiteral("username"), p.value(QLatin1String("username"))},
-                                {QStringLiteral("name"), p.value(QLatin1String("full_name"))},
-                                {QStringLiteral("value"), p.value(QLatin1String("full_name"))},
-                                {QStringLiteral("role"), p.value(QLatin1String("directory")).toObject().value(QLatin1String("level"))}});
+        QJsonObject row{{QStringLiteral("id"), p.value(QLatin1String("id"))},
+                        {QStringLiteral("name"), p.value(QLatin1String("full_name"))},
+                        {QStringLiteral("value"), p.value(QLatin1String("full_name"))},
+                        {QStringLiteral("role"), p.value(QLatin1String("directory")).toObject().value(QLatin1String("level"))}};
+        if (withLogin)
+            row.insert(QStringLiteral("username"), p.value(QLatin1String("username")));
+        rows.append(row);
     }
-    return stub::Response::json(200, rows);
+    return rows;
+}
+
+} // namespace
+
+stub::Response crmUsers(const ViewContext &c)
+{
+    return stub::Response::json(200, crmPeople(c, true));
+}
+
+// The reports' sales person choices: each labelled by the person's name, never the login.
+stub::Response crmUserChoices(const ViewContext &c)
+{
+    return stub::Response::json(200, crmPeople(c, false));
 }
 
 namespace {

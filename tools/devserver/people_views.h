@@ -21,6 +21,7 @@ stub::Response myCrmRoles(const ViewContext &c);
 // GET assignable-users/: the active CRM people, each with its id, username, name (also as
 // "value") and role (its directory level).
 stub::Response crmUsers(const ViewContext &c);
+stub::Response crmUserChoices(const ViewContext &c);
 
 // The HR home's day, from the employee records ("hr_employee_records": the working staff are
 // the ACTIVE and ON_LEAVE ones), the attendance register ("register_days") and the approved

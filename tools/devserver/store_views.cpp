@@ -1748,6 +1748,7 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("meeting_employee_options"), people::meetingEmployeeOptions},
         {QStringLiteral("my_crm_roles"), people::myCrmRoles},
         {QStringLiteral("crm_users"), people::crmUsers},
+        {QStringLiteral("crm_user_choices"), people::crmUserChoices},
         {QStringLiteral("hr_breakdown"), people::hrBreakdown},
         {QStringLiteral("sign_in"), people::signIn},
         {QStringLiteral("me"), people::me},
