@@ -27,6 +27,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -219,6 +220,34 @@ private:
         QTest::qWait(30);
     }
 
+    // Presses what opens something on page (see walk::pressFindings), its pictures beside the
+    // page's; a press that took the page away opens it again as the walk opened it.
+    walk::Presses pressAll(QWidget *page, const QString &route, Navigator *nav, QWidget &window,
+                           const QString &out, QSet<QString> &pressedBefore)
+    {
+        walk::PressHooks hooks;
+        hooks.settle = settle;
+        hooks.picture = [&](const QString &press, QWidget *popup) {
+            const QString shot =
+                out + QLatin1Char('/') + fileNameOf(route) + QStringLiteral("__pressed_") + fileNameOf(press);
+            window.grab().save(shot + QStringLiteral(".png"));
+            if (popup)
+                popup->grab().save(shot + QStringLiteral("_popup.png"));
+        };
+        hooks.reopen = [&]() -> QWidget * {
+            if (isRoot(route)) {
+                LeaveGuard::Bypass quiet;
+                detach(nav->pushAndRemoveAll(route));
+            } else {
+                belowAlone(nav);
+                detach(nav->push(route));
+            }
+            settle();
+            return nav->currentRoute() == route ? nav->currentPage() : nullptr;
+        };
+        return walk::pressFindings(page, nav, hooks, &pressedBefore);
+    }
+
 private slots:
     void initTestCase()
     {
@@ -273,6 +302,16 @@ private slots:
         QStringList unopened;
         QStringList noRoute;
         const QString sizeName = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+        // The controls of the frames the pages share are pressed on the first page that shows them.
+        QSet<QString> pressedBefore;
+        struct
+        {
+            int pages = 0;
+            int presses = 0;
+            int openings = 0;
+        } pressed;
+        QElapsedTimer walkClock;
+        walkClock.start();
 
         detach(nav->pushAndRemoveAll(home()));
         settle();
@@ -375,6 +414,34 @@ private slots:
                 settle();
                 if (page && nav->currentPage() == page)
                     kept += walk::choiceFindings(page, nav, settle);
+                if (page && nav->currentPage() == page) {
+                    capturedWarnings().clear();
+                    const walk::Presses presses = pressAll(page, route, nav, window, out, pressedBefore);
+                    page = presses.page;
+                    ++pressed.pages;
+                    pressed.presses += presses.presses;
+                    pressed.openings += presses.openings;
+                    QList<std::pair<QString, walk::Finding>> found = presses.findings;
+                    for (const QString &w : std::as_const(capturedWarnings()))
+                        found.append({QStringLiteral("(a press)"), {QStringLiteral("warning"), w.left(160), QString()}});
+                    for (const auto &[press, f] : std::as_const(found)) {
+                        const QString key = user() + QLatin1Char('|') + sizeName + QLatin1Char('|') +
+                                            route + QStringLiteral(" > pressed ") + press +
+                                            QLatin1Char('|') + f.key();
+                        if (seen.contains(key))
+                            continue;
+                        seen.insert(key);
+                        if (!known.contains(key))
+                            fresh << key + QStringLiteral("   (") + f.detail + QLatin1Char(')');
+                    }
+                    takeNoRoutes(route + QStringLiteral(" > pressed"), &noRoute);
+                    // What the presses wrote is undone before the next page.
+                    if (presses.presses > 0)
+                        QCOMPARE(devserver_test::call(m_nam, m_server, user().toUtf8(), "POST",
+                                                      QStringLiteral("/__devserver/reset"))
+                                     .status,
+                                 200);
+                }
                 if (!isRoot(route) && page && !page_back::isRoot(page) && nav->currentPage() == page)
                     kept += walk::backFindings(page, nav, settle);
                 for (const walk::Finding &f : std::as_const(kept)) {
@@ -409,9 +476,14 @@ private slots:
         }
         gone.sort();
         fresh.sort();
+        const QString pressCounts = QStringLiteral("%1 pages, %2 presses, %3 openings in %4 s")
+                                        .arg(pressed.pages)
+                                        .arg(pressed.presses)
+                                        .arg(pressed.openings)
+                                        .arg(walkClock.elapsed() / 1000);
         QFile report(out + QStringLiteral("/findings.txt"));
         if (report.open(QIODevice::WriteOnly | QIODevice::Text)) {
-            report.write(("Not opened with the fixtures:\n  " +
+            report.write(("Pressed: " + pressCounts + "\n\nNot opened with the fixtures:\n  " +
                           unopened.join(QStringLiteral("\n  ")) + "\n\nNew findings:\n" +
                           fresh.join(QLatin1Char('\n')) + "\n\nListed findings that are gone:\n" +
                           gone.join(QLatin1Char('\n')) +
@@ -419,6 +491,7 @@ private slots:
                           noRoute.join(QLatin1Char('\n')) + "\n")
                              .toUtf8());
         }
+        qInfo().noquote() << "Pressed for" << user() << sizeName << ":" << pressCounts;
         qInfo().noquote() << "Routes not opened with the fixtures for" << user() << sizeName << ":"
                           << unopened.join(QStringLiteral(", "));
         QVERIFY2(noRoute.isEmpty(),
