@@ -1,6 +1,7 @@
 #include "walk_checks.h"
 
 #include "features/shell/widgets/assistant_button.h"
+#include "features/shell/widgets/nav_dock_frame.h"
 
 #include "core/async.h"
 #include "core/navigator.h"
@@ -822,6 +823,22 @@ QString keyOf(const QWidget *w, const QWidget *page)
            w->toolTip();
 }
 
+// The frame a page shares with the others (the application bar, the bell and the category
+// bar in whatever bar holds them, the docks beside the body, the assistant button): its controls are the same on every page, keyed from the frame down.
+QString frameKeyOf(const QWidget *w, const QWidget *page)
+{
+    const QWidget *frame = qobject_cast<const AssistantButton *>(w) ? w : nullptr;
+    for (const QWidget *p = w; p && p != page && !frame; p = p->parentWidget()) {
+        if (p->inherits("CommonAppBar") || p->inherits("NotificationBell") ||
+            p->inherits("NotificationCategoryBar"))
+            frame = p;
+        else if (auto *docks = qobject_cast<const NavDockFrame *>(p);
+                 docks && docks->body() && !docks->body()->isAncestorOf(w) && docks->body() != w)
+            frame = p;
+    }
+    return frame ? QStringLiteral("frame:") + keyOf(w, frame) : QString();
+}
+
 bool insideOpening(const QWidget *w, const QWidget *page)
 {
     for (const QWidget *p = w; p && p != page; p = p->parentWidget())
@@ -871,7 +888,8 @@ QList<Pressable> pressables(QWidget *page)
         }
         if (partOfAnother(w, page) || insideOpening(w, page) || harmful(w))
             continue;
-        const QString key = keyOf(w, page);
+        const QString frameKey = frameKeyOf(w, page);
+        const QString key = frameKey.isEmpty() ? keyOf(w, page) : frameKey;
         if (keys.contains(key))
             continue;
         keys.insert(key);
@@ -1408,7 +1426,7 @@ Presses pressFindings(QWidget *page, Navigator *nav, const PressHooks &hooks,
                 missed << key;
                 continue;
             }
-            if (pressedBefore)
+            if (pressedBefore && next.key.startsWith(QLatin1String("frame:")))
                 pressedBefore->insert(next.key);
         }
         ++result.presses;

@@ -82,8 +82,8 @@ struct Presses
 };
 
 // Presses each shown, enabled button, tap area and picker face of page (a menu's entries too,
-// each in turn), as a person does, once for each kind of control (those of a row once; a key
-// in pressedBefore, pressed on an earlier page, not again) and never one that signs out,
+// each in turn), as a person does, once for each kind of control (those of a row once; one of
+// the frame the pages share once in pressedBefore's walk) and never one that signs out,
 // switches the portal or stands in for another user. What opens (a sheet, a dialog, a menu or
 // another pop-up) is looked at and closed again: a finding when a sheet covers less than the
 // page ("partial sheet"), when it lies partly outside the window ("outside"), when a dialog is
