@@ -309,6 +309,7 @@ private slots:
             int pages = 0;
             int presses = 0;
             int openings = 0;
+            qint64 ms = 0;
         } pressed;
         QElapsedTimer walkClock;
         walkClock.start();
@@ -416,7 +417,10 @@ private slots:
                     kept += walk::choiceFindings(page, nav, settle);
                 if (page && nav->currentPage() == page) {
                     capturedWarnings().clear();
+                    QElapsedTimer pressClock;
+                    pressClock.start();
                     const walk::Presses presses = pressAll(page, route, nav, window, out, pressedBefore);
+                    pressed.ms += pressClock.elapsed();
                     page = presses.page;
                     ++pressed.pages;
                     pressed.presses += presses.presses;
@@ -476,11 +480,13 @@ private slots:
         }
         gone.sort();
         fresh.sort();
-        const QString pressCounts = QStringLiteral("%1 pages, %2 presses, %3 openings in %4 s")
-                                        .arg(pressed.pages)
-                                        .arg(pressed.presses)
-                                        .arg(pressed.openings)
-                                        .arg(walkClock.elapsed() / 1000);
+        const QString pressCounts =
+            QStringLiteral("%1 pages, %2 presses, %3 openings; %4 s of presses in a walk of %5 s")
+                .arg(pressed.pages)
+                .arg(pressed.presses)
+                .arg(pressed.openings)
+                .arg(pressed.ms / 1000)
+                .arg(walkClock.elapsed() / 1000);
         QFile report(out + QStringLiteral("/findings.txt"));
         if (report.open(QIODevice::WriteOnly | QIODevice::Text)) {
             report.write(("Pressed: " + pressCounts + "\n\nNot opened with the fixtures:\n  " +
