@@ -886,7 +886,12 @@ QList<Pressable> pressables(QWidget *page)
         } else if (!qobject_cast<SearchableDropdown *>(w)) {
             continue;
         }
-        if (partOfAnother(w, page) || insideOpening(w, page) || harmful(w))
+        // A reload opens nothing and waits for its answers: the reload check presses those.
+        static const QRegularExpression reloads(QStringLiteral("^(refresh|reload|retry|try again)\\b"),
+                                                QRegularExpression::CaseInsensitiveOption);
+        const QString says = nameOf(w);
+        if (partOfAnother(w, page) || insideOpening(w, page) || harmful(w) ||
+            reloads.match(says).hasMatch())
             continue;
         const QString frameKey = frameKeyOf(w, page);
         const QString key = frameKey.isEmpty() ? keyOf(w, page) : frameKey;
@@ -1169,7 +1174,16 @@ struct Looker
     Presses *result = nullptr;
     QHash<QString, int> pictureNames;
 
-    void add(const QString &press, const Finding &f) { result->findings.append({press, f}); }
+    QSet<QString> found; // what the page's presses found, told once (the entries of a menu
+                         // that open one dialog find the same)
+
+    void add(const QString &press, const Finding &f)
+    {
+        if (found.contains(f.key()))
+            return;
+        found.insert(f.key());
+        result->findings.append({press, f});
+    }
 
     // Looks at what opened on press, then closes it (Escape, else its Cancel, else by force).
     // The entries of a menu it opened are returned, to be pressed each in turn.
@@ -1476,6 +1490,10 @@ Presses pressFindings(QWidget *page, Navigator *nav, const PressHooks &hooks,
         });
         guard.start();
         QWidget *target = next.widget;
+        // Scrolled into view first, as a person scrolls to it.
+        for (QWidget *p = target->parentWidget(); p && p != page; p = p->parentWidget())
+            if (auto *area = qobject_cast<QScrollArea *>(p))
+                area->ensureWidgetVisible(target, 0, 0);
         if (auto *dropdown = qobject_cast<SearchableDropdown *>(target))
             detach(dropdown->open());
         else
