@@ -410,11 +410,8 @@ private slots:
                                                              .arg(m_server.port));
                         },
                         settle);
-                if (page && nav->currentPage() == page)
-                    kept += walk::typingFindings(page);
-                settle();
-                if (page && nav->currentPage() == page)
-                    kept += walk::choiceFindings(page, nav, settle);
+                // What opens something is pressed on the page as it loaded, before a search or a
+                // choice narrows it.
                 if (page && nav->currentPage() == page) {
                     capturedWarnings().clear();
                     QElapsedTimer pressClock;
@@ -446,6 +443,11 @@ private slots:
                                      .status,
                                  200);
                 }
+                if (page && nav->currentPage() == page)
+                    kept += walk::typingFindings(page);
+                settle();
+                if (page && nav->currentPage() == page)
+                    kept += walk::choiceFindings(page, nav, settle);
                 if (!isRoot(route) && page && !page_back::isRoot(page) && nav->currentPage() == page)
                     kept += walk::backFindings(page, nav, settle);
                 for (const walk::Finding &f : std::as_const(kept)) {

@@ -883,7 +883,11 @@ QList<Pressable> pressables(QWidget *page)
         } else if (auto *tap = dynamic_cast<TapArea *>(w)) {
             if (!tap->hasAction())
                 continue;
-        } else if (!qobject_cast<SearchableDropdown *>(w)) {
+        } else if (!qobject_cast<SearchableDropdown *>(w) &&
+                   // A surface that shows the hand says it takes a click (a card that opens).
+                   !(w->testAttribute(Qt::WA_SetCursor) && w->cursor().shape() == Qt::PointingHandCursor &&
+                     !qobject_cast<QLabel *>(w) && !qobject_cast<QAbstractScrollArea *>(w) &&
+                     !qobject_cast<QLineEdit *>(w) && !qobject_cast<QComboBox *>(w))) {
             continue;
         }
         // A reload opens nothing and waits for its answers: the reload check presses those.
@@ -1362,6 +1366,7 @@ Presses pressFindings(QWidget *page, Navigator *nav, const PressHooks &hooks,
     looker.result = &result;
     bool listed = false;
     bool secondPass = false;
+    QSet<QString> listedKeys;
     QStringList toPress;
     QStringList missed;
     int reopened = 0;
@@ -1401,9 +1406,13 @@ Presses pressFindings(QWidget *page, Navigator *nav, const PressHooks &hooks,
         // page may have been drawn again); those a press brought up are not pressed.
         if (!listed) {
             listed = true;
-            for (const Pressable &p : pressables(page))
+            for (const Pressable &p : pressables(page)) {
+                listedKeys.insert(p.key);
                 if (!(pressedBefore && pressedBefore->contains(p.key)))
                     toPress << p.key;
+            }
+            if (pressLog())
+                qDebug().noquote() << "walk: to press" << toPress.join(QStringLiteral("\n  "));
         }
         const auto find = [&](const QString &key) {
             for (const Pressable &p : pressables(page))
@@ -1516,7 +1525,22 @@ Presses pressFindings(QWidget *page, Navigator *nav, const PressHooks &hooks,
         if (entry.isEmpty())
             for (const QString &e : std::as_const(menuEntries).mid(0, 8))
                 entries.append({next.key, e});
+        const bool openedSomething = looked || !freshSince(before, window).isEmpty();
         forceClose(freshSince(before, window));
+        // What a press brought up on the page itself (a card's meetings once it is opened, their
+        // edit pencils) is pressed next, as a person goes on from there.
+        if (!openedSomething && looker.page && nav->currentPage() == looker.page &&
+            nav->isTopRoute(looker.page)) {
+            QStringList brought;
+            for (const Pressable &p : pressables(looker.page))
+                if (!listedKeys.contains(p.key) && !(pressedBefore && pressedBefore->contains(p.key))) {
+                    listedKeys.insert(p.key);
+                    brought << p.key;
+                }
+            if (pressLog() && !brought.isEmpty())
+                qDebug().noquote() << "walk: brought up" << brought.join(QStringLiteral("\n  "));
+            toPress = brought + toPress;
+        }
     }
     // The page as it was found: nothing open over it, on top.
     forceClose(freshSince(Open{}, window));
