@@ -173,6 +173,22 @@ private slots:
         QVERIFY(!note->openExternalLinks());
     }
 
+    // Under the application's button padding the choice chips (40 high) read whole.
+    void choiceChipsHaveRoomForTheirText()
+    {
+        const norvane::test::AppLookScope look;
+        LeadSheetChoice choice({{QStringLiteral("ONLINE"), QStringLiteral("Online"), "videocam"},
+                                {QStringLiteral("OFFLINE"), QStringLiteral("Offline"), "place"}},
+                               QStringLiteral("ONLINE"));
+        choice.resize(400, choice.sizeHint().height());
+        choice.show();
+        for (const char *name : {"leadSheetChoice_0", "leadSheetChoice_1"}) {
+            const QString fault =
+                norvane::test::buttonTextRoomFault(child<QPushButton>(&choice, QString::fromLatin1(name)));
+            QVERIFY2(fault.isEmpty(), qPrintable(QStringLiteral("%1: %2").arg(name, fault)));
+        }
+    }
+
     void pickerAndChoice()
     {
         LeadSheetPickerField picker(QStringLiteral("event"), QStringLiteral("Select date & time"));

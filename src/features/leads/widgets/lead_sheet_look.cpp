@@ -66,8 +66,9 @@ QString fieldSheet()
 
 QString choiceSheet(bool selected)
 {
+    // Its own padding: the application's would leave a chip of choiceHeight no room for its text.
     return QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3;"
-                          " border-radius: %4px; font-weight: 600; }")
+                          " border-radius: %4px; font-weight: 600; padding: 0 8px; }")
         .arg(sheetHex(selected ? blueFill : surface), sheetHex(selected ? blue : ink),
              sheetHex(selected ? blue : border))
         .arg(fieldRadius);
