@@ -1334,7 +1334,11 @@ struct Looker
         QAbstractButton *cancel = o.isOpen() ? cancelOf(root) : nullptr;
         if (cancel) {
             const QString said = nameOf(cancel);
-            QTest::mouseClick(cancel, Qt::LeftButton, Qt::NoModifier, cancel->rect().center());
+            QPointer<QAbstractButton> pressed(cancel);
+            const QPoint at = cancel->rect().center();
+            QTest::mousePress(cancel, Qt::LeftButton, Qt::NoModifier, at);
+            if (pressed)
+                QTest::mouseRelease(pressed, Qt::LeftButton, Qt::NoModifier, at);
             settleBriefly(hooks->settle);
             if (!o.isOpen())
                 add(press, {QStringLiteral("no escape"), where,
@@ -1498,15 +1502,20 @@ Presses pressFindings(QWidget *page, Navigator *nav, const PressHooks &hooks,
             menuEntries = looker.look(fresh, press, before);
         });
         guard.start();
-        QWidget *target = next.widget;
+        QPointer<QWidget> target = next.widget;
         // Scrolled into view first, as a person scrolls to it.
         for (QWidget *p = target->parentWidget(); p && p != page; p = p->parentWidget())
             if (auto *area = qobject_cast<QScrollArea *>(p))
                 area->ensureWidgetVisible(target, 0, 0);
-        if (auto *dropdown = qobject_cast<SearchableDropdown *>(target))
+        if (auto *dropdown = qobject_cast<SearchableDropdown *>(target.data())) {
             detach(dropdown->open());
-        else
-            QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, target->rect().center());
+        } else {
+            // The press may run a menu until it closes, and the control be gone by then.
+            const QPoint at = target->rect().center();
+            QTest::mousePress(target, Qt::LeftButton, Qt::NoModifier, at);
+            if (target)
+                QTest::mouseRelease(target, Qt::LeftButton, Qt::NoModifier, at);
+        }
         settleBriefly(hooks.settle);
         if (!entryChosen)
             if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
