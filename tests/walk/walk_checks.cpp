@@ -897,6 +897,10 @@ QList<Pressable> pressables(QWidget *page)
         if (partOfAnother(w, page) || insideOpening(w, page) || harmful(w) ||
             reloads.match(says).hasMatch())
             continue;
+        // NORVANE_WALK_PRESS_ONLY (a pattern) presses only the controls whose name it matches.
+        static const QRegularExpression only(qEnvironmentVariable("NORVANE_WALK_PRESS_ONLY"));
+        if (!only.pattern().isEmpty() && !only.match(says).hasMatch())
+            continue;
         const QString frameKey = frameKeyOf(w, page);
         const QString key = frameKey.isEmpty() ? keyOf(w, page) : frameKey;
         if (keys.contains(key))
@@ -1370,6 +1374,7 @@ Presses pressFindings(QWidget *page, Navigator *nav, const PressHooks &hooks,
     looker.result = &result;
     bool listed = false;
     bool secondPass = false;
+    int broughtLeft = 10; // what presses bring up, for the whole page
     QSet<QString> listedKeys;
     QStringList toPress;
     QStringList missed;
@@ -1541,10 +1546,13 @@ Presses pressFindings(QWidget *page, Navigator *nav, const PressHooks &hooks,
         if (!openedSomething && looker.page && nav->currentPage() == looker.page &&
             nav->isTopRoute(looker.page)) {
             QStringList brought;
+            // A few: a form put in place of a record brings up all its fields.
             for (const Pressable &p : pressables(looker.page))
-                if (!listedKeys.contains(p.key) && !(pressedBefore && pressedBefore->contains(p.key))) {
+                if (brought.size() < 5 && broughtLeft > 0 && !listedKeys.contains(p.key) &&
+                    !(pressedBefore && pressedBefore->contains(p.key))) {
                     listedKeys.insert(p.key);
                     brought << p.key;
+                    --broughtLeft;
                 }
             if (pressLog() && !brought.isEmpty())
                 qDebug().noquote() << "walk: brought up" << brought.join(QStringLiteral("\n  "));

@@ -69,7 +69,7 @@ struct PressHooks
     std::function<void(const QString &press, QWidget *popup)> picture;
     // Opens the page again after a press took it away for good; the page, or null.
     std::function<QWidget *()> reopen;
-    int maxPresses = 40;
+    int maxPresses = 60;
 };
 
 struct Presses
