@@ -56,9 +56,10 @@ QString primaryButtonSheet()
 
 QString fieldSheet()
 {
-    return QStringLiteral("#leadSheetPickerField { background: %1; border: 1px solid %2;"
+    // Keyed to the class: a form may give the field a name of its own.
+    return QStringLiteral("LeadSheetPickerField { background: %1; border: 1px solid %2;"
                           " border-radius: %3px; }"
-                          "#leadSheetPickerField:hover { border-color: %4; }")
+                          "LeadSheetPickerField:hover { border-color: %4; }")
         .arg(sheetHex(surface), sheetHex(border))
         .arg(fieldRadius)
         .arg(sheetHex(faint));
@@ -91,7 +92,7 @@ QString inputSheet(const QString &selector)
 
 QString tileSheet()
 {
-    return QStringLiteral("#leadSheetHistoryTile { background: %1; border: 1px solid %2;"
+    return QStringLiteral("LeadSheetHistoryTile { background: %1; border: 1px solid %2;"
                           " border-radius: %3px; }")
         .arg(sheetHex(surface), sheetHex(border))
         .arg(tileRadius);
