@@ -411,8 +411,9 @@ private slots:
                         },
                         settle);
                 // What opens something is pressed on the page as it loaded, before a search or a
-                // choice narrows it.
-                if (page && nav->currentPage() == page) {
+                // choice narrows it: at the first size, where it has the least room (the presses
+                // take as long as the rest of the walk at a size).
+                if (size == QSize(1280, 720) && page && nav->currentPage() == page) {
                     capturedWarnings().clear();
                     QElapsedTimer pressClock;
                     pressClock.start();
