@@ -22,6 +22,7 @@
 #include "core/widgets/page_back.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/sheet_host.h"
+#include "features/leads/widgets/lead_chat_dock.h"
 #include "features/shell/services/notification_store.h"
 
 #include <QApplication>
@@ -245,7 +246,14 @@ private:
             settle();
             return nav->currentRoute() == route ? nav->currentPage() : nullptr;
         };
-        return walk::pressFindings(page, nav, hooks, &pressedBefore);
+        // The lead chat's open flag is shared by every page of the run: put back as it was.
+        const bool chatOpen = LeadChatDock::isOpen();
+        walk::Presses presses = walk::pressFindings(page, nav, hooks, &pressedBefore);
+        if (LeadChatDock::isOpen() != chatOpen) {
+            LeadChatDock flag;
+            flag.toggle();
+        }
+        return presses;
     }
 
 private slots:
