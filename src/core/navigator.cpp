@@ -355,7 +355,8 @@ void Navigator::attach(const EntryPtr &entry)
                 dialog->setParent(window);
             dialog->open();
             // The layer takes the keys from the page under it, so that Escape closes it.
-            if (QWidget *focus = QApplication::focusWidget(); !focus || !dialog->isAncestorOf(focus))
+            if (QWidget *focus = QApplication::focusWidget();
+                !focus || !dialog->isAncestorOf(focus))
                 dialog->setFocus(Qt::PopupFocusReason);
         } else {
             DialogBackdrop::present(dialog, window);

@@ -374,8 +374,9 @@ private slots:
   {"method": "PATCH", "path": "/api/notes/{id}/", "view": "update", "collection": "notes", "merge_body": true},
   {"method": "DELETE", "path": "/api/notes/{id}/", "view": "delete", "collection": "notes", "status": 204}
 ])");
-        writeFile(dir.path(), QStringLiteral("data/notes.json"),
-                  R"({"collections": {"notes": [{"id": 1, "text": "Call back"}, {"id": 2, "text": "Sent deck"}]}})");
+        writeFile(
+            dir.path(), QStringLiteral("data/notes.json"),
+            R"({"collections": {"notes": [{"id": 1, "text": "Call back"}, {"id": 2, "text": "Sent deck"}]}})");
         DevServer server;
         QVERIFY2(server.start(dir.path()), server.err.constData());
         const QJsonDocument before = getJson(m_nam, server, "ann", QStringLiteral("/api/notes/"));
@@ -390,7 +391,8 @@ private slots:
                  200);
         QCOMPARE(call(m_nam, server, "ann", "DELETE", QStringLiteral("/api/notes/2/")).status, 204);
         QVERIFY(getJson(m_nam, server, "ann", QStringLiteral("/api/notes/")) != before);
-        QCOMPARE(call(m_nam, server, "ann", "POST", QStringLiteral("/__devserver/reset")).status, 200);
+        QCOMPARE(call(m_nam, server, "ann", "POST", QStringLiteral("/__devserver/reset")).status,
+                 200);
         QCOMPARE(getJson(m_nam, server, "ann", QStringLiteral("/api/notes/")), before);
         QCOMPARE(noRouteRequests(m_nam, server), QStringList());
     }

@@ -102,8 +102,8 @@ private slots:
         const norvane::test::AppLookScope look;
         auto window = hr_test::hostWindow();
         QVERIFY(window);
-        auto pending = hr_test::start(
-            ExportMonthDialog::ask(window.get(), date_utils::todayIst(), QStringLiteral("Download")));
+        auto pending = hr_test::start(ExportMonthDialog::ask(window.get(), date_utils::todayIst(),
+                                                             QStringLiteral("Download")));
         QDialog *dialog = norvane::test::waitForDialog(QStringLiteral("exportMonthDialog"));
         QVERIFY(dialog);
         for (int m = 1; m <= 12; ++m) {

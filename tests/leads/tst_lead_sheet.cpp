@@ -184,8 +184,8 @@ private slots:
         choice.resize(400, choice.sizeHint().height());
         choice.show();
         for (const char *name : {"leadSheetChoice_0", "leadSheetChoice_1"}) {
-            const QString fault =
-                norvane::test::buttonTextRoomFault(child<QPushButton>(&choice, QString::fromLatin1(name)));
+            const QString fault = norvane::test::buttonTextRoomFault(
+                child<QPushButton>(&choice, QString::fromLatin1(name)));
             QVERIFY2(fault.isEmpty(), qPrintable(QStringLiteral("%1: %2").arg(name, fault)));
         }
     }
@@ -196,13 +196,15 @@ private slots:
     {
         LeadSheetPickerField picker(QStringLiteral("event"), QStringLiteral("Select date & time"));
         picker.setObjectName(QStringLiteral("meetingWhenField"));
-        LeadSheetHistoryTile tile(QStringLiteral("event"), Qt::blue, QStringLiteral("Portfolio review"),
-                                  QStringLiteral("Yesterday"), QString(), nullptr);
+        LeadSheetHistoryTile tile(QStringLiteral("event"), Qt::blue,
+                                  QStringLiteral("Portfolio review"), QStringLiteral("Yesterday"),
+                                  QString(), nullptr);
         tile.setObjectName(QStringLiteral("pastMeetingTile"));
         for (QWidget *w : {static_cast<QWidget *>(&picker), static_cast<QWidget *>(&tile)}) {
             w->resize(240, std::max(48, w->sizeHint().height()));
             const QImage shot = w->grab().toImage();
-            QCOMPARE(QColor(shot.pixel(0, shot.height() / 2)).rgb(), QColor(lead_sheet_look::border).rgb());
+            QCOMPARE(QColor(shot.pixel(0, shot.height() / 2)).rgb(),
+                     QColor(lead_sheet_look::border).rgb());
         }
     }
 

@@ -10,7 +10,6 @@
 #include "core/api_config.h"
 #include "core/async.h"
 #include "core/navigator.h"
-#include "core/widgets/snack_bar.h"
 #include "core/net/net.h"
 #include "core/screen_openers.h"
 #include "core/session/api_client.h"
@@ -19,12 +18,14 @@
 #include "core/session/token_storage.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/leave_guard.h"
-#include "core/widgets/page_back.h"
 #include "core/widgets/loaded_state.h"
+#include "core/widgets/page_back.h"
 #include "core/widgets/sheet_host.h"
+#include "core/widgets/snack_bar.h"
 #include "features/leads/widgets/lead_chat_dock.h"
 #include "features/shell/services/notification_store.h"
 
+#include <QAbstractAnimation>
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
@@ -35,7 +36,6 @@
 #include <QPointer>
 #include <QSet>
 #include <QStackedWidget>
-#include <QAbstractAnimation>
 #include <QTest>
 #include <QThreadPool>
 #include <QVBoxLayout>
@@ -229,8 +229,8 @@ private:
         walk::PressHooks hooks;
         hooks.settle = settle;
         hooks.picture = [&](const QString &press, QWidget *popup) {
-            const QString shot =
-                out + QLatin1Char('/') + fileNameOf(route) + QStringLiteral("__pressed_") + fileNameOf(press);
+            const QString shot = out + QLatin1Char('/') + fileNameOf(route) +
+                                 QStringLiteral("__pressed_") + fileNameOf(press);
             window.grab().save(shot + QStringLiteral(".png"));
             if (popup)
                 popup->grab().save(shot + QStringLiteral("_popup.png"));
@@ -425,7 +425,8 @@ private slots:
                     capturedWarnings().clear();
                     QElapsedTimer pressClock;
                     pressClock.start();
-                    const walk::Presses presses = pressAll(page, route, nav, window, out, pressedBefore);
+                    const walk::Presses presses =
+                        pressAll(page, route, nav, window, out, pressedBefore);
                     pressed.ms += pressClock.elapsed();
                     page = presses.page;
                     ++pressed.pages;
@@ -433,11 +434,12 @@ private slots:
                     pressed.openings += presses.openings;
                     QList<std::pair<QString, walk::Finding>> found = presses.findings;
                     for (const QString &w : std::as_const(capturedWarnings()))
-                        found.append({QStringLiteral("(a press)"), {QStringLiteral("warning"), w.left(160), QString()}});
+                        found.append({QStringLiteral("(a press)"),
+                                      {QStringLiteral("warning"), w.left(160), QString()}});
                     for (const auto &[press, f] : std::as_const(found)) {
-                        const QString key = user() + QLatin1Char('|') + sizeName + QLatin1Char('|') +
-                                            route + QStringLiteral(" > pressed ") + press +
-                                            QLatin1Char('|') + f.key();
+                        const QString key =
+                            user() + QLatin1Char('|') + sizeName + QLatin1Char('|') + route +
+                            QStringLiteral(" > pressed ") + press + QLatin1Char('|') + f.key();
                         if (seen.contains(key))
                             continue;
                         seen.insert(key);

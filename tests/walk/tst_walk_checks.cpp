@@ -15,20 +15,20 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
-#include <QStackedWidget>
-#include <QToolButton>
-#include <QStyledItemDelegate>
-#include <QStringListModel>
-#include <QScrollBar>
 #include <QListView>
+#include <QMenu>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QStringListModel>
+#include <QStyledItemDelegate>
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -153,7 +153,9 @@ struct PressPage
                     SheetHost::open(p, note());
                 else
                     DialogBackdrop::present(
-                        new StubbornDialog(opens == QLatin1String("dialog closed by its Cancel"), p), p);
+                        new StubbornDialog(opens == QLatin1String("dialog closed by its Cancel"),
+                                           p),
+                        p);
             });
             return p;
         });
@@ -362,7 +364,8 @@ private slots:
         QTest::addColumn<QString>("opens");
         QTest::addColumn<QStringList>("findings");
         QTest::addColumn<int>("openings");
-        QTest::newRow("sheet over the page") << QStringLiteral("sheet over the page") << QStringList() << 1;
+        QTest::newRow("sheet over the page")
+            << QStringLiteral("sheet over the page") << QStringList() << 1;
         QTest::newRow("sheet in the bar")
             << QStringLiteral("sheet in the bar")
             << QStringList{QStringLiteral("Add Note|partial sheet|QStackedWidget/page/actionBar"),
@@ -372,15 +375,18 @@ private slots:
             << QStringLiteral("menu entry")
             // The menu drops below the bar at the window's foot: partly outside it.
             << QStringList{QStringLiteral("More|outside|actionBar/QToolButton/QMenu"),
-                           QStringLiteral("More / Add Note|partial sheet|QStackedWidget/page/actionBar"),
+                           QStringLiteral(
+                               "More / Add Note|partial sheet|QStackedWidget/page/actionBar"),
                            QStringLiteral("More / Add Note|lost typing")}
             << 2;
         QTest::newRow("dialog closed by its Cancel")
             << QStringLiteral("dialog closed by its Cancel")
-            << QStringList{QStringLiteral("Add Note|no escape|window/dialogBackdrop/stubborn")} << 1;
+            << QStringList{QStringLiteral("Add Note|no escape|window/dialogBackdrop/stubborn")}
+            << 1;
         QTest::newRow("dialog that cannot be closed")
             << QStringLiteral("dialog that cannot be closed")
-            << QStringList{QStringLiteral("Add Note|cannot close|window/dialogBackdrop/stubborn")} << 1;
+            << QStringList{QStringLiteral("Add Note|cannot close|window/dialogBackdrop/stubborn")}
+            << 1;
     }
     void presses()
     {
@@ -400,8 +406,10 @@ private slots:
             // Where a typing fault lies depends on the style's frames; that it is one does not.
             keys << press + QLatin1Char('|') +
                         (f.kind == QLatin1String("lost typing") ? f.kind : f.key());
-        keys.removeIf([](const QString &k) { return k.contains(QLatin1String("|clipped|")) ||
-                                                    k.contains(QLatin1String("|cut sheet|")); });
+        keys.removeIf([](const QString &k) {
+            return k.contains(QLatin1String("|clipped|")) ||
+                   k.contains(QLatin1String("|cut sheet|"));
+        });
         QCOMPARE(keys, findings);
         QCOMPARE(got.openings, openings);
         QCOMPARE(pictures, openings);

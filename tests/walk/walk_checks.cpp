@@ -8,40 +8,35 @@
 #include "core/net/net.h"
 #include "core/widgets/dialog_backdrop.h"
 #include "core/widgets/elided_label.h"
+#include "core/widgets/leave_guard.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/page_back.h"
-#include "core/widgets/sheet_host.h"
 #include "core/widgets/searchable_dropdown.h"
-#include "core/widgets/leave_guard.h"
+#include "core/widgets/sheet_host.h"
 #include "core/widgets/tap_area.h"
 #include "support/kept_place.h"
 
 #include <QAbstractAnimation>
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
 #include <QAction>
-#include <QCalendarWidget>
-#include <QElapsedTimer>
-#include <QNetworkReply>
-#include <QTabBar>
-#include <QThreadPool>
-#include <QTimer>
-#include <QValidator>
-#include <QAbstractScrollArea>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
-#include <QLineEdit>
-#include <QListView>
-#include <QPlainTextEdit>
-#include <QPointer>
-#include <QTest>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QImage>
 #include <QLabel>
-#include <QMetaEnum>
+#include <QLineEdit>
+#include <QListView>
 #include <QMenu>
+#include <QMetaEnum>
+#include <QNetworkReply>
+#include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -51,9 +46,14 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionFrame>
-#include <QTextEdit>
+#include <QTabBar>
+#include <QTest>
 #include <QTextDocument>
+#include <QTextEdit>
+#include <QThreadPool>
+#include <QTimer>
 #include <QToolButton>
+#include <QValidator>
 #include <QWheelEvent>
 #include <QWidget>
 
@@ -392,8 +392,7 @@ QList<Finding> inspect(QWidget *window, const QWidget *within)
             auto *button = qobject_cast<QAbstractButton *>(w);
             // Only the frame's own content: a page pushed over the frame hides both.
             if (!button || !button->isEnabled() || button == assistant || within ||
-                assistant->isAncestorOf(button) ||
-                !assistant->parentWidget()->isAncestorOf(button))
+                assistant->isAncestorOf(button) || !assistant->parentWidget()->isAncestorOf(button))
                 continue;
             const QRect shown = visiblePart(button, window);
             if (shown.isEmpty() || !shown.intersects(pill) || canScrollUp(button, window))
@@ -819,12 +818,12 @@ QString keyOf(const QWidget *w, const QWidget *page)
     QString says;
     if (auto *b = qobject_cast<const QAbstractButton *>(w))
         says = shownText(b->text());
-    return chain.join(QLatin1Char('/')) + QLatin1Char('|') + says + QLatin1Char('|') +
-           w->toolTip();
+    return chain.join(QLatin1Char('/')) + QLatin1Char('|') + says + QLatin1Char('|') + w->toolTip();
 }
 
 // The frame a page shares with the others (the application bar, the bell and the category
-// bar in whatever bar holds them, the docks beside the body, the assistant button): its controls are the same on every page, keyed from the frame down.
+// bar in whatever bar holds them, the docks beside the body, the assistant button): its controls
+// are the same on every page, keyed from the frame down.
 QString frameKeyOf(const QWidget *w, const QWidget *page)
 {
     const QWidget *frame = qobject_cast<const AssistantButton *>(w) ? w : nullptr;
@@ -885,14 +884,16 @@ QList<Pressable> pressables(QWidget *page)
                 continue;
         } else if (!qobject_cast<SearchableDropdown *>(w) &&
                    // A surface that shows the hand says it takes a click (a card that opens).
-                   !(w->testAttribute(Qt::WA_SetCursor) && w->cursor().shape() == Qt::PointingHandCursor &&
-                     !qobject_cast<QLabel *>(w) && !qobject_cast<QAbstractScrollArea *>(w) &&
-                     !qobject_cast<QLineEdit *>(w) && !qobject_cast<QComboBox *>(w))) {
+                   !(w->testAttribute(Qt::WA_SetCursor) &&
+                     w->cursor().shape() == Qt::PointingHandCursor && !qobject_cast<QLabel *>(w) &&
+                     !qobject_cast<QAbstractScrollArea *>(w) && !qobject_cast<QLineEdit *>(w) &&
+                     !qobject_cast<QComboBox *>(w))) {
             continue;
         }
         // A reload opens nothing and waits for its answers: the reload check presses those.
-        static const QRegularExpression reloads(QStringLiteral("^(refresh|reload|retry|try again)\\b"),
-                                                QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression reloads(
+            QStringLiteral("^(refresh|reload|retry|try again)\\b"),
+            QRegularExpression::CaseInsensitiveOption);
         const QString says = nameOf(w);
         if (partOfAnother(w, page) || insideOpening(w, page) || harmful(w) ||
             reloads.match(says).hasMatch())
@@ -977,7 +978,8 @@ bool busy()
     if (QThreadPool::globalInstance()->activeThreadCount() > 0)
         return true;
     const QList<QNetworkReply *> replies = net::client().findChildren<QNetworkReply *>();
-    if (std::any_of(replies.cbegin(), replies.cend(), [](QNetworkReply *r) { return r->isRunning(); }))
+    if (std::any_of(replies.cbegin(), replies.cend(),
+                    [](QNetworkReply *r) { return r->isRunning(); }))
         return true;
     for (QWidget *top : QApplication::topLevelWidgets()) {
         for (const QAbstractAnimation *a : top->findChildren<QAbstractAnimation *>())
@@ -1058,7 +1060,8 @@ QString textEditTypingFault(QWidget *edit, const QString &text)
     if (!field)
         return QStringLiteral("the field was rebuilt while typing \"%1\"").arg(text);
     if (!textOf(field).endsWith(text, Qt::CaseInsensitive))
-        return QStringLiteral("holds \"%1\" after typing \"%2\"").arg(textOf(field).right(40), text);
+        return QStringLiteral("holds \"%1\" after typing \"%2\"")
+            .arg(textOf(field).right(40), text);
     if (!field->hasFocus())
         return QStringLiteral("lost the focus while typing \"%1\"").arg(text);
     return {};
@@ -1126,7 +1129,8 @@ struct Opening
             return QStringLiteral("dialog");
         if (sheet)
             return QStringLiteral("sheet");
-        return qobject_cast<QMenu *>(top.data()) ? QStringLiteral("menu") : QStringLiteral("pop-up");
+        return qobject_cast<QMenu *>(top.data()) ? QStringLiteral("menu")
+                                                 : QStringLiteral("pop-up");
     }
 };
 
@@ -1224,7 +1228,8 @@ struct Looker
                                 .arg(host.y())
                                 .arg(over.width())
                                 .arg(over.height())});
-            if (QWidget *panel = o.sheet->panel(); panel && !bounds.contains(inWindow(panel, window)))
+            if (QWidget *panel = o.sheet->panel();
+                panel && !bounds.contains(inWindow(panel, window)))
                 add(press, {QStringLiteral("outside"), pathOf(panel),
                             QStringLiteral("the sheet's panel at %1,%2 %3x%4")
                                 .arg(inWindow(panel, window).x())
@@ -1235,7 +1240,11 @@ struct Looker
             const QRect r = inWindow(o.dialog, window);
             if (!bounds.contains(r))
                 add(press, {QStringLiteral("outside"), pathOf(o.dialog),
-                            QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height())});
+                            QStringLiteral("%1,%2 %3x%4")
+                                .arg(r.x())
+                                .arg(r.y())
+                                .arg(r.width())
+                                .arg(r.height())});
         } else {
             const QRect r(root->mapToGlobal(QPoint(0, 0)), root->size());
             const QRect win(window->mapToGlobal(QPoint(0, 0)), window->size());
@@ -1286,7 +1295,9 @@ struct Looker
             const QRect shown = visiblePart(field, field->window());
             QString fault;
             if (shown.height() + 2 < field->fontMetrics().height() || shown.width() < 20)
-                fault = QStringLiteral("the field shows %1x%2 of itself").arg(shown.width()).arg(shown.height());
+                fault = QStringLiteral("the field shows %1x%2 of itself")
+                            .arg(shown.width())
+                            .arg(shown.height());
             else if (auto *edit = qobject_cast<QLineEdit *>(field))
                 fault = norvane::test::typingFault(edit, typingFor(edit));
             else
@@ -1304,7 +1315,8 @@ struct Looker
             for (const auto &t : extra.tops)
                 if (t && t->isVisible())
                     t->close();
-            for (LeaveGuard *g = LeaveGuard::dirtyWithin(root); g; g = LeaveGuard::dirtyWithin(root))
+            for (LeaveGuard *g = LeaveGuard::dirtyWithin(root); g;
+                 g = LeaveGuard::dirtyWithin(root))
                 g->markClean();
         }
         closeByItsWays(o, press);
@@ -1345,14 +1357,17 @@ struct Looker
                 QTest::mouseRelease(pressed, Qt::LeftButton, Qt::NoModifier, at);
             settleBriefly(hooks->settle);
             if (!o.isOpen())
-                add(press, {QStringLiteral("no escape"), where,
-                            QStringLiteral("the %1 closes on \"%2\", not on Escape").arg(kind, said)});
+                add(press,
+                    {QStringLiteral("no escape"), where,
+                     QStringLiteral("the %1 closes on \"%2\", not on Escape").arg(kind, said)});
             else
                 add(press, {QStringLiteral("cannot close"), where,
-                            QStringLiteral("neither Escape nor its \"%1\" closes the %2").arg(said, kind)});
+                            QStringLiteral("neither Escape nor its \"%1\" closes the %2")
+                                .arg(said, kind)});
         } else {
-            add(press, {QStringLiteral("cannot close"), where,
-                        QStringLiteral("Escape leaves the %1 open and it has no Cancel").arg(kind)});
+            add(press,
+                {QStringLiteral("cannot close"), where,
+                 QStringLiteral("Escape leaves the %1 open and it has no Cancel").arg(kind)});
         }
     }
 };
@@ -1396,8 +1411,8 @@ Presses pressFindings(QWidget *page, Navigator *nav, const PressHooks &hooks,
             LeaveGuard::Bypass quiet;
             while (looker.page && nav->currentPage() != looker.page && nav->canPop() && nav->pop())
                 QTest::qWait(20);
-            while (looker.page && nav->currentPage() == looker.page && !nav->isTopRoute(looker.page) &&
-                   nav->pop()) {
+            while (looker.page && nav->currentPage() == looker.page &&
+                   !nav->isTopRoute(looker.page) && nav->pop()) {
             }
         }
         if (!window->isVisible())
@@ -1462,11 +1477,13 @@ Presses pressFindings(QWidget *page, Navigator *nav, const PressHooks &hooks,
                 pressedBefore->insert(next.key);
         }
         ++result.presses;
-        const QString press = entry.isEmpty() ? next.name : next.name + QStringLiteral(" / ") + entry;
+        const QString press =
+            entry.isEmpty() ? next.name : next.name + QStringLiteral(" / ") + entry;
         if (pressLog()) {
             static QElapsedTimer clock;
             qDebug().noquote() << "walk: press" << press << "(" << next.key << ")"
-                               << (clock.isValid() ? clock.restart() : (clock.start(), 0)) << "ms since the last";
+                               << (clock.isValid() ? clock.restart() : (clock.start(), 0))
+                               << "ms since the last";
         }
 
         // A control that runs a menu or a dialog in an event loop of its own returns only once

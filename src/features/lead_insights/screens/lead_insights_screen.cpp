@@ -792,7 +792,8 @@ QWidget *LeadInsightsScreen::columnFilter(const QString &head, const QString &ti
         if (!trigger || FilterPanel::optionCount(sections) == 0)
             return;
         auto *panel = new FilterPanel(title, sections, selected, onApply, searchable, this);
-        panel->move(panelPlace(panel, window(), trigger->mapToGlobal(QPoint(-10, trigger->height() + 6))));
+        panel->move(
+            panelPlace(panel, window(), trigger->mapToGlobal(QPoint(-10, trigger->height() + 6))));
         // The arrow points up while the menu is open.
         trigger->setOpen(true);
         connect(panel, &QObject::destroyed, trigger, [trigger] {
