@@ -3,6 +3,7 @@
 #include "core/widgets/dialog_backdrop.h"
 #include "core/widgets/leave_guard.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QEvent>
@@ -353,6 +354,10 @@ void Navigator::attach(const EntryPtr &entry)
             if (!dialog->parentWidget() && window)
                 dialog->setParent(window);
             dialog->open();
+            // The layer takes the keys from the page under it, so that Escape closes it.
+            if (QWidget *focus = QApplication::focusWidget();
+                !focus || !dialog->isAncestorOf(focus))
+                dialog->setFocus(Qt::PopupFocusReason);
         } else {
             DialogBackdrop::present(dialog, window);
         }

@@ -319,6 +319,26 @@ private slots:
         m_nav->pop();
     }
 
+    // A dialog that is a layer of the window (no window of its own) takes the keys from the page
+    // under it: Escape, pressed where the focus was, closes it.
+    void layerDialogClosesOnEscape()
+    {
+        auto *field = page(QStringLiteral("home"))->findChild<QLineEdit *>(QStringLiteral("field"));
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        field->setFocus();
+        QTRY_VERIFY(field->hasFocus());
+        auto *layer = new QDialog(m_window.get());
+        layer->setWindowFlags(Qt::Widget);
+        layer->setGeometry(m_window->rect());
+        QCoro::Task<int> shown = m_nav->showDialog(layer, QStringLiteral("layer"));
+        QVERIFY(layer->isVisible());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QVERIFY(!layer->isVisible());
+        QCOMPARE(QCoro::waitFor(shown), int(QDialog::Rejected));
+        QCOMPARE(m_nav->currentRoute(), QStringLiteral("home"));
+    }
+
     void shownDialogCanBeReadAfterItCloses()
     {
         auto *dialog = new QDialog;

@@ -362,6 +362,41 @@ private slots:
         QCOMPARE(list.value(QLatin1String("count")).toInt(), 2);
     }
 
+    // The walk's reset puts the records back as the data files hold them: a create, an update
+    // and a delete are undone.
+    void resetPutsRecordsBack()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        writeFile(dir.path(), QStringLiteral("routes.json"), R"([
+  {"method": "GET", "path": "/api/notes/", "view": "list", "collection": "notes"},
+  {"method": "POST", "path": "/api/notes/", "view": "create", "collection": "notes", "status": 201},
+  {"method": "PATCH", "path": "/api/notes/{id}/", "view": "update", "collection": "notes", "merge_body": true},
+  {"method": "DELETE", "path": "/api/notes/{id}/", "view": "delete", "collection": "notes", "status": 204}
+])");
+        writeFile(
+            dir.path(), QStringLiteral("data/notes.json"),
+            R"({"collections": {"notes": [{"id": 1, "text": "Call back"}, {"id": 2, "text": "Sent deck"}]}})");
+        DevServer server;
+        QVERIFY2(server.start(dir.path()), server.err.constData());
+        const QJsonDocument before = getJson(m_nam, server, "ann", QStringLiteral("/api/notes/"));
+        QVERIFY(!before.isNull());
+        QCOMPARE(call(m_nam, server, "ann", "POST", QStringLiteral("/api/notes/"),
+                      {{QStringLiteral("text"), QStringLiteral("New")}})
+                     .status,
+                 201);
+        QCOMPARE(call(m_nam, server, "ann", "PATCH", QStringLiteral("/api/notes/1/"),
+                      {{QStringLiteral("text"), QStringLiteral("Changed")}})
+                     .status,
+                 200);
+        QCOMPARE(call(m_nam, server, "ann", "DELETE", QStringLiteral("/api/notes/2/")).status, 204);
+        QVERIFY(getJson(m_nam, server, "ann", QStringLiteral("/api/notes/")) != before);
+        QCOMPARE(call(m_nam, server, "ann", "POST", QStringLiteral("/__devserver/reset")).status,
+                 200);
+        QCOMPARE(getJson(m_nam, server, "ann", QStringLiteral("/api/notes/")), before);
+        QCOMPARE(noRouteRequests(m_nam, server), QStringList());
+    }
+
     void logsRequestsWithoutSecrets()
     {
         QTest::ignoreMessage(QtWarningMsg,

@@ -1,4 +1,5 @@
 #include "core/utils/date_utils.h"
+#include "support/app_look.h"
 #include "support/norvane_test.h"
 #include "support/widget_helpers.h"
 
@@ -93,6 +94,25 @@ private slots:
         QTest::mouseClick(download, Qt::LeftButton);
         QTRY_VERIFY(pending->done);
         QCOMPARE(*pending->value, std::optional<QDate>(QDate(today.year(), 1, 1)));
+    }
+
+    // Under the application's look (its push button padding) each month tile reads whole.
+    void monthTilesReadWhole()
+    {
+        const norvane::test::AppLookScope look;
+        auto window = hr_test::hostWindow();
+        QVERIFY(window);
+        auto pending = hr_test::start(ExportMonthDialog::ask(window.get(), date_utils::todayIst(),
+                                                             QStringLiteral("Download")));
+        QDialog *dialog = norvane::test::waitForDialog(QStringLiteral("exportMonthDialog"));
+        QVERIFY(dialog);
+        for (int m = 1; m <= 12; ++m) {
+            auto *tile = child<QPushButton>(dialog, QStringLiteral("exportMonth_%1").arg(m));
+            const QString fault = norvane::test::buttonTextRoomFault(tile);
+            QVERIFY2(fault.isEmpty(), qPrintable(tile->text() + QStringLiteral(": ") + fault));
+        }
+        dialog->reject();
+        QTRY_VERIFY(pending->done);
     }
 
     void dialogCancel()

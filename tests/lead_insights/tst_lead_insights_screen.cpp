@@ -459,6 +459,30 @@ private slots:
         QTRY_VERIFY(picker->text().endsWith(QStringLiteral("▾")));
     }
 
+    // Every filter picker's panel opens inside the window, the ones at its right edge too.
+    void pickerPanelsStayInsideTheWindow()
+    {
+        open();
+        SETTLE();
+        const QRect window(m_screen->mapToGlobal(QPoint(0, 0)), m_screen->size());
+        int opened = 0;
+        for (QToolButton *picker : m_screen->findChildren<QToolButton *>()) {
+            if (!picker->objectName().startsWith(QLatin1String("insightsPicker_")) ||
+                !picker->isVisible())
+                continue;
+            picker->click();
+            QWidget *panel = nullptr;
+            if (!QTest::qWaitFor([&] { return (panel = QApplication::activePopupWidget()); }, 1000))
+                continue; // one without options opens nothing
+            ++opened;
+            const QRect at(panel->mapToGlobal(QPoint(0, 0)), panel->size());
+            QVERIFY2(window.contains(at), qPrintable(picker->objectName()));
+            panel->close();
+            QTRY_VERIFY(!QApplication::activePopupWidget());
+        }
+        QVERIFY(opened >= 2);
+    }
+
     // The sort menu lists the server's options; the current one is ticked and bold.
     void sortMenuMarksTheCurrentOption()
     {

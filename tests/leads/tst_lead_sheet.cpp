@@ -7,6 +7,7 @@
 
 #include "core/widgets/sheet_host.h"
 #include "features/leads/widgets/lead_sheet.h"
+#include "features/leads/widgets/lead_sheet_look.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -171,6 +172,40 @@ private slots:
         QCOMPARE(note->textFormat(), Qt::PlainText);
         QCOMPARE(note->text(), QStringLiteral("<a href=\"javascript:x()\">open</a>"));
         QVERIFY(!note->openExternalLinks());
+    }
+
+    // Under the application's button padding the choice chips (40 high) read whole.
+    void choiceChipsHaveRoomForTheirText()
+    {
+        const norvane::test::AppLookScope look;
+        LeadSheetChoice choice({{QStringLiteral("ONLINE"), QStringLiteral("Online"), "videocam"},
+                                {QStringLiteral("OFFLINE"), QStringLiteral("Offline"), "place"}},
+                               QStringLiteral("ONLINE"));
+        choice.resize(400, choice.sizeHint().height());
+        choice.show();
+        for (const char *name : {"leadSheetChoice_0", "leadSheetChoice_1"}) {
+            const QString fault = norvane::test::buttonTextRoomFault(
+                child<QPushButton>(&choice, QString::fromLatin1(name)));
+            QVERIFY2(fault.isEmpty(), qPrintable(QStringLiteral("%1: %2").arg(name, fault)));
+        }
+    }
+
+    // The picker field and the history tile keep their outline under another object name (the
+    // meeting form names its own).
+    void looksFollowTheClassNotTheName()
+    {
+        LeadSheetPickerField picker(QStringLiteral("event"), QStringLiteral("Select date & time"));
+        picker.setObjectName(QStringLiteral("meetingWhenField"));
+        LeadSheetHistoryTile tile(QStringLiteral("event"), Qt::blue,
+                                  QStringLiteral("Portfolio review"), QStringLiteral("Yesterday"),
+                                  QString(), nullptr);
+        tile.setObjectName(QStringLiteral("pastMeetingTile"));
+        for (QWidget *w : {static_cast<QWidget *>(&picker), static_cast<QWidget *>(&tile)}) {
+            w->resize(240, std::max(48, w->sizeHint().height()));
+            const QImage shot = w->grab().toImage();
+            QCOMPARE(QColor(shot.pixel(0, shot.height() / 2)).rgb(),
+                     QColor(lead_sheet_look::border).rgb());
+        }
     }
 
     void pickerAndChoice()

@@ -10,7 +10,6 @@
 #include "core/api_config.h"
 #include "core/async.h"
 #include "core/navigator.h"
-#include "core/widgets/snack_bar.h"
 #include "core/net/net.h"
 #include "core/screen_openers.h"
 #include "core/session/api_client.h"
@@ -19,21 +18,24 @@
 #include "core/session/token_storage.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/leave_guard.h"
-#include "core/widgets/page_back.h"
 #include "core/widgets/loaded_state.h"
+#include "core/widgets/page_back.h"
 #include "core/widgets/sheet_host.h"
+#include "core/widgets/snack_bar.h"
+#include "features/leads/widgets/lead_chat_dock.h"
 #include "features/shell/services/notification_store.h"
 
+#include <QAbstractAnimation>
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
 #include <QSet>
 #include <QStackedWidget>
-#include <QAbstractAnimation>
 #include <QTest>
 #include <QThreadPool>
 #include <QVBoxLayout>
@@ -245,6 +247,41 @@ private:
         QTest::qWait(30);
     }
 
+    // Presses what opens something on page (see walk::pressFindings), its pictures beside the
+    // page's; a press that took the page away opens it again as the walk opened it.
+    walk::Presses pressAll(QWidget *page, const QString &route, Navigator *nav, QWidget &window,
+                           const QString &out, QSet<QString> &pressedBefore)
+    {
+        walk::PressHooks hooks;
+        hooks.settle = settle;
+        hooks.picture = [&](const QString &press, QWidget *popup) {
+            const QString shot = out + QLatin1Char('/') + fileNameOf(route) +
+                                 QStringLiteral("__pressed_") + fileNameOf(press);
+            window.grab().save(shot + QStringLiteral(".png"));
+            if (popup)
+                popup->grab().save(shot + QStringLiteral("_popup.png"));
+        };
+        hooks.reopen = [&]() -> QWidget * {
+            if (isRoot(route)) {
+                LeaveGuard::Bypass quiet;
+                detach(nav->pushAndRemoveAll(route));
+            } else {
+                belowAlone(nav);
+                detach(nav->push(route));
+            }
+            settle();
+            return nav->currentRoute() == route ? nav->currentPage() : nullptr;
+        };
+        // The lead chat's open flag is shared by every page of the run: put back as it was.
+        const bool chatOpen = LeadChatDock::isOpen();
+        walk::Presses presses = walk::pressFindings(page, nav, hooks, &pressedBefore);
+        if (LeadChatDock::isOpen() != chatOpen) {
+            LeadChatDock flag;
+            flag.toggle();
+        }
+        return presses;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -314,6 +351,17 @@ private slots:
         };
         const auto [shard, shards] = shardOf();
         int walkable = 0;
+        // The controls of the frames the pages share are pressed on the first page that shows them.
+        QSet<QString> pressedBefore;
+        struct
+        {
+            int pages = 0;
+            int presses = 0;
+            int openings = 0;
+            qint64 ms = 0;
+        } pressed;
+        QElapsedTimer walkClock;
+        walkClock.start();
 
         detach(nav->pushAndRemoveAll(home()));
         settle();
@@ -414,6 +462,42 @@ private slots:
                                                              .arg(m_server.port));
                         },
                         settle, roomFindings);
+                // What opens something is pressed on the page as it loaded, before a search or a
+                // choice narrows it: at the first size, where it has the least room (the presses
+                // take as long as the rest of the walk at a size).
+                if (size == QSize(1280, 720) && page && nav->currentPage() == page) {
+                    capturedWarnings().clear();
+                    QElapsedTimer pressClock;
+                    pressClock.start();
+                    const walk::Presses presses =
+                        pressAll(page, route, nav, window, out, pressedBefore);
+                    pressed.ms += pressClock.elapsed();
+                    page = presses.page;
+                    ++pressed.pages;
+                    pressed.presses += presses.presses;
+                    pressed.openings += presses.openings;
+                    QList<std::pair<QString, walk::Finding>> found = presses.findings;
+                    for (const QString &w : std::as_const(capturedWarnings()))
+                        found.append({QStringLiteral("(a press)"),
+                                      {QStringLiteral("warning"), w.left(160), QString()}});
+                    for (const auto &[press, f] : std::as_const(found)) {
+                        const QString key =
+                            user() + QLatin1Char('|') + sizeName + QLatin1Char('|') + route +
+                            QStringLiteral(" > pressed ") + press + QLatin1Char('|') + f.key();
+                        if (seen.contains(key))
+                            continue;
+                        seen.insert(key);
+                        if (!known.contains(key))
+                            fresh << key + QStringLiteral("   (") + f.detail + QLatin1Char(')');
+                    }
+                    takeNoRoutes(route + QStringLiteral(" > pressed"), &noRoute);
+                    // What the presses wrote is undone before the next page.
+                    if (presses.presses > 0)
+                        QCOMPARE(devserver_test::call(m_nam, m_server, user().toUtf8(), "POST",
+                                                      QStringLiteral("/__devserver/reset"))
+                                     .status,
+                                 200);
+                }
                 if (page && nav->currentPage() == page)
                     kept += walk::typingFindings(page);
                 settle();
@@ -453,11 +537,18 @@ private slots:
         }
         gone.sort();
         fresh.sort();
+        const QString pressCounts =
+            QStringLiteral("%1 pages, %2 presses, %3 openings; %4 s of presses in a walk of %5 s")
+                .arg(pressed.pages)
+                .arg(pressed.presses)
+                .arg(pressed.openings)
+                .arg(pressed.ms / 1000)
+                .arg(walkClock.elapsed() / 1000);
         QFile report(out + (shards == 1
                                 ? QStringLiteral("/findings.txt")
                                 : QStringLiteral("/findings-%1-of-%2.txt").arg(shard).arg(shards)));
         if (report.open(QIODevice::WriteOnly | QIODevice::Text)) {
-            report.write(("Not opened with the fixtures:\n  " +
+            report.write(("Pressed: " + pressCounts + "\n\nNot opened with the fixtures:\n  " +
                           unopened.join(QStringLiteral("\n  ")) + "\n\nNew findings:\n" +
                           fresh.join(QLatin1Char('\n')) + "\n\nListed findings that are gone:\n" +
                           gone.join(QLatin1Char('\n')) +
@@ -465,6 +556,7 @@ private slots:
                           noRoute.join(QLatin1Char('\n')) + "\n")
                              .toUtf8());
         }
+        qInfo().noquote() << "Pressed for" << user() << sizeName << ":" << pressCounts;
         qInfo().noquote() << "Routes not opened with the fixtures for" << user() << sizeName << ":"
                           << unopened.join(QStringLiteral(", "));
         QVERIFY2(noRoute.isEmpty(),

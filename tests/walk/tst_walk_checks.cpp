@@ -4,8 +4,11 @@
 #include "support/norvane_test.h"
 #include "walk_checks.h"
 
+#include "core/async.h"
+#include "core/navigator.h"
 #include "core/widgets/dialog_backdrop.h"
 #include "core/widgets/loaded_state.h"
+#include "core/widgets/sheet_host.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -18,13 +21,19 @@
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QListView>
+#include <QMenu>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QStringListModel>
+#include <QStyledItemDelegate>
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -76,6 +85,99 @@ protected:
     {
         QPainter painter(this);
         painter.drawText(rect(), Qt::AlignCenter, text());
+    }
+};
+
+// A dialog that Escape does not close; with closable, its Cancel does.
+class StubbornDialog : public QDialog
+{
+public:
+    StubbornDialog(bool closable, QWidget *parent) : QDialog(parent)
+    {
+        setObjectName(QStringLiteral("stubborn"));
+        auto *layout = new QVBoxLayout(this);
+        layout->addWidget(new QLabel(QStringLiteral("Delete this lead?"), this));
+        auto *cancel = new QPushButton(QStringLiteral("Cancel"), this);
+        layout->addWidget(cancel);
+        if (closable)
+            connect(cancel, &QPushButton::clicked, this, [this] { done(Rejected); });
+    }
+    void reject() override {}
+};
+
+// A window whose navigator shows one page: a body, and under it a bar 50 px high with the
+// button that opens what the row names.
+struct PressPage
+{
+    QWidget window;
+    QStackedWidget *stack = new QStackedWidget(&window);
+    Navigator nav{stack};
+    QPointer<QWidget> page;
+
+    explicit PressPage(const QString &opens)
+    {
+        window.setObjectName(QStringLiteral("window"));
+        window.resize(640, 480);
+        (new QVBoxLayout(&window))->addWidget(stack);
+        window.layout()->setContentsMargins(0, 0, 0, 0);
+        nav.registerRoute(QStringLiteral("/page"), [this, opens](const QVariantMap &) {
+            auto *p = new QWidget;
+            p->setObjectName(QStringLiteral("page"));
+            auto *layout = new QVBoxLayout(p);
+            layout->setContentsMargins(0, 0, 0, 0);
+            layout->addWidget(new QLabel(QStringLiteral("Anita Desai"), p), 1);
+            auto *bar = new QWidget(p);
+            bar->setObjectName(QStringLiteral("actionBar"));
+            bar->setFixedHeight(50);
+            auto *row = new QHBoxLayout(bar);
+            layout->addWidget(bar);
+            const auto note = [] {
+                auto *content = new QWidget;
+                auto *form = new QVBoxLayout(content);
+                form->addWidget(new QLabel(QStringLiteral("Add note")));
+                form->addWidget(new QPlainTextEdit);
+                return content;
+            };
+            // A sheet held inside the bar, as one whose host covers only what opened it (the
+            // sheet host itself now always covers the page).
+            const auto inBar = [bar](QWidget *content) {
+                SheetHost *sheet = SheetHost::open(bar, content);
+                sheet->setParent(bar);
+                sheet->setGeometry(bar->rect());
+                sheet->panel()->setGeometry(bar->rect());
+                sheet->show();
+                sheet->raise();
+                sheet->setFocus();
+            };
+            if (opens == QLatin1String("menu entry")) {
+                auto *more = new QToolButton(bar);
+                more->setText(QStringLiteral("More"));
+                more->setPopupMode(QToolButton::InstantPopup);
+                auto *menu = new QMenu(more);
+                menu->addAction(QStringLiteral("Add Note"), bar,
+                                [inBar, note] { inBar(note()); });
+                more->setMenu(menu);
+                row->addWidget(more);
+                return p;
+            }
+            auto *button = new QPushButton(QStringLiteral("Add Note"), bar);
+            row->addWidget(button);
+            QObject::connect(button, &QPushButton::clicked, bar, [inBar, p, opens, note] {
+                if (opens == QLatin1String("sheet in the bar"))
+                    inBar(note());
+                else if (opens == QLatin1String("sheet over the page"))
+                    SheetHost::open(p, note());
+                else
+                    DialogBackdrop::present(
+                        new StubbornDialog(opens == QLatin1String("dialog closed by its Cancel"),
+                                           p),
+                        p);
+            });
+            return p;
+        });
+        window.show();
+        detach(nav.push(QStringLiteral("/page")));
+        page = nav.currentPage();
     }
 };
 
@@ -268,6 +370,72 @@ private slots:
             if (f.kind == QLatin1String("clipped"))
                 got << f.key();
         QCOMPARE(got, findings);
+    }
+
+    // What a press opens is looked at and closed again: a sheet confined to the 50 px bar of
+    // the button that opened it (a menu's entry run in a loop of its own too) and a dialog that
+    // neither Escape nor its Cancel closes are findings; a sheet over the whole page is none.
+    void presses_data()
+    {
+        QTest::addColumn<QString>("opens");
+        QTest::addColumn<QStringList>("findings");
+        QTest::addColumn<int>("openings");
+        QTest::newRow("sheet over the page")
+            << QStringLiteral("sheet over the page") << QStringList() << 1;
+        QTest::newRow("sheet in the bar")
+            << QStringLiteral("sheet in the bar")
+            << QStringList{QStringLiteral("Add Note|partial sheet|QStackedWidget/page/actionBar"),
+                           QStringLiteral("Add Note|lost typing")}
+            << 1;
+        QTest::newRow("menu entry opening a sheet in the bar")
+            << QStringLiteral("menu entry")
+            // The menu drops below the bar at the window's foot: partly outside it.
+            << QStringList{QStringLiteral("More|outside|actionBar/QToolButton/QMenu"),
+                           QStringLiteral(
+                               "More / Add Note|partial sheet|QStackedWidget/page/actionBar"),
+                           QStringLiteral("More / Add Note|lost typing")}
+            << 2;
+        QTest::newRow("dialog closed by its Cancel")
+            << QStringLiteral("dialog closed by its Cancel")
+            << QStringList{QStringLiteral("Add Note|no escape|window/dialogBackdrop/stubborn")}
+            << 1;
+        QTest::newRow("dialog that cannot be closed")
+            << QStringLiteral("dialog that cannot be closed")
+            << QStringList{QStringLiteral("Add Note|cannot close|window/dialogBackdrop/stubborn")}
+            << 1;
+    }
+    void presses()
+    {
+        QFETCH(QString, opens);
+        QFETCH(QStringList, findings);
+        QFETCH(int, openings);
+        PressPage shown(opens);
+        QVERIFY(QTest::qWaitForWindowExposed(&shown.window));
+        QVERIFY(shown.page);
+        int pictures = 0;
+        walk::PressHooks hooks;
+        hooks.settle = [] { QTest::qWait(50); };
+        hooks.picture = [&](const QString &, QWidget *) { ++pictures; };
+        const walk::Presses got = walk::pressFindings(shown.page, &shown.nav, hooks);
+        QStringList keys;
+        for (const auto &[press, f] : got.findings)
+            // Where a typing fault lies depends on the style's frames; that it is one does not.
+            keys << press + QLatin1Char('|') +
+                        (f.kind == QLatin1String("lost typing") ? f.kind : f.key());
+        keys.removeIf([](const QString &k) {
+            return k.contains(QLatin1String("|clipped|")) ||
+                   k.contains(QLatin1String("|cut sheet|"));
+        });
+        QVERIFY2(keys == findings, qPrintable(keys.join(QLatin1String("; "))));
+        QCOMPARE(got.openings, openings);
+        QCOMPARE(pictures, openings);
+        // Everything it opened is closed again and the page is on top.
+        QCOMPARE(got.page, shown.page.data());
+        QVERIFY(shown.nav.isTopRoute(shown.page));
+        for (SheetHost *sheet : shown.window.findChildren<SheetHost *>())
+            QVERIFY(!sheet->isOpen());
+        for (QDialog *dialog : shown.window.findChildren<QDialog *>())
+            QVERIFY(!dialog->isVisible());
     }
 
     // A page reloaded by its Refresh button with the backend out of reach: a refresh or a Try

@@ -1,33 +1,43 @@
 #include "walk_checks.h"
 
 #include "features/shell/widgets/assistant_button.h"
+#include "features/shell/widgets/nav_dock_frame.h"
 
+#include "core/async.h"
 #include "core/navigator.h"
+#include "core/net/net.h"
 #include "core/widgets/dialog_backdrop.h"
 #include "core/widgets/elided_label.h"
+#include "core/widgets/leave_guard.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/page_back.h"
-#include "core/widgets/sheet_host.h"
 #include "core/widgets/searchable_dropdown.h"
+#include "core/widgets/sheet_host.h"
+#include "core/widgets/tap_area.h"
 #include "support/kept_place.h"
 
+#include <QAbstractAnimation>
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
+#include <QAction>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
-#include <QLineEdit>
-#include <QListView>
-#include <QPlainTextEdit>
-#include <QPointer>
-#include <QTest>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QImage>
 #include <QLabel>
 #include <QLayout>
-#include <QMetaEnum>
+#include <QLineEdit>
+#include <QListView>
 #include <QMenu>
+#include <QMetaEnum>
+#include <QNetworkReply>
+#include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -38,9 +48,14 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionFrame>
-#include <QTextEdit>
+#include <QTabBar>
+#include <QTest>
 #include <QTextDocument>
+#include <QTextEdit>
+#include <QThreadPool>
+#include <QTimer>
 #include <QToolButton>
+#include <QValidator>
 #include <QWheelEvent>
 #include <QWidget>
 
@@ -300,7 +315,7 @@ void checkStyleNames(QWidget *w, QList<Finding> &out)
 
 } // namespace
 
-QList<Finding> inspect(QWidget *window)
+QList<Finding> inspect(QWidget *window, const QWidget *within)
 {
     QList<Finding> out;
     if (!window)
@@ -316,7 +331,7 @@ QList<Finding> inspect(QWidget *window)
         return *it;
     };
     for (QWidget *w : all) {
-        if (!w->isVisible() || w->isWindow())
+        if (!w->isVisible() || w->isWindow() || (within && w != within && !within->isAncestorOf(w)))
             continue;
         const QRect shown = visiblePart(w, window);
         if (shown.isEmpty())
@@ -378,9 +393,8 @@ QList<Finding> inspect(QWidget *window)
         for (QWidget *w : all) {
             auto *button = qobject_cast<QAbstractButton *>(w);
             // Only the frame's own content: a page pushed over the frame hides both.
-            if (!button || !button->isEnabled() || button == assistant ||
-                assistant->isAncestorOf(button) ||
-                !assistant->parentWidget()->isAncestorOf(button))
+            if (!button || !button->isEnabled() || button == assistant || within ||
+                assistant->isAncestorOf(button) || !assistant->parentWidget()->isAncestorOf(button))
                 continue;
             const QRect shown = visiblePart(button, window);
             if (shown.isEmpty() || !shown.intersects(pill) || canScrollUp(button, window))
@@ -838,6 +852,853 @@ QList<Finding> roomFindings(QStackedWidget *stack, const QSize &room)
                                                  : QStringLiteral(", below the page on show"))});
     }
     return out;
+}
+
+} // namespace walk
+
+namespace walk {
+
+namespace {
+
+// NORVANE_WALK_PRESS_LOG=1 tells each press and what it opened.
+bool pressLog()
+{
+    static const bool on = qEnvironmentVariableIntValue("NORVANE_WALK_PRESS_LOG") == 1;
+    return on;
+}
+
+// Controls a press must never reach: they end the session, change portal or user, or close
+// the window.
+bool harmful(const QWidget *w)
+{
+    static const QRegularExpression words(
+        QStringLiteral("sign.?out|log.?out|switch.?portal|switch to|impersonat|login as|"
+                       "log in as|\\bexit\\b|\\bquit\\b|portal.?switch"),
+        QRegularExpression::CaseInsensitiveOption);
+    QStringList says{w->objectName(), w->toolTip(), w->accessibleName(),
+                     QString::fromLatin1(w->metaObject()->className())};
+    if (auto *b = qobject_cast<const QAbstractButton *>(w))
+        says << b->text();
+    for (const QString &s : std::as_const(says))
+        if (words.match(s).hasMatch())
+            return true;
+    return false;
+}
+
+bool harmfulEntry(const QAction *a)
+{
+    static const QRegularExpression words(
+        QStringLiteral("sign.?out|log.?out|switch.?portal|switch to|impersonat|login as|"
+                       "log in as|\\bexit\\b|\\bquit\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    return words.match(a->text()).hasMatch() || words.match(a->objectName()).hasMatch() ||
+           words.match(a->toolTip()).hasMatch();
+}
+
+QString shownText(QString text)
+{
+    text.remove(QLatin1Char('&'));
+    return text.simplified();
+}
+
+// What a person calls a control: its text, else its tool tip, accessible or object name.
+QString nameOf(const QWidget *w)
+{
+    QString name;
+    if (auto *b = qobject_cast<const QAbstractButton *>(w))
+        name = shownText(b->text());
+    for (const QString &other : {w->toolTip(), w->accessibleName(), w->objectName()})
+        if (name.isEmpty())
+            name = shownText(other);
+    if (name.isEmpty())
+        name = QString::fromLatin1(w->metaObject()->className());
+    return name.left(40);
+}
+
+// The same kind of control wherever it stands: the names (or classes) from the page down to
+// it, with what it says. The rows of a list give one key.
+QString keyOf(const QWidget *w, const QWidget *page)
+{
+    QStringList chain;
+    for (const QWidget *p = w; p; p = p->parentWidget()) {
+        chain.prepend(p->objectName().isEmpty() ? QString::fromLatin1(p->metaObject()->className())
+                                                : p->objectName());
+        if (p == page)
+            break;
+    }
+    QString says;
+    if (auto *b = qobject_cast<const QAbstractButton *>(w))
+        says = shownText(b->text());
+    return chain.join(QLatin1Char('/')) + QLatin1Char('|') + says + QLatin1Char('|') + w->toolTip();
+}
+
+// The frame a page shares with the others (the application bar, the bell and the category
+// bar in whatever bar holds them, the docks beside the body, the assistant button): its controls
+// are the same on every page, keyed from the frame down.
+QString frameKeyOf(const QWidget *w, const QWidget *page)
+{
+    const QWidget *frame = qobject_cast<const AssistantButton *>(w) ? w : nullptr;
+    for (const QWidget *p = w; p && p != page && !frame; p = p->parentWidget()) {
+        if (p->inherits("CommonAppBar") || p->inherits("NotificationBell") ||
+            p->inherits("NotificationCategoryBar"))
+            frame = p;
+        else if (auto *docks = qobject_cast<const NavDockFrame *>(p);
+                 docks && docks->body() && !docks->body()->isAncestorOf(w) && docks->body() != w)
+            frame = p;
+    }
+    return frame ? QStringLiteral("frame:") + keyOf(w, frame) : QString();
+}
+
+bool insideOpening(const QWidget *w, const QWidget *page)
+{
+    for (const QWidget *p = w; p && p != page; p = p->parentWidget())
+        if (qobject_cast<const SheetHost *>(p) || qobject_cast<const DialogBackdrop *>(p) ||
+            qobject_cast<const QDialog *>(p) ||
+            QByteArrayView(p->metaObject()->className()) == "SnackBar")
+            return true;
+    return false;
+}
+
+// Parts of other controls: a tab bar's arrows, a field's clear button, a drop-down's own.
+bool partOfAnother(const QWidget *w, const QWidget *page)
+{
+    for (const QWidget *p = w->parentWidget(); p && p != page; p = p->parentWidget())
+        if (qobject_cast<const QTabBar *>(p) || qobject_cast<const QAbstractSpinBox *>(p) ||
+            qobject_cast<const QLineEdit *>(p) || qobject_cast<const QComboBox *>(p) ||
+            qobject_cast<const QScrollBar *>(p) || qobject_cast<const QCalendarWidget *>(p) ||
+            qobject_cast<const SearchableDropdown *>(p))
+            return true;
+    return false;
+}
+
+struct Pressable
+{
+    QPointer<QWidget> widget;
+    QString key;
+    QString name;
+};
+
+QList<Pressable> pressables(QWidget *page)
+{
+    QList<Pressable> out;
+    QSet<QString> keys;
+    const QAbstractButton *back = page_back::backControl(page);
+    for (QWidget *w : page->findChildren<QWidget *>()) {
+        if (!w->isVisible() || !w->isEnabled() || w->window() != page->window() || w == back)
+            continue;
+        if (auto *b = qobject_cast<QAbstractButton *>(w)) {
+            // A box, a choice or a toggle changes a state; it opens nothing.
+            if (qobject_cast<QCheckBox *>(b) || qobject_cast<QRadioButton *>(b) || b->isCheckable())
+                continue;
+        } else if (auto *tap = dynamic_cast<TapArea *>(w)) {
+            if (!tap->hasAction())
+                continue;
+        } else if (!qobject_cast<SearchableDropdown *>(w) &&
+                   // A surface that shows the hand says it takes a click (a card that opens).
+                   !(w->testAttribute(Qt::WA_SetCursor) &&
+                     w->cursor().shape() == Qt::PointingHandCursor && !qobject_cast<QLabel *>(w) &&
+                     !qobject_cast<QAbstractScrollArea *>(w) && !qobject_cast<QLineEdit *>(w) &&
+                     !qobject_cast<QComboBox *>(w))) {
+            continue;
+        }
+        // A reload opens nothing and waits for its answers: the reload check presses those.
+        static const QRegularExpression reloads(
+            QStringLiteral("^(refresh|reload|retry|try again)\\b"),
+            QRegularExpression::CaseInsensitiveOption);
+        const QString says = nameOf(w);
+        if (partOfAnother(w, page) || insideOpening(w, page) || harmful(w) ||
+            reloads.match(says).hasMatch())
+            continue;
+        // NORVANE_WALK_PRESS_ONLY (a pattern) presses only the controls whose name it matches.
+        static const QRegularExpression only(qEnvironmentVariable("NORVANE_WALK_PRESS_ONLY"));
+        if (!only.pattern().isEmpty() && !only.match(says).hasMatch())
+            continue;
+        const QString frameKey = frameKeyOf(w, page);
+        const QString key = frameKey.isEmpty() ? keyOf(w, page) : frameKey;
+        if (keys.contains(key))
+            continue;
+        keys.insert(key);
+        out.append({w, key, nameOf(w)});
+    }
+    return out;
+}
+
+// What is open over a window: sheets, dialogs, pop-ups and other windows.
+struct Open
+{
+    QList<QPointer<SheetHost>> sheets;
+    QList<QPointer<QDialog>> dialogs;
+    QList<QPointer<QWidget>> tops; // pop-ups and windows of their own
+
+    bool has(const QWidget *w) const
+    {
+        for (const auto &s : sheets)
+            if (s == w)
+                return true;
+        for (const auto &d : dialogs)
+            if (d == w)
+                return true;
+        for (const auto &t : tops)
+            if (t == w)
+                return true;
+        return false;
+    }
+    bool isEmpty() const { return sheets.isEmpty() && dialogs.isEmpty() && tops.isEmpty(); }
+};
+
+Open openOver(QWidget *window)
+{
+    Open open;
+    for (SheetHost *s : window->findChildren<SheetHost *>())
+        if (s->isOpen() && s->isVisible())
+            open.sheets << s;
+    for (QDialog *d : window->findChildren<QDialog *>())
+        if (d->isVisible())
+            open.dialogs << d;
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (top == window || !top->isVisible() || top->windowType() == Qt::ToolTip ||
+            top->windowType() == Qt::Desktop)
+            continue;
+        if (auto *d = qobject_cast<QDialog *>(top))
+            open.dialogs << d;
+        else
+            open.tops << top;
+    }
+    return open;
+}
+
+// What is open now that was not in before.
+Open freshSince(const Open &before, QWidget *window)
+{
+    const Open now = openOver(window);
+    Open fresh;
+    for (const auto &s : now.sheets)
+        if (!before.has(s))
+            fresh.sheets << s;
+    for (const auto &d : now.dialogs)
+        if (!before.has(d))
+            fresh.dialogs << d;
+    for (const auto &t : now.tops)
+        if (!before.has(t))
+            fresh.tops << t;
+    return fresh;
+}
+
+bool busy()
+{
+    if (QThreadPool::globalInstance()->activeThreadCount() > 0)
+        return true;
+    const QList<QNetworkReply *> replies = net::client().findChildren<QNetworkReply *>();
+    if (std::any_of(replies.cbegin(), replies.cend(),
+                    [](QNetworkReply *r) { return r->isRunning(); }))
+        return true;
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        for (const QAbstractAnimation *a : top->findChildren<QAbstractAnimation *>())
+            if (a->state() == QAbstractAnimation::Running && a->loopCount() == 1 &&
+                a->duration() > 0 && a->duration() <= 1500)
+                return true;
+        for (const LoadedStateView *s : top->findChildren<LoadedStateView *>())
+            if (s->isVisible() && s->phase() == LoadedStateView::Phase::Loading)
+                return true;
+    }
+    return false;
+}
+
+// A short wait when nothing loads or moves; the walk's whole settle when something does.
+void settleBriefly(const std::function<void()> &settle)
+{
+    QTest::qWait(30);
+    if (busy())
+        settle();
+}
+
+// The first text field of an opening, as a person reads it: the top one, then the left one.
+QWidget *firstField(QWidget *root)
+{
+    QList<QWidget *> fields;
+    for (QWidget *w : root->findChildren<QWidget *>()) {
+        if (!w->isVisible() || !w->isEnabled() || !(w->focusPolicy() & Qt::ClickFocus))
+            continue;
+        if (auto *edit = qobject_cast<QLineEdit *>(w)) {
+            if (!edit->isReadOnly() && !qobject_cast<QComboBox *>(edit->parentWidget()) &&
+                !qobject_cast<QAbstractSpinBox *>(edit->parentWidget()))
+                fields << w;
+        } else if (auto *plain = qobject_cast<QPlainTextEdit *>(w)) {
+            if (!plain->isReadOnly())
+                fields << w;
+        } else if (auto *rich = qobject_cast<QTextEdit *>(w)) {
+            if (!rich->isReadOnly())
+                fields << w;
+        }
+    }
+    QWidget *top = root->window();
+    std::stable_sort(fields.begin(), fields.end(), [top](QWidget *a, QWidget *b) {
+        const QPoint pa = a->mapTo(top, QPoint());
+        const QPoint pb = b->mapTo(top, QPoint());
+        return pa.y() != pb.y() ? pa.y() < pb.y() : pa.x() < pb.x();
+    });
+    return fields.value(0);
+}
+
+QString textOf(const QWidget *w)
+{
+    if (auto *plain = qobject_cast<const QPlainTextEdit *>(w))
+        return plain->toPlainText();
+    if (auto *rich = qobject_cast<const QTextEdit *>(w))
+        return rich->toPlainText();
+    return {};
+}
+
+// Typing into a multi-line field key by key; empty when it holds what was typed.
+QString textEditTypingFault(QWidget *edit, const QString &text)
+{
+    QPointer<QWidget> field(edit);
+    QWidget *window = edit->window();
+    window->activateWindow();
+    (void)QTest::qWaitForWindowActive(window, 1000);
+    edit->setFocus(Qt::MouseFocusReason);
+    if (!QTest::qWaitFor([&] { return field && field->hasFocus(); }, 1000))
+        return QStringLiteral("the field takes no focus");
+    if (auto *plain = qobject_cast<QPlainTextEdit *>(edit))
+        plain->moveCursor(QTextCursor::End);
+    else if (auto *rich = qobject_cast<QTextEdit *>(edit))
+        rich->moveCursor(QTextCursor::End);
+    for (const QChar c : text) {
+        QWidget *target = QApplication::focusWidget();
+        QTest::keyClicks(target ? target : window, QString(c));
+        QTest::qWait(20);
+    }
+    if (!field)
+        return QStringLiteral("the field was rebuilt while typing \"%1\"").arg(text);
+    if (!textOf(field).endsWith(text, Qt::CaseInsensitive))
+        return QStringLiteral("holds \"%1\" after typing \"%2\"")
+            .arg(textOf(field).right(40), text);
+    if (!field->hasFocus())
+        return QStringLiteral("lost the focus while typing \"%1\"").arg(text);
+    return {};
+}
+
+// What a field takes: letters, or digits where its validator refuses them.
+QString typingFor(const QLineEdit *edit)
+{
+    QString letters = QStringLiteral("ram");
+    if (!edit->validator() && edit->inputMask().isEmpty())
+        return letters;
+    int at = 0;
+    if (edit->inputMask().isEmpty() &&
+        edit->validator()->validate(letters, at) != QValidator::Invalid)
+        return letters;
+    return QStringLiteral("12");
+}
+
+// The opening's own way out: a Cancel, Close, Not now or Later button, or one named so.
+QAbstractButton *cancelOf(QWidget *root)
+{
+    static const QRegularExpression says(
+        QStringLiteral("^(cancel|close|not now|later|dismiss|no|\\x{00d7}|\\x{2715}|\\x{2716})$"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression named(QStringLiteral("cancel|close|dismiss"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    for (QAbstractButton *b : root->findChildren<QAbstractButton *>()) {
+        if (!b->isVisible() || !b->isEnabled())
+            continue;
+        if (says.match(shownText(b->text())).hasMatch() ||
+            says.match(b->toolTip().trimmed()).hasMatch() ||
+            says.match(b->accessibleName().trimmed()).hasMatch() ||
+            named.match(b->objectName()).hasMatch())
+            return b;
+    }
+    return nullptr;
+}
+
+// One thing a press opened, looked at and closed.
+struct Opening
+{
+    QPointer<SheetHost> sheet;
+    QPointer<QDialog> dialog;
+    QPointer<QWidget> top; // a pop-up or a window of its own
+
+    QWidget *root() const
+    {
+        if (dialog)
+            return dialog;
+        if (sheet)
+            return sheet;
+        return top;
+    }
+    bool isOpen() const
+    {
+        if (dialog)
+            return dialog->isVisible();
+        if (sheet)
+            return sheet->isOpen() && sheet->isVisible();
+        return top && top->isVisible();
+    }
+    QString kind() const
+    {
+        if (dialog)
+            return QStringLiteral("dialog");
+        if (sheet)
+            return QStringLiteral("sheet");
+        return qobject_cast<QMenu *>(top.data()) ? QStringLiteral("menu")
+                                                 : QStringLiteral("pop-up");
+    }
+};
+
+// The one to look at of what opened: a dialog over a sheet over a pop-up, the newest first.
+Opening primaryOf(const Open &fresh)
+{
+    Opening o;
+    const auto inFreshSheet = [&fresh](const QWidget *w) {
+        return std::any_of(fresh.sheets.cbegin(), fresh.sheets.cend(),
+                           [w](const QPointer<SheetHost> &s) { return s && s->isAncestorOf(w); });
+    };
+    for (qsizetype i = fresh.dialogs.size() - 1; i >= 0 && !o.dialog; --i)
+        if (fresh.dialogs.at(i) && !inFreshSheet(fresh.dialogs.at(i)))
+            o.dialog = fresh.dialogs.at(i);
+    if (o.dialog)
+        return o;
+    for (qsizetype i = fresh.sheets.size() - 1; i >= 0 && !o.sheet; --i)
+        if (fresh.sheets.at(i))
+            o.sheet = fresh.sheets.at(i);
+    if (o.sheet)
+        return o;
+    for (qsizetype i = fresh.tops.size() - 1; i >= 0 && !o.top; --i)
+        if (fresh.tops.at(i))
+            o.top = fresh.tops.at(i);
+    return o;
+}
+
+// Closes whatever fresh holds that is still open, without a word: nothing is confirmed.
+void forceClose(const Open &fresh)
+{
+    LeaveGuard::Bypass quiet;
+    for (const auto &t : fresh.tops)
+        if (t && t->isVisible())
+            t->close();
+    for (const auto &d : fresh.dialogs)
+        if (d && d->isVisible())
+            d->done(QDialog::Rejected);
+    for (const auto &s : fresh.sheets)
+        if (s && s->isOpen())
+            s->done();
+}
+
+QRect inWindow(const QWidget *w, const QWidget *window)
+{
+    return QRect(w->mapTo(window, QPoint(0, 0)), w->size());
+}
+
+struct Looker
+{
+    QWidget *window = nullptr;
+    QPointer<QWidget> page;
+    const PressHooks *hooks = nullptr;
+    Presses *result = nullptr;
+    QHash<QString, int> pictureNames;
+
+    QSet<QString> found; // what the page's presses found, told once (the entries of a menu
+                         // that open one dialog find the same)
+
+    void add(const QString &press, const Finding &f)
+    {
+        if (found.contains(f.key()))
+            return;
+        found.insert(f.key());
+        result->findings.append({press, f});
+    }
+
+    // Looks at what opened on press, then closes it (Escape, else its Cancel, else by force).
+    // The entries of a menu it opened are returned, to be pressed each in turn.
+    QStringList look(const Open &fresh, const QString &press, const Open &before)
+    {
+        QStringList entries;
+        const Opening o = primaryOf(fresh);
+        QWidget *root = o.root();
+        if (!root)
+            return entries;
+        if (pressLog())
+            qDebug().noquote() << "walk: pressed" << press << "opened" << o.kind() << pathOf(root)
+                               << fresh.sheets.size() << fresh.dialogs.size() << fresh.tops.size();
+        ++result->openings;
+        // Its picture beside the page's, named after the press.
+        const int seen = pictureNames[press]++;
+        const QString name = seen ? QStringLiteral("%1 %2").arg(press).arg(seen + 1) : press;
+        hooks->picture(name, o.top ? o.top.data() : nullptr);
+
+        const QRect bounds = window->rect().adjusted(-1, -1, 1, 1);
+        if (o.sheet) {
+            const QRect host = inWindow(o.sheet, window);
+            const QRect over = page ? inWindow(page, window) & window->rect() : window->rect();
+            if (!host.adjusted(-2, -2, 2, 2).contains(over))
+                add(press, {QStringLiteral("partial sheet"), pathOf(o.sheet->parentWidget()),
+                            QStringLiteral("covers %1x%2 at %3,%4 of the page's %5x%6")
+                                .arg(host.width())
+                                .arg(host.height())
+                                .arg(host.x())
+                                .arg(host.y())
+                                .arg(over.width())
+                                .arg(over.height())});
+            if (QWidget *panel = o.sheet->panel();
+                panel && !bounds.contains(inWindow(panel, window)))
+                add(press, {QStringLiteral("outside"), pathOf(panel),
+                            QStringLiteral("the sheet's panel at %1,%2 %3x%4")
+                                .arg(inWindow(panel, window).x())
+                                .arg(inWindow(panel, window).y())
+                                .arg(panel->width())
+                                .arg(panel->height())});
+        } else if (o.dialog && !o.dialog->isWindow()) {
+            const QRect r = inWindow(o.dialog, window);
+            if (!bounds.contains(r))
+                add(press, {QStringLiteral("outside"), pathOf(o.dialog),
+                            QStringLiteral("%1,%2 %3x%4")
+                                .arg(r.x())
+                                .arg(r.y())
+                                .arg(r.width())
+                                .arg(r.height())});
+        } else {
+            const QRect r(root->mapToGlobal(QPoint(0, 0)), root->size());
+            const QRect win(window->mapToGlobal(QPoint(0, 0)), window->size());
+            if (!win.adjusted(-1, -1, 1, 1).contains(r))
+                add(press, {QStringLiteral("outside"), pathOf(root),
+                            QStringLiteral("%1,%2 %3x%4 beside the window's %5x%6")
+                                .arg(r.x() - win.x())
+                                .arg(r.y() - win.y())
+                                .arg(r.width())
+                                .arg(r.height())
+                                .arg(win.width())
+                                .arg(win.height())});
+        }
+        if (o.dialog && o.dialog->layout()) {
+            const QSize need = o.dialog->layout()->minimumSize();
+            if (o.dialog->width() + 1 < need.width() || o.dialog->height() + 1 < need.height())
+                add(press, {QStringLiteral("squeezed"), pathOf(o.dialog),
+                            QStringLiteral("needs %1x%2, has %3x%4")
+                                .arg(need.width())
+                                .arg(need.height())
+                                .arg(o.dialog->width())
+                                .arg(o.dialog->height())});
+        }
+        // What the page's own checks find, inside it; seen again a moment later to count.
+        const auto inside = [&] {
+            if (root->isWindow())
+                return inspect(root);
+            return inspect(window, o.dialog ? static_cast<QWidget *>(o.dialog) : o.sheet.data());
+        };
+        QList<Finding> found = inside();
+        if (!found.isEmpty()) {
+            QTest::qWait(300);
+            QSet<QString> again;
+            if (o.isOpen())
+                for (const Finding &f : inside())
+                    again.insert(f.key());
+            for (const Finding &f : std::as_const(found))
+                if (again.contains(f.key()))
+                    add(press, f);
+        }
+        if (auto *menu = qobject_cast<QMenu *>(o.top.data())) {
+            for (QAction *a : menu->actions())
+                if (a->isVisible() && a->isEnabled() && !a->isSeparator() && !a->menu() &&
+                    !a->text().trimmed().isEmpty() && !harmfulEntry(a))
+                    entries << shownText(a->text());
+        } else if (QWidget *field = o.isOpen() ? firstField(root) : nullptr) {
+            // Its first text field takes typing.
+            const QRect shown = visiblePart(field, field->window());
+            QString fault;
+            if (shown.height() + 2 < field->fontMetrics().height() || shown.width() < 20)
+                fault = QStringLiteral("the field shows %1x%2 of itself")
+                            .arg(shown.width())
+                            .arg(shown.height());
+            else if (auto *edit = qobject_cast<QLineEdit *>(field))
+                fault = norvane::test::typingFault(edit, typingFor(edit));
+            else
+                fault = textEditTypingFault(field, QStringLiteral("ram"));
+            if (!fault.isEmpty())
+                add(press, {QStringLiteral("lost typing"), pathOf(field), fault});
+            settleBriefly(hooks->settle);
+            // What the typing brought up (a list of suggestions) closes first, and what was
+            // typed is let go: the way out is judged on its own.
+            Open now = before;
+            now.sheets << o.sheet;
+            now.dialogs << o.dialog;
+            now.tops << o.top;
+            const Open extra = freshSince(now, window);
+            for (const auto &t : extra.tops)
+                if (t && t->isVisible())
+                    t->close();
+            for (LeaveGuard *g = LeaveGuard::dirtyWithin(root); g;
+                 g = LeaveGuard::dirtyWithin(root))
+                g->markClean();
+        }
+        closeByItsWays(o, press);
+        forceClose(freshSince(before, window));
+        return entries;
+    }
+
+    void closeByItsWays(const Opening &o, const QString &press)
+    {
+        if (!o.isOpen())
+            return;
+        QWidget *root = o.root();
+        const QString where = pathOf(root);
+        const QString kind = o.kind();
+        QWidget *target = nullptr;
+        if (o.top) {
+            target = o.top;
+        } else {
+            window->activateWindow();
+            (void)QTest::qWaitForWindowActive(window, 500);
+            target = QApplication::focusWidget();
+            if (!target || target->window() != window)
+                target = root;
+        }
+        if (pressLog())
+            qDebug().noquote() << "walk: Escape to" << pathOf(target);
+        QTest::keyClick(target, Qt::Key_Escape);
+        settleBriefly(hooks->settle);
+        if (!o.isOpen())
+            return;
+        QAbstractButton *cancel = o.isOpen() ? cancelOf(root) : nullptr;
+        if (cancel) {
+            const QString said = nameOf(cancel);
+            QPointer<QAbstractButton> pressed(cancel);
+            const QPoint at = cancel->rect().center();
+            QTest::mousePress(cancel, Qt::LeftButton, Qt::NoModifier, at);
+            if (pressed)
+                QTest::mouseRelease(pressed, Qt::LeftButton, Qt::NoModifier, at);
+            settleBriefly(hooks->settle);
+            if (!o.isOpen())
+                add(press,
+                    {QStringLiteral("no escape"), where,
+                     QStringLiteral("the %1 closes on \"%2\", not on Escape").arg(kind, said)});
+            else
+                add(press, {QStringLiteral("cannot close"), where,
+                            QStringLiteral("neither Escape nor its \"%1\" closes the %2")
+                                .arg(said, kind)});
+        } else {
+            add(press,
+                {QStringLiteral("cannot close"), where,
+                 QStringLiteral("Escape leaves the %1 open and it has no Cancel").arg(kind)});
+        }
+    }
+};
+
+} // namespace
+
+Presses pressFindings(QWidget *page, Navigator *nav, const PressHooks &hooks,
+                      QSet<QString> *pressedBefore)
+{
+    Presses result;
+    result.page = page;
+    if (!page || !nav)
+        return result;
+    QWidget *window = page->window();
+    Looker looker;
+    looker.window = window;
+    looker.page = page;
+    looker.hooks = &hooks;
+    looker.result = &result;
+    bool listed = false;
+    bool secondPass = false;
+    int broughtLeft = 10; // what presses bring up, for the whole page
+    QSet<QString> listedKeys;
+    QStringList toPress;
+    QStringList missed;
+    int reopened = 0;
+    dismissAllCovers(window);
+
+    // A menu's entries wait their turn: its control is pressed again for each.
+    struct Turn
+    {
+        QString key;
+        QString entry;
+    };
+    QList<Turn> entries;
+
+    while (result.presses < hooks.maxPresses) {
+        // Back on the page: a press that opened another page is gone back from; one that took
+        // the page away has it opened again.
+        {
+            LeaveGuard::Bypass quiet;
+            while (looker.page && nav->currentPage() != looker.page && nav->canPop() && nav->pop())
+                QTest::qWait(20);
+            while (looker.page && nav->currentPage() == looker.page &&
+                   !nav->isTopRoute(looker.page) && nav->pop()) {
+            }
+        }
+        if (!window->isVisible())
+            window->show();
+        if (!looker.page || nav->currentPage() != looker.page) {
+            if (!hooks.reopen || ++reopened > 3)
+                break;
+            looker.page = hooks.reopen();
+            if (!looker.page)
+                break;
+            dismissAllCovers(window);
+        }
+        QWidget *page = looker.page;
+        // The controls as the page first showed them, each found again before its press (the
+        // page may have been drawn again); those a press brought up are not pressed.
+        if (!listed) {
+            listed = true;
+            for (const Pressable &p : pressables(page)) {
+                listedKeys.insert(p.key);
+                if (!(pressedBefore && pressedBefore->contains(p.key)))
+                    toPress << p.key;
+            }
+            if (pressLog())
+                qDebug().noquote() << "walk: to press" << toPress.join(QStringLiteral("\n  "));
+        }
+        const auto find = [&](const QString &key) {
+            for (const Pressable &p : pressables(page))
+                if (p.key == key)
+                    return p;
+            return Pressable{};
+        };
+        Pressable next;
+        QString entry;
+        if (!entries.isEmpty()) {
+            const Turn turn = entries.takeFirst();
+            next = find(turn.key);
+            if (!next.widget)
+                continue;
+            entry = turn.entry;
+        } else {
+            // Those a press hid (an edit mode in place of the record) are pressed on the page
+            // opened again, once.
+            if (toPress.isEmpty() && !missed.isEmpty() && !secondPass && hooks.reopen) {
+                secondPass = true;
+                toPress = std::exchange(missed, {});
+                LeaveGuard::Bypass quiet;
+                looker.page = hooks.reopen();
+                if (!looker.page)
+                    break;
+                dismissAllCovers(window);
+                continue;
+            }
+            if (toPress.isEmpty())
+                break;
+            const QString key = toPress.takeFirst();
+            next = find(key);
+            if (!next.widget) {
+                missed << key;
+                continue;
+            }
+            if (pressedBefore && next.key.startsWith(QLatin1String("frame:")))
+                pressedBefore->insert(next.key);
+        }
+        ++result.presses;
+        const QString press =
+            entry.isEmpty() ? next.name : next.name + QStringLiteral(" / ") + entry;
+        if (pressLog()) {
+            static QElapsedTimer clock;
+            qDebug().noquote() << "walk: press" << press << "(" << next.key << ")"
+                               << (clock.isValid() ? clock.restart() : (clock.start(), 0))
+                               << "ms since the last";
+        }
+
+        // A control that runs a menu or a dialog in an event loop of its own returns only once
+        // it is closed: what opened is looked at from inside that loop.
+        const Open before = openOver(window);
+        bool pressing = true;
+        bool looked = false;
+        bool entryChosen = entry.isEmpty();
+        QStringList menuEntries;
+        const auto chooseEntry = [&](QMenu *menu) {
+            entryChosen = true;
+            for (QAction *a : menu->actions())
+                if (shownText(a->text()) == entry && a->isEnabled()) {
+                    QPointer<QMenu> m(menu);
+                    const QRect at = menu->actionGeometry(a);
+                    QTimer::singleShot(0, menu, [m, at] {
+                        if (m)
+                            QTest::mouseClick(m, Qt::LeftButton, Qt::NoModifier, at.center());
+                    });
+                    return;
+                }
+            menu->close();
+        };
+        QTimer guard;
+        guard.setInterval(120);
+        QObject::connect(&guard, &QTimer::timeout, &guard, [&] {
+            if (!pressing || looked)
+                return;
+            if (!entryChosen) {
+                if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget()))
+                    chooseEntry(menu);
+                return;
+            }
+            const Open fresh = freshSince(before, window);
+            if (fresh.isEmpty())
+                return;
+            looked = true;
+            menuEntries = looker.look(fresh, press, before);
+        });
+        guard.start();
+        QPointer<QWidget> target = next.widget;
+        // Scrolled into view first, as a person scrolls to it.
+        for (QWidget *p = target->parentWidget(); p && p != page; p = p->parentWidget())
+            if (auto *area = qobject_cast<QScrollArea *>(p))
+                area->ensureWidgetVisible(target, 0, 0);
+        if (auto *dropdown = qobject_cast<SearchableDropdown *>(target.data())) {
+            detach(dropdown->open());
+        } else {
+            // The press may run a menu until it closes, and the control be gone by then.
+            const QPoint at = target->rect().center();
+            QTest::mousePress(target, Qt::LeftButton, Qt::NoModifier, at);
+            if (target)
+                QTest::mouseRelease(target, Qt::LeftButton, Qt::NoModifier, at);
+        }
+        settleBriefly(hooks.settle);
+        if (!entryChosen)
+            if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+                chooseEntry(menu);
+                settleBriefly(hooks.settle);
+                QTest::qWait(30);
+                settleBriefly(hooks.settle);
+            }
+        pressing = false;
+        guard.stop();
+        if (!looked) {
+            const Open fresh = freshSince(before, window);
+            if (!fresh.isEmpty())
+                menuEntries = looker.look(fresh, press, before);
+        }
+        if (entry.isEmpty())
+            for (const QString &e : std::as_const(menuEntries).mid(0, 8))
+                entries.append({next.key, e});
+        const bool openedSomething = looked || !freshSince(before, window).isEmpty();
+        forceClose(freshSince(before, window));
+        // What a press brought up on the page itself (a card's meetings once it is opened, their
+        // edit pencils) is pressed next, as a person goes on from there.
+        if (!openedSomething && looker.page && nav->currentPage() == looker.page &&
+            nav->isTopRoute(looker.page)) {
+            QStringList brought;
+            // A few: a form put in place of a record brings up all its fields.
+            for (const Pressable &p : pressables(looker.page))
+                if (brought.size() < 5 && broughtLeft > 0 && !listedKeys.contains(p.key) &&
+                    !(pressedBefore && pressedBefore->contains(p.key))) {
+                    listedKeys.insert(p.key);
+                    brought << p.key;
+                    --broughtLeft;
+                }
+            if (pressLog() && !brought.isEmpty())
+                qDebug().noquote() << "walk: brought up" << brought.join(QStringLiteral("\n  "));
+            toPress = brought + toPress;
+        }
+    }
+    // The page as it was found: nothing open over it, on top.
+    forceClose(freshSince(Open{}, window));
+    {
+        LeaveGuard::Bypass quiet;
+        while (looker.page && nav->currentPage() != looker.page && nav->canPop() && nav->pop()) {
+        }
+        while (looker.page && nav->currentPage() == looker.page && !nav->isTopRoute(looker.page) &&
+               nav->pop()) {
+        }
+    }
+    result.page = looker.page && nav->currentPage() == looker.page ? looker.page.data() : nullptr;
+    return result;
 }
 
 } // namespace walk

@@ -6,6 +6,7 @@
 // with nothing painted, sheets cut short without a scroll bar, filled buttons whose text does
 // not stand out from their fill, controls under the floating assistant button.
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -30,7 +31,8 @@ struct Finding
     QString key() const { return kind + QLatin1Char('|') + where; }
 };
 
-QList<Finding> inspect(QWidget *window);
+// Only what lies inside within (and within itself), when given.
+QList<Finding> inspect(QWidget *window, const QWidget *within = nullptr);
 
 // The search fields of page as a person finds them: shown, enabled, editable line edits whose
 // object name, hint or floating label says "search", or whose hint or label starts with "Find".
@@ -69,5 +71,39 @@ QList<Finding> sizeFindings(QWidget *window, const QSize &named);
 // room (the space the window gives its pages) is a finding naming the page and the widget inside
 // it that makes it so tall or wide.
 QList<Finding> roomFindings(QStackedWidget *stack, const QSize &room);
+
+// What the presses on a page need from the walk.
+struct PressHooks
+{
+    // Waits until the page has settled (requests answered, animations ended).
+    std::function<void()> settle;
+    // Takes the picture of what the press named opened (popup: the pop-up window, if it is one).
+    std::function<void(const QString &press, QWidget *popup)> picture;
+    // Opens the page again after a press took it away for good; the page, or null.
+    std::function<QWidget *()> reopen;
+    int maxPresses = 60;
+};
+
+struct Presses
+{
+    int presses = 0;
+    int openings = 0;
+    // What was pressed ("Edit", "More / Delete" for a menu's entry) and what it found.
+    QList<std::pair<QString, Finding>> findings;
+    QWidget *page = nullptr; // the page when the presses ended (opened again, perhaps)
+};
+
+// Presses each shown, enabled button, tap area and picker face of page (a menu's entries too,
+// each in turn), as a person does, once for each kind of control (those of a row once; one of
+// the frame the pages share once in pressedBefore's walk) and never one that signs out,
+// switches the portal or stands in for another user. What opens (a sheet, a dialog, a menu or
+// another pop-up) is looked at and closed again: a finding when a sheet covers less than the
+// page ("partial sheet"), when it lies partly outside the window ("outside"), when a dialog is
+// smaller than its layout needs ("squeezed"), for what inspect() finds inside it, when its
+// first text field takes no typing ("lost typing"), when Escape leaves it open but its Cancel
+// closes it ("no escape") and when neither does ("cannot close"). A confirmation is never
+// confirmed. A press that opened another page goes back to page.
+Presses pressFindings(QWidget *page, Navigator *nav, const PressHooks &hooks,
+                      QSet<QString> *pressedBefore = nullptr);
 
 } // namespace walk

@@ -7,6 +7,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -90,6 +91,15 @@ int main(int argc, char **argv)
                                              QCryptographicHash::Sha1)
                                              .toHex()));
             return norvane::stub::Response::json(200, QJsonObject{{QStringLiteral("collections"), digests}});
+        }
+        // The screen walk presses what writes between its pages: this puts every record back
+        // as the data files hold it, on the day the server started.
+        if (request.method == "POST" && request.path == QLatin1String("/__devserver/reset")) {
+            QString resetError;
+            if (!routes.store().load(QDir(fixtures), &resetError, routes.store().today()))
+                return norvane::stub::Response::json(
+                    500, QJsonObject{{QStringLiteral("detail"), resetError}});
+            return norvane::stub::Response::json(200, QJsonObject{{QStringLiteral("reset"), true}});
         }
         const auto *route = routes.match(request);
         norvane::stub::Response response =

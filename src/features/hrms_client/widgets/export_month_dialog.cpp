@@ -30,14 +30,15 @@ QString monthLabel(int year, int month, const QString &pattern)
     return QLocale(QLocale::English, QLocale::India).toString(QDate(year, month, 1), pattern);
 }
 
+// The tiles are 38 high: the application's button padding would leave their text no room.
 QString tileSheet(bool chosen)
 {
     if (chosen)
         return QStringLiteral("QPushButton { background: %1; border: 1px solid %1; color: white;"
-                              " border-radius: 8px; font-weight: 700; }")
+                              " border-radius: 8px; font-weight: 700; padding: 0 4px; }")
             .arg(theme::css(monthChosen));
     return QStringLiteral("QPushButton { background: white; border: 1px solid %1; color: %2;"
-                          " border-radius: 8px; }"
+                          " border-radius: 8px; padding: 0 4px; }"
                           "QPushButton:disabled { color: %3; }")
         .arg(theme::css(monthBorder), theme::css(monthText), theme::css(slate));
 }

@@ -268,6 +268,16 @@ private:
     QString m_text;
 };
 
+// Where a filter panel opens under the control at at (global): moved left so that its right
+// edge stays inside window, never past its left edge.
+QPoint panelPlace(QWidget *panel, const QWidget *window, QPoint at)
+{
+    const QRect inside(window->mapToGlobal(QPoint(0, 0)), window->size());
+    const int width = panel->sizeHint().width();
+    at.setX(std::max(inside.left(), std::min(at.x(), inside.right() + 1 - width)));
+    return at;
+}
+
 } // namespace
 
 void LeadInsightsScreen::setRangePickerForTesting(RangePicker picker)
@@ -806,7 +816,7 @@ QWidget *LeadInsightsScreen::pickerButton(const QString &icon, const QString &la
         if (FilterPanel::optionCount(sections) == 0)
             return; // a picker without options cannot be opened
         auto *panel = new FilterPanel(label, sections, selected, onChange, searchable, this);
-        panel->move(face->mapToGlobal(QPoint(0, face->height() + 6)));
+        panel->move(panelPlace(panel, window(), face->mapToGlobal(QPoint(0, face->height() + 6))));
         face->setOpen(true);
         QPointer<PickerFace> opened(face);
         connect(panel, &QObject::destroyed, face, [opened] {
@@ -832,7 +842,8 @@ QWidget *LeadInsightsScreen::columnFilter(const QString &head, const QString &ti
         if (!trigger || FilterPanel::optionCount(sections) == 0)
             return;
         auto *panel = new FilterPanel(title, sections, selected, onApply, searchable, this);
-        panel->move(trigger->mapToGlobal(QPoint(-10, trigger->height() + 6)));
+        panel->move(
+            panelPlace(panel, window(), trigger->mapToGlobal(QPoint(-10, trigger->height() + 6))));
         // The arrow points up while the menu is open.
         trigger->setOpen(true);
         connect(panel, &QObject::destroyed, trigger, [trigger] {

@@ -56,9 +56,10 @@ QString primaryButtonSheet()
 
 QString fieldSheet()
 {
-    return QStringLiteral("#leadSheetPickerField { background: %1; border: 1px solid %2;"
+    // Keyed to the class: a form may give the field a name of its own.
+    return QStringLiteral("LeadSheetPickerField { background: %1; border: 1px solid %2;"
                           " border-radius: %3px; }"
-                          "#leadSheetPickerField:hover { border-color: %4; }")
+                          "LeadSheetPickerField:hover { border-color: %4; }")
         .arg(sheetHex(surface), sheetHex(border))
         .arg(fieldRadius)
         .arg(sheetHex(faint));
@@ -66,8 +67,9 @@ QString fieldSheet()
 
 QString choiceSheet(bool selected)
 {
+    // Its own padding: the application's would leave a chip of choiceHeight no room for its text.
     return QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3;"
-                          " border-radius: %4px; font-weight: 600; }")
+                          " border-radius: %4px; font-weight: 600; padding: 0 8px; }")
         .arg(sheetHex(selected ? blueFill : surface), sheetHex(selected ? blue : ink),
              sheetHex(selected ? blue : border))
         .arg(fieldRadius);
@@ -90,7 +92,7 @@ QString inputSheet(const QString &selector)
 
 QString tileSheet()
 {
-    return QStringLiteral("#leadSheetHistoryTile { background: %1; border: 1px solid %2;"
+    return QStringLiteral("LeadSheetHistoryTile { background: %1; border: 1px solid %2;"
                           " border-radius: %3px; }")
         .arg(sheetHex(surface), sheetHex(border))
         .arg(tileRadius);

@@ -190,6 +190,8 @@ WaChatLinkSheet::WaChatLinkSheet(QWidget *parent)
     m_state->setObjectName(QStringLiteral("waLinkState"));
     m_state->setSizedToShownPage(true);
     m_state->setKeepsRowsWhileLoading(true);
+    // The sheet's own padding keeps the notice off its edges.
+    m_state->setNoticeMargins({});
     connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(fetch()); });
     layout->addWidget(m_state);
 
