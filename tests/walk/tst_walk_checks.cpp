@@ -4,8 +4,12 @@
 #include "support/norvane_test.h"
 #include "walk_checks.h"
 
+#include "core/async.h"
+#include "core/navigator.h"
 #include "core/widgets/dialog_backdrop.h"
+#include "core/widgets/leave_guard.h"
 #include "core/widgets/loaded_state.h"
+#include "core/widgets/page_back.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -13,11 +17,13 @@
 #include <QStyledItemDelegate>
 #include <QStringListModel>
 #include <QScrollBar>
+#include <QStackedWidget>
 #include <QListView>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
@@ -328,6 +334,73 @@ private slots:
         QCOMPARE(got, findings);
         QCOMPARE(rows->phase(), LoadedStateView::Phase::Rows);
         QVERIFY(!unreachable);
+    }
+
+    // Typed into a form and gone back: a page that leaves without asking is a finding; one with a
+    // leave guard asks, keeps the typing on Keep editing and goes on Discard. A page whose only
+    // field is a search has no form to ask about.
+    void leaveAsking_data()
+    {
+        QTest::addColumn<bool>("guarded");
+        QTest::addColumn<bool>("searchOnly");
+        QTest::addColumn<QStringList>("findings");
+        QTest::addColumn<bool>("left");
+        QTest::newRow("form that leaves silently")
+            << false << false
+            << QStringList{QStringLiteral("leaves silently|walkForm/formBody/formName|the back "
+                                          "control dropped the typing without asking")}
+            << true;
+        QTest::newRow("form that asks") << true << false << QStringList() << true;
+        QTest::newRow("a search field only") << false << true << QStringList() << false;
+    }
+    void leaveAsking()
+    {
+        QFETCH(bool, guarded);
+        QFETCH(bool, searchOnly);
+        QFETCH(QStringList, findings);
+        QFETCH(bool, left);
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *stack = new QStackedWidget(&window);
+        layout->addWidget(stack);
+        auto *nav = new Navigator(stack, &window);
+        Navigator::setInstance(nav);
+        const auto forget = qScopeGuard([] { Navigator::setInstance(nullptr); });
+        nav->registerRoute(QStringLiteral("/below"), [](const QVariantMap &) { return new QWidget; });
+        nav->registerRoute(QStringLiteral("/form"), [guarded, searchOnly](const QVariantMap &) {
+            auto *form = new QWidget;
+            form->setObjectName(QStringLiteral("walkForm"));
+            auto *col = new QVBoxLayout(form);
+            col->addWidget(page_back::button(Qt::black, form));
+            auto *body = new QWidget(form);
+            body->setObjectName(QStringLiteral("formBody"));
+            auto *fields = new QVBoxLayout(body);
+            auto *name = new QLineEdit(body);
+            name->setObjectName(searchOnly ? QStringLiteral("formSearch") : QStringLiteral("formName"));
+            if (searchOnly)
+                name->setPlaceholderText(QStringLiteral("Search departments"));
+            fields->addWidget(name);
+            col->addWidget(body);
+            if (guarded)
+                new LeaveGuard(body);
+            return form;
+        });
+        window.resize(500, 300);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        detach(nav->push(QStringLiteral("/below")));
+        detach(nav->push(QStringLiteral("/form")));
+        QTRY_COMPARE(nav->currentRoute(), QStringLiteral("/form"));
+        QWidget *form = nav->currentPage();
+        QTRY_VERIFY(page_back::backControl(form));
+        const auto settle = [] { QTest::qWait(60); };
+        QStringList got;
+        for (const walk::Finding &f : walk::leaveFindings(form, nav, settle))
+            got << f.key() + QLatin1Char('|') + f.detail;
+        QCOMPARE(got, findings);
+        QTRY_COMPARE(nav->currentRoute(), left ? QStringLiteral("/below") : QStringLiteral("/form"));
+        for (QWidget *w : QApplication::allWidgets())
+            QVERIFY(!(w->objectName() == QLatin1String("leaveGuardDialog") && w->isVisible()));
     }
 };
 NORVANE_TEST(TstWalkChecks)

@@ -22,7 +22,7 @@ struct Finding
     QString kind;  // "clipped", "outside", "unpainted", "cut sheet", "low contrast", "covered",
                    // "warning", "not opened", "lost typing", "scroll jump", "no way back",
                    // "back keys", "reload drops rows",
-                   // "rows wider than list"
+                   // "rows wider than list", "leaves silently", "leave question"
     QString where; // object path or text
     QString detail;
     QString key() const { return kind + QLatin1Char('|') + where; }
@@ -57,5 +57,18 @@ QList<Finding> backFindings(QWidget *page, Navigator *nav, const std::function<v
 // blocks tried again before it returns.
 QList<Finding> reloadFindings(QWidget *page, const std::function<void(bool)> &down,
                               const std::function<void()> &settle);
+
+// The first field of page a person types a form's input into: a shown, enabled, editable text
+// field (line edit or text box) of the page itself that is no search field; null when the page
+// has none.
+QWidget *formField(QWidget *page);
+
+// Types a few letters into page's form field and goes back as a person would, through the
+// frame's back control and then Escape. A way back that leaves the page without asking
+// "Discard changes?" is a finding. The question is answered Keep editing after the back
+// control (the page and its typing stay) and Discard after Escape (the page goes); a page
+// that does not then stay or go is a finding too. settle runs after each step. The page is
+// left when it asked.
+QList<Finding> leaveFindings(QWidget *page, Navigator *nav, const std::function<void()> &settle);
 
 } // namespace walk
