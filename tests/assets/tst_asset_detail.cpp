@@ -463,6 +463,60 @@ private slots:
                               {"payroll_deduction", false}, {"approved_by", QJsonValue::Null}}));
     }
 
+    // Add asset, or a stored asset changed (typed, a photo dropped): going back asks first and
+    // Keep editing keeps the page; Discard leaves. Untouched, or typed back as it was, it leaves
+    // at once.
+    void changedAssetAsksBeforeLeaving_data()
+    {
+        QTest::addColumn<bool>("stored");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("asks");
+        QTest::newRow("new, typed") << false << "type" << true;
+        QTest::newRow("new, untouched") << false << "" << false;
+        QTest::newRow("stored, photo dropped") << true << "photo" << true;
+        QTest::newRow("stored, typed back") << true << "typed back" << false;
+    }
+    void changedAssetAsksBeforeLeaving()
+    {
+        QFETCH(bool, stored);
+        QFETCH(QString, change);
+        QFETCH(bool, asks);
+        auto backend = asset_test::backendWith({asset_test::kEdit});
+        backend->on("GET", api("/assets/"), FakeBackend::json(200, QJsonArray{}));
+        backend->on("GET", api("/assets/3/"),
+                    FakeBackend::json(200, asset(3, "IN_STOCK", QJsonObject{{"photos", photos(2)}})));
+        auto *screen = open(*backend, stored ? std::optional<qint64>(3) : std::nullopt);
+        QVERIFY(screen);
+        auto *name = findChildWidget<QLineEdit>(screen, "assetNameField");
+        QVERIFY(name);
+        name->setFocus();
+        name->end(false);
+        if (change == u"type" || change == u"typed back")
+            QTest::keyClicks(name, QStringLiteral("X"));
+        if (change == u"typed back")
+            QTest::keyClick(name, Qt::Key_Backspace);
+        if (change == u"photo")
+            screen->dropSavedPhoto(screen->keptPhotos().first().toObject());
+        m_fx.nav->back();
+        if (asks) {
+            QDialog *ask = waitForDialog("leaveGuardDialog");
+            QVERIFY(ask);
+            click(ask, "leaveGuardKeep");
+            QVERIFY(waitUntil([] { return !openDialog("leaveGuardDialog"); }));
+            QTest::qWait(50); // the answer reaches the guard
+            QCOMPARE(m_fx.nav->currentPage(), screen);
+            if (change == u"type")
+                QCOMPARE(findChildWidget<QLineEdit>(screen, "assetNameField")->text(),
+                         QStringLiteral("X"));
+            m_fx.nav->back();
+            ask = waitForDialog("leaveGuardDialog");
+            QVERIFY(ask);
+            click(ask, "leaveGuardDiscard");
+        }
+        QVERIFY(m_fx.waitForRoute(QStringLiteral("/start")));
+        QVERIFY(!openDialog("leaveGuardDialog"));
+    }
+
 private:
     WindowFixture m_fx;
 };
