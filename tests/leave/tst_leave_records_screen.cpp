@@ -501,7 +501,7 @@ private slots:
             detach(screen->reviseShortLeave(shown["short_leaves"].toArray()[0].toObject()));
         else
             detach(screen->editAllocation(shown["balances"].toArray()[0].toObject()));
-        QDialog *dialog = waitForDialog(dialogName);
+        QPointer<QDialog> dialog = waitForDialog(dialogName);
         QVERIFY(dialog);
         if (auto *status = qobject_cast<LeaveOverrideStatusDialog *>(dialog))
             status->choose("CANCELLED");
@@ -512,12 +512,12 @@ private slots:
         typeInto(dialog, reasonField, "Typed with care");
         click(dialog, "wfSubmit");
         QVERIFY(m_backend->waitForHeld("POST", path, 1));
+        QVERIFY2(dialog && openDialog(dialogName), "the dialog closed before the answer");
         QVERIFY(!dialog->isEnabled());
         QCOMPARE(child<QPushButton>(dialog, "wfSubmit")->text(), QStringLiteral("Saving…"));
         m_backend->releaseAll();
         QVERIFY(done.wait(15000));
-        QPointer<QDialog> still(dialog);
-        QVERIFY(waitUntil([&] { return still && still->isEnabled(); }));
+        QVERIFY(waitUntil([&] { return dialog && dialog->isEnabled(); }));
         QVERIFY(openDialog(dialogName));
         QCOMPARE(child<QPlainTextEdit>(dialog, reasonField)->toPlainText(),
                  QStringLiteral("Typed with care"));
