@@ -352,6 +352,7 @@ private slots:
             << true;
         QTest::newRow("form that asks") << true << false << QStringList() << true;
         QTest::newRow("a search field only") << false << true << QStringList() << false;
+        QTest::newRow("a field of a search panel") << false << false << QStringList() << false;
     }
     void leaveAsking()
     {
@@ -373,7 +374,9 @@ private slots:
             auto *col = new QVBoxLayout(form);
             col->addWidget(page_back::button(Qt::black, form));
             auto *body = new QWidget(form);
-            body->setObjectName(QStringLiteral("formBody"));
+            body->setObjectName(QTest::currentDataTag() == QByteArray("a field of a search panel")
+                                    ? QStringLiteral("companySearchPanel")
+                                    : QStringLiteral("formBody"));
             auto *fields = new QVBoxLayout(body);
             auto *name = new QLineEdit(body);
             name->setObjectName(searchOnly ? QStringLiteral("formSearch") : QStringLiteral("formName"));

@@ -736,12 +736,17 @@ namespace walk {
 
 namespace {
 
-// Whether w lies inside a drop-down or a spin box (their own line edits are no text fields).
-bool insideChooser(const QWidget *w)
+// Whether w lies inside a drop-down or a spin box (their own line edits are no text fields), or
+// inside a search or filter panel of page (its fields find, they keep nothing).
+bool insideChooser(const QWidget *w, const QWidget *page)
 {
-    for (const QWidget *p = w->parentWidget(); p; p = p->parentWidget())
+    for (const QWidget *p = w->parentWidget(); p && p != page; p = p->parentWidget()) {
         if (qobject_cast<const QComboBox *>(p) || qobject_cast<const QAbstractSpinBox *>(p))
             return true;
+        if (p->objectName().contains(QLatin1String("search"), Qt::CaseInsensitive) ||
+            p->objectName().contains(QLatin1String("filter"), Qt::CaseInsensitive))
+            return true;
+    }
     return false;
 }
 
@@ -781,7 +786,7 @@ QWidget *formField(QWidget *page)
     const QList<QLineEdit *> searches = searchFields(page);
     for (QWidget *w : page->findChildren<QWidget *>()) {
         if (!w->isVisible() || !w->isEnabled() || w->window() != page->window() ||
-            !(w->focusPolicy() & Qt::ClickFocus) || insideChooser(w))
+            !(w->focusPolicy() & Qt::ClickFocus) || insideChooser(w, page))
             continue;
         if (auto *line = qobject_cast<QLineEdit *>(w)) {
             if (line->isReadOnly() || searches.contains(line))
