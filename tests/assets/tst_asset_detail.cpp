@@ -8,12 +8,13 @@
 
 #include "core/async.h"
 #include "core/widgets/loaded_state.h"
-#include "features/assets/widgets/asset_photos.h"
-#include "features/hrms_client/widgets/workforce_dialogs.h"
 #include "core/widgets/perf_save_bar.h"
 #include "features/assets/screens/asset_detail_screen.h"
 #include "features/assets/screens/asset_incident_form.h"
+#include "features/assets/screens/asset_policy_screen.h"
 #include "features/assets/widgets/asset_controls.h"
+#include "features/assets/widgets/asset_photos.h"
+#include "features/hrms_client/widgets/workforce_dialogs.h"
 #include "features/hrms_client/widgets/workforce_ui.h"
 
 #include <QBuffer>
@@ -440,6 +441,56 @@ private slots:
         QVERIFY(!screen->saveBar()->isVisible());
         emit findChildWidget<LoadedStateView>(screen, "assetDetailState")->retryRequested();
         QVERIFY(waitUntil([&] { return screen->form().status == u"LOST"; }));
+    }
+
+    // Log incident and Upload policy: typed into, going back asks first; Keep editing keeps the
+    // page, Discard leaves. Untouched they leave at once.
+    void uploadAndIncidentFormsAskBeforeLeaving_data()
+    {
+        QTest::addColumn<bool>("incident");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<bool>("typed");
+        QTest::newRow("incident, typed") << true << "incidentExplanation" << true;
+        QTest::newRow("incident, untouched") << true << "incidentExplanation" << false;
+        QTest::newRow("policy, typed") << false << "policyTitle" << true;
+        QTest::newRow("policy, untouched") << false << "policyTitle" << false;
+    }
+    void uploadAndIncidentFormsAskBeforeLeaving()
+    {
+        QFETCH(bool, incident);
+        QFETCH(QString, field);
+        QFETCH(bool, typed);
+        auto backend = asset_test::backendWith({asset_test::kEdit});
+        QVERIFY(asset_test::openWindow(m_fx));
+        QWidget *form =
+            incident
+                ? static_cast<QWidget *>(m_fx.push<AssetIncidentFormScreen>(
+                      asset_incident::route(), {{asset_incident::argAssetId, 12},
+                                                {asset_incident::argEmployees, QVariantList{}}}))
+                : static_cast<QWidget *>(
+                      m_fx.push<PolicyUploadScreen>(asset_policies::uploadRoute()));
+        QVERIFY(form);
+        if (typed) {
+            auto *input = form->findChild<QWidget *>(field);
+            QVERIFY(input);
+            input->setFocus();
+            QTest::keyClicks(input, QStringLiteral("Screen cracked"));
+        }
+        m_fx.nav->back();
+        if (typed) {
+            QDialog *ask = waitForDialog("leaveGuardDialog");
+            QVERIFY(ask);
+            click(ask, "leaveGuardKeep");
+            QVERIFY(waitUntil([] { return !openDialog("leaveGuardDialog"); }));
+            QTest::qWait(50); // the answer reaches the guard
+            QCOMPARE(m_fx.nav->currentPage(), form);
+            m_fx.nav->back();
+            ask = waitForDialog("leaveGuardDialog");
+            QVERIFY(ask);
+            click(ask, "leaveGuardDiscard");
+        }
+        QVERIFY(m_fx.waitForRoute(QStringLiteral("/start")));
+        QVERIFY(!openDialog("leaveGuardDialog"));
     }
 
     void incidentFormSendsItsBody()
