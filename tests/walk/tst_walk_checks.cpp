@@ -353,6 +353,7 @@ private slots:
         QTest::newRow("form that asks") << true << false << QStringList() << true;
         QTest::newRow("a search field only") << false << true << QStringList() << false;
         QTest::newRow("a field of a search panel") << false << false << QStringList() << false;
+        QTest::newRow("a filter field") << false << false << QStringList() << false;
     }
     void leaveAsking()
     {
@@ -382,6 +383,8 @@ private slots:
             name->setObjectName(searchOnly ? QStringLiteral("formSearch") : QStringLiteral("formName"));
             if (searchOnly)
                 name->setPlaceholderText(QStringLiteral("Search departments"));
+            if (QTest::currentDataTag() == QByteArray("a filter field"))
+                name->setPlaceholderText(QStringLiteral("Filter by name or code"));
             fields->addWidget(name);
             col->addWidget(body);
             if (guarded)

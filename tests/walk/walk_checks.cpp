@@ -737,17 +737,28 @@ namespace walk {
 namespace {
 
 // Whether w lies inside a drop-down or a spin box (their own line edits are no text fields), or
-// inside a search or filter panel of page (its fields find, they keep nothing).
+// inside a search, filter or pagination panel of page (its fields find or move, they keep
+// nothing).
 bool insideChooser(const QWidget *w, const QWidget *page)
 {
+    static const QRegularExpression finding(QStringLiteral("search|filter|paginat|pager"),
+                                            QRegularExpression::CaseInsensitiveOption);
     for (const QWidget *p = w->parentWidget(); p && p != page; p = p->parentWidget()) {
         if (qobject_cast<const QComboBox *>(p) || qobject_cast<const QAbstractSpinBox *>(p))
             return true;
-        if (p->objectName().contains(QLatin1String("search"), Qt::CaseInsensitive) ||
-            p->objectName().contains(QLatin1String("filter"), Qt::CaseInsensitive))
+        if (finding.match(p->objectName()).hasMatch())
             return true;
     }
     return false;
+}
+
+// A field whose hint or floating label says it filters ("Filter by ...").
+bool filters(const QLineEdit *edit)
+{
+    const auto *floating =
+        edit->findChild<QLabel *>(QStringLiteral("fieldLabel"), Qt::FindDirectChildrenOnly);
+    return edit->placeholderText().startsWith(QLatin1String("Filter"), Qt::CaseInsensitive) ||
+           (floating && floating->text().startsWith(QLatin1String("Filter"), Qt::CaseInsensitive));
 }
 
 // The "Discard changes?" question on show, anywhere; null when none.
@@ -789,7 +800,7 @@ QWidget *formField(QWidget *page)
             !(w->focusPolicy() & Qt::ClickFocus) || insideChooser(w, page))
             continue;
         if (auto *line = qobject_cast<QLineEdit *>(w)) {
-            if (line->isReadOnly() || searches.contains(line))
+            if (line->isReadOnly() || searches.contains(line) || filters(line))
                 continue;
             return w;
         }

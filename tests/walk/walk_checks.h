@@ -59,8 +59,8 @@ QList<Finding> reloadFindings(QWidget *page, const std::function<void(bool)> &do
                               const std::function<void()> &settle);
 
 // The first field of page a person types a form's input into: a shown, enabled, editable text
-// field (line edit or text box) of the page itself that is no search field and lies in no search
-// or filter panel; null when the page has none.
+// field (line edit or text box) of the page itself that is no search or filter field and lies in
+// no search, filter or pagination panel; null when the page has none.
 QWidget *formField(QWidget *page);
 
 // Types a few letters into page's form field and goes back as a person would, through the

@@ -9,12 +9,13 @@
 #include "core/widgets/elided_label.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/layout_clear.h"
+#include "core/widgets/leave_guard.h"
 #include "core/widgets/spinner.h"
 #include "core/widgets/wrapped_label.h"
-#include "platform/platform.h"
 #include "features/assistant/support/support_look.h"
 #include "features/assistant/support/support_motion.h"
 #include "features/shell/widgets/common_app_bar.h"
+#include "platform/platform.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -412,6 +413,7 @@ NewTicketScreen::NewTicketScreen(QString portal, std::optional<SupportMeta> meta
     setMeta(meta.value_or(m_meta));
     if (!meta)
         detach(loadMeta());
+    m_leave = new LeaveGuard(this);
 }
 
 QCoro::Task<> NewTicketScreen::loadMeta()
@@ -691,6 +693,7 @@ QCoro::Task<bool> NewTicketScreen::submit()
     if (!self || !outcome.ok() || !*created)
         co_return false;
     self->m_created = **created;
+    self->m_leave->markClean();
     emit self->ticketCreated(**created);
     self->closeWith(QVariantMap{{QStringLiteral("id"), created->value().id},
                                 {QStringLiteral("code"), created->value().code}});
