@@ -22,24 +22,25 @@
 #include <QWheelEvent>
 #include <QApplication>
 
+#include "core/net/net.h"
+#include "core/widgets/leave_guard.h"
+#include "core/widgets/loaded_state.h"
 #include <QComboBox>
 #include <QFrame>
+#include <QGraphicsEffect>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
-#include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QGraphicsEffect>
-#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
-#include <atomic>
 #include <QUrlQuery>
-#include "core/widgets/loaded_state.h"
-#include "core/net/net.h"
+#include <atomic>
 
 using norvane::test::await;
 
@@ -258,6 +259,17 @@ private slots:
         QTRY_VERIFY(list->verticalScrollBar()->maximum() > 0);
         list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
         QTRY_VERIFY(screen.builtCards() >= 60);
+    }
+
+    // A subject typed and not sent is typed input: leaving asks first. Untouched, it does not.
+    void typedTicketIsAskedAboutBeforeLeaving()
+    {
+        NewTicketScreen screen("crm");
+        screen.show();
+        QVERIFY(!LeaveGuard::dirtyWithin(&screen));
+        screen.subjectField()->setFocus();
+        QTest::keyClicks(screen.subjectField(), "Crash on export");
+        QVERIFY(LeaveGuard::dirtyWithin(&screen));
     }
 
     void newTicketSendsFilesAndTheRealBuild()
