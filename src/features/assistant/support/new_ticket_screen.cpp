@@ -293,11 +293,14 @@ NewTicketScreen::NewTicketScreen(QString portal, std::optional<SupportMeta> meta
     CommonAppBar::Options bar;
     bar.title = QStringLiteral("Raise a Ticket");
     outer->addWidget(new CommonAppBar(bar, this));
-    // Back leaves with the page transition and no ticket.
+    // Back leaves with the page transition and no ticket, once what was typed may go.
     QPointer<NewTicketScreen> me(this);
     Navigator::setBackHandler(this, [me] {
-        if (me)
-            supportRouteClose(me);
+        if (me && me->m_leave)
+            me->m_leave->leave([me] {
+                if (me)
+                    supportRouteClose(me);
+            });
         return true;
     });
     auto *scroll = new QScrollArea(this);
