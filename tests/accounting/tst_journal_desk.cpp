@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -242,6 +243,70 @@ private slots:
         QCOMPARE(fx.backend->requests("POST", decisionPath(5, "approve")).size(), 1);
         QCOMPARE(fx.backend->requests("GET", kEntries).size(), entryLoads);
         QCOMPARE(fx.server->statusOf(5), entry.value("status").toString());
+    }
+
+    // A decision whose send fails brings its dialog back with what was typed and why it failed;
+    // leaving it then asks first, and a resend that goes through closes it.
+    void failedDecisionComesBackWithWhatWasTyped_data()
+    {
+        QTest::addColumn<bool>("approving");
+        QTest::newRow("approve") << true;
+        QTest::newRow("reject") << false;
+    }
+    void failedDecisionComesBackWithWhatWasTyped()
+    {
+        QFETCH(bool, approving);
+        open();
+        {
+            QMutexLocker locked(&fx.server->lock);
+            fx.server->entries = {entry(5)};
+        }
+        const QString path = decisionPath(5, approving ? "approve" : "reject");
+        fx.backend->on("POST", path,
+                       FakeBackend::json(400, QJsonObject{{"detail", "The ledger is locked."}}));
+        JournalEntriesScreen *screen = push();
+        QVERIFY(screen);
+        QSignalSpy finished(screen, &JournalEntriesScreen::decisionFinished);
+        const QString name = approving ? "journalApprove" : "journalReject";
+        const QString field = approving ? "journalApproveRemarks" : "journalRejectReason";
+        const auto typedIn = [&](QDialog *dialog) {
+            if (approving)
+                return child<QLineEdit>(dialog, field)->text();
+            return child<QPlainTextEdit>(dialog, field)->toPlainText();
+        };
+        detach(approving ? screen->approve(entry(5)) : screen->reject(entry(5)));
+        QPointer<QDialog> dialog = waitForDialog(name);
+        QVERIFY(dialog);
+        if (approving)
+            typeText(child<QLineEdit>(dialog, field), "Voucher checked");
+        else
+            typeText(child<QPlainTextEdit>(dialog, field), "Voucher checked");
+        click(child<QAbstractButton>(dialog, name + "Confirm"));
+        QTRY_COMPARE(finished.size(), 1);
+        QTRY_VERIFY(!dialog);
+        dialog = waitForDialog(name);
+        QVERIFY2(dialog, "the dialog did not come back");
+        QCOMPARE(typedIn(dialog), QStringLiteral("Voucher checked"));
+        QCOMPARE(child<QLabel>(dialog, name + "Failure")->text(),
+                 QStringLiteral("The ledger is locked."));
+
+        // What came back counts as typed: Cancel asks before it goes.
+        click(child<QAbstractButton>(dialog, name + "Cancel"));
+        QDialog *ask = waitForDialog("leaveGuardDialog");
+        QVERIFY(ask);
+        click(ask, "leaveGuardKeep");
+        QTRY_VERIFY(!norvane::test::openDialog("leaveGuardDialog"));
+        QTest::qWait(50); // the answer reaches the guard
+        QVERIFY(dialog && norvane::test::openDialog(name));
+
+        fx.backend->on("POST", path, FakeBackend::json(200, QJsonObject{{"ok", true}}));
+        click(child<QAbstractButton>(dialog, name + "Confirm"));
+        QTRY_COMPARE(finished.size(), 2);
+        QTRY_VERIFY(!norvane::test::openDialog(name));
+        QVERIFY(fx.waitForSnack(approving ? "JE-5 approved" : "JE-5 rejected"));
+        const auto posts = fx.backend->requests("POST", path);
+        QCOMPARE(posts.size(), 2);
+        QCOMPARE(posts.first().body, posts.last().body);
     }
 
     // A reason of spaces never reaches the server; a real one is posted trimmed.

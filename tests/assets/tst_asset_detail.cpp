@@ -8,12 +8,13 @@
 
 #include "core/async.h"
 #include "core/widgets/loaded_state.h"
-#include "features/assets/widgets/asset_photos.h"
-#include "features/hrms_client/widgets/workforce_dialogs.h"
 #include "core/widgets/perf_save_bar.h"
 #include "features/assets/screens/asset_detail_screen.h"
 #include "features/assets/screens/asset_incident_form.h"
+#include "features/assets/screens/asset_policy_screen.h"
 #include "features/assets/widgets/asset_controls.h"
+#include "features/assets/widgets/asset_photos.h"
+#include "features/hrms_client/widgets/workforce_dialogs.h"
 #include "features/hrms_client/widgets/workforce_ui.h"
 
 #include <QBuffer>
@@ -444,6 +445,56 @@ private slots:
         QVERIFY(waitUntil([&] { return screen->form().status == u"LOST"; }));
     }
 
+    // Log incident and Upload policy: typed into, going back asks first; Keep editing keeps the
+    // page, Discard leaves. Untouched they leave at once.
+    void uploadAndIncidentFormsAskBeforeLeaving_data()
+    {
+        QTest::addColumn<bool>("incident");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<bool>("typed");
+        QTest::newRow("incident, typed") << true << "incidentExplanation" << true;
+        QTest::newRow("incident, untouched") << true << "incidentExplanation" << false;
+        QTest::newRow("policy, typed") << false << "policyTitle" << true;
+        QTest::newRow("policy, untouched") << false << "policyTitle" << false;
+    }
+    void uploadAndIncidentFormsAskBeforeLeaving()
+    {
+        QFETCH(bool, incident);
+        QFETCH(QString, field);
+        QFETCH(bool, typed);
+        auto backend = asset_test::backendWith({asset_test::kEdit});
+        QVERIFY(asset_test::openWindow(m_fx));
+        QWidget *form =
+            incident
+                ? static_cast<QWidget *>(m_fx.push<AssetIncidentFormScreen>(
+                      asset_incident::route(), {{asset_incident::argAssetId, 12},
+                                                {asset_incident::argEmployees, QVariantList{}}}))
+                : static_cast<QWidget *>(
+                      m_fx.push<PolicyUploadScreen>(asset_policies::uploadRoute()));
+        QVERIFY(form);
+        if (typed) {
+            auto *input = form->findChild<QWidget *>(field);
+            QVERIFY(input);
+            input->setFocus();
+            QTest::keyClicks(input, QStringLiteral("Screen cracked"));
+        }
+        m_fx.nav->back();
+        if (typed) {
+            QDialog *ask = waitForDialog("leaveGuardDialog");
+            QVERIFY(ask);
+            click(ask, "leaveGuardKeep");
+            QVERIFY(waitUntil([] { return !openDialog("leaveGuardDialog"); }));
+            QTest::qWait(50); // the answer reaches the guard
+            QCOMPARE(m_fx.nav->currentPage(), form);
+            m_fx.nav->back();
+            ask = waitForDialog("leaveGuardDialog");
+            QVERIFY(ask);
+            click(ask, "leaveGuardDiscard");
+        }
+        QVERIFY(m_fx.waitForRoute(QStringLiteral("/start")));
+        QVERIFY(!openDialog("leaveGuardDialog"));
+    }
+
     void incidentFormSendsItsBody()
     {
         auto backend = asset_test::backendWith({asset_test::kEdit});
@@ -463,6 +514,60 @@ private slots:
                               {"employee_explanation", ""}, {"investigation_status", "OPEN"}, {"damage_cost", "0"},
                               {"recover_amount", "1500.00"}, {"company_decision", "PENDING"}, {"decision_notes", ""},
                               {"payroll_deduction", false}, {"approved_by", QJsonValue::Null}}));
+    }
+
+    // Add asset, or a stored asset changed (typed, a photo dropped): going back asks first and
+    // Keep editing keeps the page; Discard leaves. Untouched, or typed back as it was, it leaves
+    // at once.
+    void changedAssetAsksBeforeLeaving_data()
+    {
+        QTest::addColumn<bool>("stored");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("asks");
+        QTest::newRow("new, typed") << false << "type" << true;
+        QTest::newRow("new, untouched") << false << "" << false;
+        QTest::newRow("stored, photo dropped") << true << "photo" << true;
+        QTest::newRow("stored, typed back") << true << "typed back" << false;
+    }
+    void changedAssetAsksBeforeLeaving()
+    {
+        QFETCH(bool, stored);
+        QFETCH(QString, change);
+        QFETCH(bool, asks);
+        auto backend = asset_test::backendWith({asset_test::kEdit});
+        backend->on("GET", api("/assets/"), FakeBackend::json(200, QJsonArray{}));
+        backend->on("GET", api("/assets/3/"),
+                    FakeBackend::json(200, asset(3, "IN_STOCK", QJsonObject{{"photos", photos(2)}})));
+        auto *screen = open(*backend, stored ? std::optional<qint64>(3) : std::nullopt);
+        QVERIFY(screen);
+        auto *name = findChildWidget<QLineEdit>(screen, "assetNameField");
+        QVERIFY(name);
+        name->setFocus();
+        name->end(false);
+        if (change == u"type" || change == u"typed back")
+            QTest::keyClicks(name, QStringLiteral("X"));
+        if (change == u"typed back")
+            QTest::keyClick(name, Qt::Key_Backspace);
+        if (change == u"photo")
+            screen->dropSavedPhoto(screen->keptPhotos().first().toObject());
+        m_fx.nav->back();
+        if (asks) {
+            QDialog *ask = waitForDialog("leaveGuardDialog");
+            QVERIFY(ask);
+            click(ask, "leaveGuardKeep");
+            QVERIFY(waitUntil([] { return !openDialog("leaveGuardDialog"); }));
+            QTest::qWait(50); // the answer reaches the guard
+            QCOMPARE(m_fx.nav->currentPage(), screen);
+            if (change == u"type")
+                QCOMPARE(findChildWidget<QLineEdit>(screen, "assetNameField")->text(),
+                         QStringLiteral("X"));
+            m_fx.nav->back();
+            ask = waitForDialog("leaveGuardDialog");
+            QVERIFY(ask);
+            click(ask, "leaveGuardDiscard");
+        }
+        QVERIFY(m_fx.waitForRoute(QStringLiteral("/start")));
+        QVERIFY(!openDialog("leaveGuardDialog"));
     }
 
 private:

@@ -17,6 +17,7 @@
 #include "features/assistant/widgets/assistant_trail.h"
 
 #include "core/widgets/elided_label.h"
+#include "core/widgets/leave_guard.h"
 #include "core/widgets/sheet_drag_handle.h"
 #include "core/widgets/sheet_host.h"
 #include "support/fake_file_saver.h"
@@ -24,11 +25,12 @@
 #include <QFile>
 #include <QGraphicsEffect>
 #include <QImage>
-#include <QLabel>
 #include <QKeySequence>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryFile>
 #include <QTest>
@@ -110,6 +112,21 @@ private slots:
         AssistantService::setLanguage("auto");
         norvane::test::fakeSpeechToText().available = false;
         SnackBar::hideAll();
+    }
+
+    // A question typed and not sent is typed input: leaving asks first. Emptied again, it is not.
+    void typedQuestionIsAskedAboutBeforeLeaving()
+    {
+        open();
+        auto *input = m_screen->findChild<QPlainTextEdit *>("assistantInput");
+        QVERIFY(input);
+        QVERIFY(!LeaveGuard::dirtyWithin(m_screen.get()));
+        input->setFocus();
+        QTest::keyClicks(input, "How many leads");
+        QVERIFY(LeaveGuard::dirtyWithin(m_screen.get()));
+        input->selectAll();
+        QTest::keyClick(input, Qt::Key_Backspace);
+        QVERIFY(!LeaveGuard::dirtyWithin(m_screen.get()));
     }
 
     void answerStreamsIntoBubbles()

@@ -1,8 +1,9 @@
 #include "support/fake_backend.h"
-#include "support/norvane_test.h"
-#include "support/signed_in_backend.h"
 #include "support/fake_file_selector.h"
 #include "support/fake_platform.h"
+#include "support/norvane_test.h"
+#include "support/signed_in_backend.h"
+#include "support/widget_helpers.h"
 #include "support/window_fixture.h"
 
 #include "core/app_error.h"
@@ -22,24 +23,25 @@
 #include <QWheelEvent>
 #include <QApplication>
 
+#include "core/net/net.h"
+#include "core/widgets/loaded_state.h"
 #include <QComboBox>
+#include <QDialog>
 #include <QFrame>
+#include <QGraphicsEffect>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
-#include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QGraphicsEffect>
-#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
-#include <atomic>
 #include <QUrlQuery>
-#include "core/widgets/loaded_state.h"
-#include "core/net/net.h"
+#include <atomic>
 
 using norvane::test::await;
 
@@ -258,6 +260,38 @@ private slots:
         QTRY_VERIFY(list->verticalScrollBar()->maximum() > 0);
         list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
         QTRY_VERIFY(screen.builtCards() >= 60);
+    }
+
+    // A subject typed and not sent: Back asks before it goes, Keep editing stays, Discard leaves.
+    void typedTicketIsAskedAboutBeforeLeaving()
+    {
+        m_backend->on("GET", "/api/support/tickets/",
+                      FakeBackend::json(200, QJsonObject{{"results", QJsonArray{}}}));
+        SupportScreen::setPollMs(60000);
+        norvane::test::WindowFixture fx;
+        QVERIFY(fx.open(QSize(900, 700), [](Navigator &n) { registerAssistantRoutes(n); }));
+        detach(fx.nav->push(assistant_routes::support(), {{"portal", "hrms"}}));
+        auto *list = fx.waitForPage<SupportScreen>();
+        QVERIFY(list);
+        list->findChild<QPushButton *>("newTicket")->click();
+        QVERIFY(fx.waitForRoute(assistant_routes::newTicket()));
+        auto *form = qobject_cast<NewTicketScreen *>(fx.nav->currentPage());
+        QVERIFY(form);
+        form->subjectField()->setFocus();
+        QTest::keyClicks(form->subjectField(), "Crash on export");
+        fx.nav->back();
+        QDialog *ask = norvane::test::waitForDialog("leaveGuardDialog");
+        QVERIFY(ask);
+        norvane::test::click(ask, "leaveGuardKeep");
+        QTRY_VERIFY(!norvane::test::openDialog("leaveGuardDialog"));
+        QTest::qWait(50); // the answer reaches the guard
+        QCOMPARE(fx.nav->currentPage(), form);
+        QCOMPARE(form->subjectField()->text(), QStringLiteral("Crash on export"));
+        fx.nav->back();
+        ask = norvane::test::waitForDialog("leaveGuardDialog");
+        QVERIFY(ask);
+        norvane::test::click(ask, "leaveGuardDiscard");
+        QVERIFY(fx.waitForRoute(assistant_routes::support()));
     }
 
     void newTicketSendsFilesAndTheRealBuild()

@@ -22,6 +22,7 @@
 #include <QAction>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -499,7 +500,11 @@ private slots:
         typeText(screen(), QStringLiteral("identifierField"), QStringLiteral("ravi"));
         click(screen(), QStringLiteral("sendCodeButton"));
         click(screen(), QStringLiteral("forgotPasswordBack"));
-        QCOMPARE(m_fx.nav->currentRoute(), QStringLiteral("/login"));
+        // The name typed is asked about before it goes.
+        QDialog *ask = norvane::test::waitForDialog(QStringLiteral("leaveGuardDialog"));
+        QVERIFY(ask);
+        click(ask, QStringLiteral("leaveGuardDiscard"));
+        QTRY_COMPARE(m_fx.nav->currentRoute(), QStringLiteral("/login"));
         QVERIFY(m_backend->waitForHeld("POST", kRequestPath, 1));
         m_backend->release("POST", kRequestPath);
         QVERIFY(m_backend->waitForReplies("POST", kRequestPath, 1));

@@ -5,12 +5,13 @@
 #include "core/async.h"
 #include "features/employees/library/document_upload_screen.h"
 
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QPlainTextEdit>
-#include <QLineEdit>
-#include <QLabel>
 
 using namespace norvane::test;
 using employees_test::hrms;
@@ -118,6 +119,33 @@ private slots:
         }));
         m_fx->window->resize(1300, 900);
         QVERIFY(waitUntil(beside));
+    }
+
+    // A title typed asks before Back drops it; erased again, the page leaves at once.
+    void typedDocumentAsksBeforeLeaving()
+    {
+        m_backend = employees_test::backendWith({}, "hr@x.in", true);
+        m_fx = employees_test::window(QSize(1300, 900));
+        auto *screen = m_fx->push<DocumentUploadScreen>(employees_routes::documentUpload());
+        QVERIFY(screen);
+        auto *title = findChildWidget<QLineEdit>(screen, "uploadTitle");
+        QVERIFY(title);
+        title->setFocus();
+        QTest::keyClicks(title, "Leave Policy");
+        m_fx->nav->back();
+        QDialog *ask = waitForDialog("leaveGuardDialog");
+        QVERIFY(ask);
+        click(ask, "leaveGuardKeep");
+        QVERIFY(waitUntil([] { return !openDialog("leaveGuardDialog"); }));
+        QTest::qWait(50); // the answer reaches the guard
+        QCOMPARE(m_fx->nav->currentPage(), screen);
+        title = findChildWidget<QLineEdit>(screen, "uploadTitle");
+        title->setFocus();
+        title->selectAll();
+        QTest::keyClick(title, Qt::Key_Backspace);
+        m_fx->nav->back();
+        QVERIFY(m_fx->waitForRoute("/home"));
+        QVERIFY(!openDialog("leaveGuardDialog"));
     }
 
 private:

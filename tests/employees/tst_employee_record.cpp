@@ -10,6 +10,7 @@
 #include "features/employees/models/employee_record.h"
 #include "features/employees/screens/employee_detail_screen.h"
 
+#include <QDialog>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLineEdit>
@@ -373,6 +374,60 @@ private slots:
         QScrollArea *now = pageScrollArea(child<SearchableDropdown>(screen, field));
         QVERIFY(now);
         QCOMPARE(now->verticalScrollBar()->value(), place);
+    }
+
+    // A changed record (typed, or a choice made) asks before going back, and before Reload reads
+    // it afresh; Keep editing keeps it. Typed back as it was, or saved, it leaves at once.
+    void changedRecordAsksBeforeLeaving()
+    {
+        auto *screen = open({"hrms_employees_edit"}, record(), "x@x.in");
+        const auto keepEditing = [&] {
+            QDialog *ask = waitForDialog("leaveGuardDialog");
+            if (!ask || !showsText(ask, "Discard changes?"))
+                return false;
+            click(ask, "leaveGuardKeep");
+            const bool closed = waitUntil([] { return !openDialog("leaveGuardDialog"); });
+            QTest::qWait(50); // the answer reaches the guard
+            return closed && m_fx->nav->currentPage() == screen;
+        };
+        auto *code = child<QLineEdit>(screen, "employeeCode");
+        code->setFocus();
+        QTest::keyClicks(code, "X");
+        m_fx->nav->back();
+        QVERIFY(keepEditing());
+        QCOMPARE(child<QLineEdit>(screen, "employeeCode")->text(), QStringLiteral("e007X"));
+        const qsizetype reads = m_backend->requests("GET", hrms("/employees/7/")).size();
+        click(screen, "employeeReload");
+        QVERIFY(keepEditing());
+        QCOMPARE(m_backend->requests("GET", hrms("/employees/7/")).size(), reads);
+        QCOMPARE(screen->form().code, QStringLiteral("e007X"));
+
+        code = child<QLineEdit>(screen, "employeeCode");
+        code->setFocus();
+        code->end(false);
+        QTest::keyClick(code, Qt::Key_Backspace); // as it was read
+        QCOMPARE(code->text(), QStringLiteral("e007"));
+        QVERIFY(chooseAnother(child<SearchableDropdown>(screen, "gender")));
+        QTest::qWait(50);
+        m_fx->nav->back();
+        QVERIFY(keepEditing());
+
+        QSignalSpy saved(screen, &EmployeeDetailScreen::saveFinished);
+        detach(screen->save());
+        QVERIFY(saved.wait(10000));
+        QCOMPARE(m_backend->requests("PUT", hrms("/employees/7/")).size(), 1);
+        m_fx->nav->back();
+        QVERIFY(m_fx->waitForRoute("/home"));
+        QVERIFY(!openDialog("leaveGuardDialog"));
+    }
+
+    // Untouched, the record leaves at once.
+    void untouchedRecordLeavesAtOnce()
+    {
+        open({"hrms_employees_edit"}, record(), "x@x.in");
+        m_fx->nav->back();
+        QVERIFY(m_fx->waitForRoute("/home"));
+        QVERIFY(!openDialog("leaveGuardDialog"));
     }
 
 private:

@@ -404,6 +404,66 @@ private slots:
         }
     }
 
+    // Typed into "Add a department" (or a designation): going back asks first, and Keep editing
+    // keeps the page and the text. Emptied again, or added, the page leaves at once.
+    void typedAddAsksBeforeLeaving_data()
+    {
+        QTest::addColumn<bool>("designations");
+        QTest::addColumn<bool>("added");
+        QTest::newRow("department, erased") << false << false;
+        QTest::newRow("department, added") << false << true;
+        QTest::newRow("designation, erased") << true << false;
+    }
+    void typedAddAsksBeforeLeaving()
+    {
+        QFETCH(bool, designations);
+        QFETCH(bool, added);
+        auto *screen = designations ? open(masters_test::departments(1), QJsonArray{})
+                                    : open(masters_test::departments(1));
+        QVERIFY(screen);
+        const auto visible = [&](const QString &name) {
+            QLineEdit *found = nullptr;
+            waitUntil([&] {
+                for (QLineEdit *e : screen->findChildren<QLineEdit *>(name))
+                    if (e->isVisible())
+                        found = e;
+                return found != nullptr;
+            });
+            return found;
+        };
+        QLineEdit *name = visible("masterName");
+        QVERIFY(name);
+        name->setFocus();
+        QTest::keyClicks(name, "Ops");
+        m_fx->nav->back();
+        QDialog *ask = waitForDialog("leaveGuardDialog");
+        QVERIFY(ask);
+        QVERIFY(showsText(ask, "Discard changes?"));
+        click(ask, "leaveGuardKeep");
+        QTRY_VERIFY(!openDialog("leaveGuardDialog"));
+        QCOMPARE(m_fx->nav->currentPage(), screen);
+        QCOMPARE(visible("masterName")->text(), QStringLiteral("Ops"));
+        if (added) {
+            m_backend->on("POST", hrms("/departments/"),
+                          FakeBackend::json(201, QJsonObject{{"id", 9}, {"name", "Ops"}}));
+            QSignalSpy changed(screen, &MasterScreen::changed);
+            QLineEdit *code = visible("masterCode");
+            code->setFocus();
+            QTest::keyClicks(code, "OPS");
+            click(screen, "masterAdd");
+            QVERIFY(changed.wait(5000));
+            QCOMPARE(m_backend->requests("POST", hrms("/departments/")).size(), 1);
+        } else {
+            name = visible("masterName");
+            name->setFocus();
+            name->selectAll();
+            QTest::keyClick(name, Qt::Key_Backspace);
+        }
+        m_fx->nav->back();
+        QVERIFY(m_fx->waitForRoute("/home"));
+        QVERIFY(!openDialog("leaveGuardDialog"));
+    }
+
 private:
     // With titles the designations screen opens, else the departments screen.
     MasterScreen *open(const QJsonArray &deps, const std::optional<QJsonArray> &titles = std::nullopt)

@@ -100,6 +100,38 @@ private slots:
         QTRY_COMPARE(m_backend->requests("GET", kApi).size(), 2); // reloaded after the save
     }
 
+    // Typed into a new template: its back asks before the words go; untouched it leaves at once.
+    void typedTemplateAsksBeforeLeaving()
+    {
+        WhatsAppTemplateScreen *screen = open();
+        QVERIFY(screen);
+        norvane::test::click(screen, "newQuickText");
+        auto *form = m_fx.waitForPage<WhatsAppTemplateFormScreen>();
+        QVERIFY(form);
+        form->nameField()->setFocus();
+        QTest::keyClicks(form->nameField(), "Visit");
+        norvane::test::click(form, "formBack");
+        QDialog *ask = norvane::test::waitForDialog("leaveGuardDialog");
+        QVERIFY(ask);
+        norvane::test::click(ask, "leaveGuardKeep");
+        QTRY_VERIFY(!norvane::test::openDialog("leaveGuardDialog"));
+        QTest::qWait(50); // the answer reaches the guard
+        QCOMPARE(m_fx.waitForPage<WhatsAppTemplateFormScreen>(), form);
+        QCOMPARE(form->nameField()->text(), QStringLiteral("Visit"));
+        norvane::test::click(form, "formBack");
+        ask = norvane::test::waitForDialog("leaveGuardDialog");
+        QVERIFY(ask);
+        norvane::test::click(ask, "leaveGuardDiscard");
+        QVERIFY(m_fx.waitForPage<WhatsAppTemplateScreen>());
+
+        norvane::test::click(screen, "newQuickText");
+        form = m_fx.waitForPage<WhatsAppTemplateFormScreen>();
+        QVERIFY(form);
+        norvane::test::click(form, "formBack");
+        QVERIFY(m_fx.waitForPage<WhatsAppTemplateScreen>());
+        QVERIFY(!norvane::test::openDialog("leaveGuardDialog"));
+    }
+
     void refusedWritesShowTheServersReason()
     {
         m_backend->on("POST", kApi,

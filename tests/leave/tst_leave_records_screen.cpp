@@ -24,11 +24,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
-#include <QTableView>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -484,6 +484,95 @@ private slots:
         QTRY_VERIFY(*asked);
         QTRY_VERIFY(!openDialog(dialogName));
         QCOMPARE(m_backend->requests("POST", hrms("/leave-requests/110/override/")).size(), 0);
+    }
+
+    // A correction whose send fails keeps its dialog open with what was typed: locked and
+    // reading "Saving…" until the answer, then the failure shown in it and Save offered again.
+    // A resend that goes through closes it and tells so.
+    void failedCorrectionKeepsItsDialog_data()
+    {
+        QTest::addColumn<QString>("dialogName");
+        QTest::addColumn<QString>("post");
+        QTest::addColumn<QString>("reasonField");
+        QTest::addColumn<QString>("errorLine");
+        QTest::addColumn<QString>("success");
+        QTest::newRow("allocation") << "allocationDialog"
+                                    << "/employees/11/leave-allocation/"
+                                    << "allocationReason"
+                                    << "allocationError"
+                                    << "Allocation updated";
+        QTest::newRow("status") << "statusDialog"
+                                << "/leave-requests/110/override/"
+                                << "statusReason"
+                                << "statusError"
+                                << "Leave is now cancelled";
+        QTest::newRow("revise") << "reviseDialog"
+                                << "/leave-requests/110/revise/"
+                                << "reviseReason"
+                                << "reviseError"
+                                << "Leave revised";
+        QTest::newRow("short") << "shortReviseDialog"
+                               << "/short-leaves/111/revise/"
+                               << "shortReason"
+                               << "shortError"
+                               << "Short leave revised";
+    }
+    void failedCorrectionKeepsItsDialog()
+    {
+        QFETCH(QString, dialogName);
+        QFETCH(QString, post);
+        QFETCH(QString, reasonField);
+        QFETCH(QString, errorLine);
+        QFETCH(QString, success);
+        auto *screen = pickedEmployee11();
+        const QJsonObject shown = *screen->record();
+        const QString path = hrms(post);
+        m_backend->on("POST", path,
+                      FakeBackend::json(400, QJsonObject{{"detail", "The year is closed"}}));
+        m_backend->hold("POST", path);
+        const auto release = qScopeGuard([this] { m_backend->releaseAll(); });
+        QSignalSpy done(screen, &LeaveRecordsScreen::correctionFinished);
+        if (dialogName == "statusDialog")
+            detach(screen->changeStatus(shown["requests"].toArray()[0].toObject(), false));
+        else if (dialogName == "reviseDialog")
+            detach(screen->revise(shown["requests"].toArray()[0].toObject()));
+        else if (dialogName == "shortReviseDialog")
+            detach(screen->reviseShortLeave(shown["short_leaves"].toArray()[0].toObject()));
+        else
+            detach(screen->editAllocation(shown["balances"].toArray()[0].toObject()));
+        QPointer<QDialog> dialog = waitForDialog(dialogName);
+        QVERIFY(dialog);
+        if (auto *status = qobject_cast<LeaveOverrideStatusDialog *>(dialog))
+            status->choose("CANCELLED");
+        if (dialogName == "shortReviseDialog")
+            click(dialog, "minutes_120");
+        if (dialogName == "allocationDialog")
+            typeInto(dialog, "allocationDays", "14");
+        typeInto(dialog, reasonField, "Typed with care");
+        click(dialog, "wfSubmit");
+        QVERIFY(m_backend->waitForHeld("POST", path, 1));
+        QVERIFY2(dialog && openDialog(dialogName), "the dialog closed before the answer");
+        QVERIFY(!dialog->isEnabled());
+        QCOMPARE(child<QPushButton>(dialog, "wfSubmit")->text(), QStringLiteral("Saving…"));
+        m_backend->releaseAll();
+        QVERIFY(done.wait(15000));
+        QVERIFY(waitUntil([&] { return dialog && dialog->isEnabled(); }));
+        QVERIFY(openDialog(dialogName));
+        QCOMPARE(child<QPlainTextEdit>(dialog, reasonField)->toPlainText(),
+                 QStringLiteral("Typed with care"));
+        if (dialogName == "allocationDialog")
+            QCOMPARE(child<QLineEdit>(dialog, "allocationDays")->text(), QStringLiteral("14"));
+        QVERIFY(child<QLabel>(dialog, errorLine)->isVisible());
+        QVERIFY(child<QLabel>(dialog, errorLine)->text().contains("The year is closed"));
+        QVERIFY(child<QPushButton>(dialog, "wfSubmit")->text() != QStringLiteral("Saving…"));
+        QVERIFY(!screen->isSaving());
+
+        m_backend->on("POST", path, FakeBackend::json(200, QJsonObject{}));
+        click(dialog, "wfSubmit");
+        QVERIFY(done.wait(15000));
+        QTRY_VERIFY(!openDialog(dialogName));
+        QCOMPARE(m_backend->requests("POST", path).size(), 2);
+        QVERIFY(waitForText(screen->window(), success));
     }
 
     void registerLandingLoadsTheMonthAndFailsVisibly()

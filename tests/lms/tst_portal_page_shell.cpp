@@ -12,6 +12,7 @@
 #include "core/session/lms_access.h"
 #include "core/session/token_storage.h"
 #include "core/widgets/header_icon_button.h"
+#include "core/widgets/leave_guard.h"
 #include "features/hrms/hrms_route_table.h"
 #include "features/hrms/widgets/hrms_notification_bell.h"
 #include "features/hrms/widgets/hrms_page_shell.h"
@@ -19,9 +20,12 @@
 #include "features/lms/widgets/lms_page_shell.h"
 #include "features/shell/widgets/portal_page_shell.h"
 
+#include <QAbstractButton>
+#include <QDialog>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -127,6 +131,38 @@ private slots:
         }
         QVERIFY(waitForText(shell, "shared body"));
         QVERIFY(waitForText(shell, "User Access"));
+    }
+
+    // The plain CRM page's back asks while a form in it holds typed input, and goes on Discard.
+    void crmBackAsksBeforeTypedInputGoes()
+    {
+        stored().insert(TokenStorage::kCurrentPortal, "CRM");
+        m_w->nav->registerRoute("/form", [](const QVariantMap &) {
+            auto *form = new QWidget;
+            auto *field = new QLineEdit(form);
+            field->setObjectName("formField");
+            new LeaveGuard(form);
+            PortalPageShell::Options o;
+            o.title = "Broadcast Message";
+            o.builder = PortalPageShell::holding(form);
+            return new PortalPageShell(o);
+        });
+        detach(m_w->nav->push("/form"));
+        auto *shell = qobject_cast<PortalPageShell *>(m_w->nav->currentPage());
+        QVERIFY(shell);
+        QVERIFY(waitUntil([shell] { return shell->frame() == PortalPageShell::Frame::Crm; }));
+        QLineEdit *field = nullptr;
+        QVERIFY(waitUntil([&] { return (field = shell->findChild<QLineEdit *>("formField")); }));
+        field->setFocus();
+        QTest::keyClicks(field, "Office closed");
+        auto *back = shell->findChild<QAbstractButton *>("crmPlainBack");
+        QVERIFY(waitUntil([back] { return back && back->isVisible(); }));
+        back->click();
+        QDialog *ask = waitForDialog("leaveGuardDialog");
+        QVERIFY(ask);
+        QCOMPARE(m_w->nav->currentRoute(), QStringLiteral("/form"));
+        click(ask, "leaveGuardDiscard");
+        QTRY_COMPARE(m_w->nav->currentRoute(), QStringLiteral("/start"));
     }
 
     // An unreadable portal frames the page as LMS.

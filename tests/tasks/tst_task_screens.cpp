@@ -1058,6 +1058,40 @@ private slots:
         QCOMPARE(assign_task_text::everyUnit("MONTHLY", 3), QStringLiteral("months"));
     }
 
+    // Typed into Assign task, going back asks before the words go; untouched it leaves at once.
+    void typedTaskAsksBeforeLeaving_data()
+    {
+        QTest::addColumn<bool>("typed");
+        QTest::newRow("typed") << true;
+        QTest::newRow("untouched") << false;
+    }
+    void typedTaskAsksBeforeLeaving()
+    {
+        QFETCH(bool, typed);
+        m_backend->on("GET", "/api/tasks/assignable-users/",
+                      FakeBackend::json(200, QJsonObject{{"results", QJsonArray{}}}));
+        QVERIFY(m_fx.open(QSize(1200, 800), [](Navigator &n) { registerTaskRoutes(n); }));
+        m_fx.addBlankRoute("/start");
+        m_fx.pushRoute("/start");
+        QVERIFY(m_fx.waitForRoute("/start"));
+        auto *screen = m_fx.push<AssignTaskScreen>(tasks_routes::assignTask);
+        QVERIFY(screen);
+        QTRY_VERIFY(!screen->isLoadingPeople());
+        if (typed) {
+            auto *title = child<QLineEdit>(screen, "taskTitleField");
+            title->setFocus();
+            QTest::keyClicks(title, "Call the bank");
+        }
+        m_fx.nav->back();
+        if (typed) {
+            QDialog *ask = waitForDialog("leaveGuardDialog");
+            QVERIFY(ask);
+            click(ask, "leaveGuardDiscard");
+        }
+        QVERIFY(m_fx.waitForRoute("/start"));
+        QVERIFY(!openDialog("leaveGuardDialog"));
+    }
+
     // Assignees are ticked in the people picker and taken with Done; an unreadable person is
     // counted under its list. While the task is sent its button is held and says so.
     void screenPicksAssigneesAndHoldsSubmit()

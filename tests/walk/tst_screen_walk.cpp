@@ -503,8 +503,21 @@ private slots:
                 settle();
                 if (page && nav->currentPage() == page)
                     kept += walk::choiceFindings(page, nav, settle);
-                if (!isRoot(route) && page && !page_back::isRoot(page) && nav->currentPage() == page)
+                if (!isRoot(route) && page && !page_back::isRoot(page) && nav->currentPage() == page) {
+                    // Looked at once, at the first size: typed input is asked about before it
+                    // goes, on the page opened again.
+                    const bool form = size == QSize(1280, 720) && walk::formField(page);
                     kept += walk::backFindings(page, nav, settle);
+                    if (form) {
+                        while (!nav->isTopRoute(nav->currentPage()) && nav->pop()) {
+                        }
+                        belowAlone(nav);
+                        detach(nav->push(route));
+                        settle();
+                        if (nav->currentRoute() == route)
+                            kept += walk::leaveFindings(nav->currentPage(), nav, settle);
+                    }
+                }
                 for (const walk::Finding &f : std::as_const(kept)) {
                     const QString key = user() + QLatin1Char('|') + sizeName + QLatin1Char('|') +
                                         route + QLatin1Char('|') + f.key();

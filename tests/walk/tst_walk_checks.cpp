@@ -7,8 +7,10 @@
 #include "core/async.h"
 #include "core/navigator.h"
 #include "core/widgets/dialog_backdrop.h"
+#include "core/widgets/leave_guard.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/sheet_host.h"
+#include "core/widgets/page_back.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -30,6 +32,7 @@
 #include <QStackedWidget>
 #include <QStringListModel>
 #include <QStyledItemDelegate>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
@@ -647,6 +650,79 @@ private slots:
              walk::sizeFindings(&window, named) + walk::roomFindings(stack, named))
             got << f.key();
         QCOMPARE(got, findings);
+    }
+
+    // Typed into a form and gone back: a page that leaves without asking is a finding; one with a
+    // leave guard asks, keeps the typing on Keep editing and goes on Discard. A page whose only
+    // field is a search has no form to ask about.
+    void leaveAsking_data()
+    {
+        QTest::addColumn<bool>("guarded");
+        QTest::addColumn<bool>("searchOnly");
+        QTest::addColumn<QStringList>("findings");
+        QTest::addColumn<bool>("left");
+        QTest::newRow("form that leaves silently")
+            << false << false
+            << QStringList{QStringLiteral("leaves silently|walkForm/formBody/formName|the back "
+                                          "control dropped the typing without asking")}
+            << true;
+        QTest::newRow("form that asks") << true << false << QStringList() << true;
+        QTest::newRow("a search field only") << false << true << QStringList() << false;
+        QTest::newRow("a field of a search panel") << false << false << QStringList() << false;
+        QTest::newRow("a filter field") << false << false << QStringList() << false;
+    }
+    void leaveAsking()
+    {
+        QFETCH(bool, guarded);
+        QFETCH(bool, searchOnly);
+        QFETCH(QStringList, findings);
+        QFETCH(bool, left);
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *stack = new QStackedWidget(&window);
+        layout->addWidget(stack);
+        auto *nav = new Navigator(stack, &window);
+        Navigator::setInstance(nav);
+        const auto forget = qScopeGuard([] { Navigator::setInstance(nullptr); });
+        nav->registerRoute(QStringLiteral("/below"), [](const QVariantMap &) { return new QWidget; });
+        nav->registerRoute(QStringLiteral("/form"), [guarded, searchOnly](const QVariantMap &) {
+            auto *form = new QWidget;
+            form->setObjectName(QStringLiteral("walkForm"));
+            auto *col = new QVBoxLayout(form);
+            col->addWidget(page_back::button(Qt::black, form));
+            auto *body = new QWidget(form);
+            body->setObjectName(QTest::currentDataTag() == QByteArray("a field of a search panel")
+                                    ? QStringLiteral("companySearchPanel")
+                                    : QStringLiteral("formBody"));
+            auto *fields = new QVBoxLayout(body);
+            auto *name = new QLineEdit(body);
+            name->setObjectName(searchOnly ? QStringLiteral("formSearch") : QStringLiteral("formName"));
+            if (searchOnly)
+                name->setPlaceholderText(QStringLiteral("Search departments"));
+            if (QTest::currentDataTag() == QByteArray("a filter field"))
+                name->setPlaceholderText(QStringLiteral("Filter by name or code"));
+            fields->addWidget(name);
+            col->addWidget(body);
+            if (guarded)
+                new LeaveGuard(body);
+            return form;
+        });
+        window.resize(500, 300);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        detach(nav->push(QStringLiteral("/below")));
+        detach(nav->push(QStringLiteral("/form")));
+        QTRY_COMPARE(nav->currentRoute(), QStringLiteral("/form"));
+        QWidget *form = nav->currentPage();
+        QTRY_VERIFY(page_back::backControl(form));
+        const auto settle = [] { QTest::qWait(60); };
+        QStringList got;
+        for (const walk::Finding &f : walk::leaveFindings(form, nav, settle))
+            got << f.key() + QLatin1Char('|') + f.detail;
+        QCOMPARE(got, findings);
+        QTRY_COMPARE(nav->currentRoute(), left ? QStringLiteral("/below") : QStringLiteral("/form"));
+        for (QWidget *w : QApplication::allWidgets())
+            QVERIFY(!(w->objectName() == QLatin1String("leaveGuardDialog") && w->isVisible()));
     }
 };
 NORVANE_TEST(TstWalkChecks)

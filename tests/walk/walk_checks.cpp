@@ -1140,11 +1140,13 @@ QWidget *firstField(QWidget *root)
     return fields.value(0);
 }
 
-QString textOf(const QWidget *w)
+QString textOf(const QWidget *field)
 {
-    if (auto *plain = qobject_cast<const QPlainTextEdit *>(w))
+    if (auto *line = qobject_cast<const QLineEdit *>(field))
+        return line->text();
+    if (auto *plain = qobject_cast<const QPlainTextEdit *>(field))
         return plain->toPlainText();
-    if (auto *rich = qobject_cast<const QTextEdit *>(w))
+    if (auto *rich = qobject_cast<const QTextEdit *>(field))
         return rich->toPlainText();
     return {};
 }
@@ -1699,6 +1701,160 @@ Presses pressFindings(QWidget *page, Navigator *nav, const PressHooks &hooks,
     }
     result.page = looker.page && nav->currentPage() == looker.page ? looker.page.data() : nullptr;
     return result;
+}
+
+} // namespace walk
+
+namespace walk {
+
+namespace {
+
+// Whether w lies inside a drop-down or a spin box (their own line edits are no text fields), or
+// inside a search, filter or pagination panel of page (its fields find or move, they keep
+// nothing).
+bool insideChooser(const QWidget *w, const QWidget *page)
+{
+    static const QRegularExpression finding(QStringLiteral("search|filter|paginat|pager"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    for (const QWidget *p = w->parentWidget(); p && p != page; p = p->parentWidget()) {
+        if (qobject_cast<const QComboBox *>(p) || qobject_cast<const QAbstractSpinBox *>(p))
+            return true;
+        if (finding.match(p->objectName()).hasMatch())
+            return true;
+    }
+    return false;
+}
+
+// A field whose hint or floating label says it filters ("Filter by ...").
+bool filters(const QLineEdit *edit)
+{
+    const auto *floating =
+        edit->findChild<QLabel *>(QStringLiteral("fieldLabel"), Qt::FindDirectChildrenOnly);
+    return edit->placeholderText().startsWith(QLatin1String("Filter"), Qt::CaseInsensitive) ||
+           (floating && floating->text().startsWith(QLatin1String("Filter"), Qt::CaseInsensitive));
+}
+
+// The "Discard changes?" question on show, anywhere; null when none.
+QDialog *leaveQuestion()
+{
+    for (QWidget *w : QApplication::allWidgets())
+        if (w->objectName() == QLatin1String("leaveGuardDialog") && w->isVisible())
+            if (auto *dialog = qobject_cast<QDialog *>(w))
+                return dialog;
+    return nullptr;
+}
+
+void closePopups()
+{
+    for (int i = 0; i < 10 && QApplication::activePopupWidget(); ++i)
+        QApplication::activePopupWidget()->close();
+}
+
+} // namespace
+
+QWidget *formField(QWidget *page)
+{
+    if (!page)
+        return nullptr;
+    const QList<QLineEdit *> searches = searchFields(page);
+    for (QWidget *w : page->findChildren<QWidget *>()) {
+        if (!w->isVisible() || !w->isEnabled() || w->window() != page->window() ||
+            !(w->focusPolicy() & Qt::ClickFocus) || insideChooser(w, page))
+            continue;
+        if (auto *line = qobject_cast<QLineEdit *>(w)) {
+            if (line->isReadOnly() || searches.contains(line) || filters(line))
+                continue;
+            return w;
+        }
+        if (auto *plain = qobject_cast<QPlainTextEdit *>(w)) {
+            if (!plain->isReadOnly())
+                return w;
+            continue;
+        }
+        if (auto *rich = qobject_cast<QTextEdit *>(w); rich && !rich->isReadOnly())
+            return w;
+    }
+    return nullptr;
+}
+
+QList<Finding> leaveFindings(QWidget *page, Navigator *nav, const std::function<void()> &settle)
+{
+    QList<Finding> out;
+    if (!page || nav->currentPage() != page || !nav->isTopRoute(page))
+        return out;
+    const QString route = nav->currentRoute();
+    QPointer<QWidget> shown(page);
+    QPointer<QWidget> field(formField(page));
+    if (!field || !page_back::backControl(page))
+        return out;
+    QWidget *window = page->window();
+    const auto stillOn = [&] {
+        return shown && nav->currentPage() == shown && nav->currentRoute() == route &&
+               nav->isTopRoute(shown);
+    };
+    const auto answer = [&](const char *button) {
+        if (QDialog *question = leaveQuestion())
+            if (auto *b = question->findChild<QAbstractButton *>(QLatin1String(button)))
+                b->click();
+        settle();
+    };
+    const QString where = pathOf(field);
+    // What came up over the page on its own goes first, as a person closes it to type.
+    dismissAllCovers(window);
+    closePopups();
+    window->activateWindow();
+    (void)QTest::qWaitForWindowActive(window, 1000);
+    if (!field || !stillOn())
+        return out;
+    field->setFocus(Qt::MouseFocusReason);
+    QTest::keyClicks(field, QStringLiteral("Tam"));
+    settle();
+    if (!field || !stillOn() || !textOf(field).contains(QLatin1String("Tam")))
+        return out; // nothing typed to keep (the typing check tells why)
+    const QString typed = textOf(field);
+
+    // The back control.
+    closePopups();
+    if (QAbstractButton *back = page_back::backControl(shown))
+        back->click();
+    settle();
+    if (!leaveQuestion()) {
+        if (!stillOn()) {
+            out.append({QStringLiteral("leaves silently"), where,
+                        QStringLiteral("the back control dropped the typing without asking")});
+            return out;
+        }
+    } else {
+        answer("leaveGuardKeep");
+        if (leaveQuestion() || !stillOn() || !field || textOf(field) != typed) {
+            out.append({QStringLiteral("leave question"), where,
+                        QStringLiteral("Keep editing did not keep the page and its typing")});
+            while (QDialog *question = leaveQuestion())
+                question->reject();
+            return out;
+        }
+    }
+
+    // Escape, with no field holding the focus.
+    closePopups();
+    if (QWidget *focus = QApplication::focusWidget())
+        focus->clearFocus();
+    QTest::keyClick(window, Qt::Key_Escape);
+    settle();
+    if (!leaveQuestion()) {
+        if (!stillOn())
+            out.append({QStringLiteral("leaves silently"), where,
+                        QStringLiteral("Escape dropped the typing without asking")});
+        return out;
+    }
+    answer("leaveGuardDiscard");
+    if (leaveQuestion() || stillOn()) {
+        out.append({QStringLiteral("leave question"), where,
+                    QStringLiteral("Discard did not leave the page")});
+        while (QDialog *question = leaveQuestion())
+            question->reject();
+    }
+    return out;
 }
 
 } // namespace walk

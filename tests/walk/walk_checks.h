@@ -25,7 +25,8 @@ struct Finding
     QString kind;  // "clipped", "outside", "unpainted", "cut sheet", "low contrast", "covered",
                    // "warning", "not opened", "lost typing", "scroll jump", "no way back",
                    // "back keys", "reload drops rows",
-                   // "rows wider than list", "window grew", "needs room"
+                   // "rows wider than list", "window grew", "needs room", "leaves silently",
+                   // "leave question"
     QString where; // object path or text
     QString detail;
     QString key() const { return kind + QLatin1Char('|') + where; }
@@ -105,5 +106,18 @@ struct Presses
 // confirmed. A press that opened another page goes back to page.
 Presses pressFindings(QWidget *page, Navigator *nav, const PressHooks &hooks,
                       QSet<QString> *pressedBefore = nullptr);
+
+// The first field of page a person types a form's input into: a shown, enabled, editable text
+// field (line edit or text box) of the page itself that is no search or filter field and lies in
+// no search, filter or pagination panel; null when the page has none.
+QWidget *formField(QWidget *page);
+
+// Types a few letters into page's form field and goes back as a person would, through the
+// frame's back control and then Escape. A way back that leaves the page without asking
+// "Discard changes?" is a finding. The question is answered Keep editing after the back
+// control (the page and its typing stay) and Discard after Escape (the page goes); a page
+// that does not then stay or go is a finding too. settle runs after each step. The page is
+// left when it asked.
+QList<Finding> leaveFindings(QWidget *page, Navigator *nav, const std::function<void()> &settle);
 
 } // namespace walk

@@ -1204,14 +1204,24 @@ QCoro::Task<> JournalEntriesScreen::approve(QJsonObject entry)
     if (m_decide->isBusy())
         co_return;
     QPointer<JournalEntriesScreen> self(this);
-    QCoro::Task<std::optional<QString>> asking = journal_dialogs::askApproval(this, entry);
-    const std::optional<QString> remarks = co_await std::move(asking);
-    if (!self || !remarks || m_decide->isBusy())
-        co_return;
-    QCoro::Task<> sending =
-        sendDecision(entry, true, *remarks, QStringLiteral(" approved -- balance settled"),
-                     QStringLiteral("Approval failed"));
-    co_await std::move(sending);
+    QString remarks;
+    QString failure;
+    // A failed send brings the dialog back with the remarks typed.
+    for (;;) {
+        QCoro::Task<std::optional<QString>> asking =
+            journal_dialogs::askApproval(this, entry, remarks, failure);
+        const std::optional<QString> typed = co_await std::move(asking);
+        if (!self || !typed || m_decide->isBusy())
+            co_return;
+        QCoro::Task<std::optional<QString>> sending =
+            sendDecision(entry, true, *typed, QStringLiteral(" approved -- balance settled"),
+                         QStringLiteral("Approval failed"));
+        const std::optional<QString> refused = co_await std::move(sending);
+        if (!self || !refused)
+            co_return;
+        remarks = *typed;
+        failure = *refused;
+    }
 }
 
 QCoro::Task<> JournalEntriesScreen::reject(QJsonObject entry)
@@ -1219,28 +1229,40 @@ QCoro::Task<> JournalEntriesScreen::reject(QJsonObject entry)
     if (m_decide->isBusy())
         co_return;
     QPointer<JournalEntriesScreen> self(this);
-    QCoro::Task<std::optional<QString>> asking = journal_dialogs::askRejection(this, entry);
-    const std::optional<QString> reason = co_await std::move(asking);
-    if (!self || !reason || m_decide->isBusy())
-        co_return;
-    if (reason->isEmpty()) {
-        snack(QStringLiteral("Give a reason for rejecting."), true);
-        emit decisionFinished();
-        co_return;
+    QString typedBefore;
+    QString failure;
+    // A failed send brings the dialog back with the reason typed.
+    for (;;) {
+        QCoro::Task<std::optional<QString>> asking =
+            journal_dialogs::askRejection(this, entry, typedBefore, failure);
+        const std::optional<QString> reason = co_await std::move(asking);
+        if (!self || !reason || m_decide->isBusy())
+            co_return;
+        if (reason->isEmpty()) {
+            snack(QStringLiteral("Give a reason for rejecting."), true);
+            emit decisionFinished();
+            co_return;
+        }
+        QCoro::Task<std::optional<QString>> sending = sendDecision(
+            entry, false, *reason, QStringLiteral(" rejected"), QStringLiteral("Reject failed"));
+        const std::optional<QString> refused = co_await std::move(sending);
+        if (!self || !refused)
+            co_return;
+        typedBefore = *reason;
+        failure = *refused;
     }
-    QCoro::Task<> sending = sendDecision(entry, false, *reason, QStringLiteral(" rejected"),
-                                         QStringLiteral("Reject failed"));
-    co_await std::move(sending);
 }
 
-QCoro::Task<> JournalEntriesScreen::sendDecision(QJsonObject entry, bool approving, QString text,
-                                                 QString doneText, QString failText)
+QCoro::Task<std::optional<QString>> JournalEntriesScreen::sendDecision(QJsonObject entry,
+                                                                       bool approving, QString text,
+                                                                       QString doneText,
+                                                                       QString failText)
 {
     QPointer<JournalEntriesScreen> self(this);
     const std::optional<qint64> id = journal::entryId(entry);
     if (!id) {
         snack(failText, true);
-        co_return;
+        co_return std::nullopt;
     }
     const qint64 entryId = *id;
     send::SendStep step = [entryId, approving, text](QString) {
@@ -1252,12 +1274,16 @@ QCoro::Task<> JournalEntriesScreen::sendDecision(QJsonObject entry, bool approvi
         m_decide->run(send::fingerprint(QJsonObject{{action, entryId}}), step, check);
     const send::Outcome outcome = co_await std::move(sending);
     if (!self || outcome.kind == send::Outcome::Kind::Ignored)
-        co_return;
+        co_return std::nullopt;
+    std::optional<QString> again;
     if (outcome.ok()) {
         snack(json::text(entry, QStringLiteral("entry_code")) + doneText);
         QCoro::Task<> reload = refreshAll();
         co_await std::move(reload);
     } else if (outcome.timedOut) {
+        // Still pending by the check: it may be sent again.
+        if (outcome.kind == send::Outcome::Kind::NotDone)
+            again = outcome.message;
         QCoro::Task<> reload = refreshAll();
         co_await std::move(reload);
     } else {
@@ -1266,9 +1292,12 @@ QCoro::Task<> JournalEntriesScreen::sendDecision(QJsonObject entry, bool approvi
         // The card of the entry says it too, until the list is loaded again.
         m_refusals.insert(entryId, refusal);
         rebuildEntryCards();
+        again = refusal;
     }
-    if (self)
-        emit decisionFinished();
+    if (!self)
+        co_return std::nullopt;
+    emit decisionFinished();
+    co_return again;
 }
 
 QCoro::Task<> JournalEntriesScreen::openSettle(QJsonObject balance)

@@ -91,9 +91,12 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    // Sends the decision on an entry, then reloads or tells the refusal (on the card too).
-    QCoro::Task<> sendDecision(QJsonObject entry, bool approving, QString text, QString doneText,
-                               QString failText);
+    // Sends the decision on an entry, then reloads or tells the refusal (on the card too). The
+    // refusal's text when the entry is still to be decided (refused, failed, or a time-out the
+    // check found undecided); none when it went, or may have.
+    QCoro::Task<std::optional<QString>> sendDecision(QJsonObject entry, bool approving,
+                                                     QString text, QString doneText,
+                                                     QString failText);
     QWidget *buildStrip();
     QWidget *buildEntriesTab();
     QWidget *buildBalancesTab();

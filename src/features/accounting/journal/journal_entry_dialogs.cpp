@@ -93,6 +93,18 @@ void fitContent(const Frame &f)
     scroll->setMinimumHeight(qMin(scroll->maximumHeight(), scroll->widget()->sizeHint().height()));
 }
 
+// Why the send before failed, first in the content; nothing when failure is empty.
+void addFailure(const Frame &f, const QString &name, const QString &failure, QWidget *parent)
+{
+    if (failure.trimmed().isEmpty())
+        return;
+    auto *line = label(failure, rejected, smallText + 1, theme::weightSemiBold, parent);
+    line->setObjectName(name);
+    line->setWordWrap(true);
+    f.content->addWidget(line);
+    f.content->addSpacing(10);
+}
+
 QCoro::Task<int> run(QDialog *dialog, QWidget *context)
 {
     Navigator *nav = Navigator::of(context);
@@ -285,7 +297,8 @@ QCoro::Task<> showDetail(QWidget *context, QJsonObject entry)
     co_await std::move(shown);
 }
 
-QCoro::Task<std::optional<QString>> askApproval(QWidget *context, QJsonObject entry)
+QCoro::Task<std::optional<QString>> askApproval(QWidget *context, QJsonObject entry,
+                                                QString remarks, QString failure)
 {
     auto *dialog = new GuardedDialog<QDialog>(context);
     Frame f = frame(dialog, QStringLiteral("journalApprove"), 440, context);
@@ -294,14 +307,15 @@ QCoro::Task<std::optional<QString>> askApproval(QWidget *context, QJsonObject en
                         ink, titleText + 1, theme::weightBold, dialog);
     title->setObjectName(QStringLiteral("journalApproveTitle"));
     f.title->addWidget(title, 1);
+    addFailure(f, QStringLiteral("journalApproveFailure"), failure, dialog);
     f.content->addWidget(entryGist(entry, dialog));
     f.content->addSpacing(12);
     f.content->addWidget(ledgerTable(json::array(entry, QStringLiteral("ledger")), dialog));
     f.content->addSpacing(12);
-    auto *remarks = new QLineEdit(dialog);
-    remarks->setObjectName(QStringLiteral("journalApproveRemarks"));
-    decorate(remarks, QStringLiteral("Remarks (optional)"));
-    f.content->addWidget(remarks);
+    auto *remarksField = new QLineEdit(remarks, dialog);
+    remarksField->setObjectName(QStringLiteral("journalApproveRemarks"));
+    decorate(remarksField, QStringLiteral("Remarks (optional)"));
+    f.content->addWidget(remarksField);
     f.content->addStretch(1);
     auto *cancel = button(QStringLiteral("Cancel"), QStringLiteral("journalApproveCancel"), {},
                           dialog);
@@ -312,9 +326,11 @@ QCoro::Task<std::optional<QString>> askApproval(QWidget *context, QJsonObject en
     QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
     f.actions->addWidget(cancel);
     f.actions->addWidget(ok);
-    dialog->guardInputs();
+    LeaveGuard *leave = dialog->guardInputs();
+    if (!remarks.isEmpty())
+        leave->markDirty(); // typed before, not sent
     fitContent(f);
-    QPointer<QLineEdit> field(remarks);
+    QPointer<QLineEdit> field(remarksField);
     QCoro::Task<int> shown = run(dialog, context);
     const int result = co_await std::move(shown);
     if (result != QDialog::Accepted || !field)
@@ -322,7 +338,8 @@ QCoro::Task<std::optional<QString>> askApproval(QWidget *context, QJsonObject en
     co_return field->text();
 }
 
-QCoro::Task<std::optional<QString>> askRejection(QWidget *context, QJsonObject entry)
+QCoro::Task<std::optional<QString>> askRejection(QWidget *context, QJsonObject entry,
+                                                 QString reason, QString failure)
 {
     auto *dialog = new GuardedDialog<QDialog>(context);
     Frame f = frame(dialog, QStringLiteral("journalReject"), 400, context);
@@ -330,14 +347,15 @@ QCoro::Task<std::optional<QString>> askRejection(QWidget *context, QJsonObject e
                         ink, titleText + 1, theme::weightBold, dialog);
     title->setObjectName(QStringLiteral("journalRejectTitle"));
     f.title->addWidget(title, 1);
-    auto *reason = new QPlainTextEdit(dialog);
-    reason->setObjectName(QStringLiteral("journalRejectReason"));
-    reason->setProperty("journalRole", QStringLiteral("field"));
-    reason->setPlaceholderText(QStringLiteral("Why is it rejected?"));
-    reason->setToolTip(QStringLiteral("Why is it rejected?"));
-    const int line = reason->fontMetrics().lineSpacing();
-    reason->setFixedHeight(line * 2 + 20);
-    f.content->addWidget(reason);
+    addFailure(f, QStringLiteral("journalRejectFailure"), failure, dialog);
+    auto *reasonField = new QPlainTextEdit(reason, dialog);
+    reasonField->setObjectName(QStringLiteral("journalRejectReason"));
+    reasonField->setProperty("journalRole", QStringLiteral("field"));
+    reasonField->setPlaceholderText(QStringLiteral("Why is it rejected?"));
+    reasonField->setToolTip(QStringLiteral("Why is it rejected?"));
+    const int line = reasonField->fontMetrics().lineSpacing();
+    reasonField->setFixedHeight(line * 2 + 20);
+    f.content->addWidget(reasonField);
     auto *cancel = button(QStringLiteral("Cancel"), QStringLiteral("journalRejectCancel"), {},
                           dialog);
     auto *ok = button(QStringLiteral("Reject"), QStringLiteral("journalRejectConfirm"),
@@ -346,10 +364,12 @@ QCoro::Task<std::optional<QString>> askRejection(QWidget *context, QJsonObject e
     QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
     f.actions->addWidget(cancel);
     f.actions->addWidget(ok);
-    dialog->guardInputs();
+    LeaveGuard *leave = dialog->guardInputs();
+    if (!reason.isEmpty())
+        leave->markDirty(); // typed before, not sent
     fitContent(f);
-    reason->setFocus();
-    QPointer<QPlainTextEdit> field(reason);
+    reasonField->setFocus();
+    QPointer<QPlainTextEdit> field(reasonField);
     QCoro::Task<int> shown = run(dialog, context);
     const int result = co_await std::move(shown);
     if (result != QDialog::Accepted || !field)

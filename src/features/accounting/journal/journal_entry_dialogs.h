@@ -24,9 +24,14 @@ QList<QPair<QString, QString>> trailLines(const QJsonObject &entry);
 
 // Shows the detail over context's window; completes when it is closed.
 QCoro::Task<> showDetail(QWidget *context, QJsonObject entry);
-// "Approve <code>": the remarks exactly as typed, or none when it was not confirmed.
-QCoro::Task<std::optional<QString>> askApproval(QWidget *context, QJsonObject entry);
-// "Reject <code>": the reason trimmed (possibly empty), or none when it was cancelled.
-QCoro::Task<std::optional<QString>> askRejection(QWidget *context, QJsonObject entry);
+// "Approve <code>": the remarks exactly as typed, or none when it was not confirmed. Shown again
+// after a failed send, it holds the remarks typed before (asked about before they go) and says
+// why under the title.
+QCoro::Task<std::optional<QString>> askApproval(QWidget *context, QJsonObject entry,
+                                                QString remarks = {}, QString failure = {});
+// "Reject <code>": the reason trimmed (possibly empty), or none when it was cancelled; reason
+// and failure as for askApproval.
+QCoro::Task<std::optional<QString>> askRejection(QWidget *context, QJsonObject entry,
+                                                 QString reason = {}, QString failure = {});
 
 } // namespace journal_dialogs

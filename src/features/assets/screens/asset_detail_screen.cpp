@@ -5,10 +5,12 @@
 #include "core/screen_openers.h"
 #include "core/send/send_guard.h"
 #include "core/theme/icons.h"
+#include "core/utils/date_utils.h"
 #include "core/widgets/app_messages.h"
 #include "core/widgets/asset_dialog.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/header_icon_button.h"
+#include "core/widgets/leave_guard.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/perf_save_bar.h"
 #include "core/widgets/searchable_dropdown.h"
@@ -30,7 +32,6 @@
 #include "features/hrms_client/widgets/workforce_ui.h"
 #include "platform/file_selector.h"
 #include "platform/platform.h"
-#include "core/utils/date_utils.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -89,6 +90,8 @@ AssetDetailScreen::AssetDetailScreen(std::optional<qint64> assetId, QWidget *par
     : QWidget(parent), m_id(assetId)
 {
     setObjectName(QStringLiteral("assetDetailScreen"));
+    // Made before any field: it follows the form against what was read.
+    m_leave = new LeaveGuard(this);
     m_send = new send::SendGuard(this, {QStringLiteral("the asset"), QStringLiteral("saved")});
     m_send->setNotifier([this](const QString &t, send::SendGuard::Tone tone) {
         workforce_ui::wfSnack(this, t, tone == send::SendGuard::Tone::Error);
@@ -339,8 +342,20 @@ void AssetDetailScreen::refreshFrame()
     m_delete->setEnabled(!m_saving);
 }
 
+void AssetDetailScreen::followTyping()
+{
+    const bool changed =
+        m_canEdit && !m_loading && (editing() ? bool(m_record) : true) &&
+        (m_form.values() != m_loadedForm.values() || !m_new.isEmpty() || !m_removed.isEmpty());
+    if (changed)
+        m_leave->markDirty();
+    else
+        m_leave->markClean();
+}
+
 void AssetDetailScreen::refreshBar()
 {
+    followTyping();
     const QString b = blocker();
     QString note = b;
     if (note.isEmpty())
@@ -580,15 +595,22 @@ QWidget *AssetDetailScreen::statusSection()
         },
         m_form.status);
     status->setObjectName(QStringLiteral("assetStatus"));
-    auto *condition = asset_ui::assetDropdown(QStringLiteral("health_and_safety"), codeItems(conditionCodes()),
-                                              QStringLiteral("Condition"),
-                                              [this](const QVariant &v) { m_form.condition = v.toString(); },
-                                              m_form.condition);
+    auto *condition = asset_ui::assetDropdown(
+        QStringLiteral("health_and_safety"), codeItems(conditionCodes()),
+        QStringLiteral("Condition"),
+        [this](const QVariant &v) {
+            m_form.condition = v.toString();
+            followTyping();
+        },
+        m_form.condition);
     condition->setObjectName(QStringLiteral("assetCondition"));
     s->addWidget(new AssetFieldRow(status, condition));
-    auto *warranty = new AssetDateField(QStringLiteral("Warranty expiry"), QStringLiteral("verified_user"),
-                                        QStringLiteral("Not set"), true,
-                                        [this](const QString &d) { m_form.warranty = d; });
+    auto *warranty =
+        new AssetDateField(QStringLiteral("Warranty expiry"), QStringLiteral("verified_user"),
+                           QStringLiteral("Not set"), true, [this](const QString &d) {
+                               m_form.warranty = d;
+                               followTyping();
+                           });
     warranty->setValue(m_form.warranty);
     s->addWidget(new AssetFieldRow(warranty));
     return s;
@@ -663,13 +685,19 @@ QWidget *AssetDetailScreen::assignmentSection()
                 dept = text(e.value(QStringLiteral("department_name")));
         s->addWidget(new AssetFieldRow(picker, assetReadOnly(QStringLiteral("Department"), dept,
                                                              QStringLiteral("Follows the employee"))));
-        auto *issue = new AssetDateField(QStringLiteral("Issue date"), QStringLiteral("event"), QStringLiteral("Not set"),
-                                         true, [this](const QString &d) { m_form.issueDate = d; });
+        auto *issue = new AssetDateField(QStringLiteral("Issue date"), QStringLiteral("event"),
+                                         QStringLiteral("Not set"), true, [this](const QString &d) {
+                                             m_form.issueDate = d;
+                                             followTyping();
+                                         });
         issue->setValue(m_form.issueDate);
         issue->setObjectName(QStringLiteral("assetIssueDate"));
-        auto *ret = new AssetDateField(QStringLiteral("Return date"), QStringLiteral("event_available"),
-                                       QStringLiteral("Not set"), true,
-                                       [this](const QString &d) { m_form.returnDate = d; });
+        auto *ret =
+            new AssetDateField(QStringLiteral("Return date"), QStringLiteral("event_available"),
+                               QStringLiteral("Not set"), true, [this](const QString &d) {
+                                   m_form.returnDate = d;
+                                   followTyping();
+                               });
         ret->setValue(m_form.returnDate);
         s->addWidget(new AssetFieldRow(issue, ret));
     }
@@ -736,13 +764,19 @@ QWidget *AssetDetailScreen::repairSection()
                   m_form.vendor, bar, QStringLiteral("assetVendorField")),
         textField(QStringLiteral("Contact"), QStringLiteral("call"), {}, m_form.contact, bar,
                   QStringLiteral("assetContactField"))));
-    auto *sent = new AssetDateField(QStringLiteral("Sent on"), QStringLiteral("outbox"), QStringLiteral("Not set"), true,
-                                    [this](const QString &d) { m_form.sentDate = d; });
+    auto *sent = new AssetDateField(QStringLiteral("Sent on"), QStringLiteral("outbox"),
+                                    QStringLiteral("Not set"), true, [this](const QString &d) {
+                                        m_form.sentDate = d;
+                                        followTyping();
+                                    });
     sent->setValue(m_form.sentDate);
     sent->setObjectName(QStringLiteral("assetSentDate"));
-    auto *expected = new AssetDateField(QStringLiteral("Expected back"), QStringLiteral("event_repeat"),
-                                        QStringLiteral("Not set"), true,
-                                        [this](const QString &d) { m_form.expectedReturn = d; });
+    auto *expected =
+        new AssetDateField(QStringLiteral("Expected back"), QStringLiteral("event_repeat"),
+                           QStringLiteral("Not set"), true, [this](const QString &d) {
+                               m_form.expectedReturn = d;
+                               followTyping();
+                           });
     expected->setValue(m_form.expectedReturn);
     s->addWidget(new AssetFieldRow(sent, expected));
     s->addWidget(new AssetFieldRow(textField(QStringLiteral("Repair cost (₹)"), QStringLiteral("currency_rupee"), {},
@@ -925,6 +959,7 @@ QCoro::Task<> AssetDetailScreen::save()
         rebuild();
         co_return;
     }
+    m_leave->markClean();
     workforce_ui::wfSnack(this, editing() ? QStringLiteral("Asset updated") : QStringLiteral("Asset created"));
     if (Navigator *nav = Navigator::of(this))
         nav->pop();

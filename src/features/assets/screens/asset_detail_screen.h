@@ -18,6 +18,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class LeaveGuard;
 class LoadedStateView;
 class PerfSaveBar;
 class QScrollArea;
@@ -73,6 +74,8 @@ private:
     QCoro::Task<> deleteIncident(QJsonObject incident);
     void rebuild();
     void refreshBar();
+    // The form differs from what was read (photos included): leaving asks first.
+    void followTyping();
     void refreshFrame();
     QWidget *detailsSection();
     QWidget *photoSection();
@@ -111,6 +114,7 @@ private:
     PerfSaveBar *m_bar = nullptr;
     HeaderIconButton *m_delete = nullptr;
     send::SendGuard *m_send = nullptr;
+    LeaveGuard *m_leave = nullptr;
 };
 
 namespace asset_detail {

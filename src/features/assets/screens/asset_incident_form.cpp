@@ -7,6 +7,7 @@
 #include "core/widgets/app_switch.h"
 #include "core/widgets/asset_dialog.h"
 #include "core/widgets/flow_layout.h"
+#include "core/widgets/leave_guard.h"
 #include "core/widgets/perf_save_bar.h"
 #include "core/widgets/searchable_dropdown.h"
 #include "features/assets/models/asset_common.h"
@@ -193,6 +194,7 @@ AssetIncidentFormScreen::AssetIncidentFormScreen(qint64 assetId, QList<QJsonObje
     m_date = new AssetDateField(QStringLiteral("When it happened"), QStringLiteral("event"), QStringLiteral("Pick the date"),
                                 true, [this](const QString &d) {
                                     m_values.date = d;
+                                    edited();
                                     refresh();
                                 });
     m_date->setObjectName(QStringLiteral("incidentDate"));
@@ -206,17 +208,28 @@ AssetIncidentFormScreen::AssetIncidentFormScreen(qint64 assetId, QList<QJsonObje
 
     auto *decision = new AssetFormSection(QStringLiteral("gavel"), QStringLiteral("Investigation & decision"),
                                           QColor(0xFF004B93), QStringLiteral("Where the company has got to with it"));
-    auto *inv = asset_ui::assetDropdown(QStringLiteral("manage_search"),
-                                        items({QStringLiteral("OPEN"), QStringLiteral("UNDER_INVESTIGATION"), QStringLiteral("CLOSED")}),
-                                        QStringLiteral("Investigation"),
-                                        [this](const QVariant &v) { m_values.investigation = v.toString(); }, m_values.investigation);
+    auto *inv = asset_ui::assetDropdown(
+        QStringLiteral("manage_search"),
+        items({QStringLiteral("OPEN"), QStringLiteral("UNDER_INVESTIGATION"),
+               QStringLiteral("CLOSED")}),
+        QStringLiteral("Investigation"),
+        [this](const QVariant &v) {
+            m_values.investigation = v.toString();
+            edited();
+        },
+        m_values.investigation);
     inv->setObjectName(QStringLiteral("incidentInvestigation"));
-    auto *dec = asset_ui::assetDropdown(QStringLiteral("gavel"),
-                                        items({QStringLiteral("PENDING"), QStringLiteral("REPAIR"), QStringLiteral("REPLACE"),
-                                               QStringLiteral("RECOVER_FROM_EMPLOYEE"), QStringLiteral("WRITE_OFF"),
-                                               QStringLiteral("NO_ACTION")}),
-                                        QStringLiteral("Company decision"),
-                                        [this](const QVariant &v) { m_values.decision = v.toString(); }, m_values.decision);
+    auto *dec = asset_ui::assetDropdown(
+        QStringLiteral("gavel"),
+        items({QStringLiteral("PENDING"), QStringLiteral("REPAIR"), QStringLiteral("REPLACE"),
+               QStringLiteral("RECOVER_FROM_EMPLOYEE"), QStringLiteral("WRITE_OFF"),
+               QStringLiteral("NO_ACTION")}),
+        QStringLiteral("Company decision"),
+        [this](const QVariant &v) {
+            m_values.decision = v.toString();
+            edited();
+        },
+        m_values.decision);
     dec->setObjectName(QStringLiteral("incidentDecision"));
     decision->addWidget(new AssetFieldRow(inv, dec));
     EmployeePickerField::Options po;
@@ -225,7 +238,10 @@ AssetIncidentFormScreen::AssetIncidentFormScreen(qint64 assetId, QList<QJsonObje
     po.placeholder = QStringLiteral("Nobody yet");
     po.decoration = asset_ui::assetInput(QStringLiteral("Approved by"), QStringLiteral("how_to_reg"), QStringLiteral("Nobody yet"));
     po.noun = QStringLiteral("asset");
-    po.onChange = [this](std::optional<qint64> id) { m_values.approvedBy = id; };
+    po.onChange = [this](std::optional<qint64> id) {
+        m_values.approvedBy = id;
+        edited();
+    };
     auto *approver = new EmployeePickerField(po);
     approver->setObjectName(QStringLiteral("incidentApprover"));
     decision->addWidget(approver);
@@ -290,6 +306,14 @@ AssetIncidentFormScreen::AssetIncidentFormScreen(qint64 assetId, QList<QJsonObje
     o.bottomBar = m_bar;
     WorkforceScaffold::fill(this, o);
     refresh();
+    // Watches the fields; the pickers it cannot see mark it through edited().
+    m_leave = new LeaveGuard(this);
+}
+
+void AssetIncidentFormScreen::edited()
+{
+    if (m_leave)
+        m_leave->markDirty();
 }
 
 void AssetIncidentFormScreen::setDate(const QString &date)
@@ -326,7 +350,9 @@ QCoro::Task<> AssetIncidentFormScreen::save()
         co_return;
     m_bar->setSaving(false);
     refresh();
-    if (outcome.ok())
+    if (outcome.ok()) {
+        m_leave->markClean();
         if (Navigator *nav = Navigator::of(this))
             nav->pop(true);
+    }
 }

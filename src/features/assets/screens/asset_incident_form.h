@@ -13,6 +13,7 @@
 class Navigator;
 class PerfSaveBar;
 class AssetDateField;
+class LeaveGuard;
 class QLineEdit;
 class QPlainTextEdit;
 namespace send {
@@ -64,6 +65,8 @@ public:
 
 private:
     void refresh();
+    // A choice the leave guard does not see (a date, a drop-down, the approver) was made.
+    void edited();
 
     qint64 m_assetId;
     QList<QJsonObject> m_employees;
@@ -71,4 +74,5 @@ private:
     PerfSaveBar *m_bar = nullptr;
     AssetDateField *m_date = nullptr;
     send::SendGuard *m_send = nullptr;
+    LeaveGuard *m_leave = nullptr;
 };

@@ -1,20 +1,21 @@
 #include "features/assets/screens/asset_policy_screen.h"
 
 #include "core/app_error.h"
-#include "core/widgets/app_messages.h"
 #include "core/async.h"
 #include "core/navigator.h"
 #include "core/screen_openers.h"
 #include "core/send/send_guard.h"
 #include "core/theme/icons.h"
 #include "core/utils/date_utils.h"
+#include "core/widgets/app_messages.h"
 #include "core/widgets/asset_dialog.h"
 #include "core/widgets/asset_search_field.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/header_icon_button.h"
+#include "core/widgets/leave_guard.h"
 #include "core/widgets/loaded_state.h"
-#include "core/widgets/pull_to_refresh.h"
 #include "core/widgets/perf_save_bar.h"
+#include "core/widgets/pull_to_refresh.h"
 #include "features/assets/models/asset_common.h"
 #include "features/assets/widgets/asset_controls.h"
 #include "features/hrms_client/models/hrms_permissions.h"
@@ -449,8 +450,13 @@ PolicyUploadScreen::PolicyUploadScreen(QWidget *parent) : QWidget(parent)
     description->setFixedHeight(84);
     connect(description, &QPlainTextEdit::textChanged, this, [this, description] { m_description = description->toPlainText(); });
     details->addWidget(description);
-    auto *effective = new AssetDateField(QStringLiteral("Effective from"), QStringLiteral("event"), QStringLiteral("Straight away"),
-                                         true, [this](const QString &d) { m_effective = d; });
+    auto *effective =
+        new AssetDateField(QStringLiteral("Effective from"), QStringLiteral("event"),
+                           QStringLiteral("Straight away"), true, [this](const QString &d) {
+                               m_effective = d;
+                               if (m_leave)
+                                   m_leave->markDirty();
+                           });
     effective->setObjectName(QStringLiteral("policyEffective"));
     details->addWidget(new AssetFieldRow(line(QStringLiteral("policyVersion"), QStringLiteral("Version"), QStringLiteral("tag"),
                                               QStringLiteral("e.g. 1.0"), m_version),
@@ -479,11 +485,15 @@ PolicyUploadScreen::PolicyUploadScreen(QWidget *parent) : QWidget(parent)
     WorkforceScaffold::fill(this, o);
     rebuild();
     refreshBar();
+    // Watches the fields; a date or a document picked marks it too.
+    m_leave = new LeaveGuard(this);
 }
 
 void PolicyUploadScreen::setFile(std::optional<platform::PickedFile> file)
 {
     m_file = std::move(file);
+    if (m_leave)
+        m_leave->markDirty();
     rebuild();
     refreshBar();
 }
@@ -555,9 +565,11 @@ QCoro::Task<> PolicyUploadScreen::save()
         co_return;
     m_bar->setSaving(false);
     refreshBar();
-    if (outcome.ok())
+    if (outcome.ok()) {
+        m_leave->markClean();
         if (Navigator *nav = Navigator::of(this))
             nav->pop(true);
+    }
 }
 
 void asset_policies::registerRoutes(Navigator &navigator)

@@ -59,6 +59,8 @@ private:
     send::SendGuard *m_deleteSend = nullptr; // locks every card's delete while one runs
 };
 
+class LeaveGuard;
+
 class PolicyUploadScreen : public QWidget
 {
     Q_OBJECT
@@ -81,6 +83,7 @@ private:
     QVBoxLayout *m_docHolder = nullptr;
     QWidget *m_doc = nullptr;
     send::SendGuard *m_send = nullptr;
+    LeaveGuard *m_leave = nullptr; // what was typed or picked, not yet published
 };
 
 namespace asset_policies {

@@ -3,8 +3,6 @@
 
 #include "core/async.h"
 #include "core/navigator.h"
-#include "core/widgets/page_back.h"
-#include "features/shell/widgets/common_app_bar.h"
 #include "core/screen_openers.h"
 #include "core/send/send_guard.h"
 #include "core/theme/icons.h"
@@ -15,20 +13,23 @@
 #include "core/widgets/elided_label.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/layout_clear.h"
+#include "core/widgets/leave_guard.h"
+#include "core/widgets/page_back.h"
 #include "core/widgets/sheet_drag_handle.h"
 #include "core/widgets/sheet_host.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/spinner.h"
 #include "features/assistant/support/support_look.h"
 #include "features/assistant/voice/ai_voice.h"
+#include "features/assistant/widgets/action_card.h"
 #include "features/assistant/widgets/ai_rich_text.h"
 #include "features/assistant/widgets/assistant_pieces.h"
 #include "features/assistant/widgets/assistant_trail.h"
-#include "features/assistant/widgets/action_card.h"
 #include "features/assistant/widgets/attachment_card.h"
 #include "features/assistant/widgets/chart_card.h"
-#include "platform/file_selector.h"
 #include "features/assistant/widgets/draft_card.h"
+#include "features/shell/widgets/common_app_bar.h"
+#include "platform/file_selector.h"
 #include "platform/platform.h"
 #include "platform/sharing.h"
 #include "platform/url_launcher.h"
@@ -245,6 +246,8 @@ QWidget *AiAssistantScreen::buildComposer()
     auto *row = new QFrame(this);
     row->setObjectName(QStringLiteral("assistantComposer"));
     row->setStyleSheet(QStringLiteral("#assistantComposer { background: white; border-top: 1px solid #E2E8F0; }"));
+    // Made before the field: a question typed and not sent is asked about before it goes.
+    m_leave = new LeaveGuard(row);
     auto *h = new QHBoxLayout(row);
     h->setContentsMargins(12, 8, 12, 8);
     h->setSpacing(4);
@@ -256,6 +259,12 @@ QWidget *AiAssistantScreen::buildComposer()
     m_input->setObjectName(QStringLiteral("assistantInput"));
     m_input->setPlaceholderText(kHint);
     connect(m_input, &ComposerField::submitted, this, [this] { detach(send(m_input->text())); });
+    connect(m_input, &QPlainTextEdit::textChanged, this, [this] {
+        if (m_input->toPlainText().trimmed().isEmpty())
+            m_leave->markClean();
+        else
+            m_leave->markDirty();
+    });
     h->addWidget(m_input, 1);
     m_micGap = new QWidget(row);
     m_micGap->setFixedWidth(8);

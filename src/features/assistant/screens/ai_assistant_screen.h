@@ -21,6 +21,7 @@ class QStackedWidget;
 class QToolButton;
 class QVBoxLayout;
 class QPushButton;
+class LeaveGuard;
 namespace send {
 class SendGuard;
 struct CheckResult;
@@ -146,6 +147,7 @@ private:
     QWidget *m_liveLabel = nullptr; // the live answer (or its status) while it streams
     QWidget *m_pendingStrip = nullptr;
     ComposerField *m_input = nullptr;
+    LeaveGuard *m_leave = nullptr; // the question typed, not sent
     QWidget *m_micGap = nullptr;
     QToolButton *m_attach = nullptr;
     QToolButton *m_mic = nullptr;

@@ -9,12 +9,13 @@
 #include "core/widgets/elided_label.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/layout_clear.h"
+#include "core/widgets/leave_guard.h"
 #include "core/widgets/spinner.h"
 #include "core/widgets/wrapped_label.h"
-#include "platform/platform.h"
 #include "features/assistant/support/support_look.h"
 #include "features/assistant/support/support_motion.h"
 #include "features/shell/widgets/common_app_bar.h"
+#include "platform/platform.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -292,11 +293,14 @@ NewTicketScreen::NewTicketScreen(QString portal, std::optional<SupportMeta> meta
     CommonAppBar::Options bar;
     bar.title = QStringLiteral("Raise a Ticket");
     outer->addWidget(new CommonAppBar(bar, this));
-    // Back leaves with the page transition and no ticket.
+    // Back leaves with the page transition and no ticket, once what was typed may go.
     QPointer<NewTicketScreen> me(this);
     Navigator::setBackHandler(this, [me] {
-        if (me)
-            supportRouteClose(me);
+        if (me && me->m_leave)
+            me->m_leave->leave([me] {
+                if (me)
+                    supportRouteClose(me);
+            });
         return true;
     });
     auto *scroll = new QScrollArea(this);
@@ -412,6 +416,7 @@ NewTicketScreen::NewTicketScreen(QString portal, std::optional<SupportMeta> meta
     setMeta(meta.value_or(m_meta));
     if (!meta)
         detach(loadMeta());
+    m_leave = new LeaveGuard(this);
 }
 
 QCoro::Task<> NewTicketScreen::loadMeta()
@@ -691,6 +696,7 @@ QCoro::Task<bool> NewTicketScreen::submit()
     if (!self || !outcome.ok() || !*created)
         co_return false;
     self->m_created = **created;
+    self->m_leave->markClean();
     emit self->ticketCreated(**created);
     self->closeWith(QVariantMap{{QStringLiteral("id"), created->value().id},
                                 {QStringLiteral("code"), created->value().code}});

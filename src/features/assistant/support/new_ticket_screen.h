@@ -11,6 +11,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class LeaveGuard;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -117,4 +118,5 @@ private:
     QLabel *m_subjectError = nullptr;
     QLabel *m_bodyError = nullptr;
     send::SendGuard *m_send = nullptr;
+    LeaveGuard *m_leave = nullptr; // what was typed, not yet sent
 };

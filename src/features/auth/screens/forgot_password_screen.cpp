@@ -109,8 +109,9 @@ ForgotPasswordScreen::ForgotPasswordScreen(QWidget *parent) : QWidget(parent)
     m_steps->setMaximumWidth(kColumnMaxWidth);
     m_steps->addWidget(buildRequestStep());
     m_steps->addWidget(buildVerifyStep());
-    // The code and the new password are what a slip of Back would lose.
-    m_leave = new LeaveGuard(m_steps->widget(VerifyStep));
+    // What either step holds typed (the name, the code, the new password) is what a slip of Back
+    // would lose.
+    m_leave = new LeaveGuard(m_steps);
     m_send = new send::SendGuard(this, {QStringLiteral("the request"), QStringLiteral("done")});
     m_send->addControls({m_sendCode, m_resetPassword, m_changeIdentifier});
     m_send->setNotifier([this](const QString &text, send::SendGuard::Tone tone) {

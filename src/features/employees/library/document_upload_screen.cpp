@@ -6,6 +6,7 @@
 #include "core/widgets/app_input_decoration.h"
 #include "core/widgets/asset_filter_bar.h"
 #include "core/widgets/layout_clear.h"
+#include "core/widgets/leave_guard.h"
 #include "core/widgets/perf_save_bar.h"
 #include "features/employees/widgets/employee_ui.h"
 #include "features/hrms_client/services/hrms_service.h"
@@ -69,6 +70,8 @@ const Category kCategories[] = {{"POLICY", "Policy", "policy", 0xFF004B93},
 DocumentUploadScreen::DocumentUploadScreen(QWidget *parent) : QWidget(parent), m_live(new LiveState(this, this))
 {
     setObjectName(QStringLiteral("documentUploadScreen"));
+    // Made before any field: it follows what was typed or picked.
+    m_leave = new LeaveGuard(this);
     auto *body = new QWidget;
     m_body = new QVBoxLayout(body);
     m_body->setContentsMargins(0, 0, 0, 0);
@@ -100,9 +103,20 @@ QString DocumentUploadScreen::note() const
     return QStringLiteral("Everyone in HRMS can open it from Documents & Compliance as soon as it uploads.");
 }
 
+void DocumentUploadScreen::followTyping()
+{
+    const bool entered = !m_title.trimmed().isEmpty() || !m_description.trimmed().isEmpty() ||
+                         m_file.has_value() || m_category != QLatin1String("POLICY");
+    if (entered)
+        m_leave->markDirty();
+    else
+        m_leave->markClean();
+}
+
 void DocumentUploadScreen::setTitle(const QString &t)
 {
     m_title = t;
+    followTyping();
     m_bar->setNote(note());
     m_bar->setSaveAction(isReady() ? PerfSaveBar::Action([this] { detach(save()); }) : PerfSaveBar::Action());
 }
@@ -110,17 +124,20 @@ void DocumentUploadScreen::setTitle(const QString &t)
 void DocumentUploadScreen::setDescription(const QString &t)
 {
     m_description = t;
+    followTyping();
 }
 
 void DocumentUploadScreen::setCategory(const QString &c)
 {
     m_category = c;
+    followTyping();
     render();
 }
 
 void DocumentUploadScreen::setFile(std::optional<platform::PickedFile> file)
 {
     m_file = std::move(file);
+    followTyping();
     render();
 }
 
@@ -157,6 +174,7 @@ QCoro::Task<> DocumentUploadScreen::save()
     if (!m_live->isLive())
         co_return;
     if (!failure) {
+        m_leave->markClean();
         if (Navigator *nav = Navigator::of(this))
             nav->pop(true);
         co_return;

@@ -10,6 +10,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class LeaveGuard;
 class LiveState;
 class PerfSaveBar;
 class QBoxLayout;
@@ -45,6 +46,8 @@ protected:
 private:
     void render();
     void fitRow();
+    // Something was typed or picked: leaving asks first.
+    void followTyping();
 
     LiveState *m_live = nullptr;
     QVBoxLayout *m_body = nullptr;
@@ -55,4 +58,5 @@ private:
     QString m_category = QStringLiteral("POLICY");
     std::optional<platform::PickedFile> m_file;
     bool m_saving = false;
+    LeaveGuard *m_leave = nullptr;
 };

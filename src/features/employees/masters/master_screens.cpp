@@ -7,6 +7,7 @@
 #include "core/theme/icons.h"
 #include "core/widgets/app_input_decoration.h"
 #include "core/widgets/layout_clear.h"
+#include "core/widgets/leave_guard.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/pull_to_refresh.h"
 #include "core/widgets/searchable_dropdown.h"
@@ -147,6 +148,8 @@ bool deps(MasterScreen::Kind k)
 MasterScreen::MasterScreen(Kind kind, QWidget *parent) : QWidget(parent), m_kind(kind), m_live(new LiveState(this, this))
 {
     setObjectName(deps(kind) ? QStringLiteral("departmentScreen") : QStringLiteral("designationScreen"));
+    // Made before any field: it follows the name and code typed, not the search.
+    m_leave = new LeaveGuard(this);
     m_send = new send::SendGuard(this, {deps(kind) ? QStringLiteral("the department") : QStringLiteral("the designation"),
                                         QStringLiteral("added")});
     m_send->setNotifier([this](const QString &text, send::SendGuard::Tone tone) {
@@ -199,6 +202,14 @@ MasterScreen::MasterScreen(Kind kind, QWidget *parent) : QWidget(parent), m_kind
         if (m_live->isLive())
             detach(load());
     });
+}
+
+void MasterScreen::followTyping()
+{
+    if (!m_name.trimmed().isEmpty() || !m_code.trimmed().isEmpty())
+        m_leave->markDirty();
+    else
+        m_leave->markClean();
 }
 
 void MasterScreen::message(const QString &t, bool error)
@@ -358,6 +369,7 @@ QCoro::Task<> MasterScreen::add()
     if (outcome.ok()) {
         m_name.clear();
         m_code.clear();
+        followTyping();
         auto reload = load();
         co_await std::move(reload);
         if (!self)
@@ -567,13 +579,19 @@ QWidget *MasterScreen::addPanel()
                               d ? QStringLiteral("Operations") : QStringLiteral("Relationship Manager"),
                               d ? QStringLiteral("apartment") : QStringLiteral("work"))
             .apply(name);
-        connect(name, &QLineEdit::textChanged, this, [this](const QString &t) { m_name = t; });
+        connect(name, &QLineEdit::textChanged, this, [this](const QString &t) {
+            m_name = t;
+            followTyping();
+        });
         line->addWidget(name, 3);
         if (d) {
             auto *code = new QLineEdit(m_code);
             code->setObjectName(QStringLiteral("masterCode"));
             workforce_ui::wfField(QStringLiteral("Code"), QStringLiteral("OPS"), QStringLiteral("sell")).apply(code);
-            connect(code, &QLineEdit::textChanged, this, [this](const QString &t) { m_code = t; });
+            connect(code, &QLineEdit::textChanged, this, [this](const QString &t) {
+                m_code = t;
+                followTyping();
+            });
             connect(code, &QLineEdit::returnPressed, this, [this] {
                 detach(add());
             });

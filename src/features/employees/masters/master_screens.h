@@ -13,6 +13,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class LeaveGuard;
 class LiveState;
 class LoadedStateView;
 class QLineEdit;
@@ -67,6 +68,8 @@ private:
     QWidget *addPanel();
     QWidget *card(const QJsonObject &row);
     void message(const QString &text, bool error);
+    // The add panel's name or code holds typing: leaving asks first.
+    void followTyping();
 
     Kind m_kind;
     LiveState *m_live = nullptr;
@@ -91,4 +94,5 @@ private:
     bool m_editor = false;
     send::SendGuard *m_send = nullptr; // the add
     send::SendGuard *m_delete = nullptr; // one delete at a time
+    LeaveGuard *m_leave = nullptr;
 };

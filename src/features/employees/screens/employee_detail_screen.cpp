@@ -8,17 +8,18 @@
 #include "core/send/send_guard.h"
 #include "core/session/live_state.h"
 #include "core/session/token_storage.h"
-#include "core/utils/date_utils.h"
 #include "core/theme/icons.h"
+#include "core/utils/date_utils.h"
 #include "core/widgets/app_input_decoration.h"
 #include "core/widgets/date_pick_dialog.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/header_icon_button.h"
 #include "core/widgets/layout_clear.h"
+#include "core/widgets/leave_guard.h"
 #include "core/widgets/loaded_state.h"
+#include "core/widgets/scroll_place.h"
 #include "core/widgets/searchable_dropdown.h"
 #include "core/widgets/time_picker_dialog.h"
-#include "core/widgets/scroll_place.h"
 #include "features/employees/widgets/employee_ui.h"
 #include "features/hrms_client/models/hrms_permissions.h"
 #include "features/hrms_client/models/person_name.h"
@@ -102,6 +103,8 @@ EmployeeDetailScreen::EmployeeDetailScreen(qint64 employeeId, QWidget *parent)
     : QWidget(parent), m_id(employeeId), m_live(new LiveState(this, this))
 {
     setObjectName(QStringLiteral("employeeDetailScreen"));
+    // Made before any field: it follows the record as it would be saved.
+    m_leave = new LeaveGuard(this);
     auto *body = new QWidget;
     m_body = new QVBoxLayout(body);
     m_body->setContentsMargins(0, 0, 0, 0);
@@ -111,7 +114,7 @@ EmployeeDetailScreen::EmployeeDetailScreen(qint64 employeeId, QWidget *parent)
     m_state->setNotFoundEndsRecord(true); // an employee record removed meanwhile is gone
     connect(m_state, &LoadedStateView::retryRequested, this, [this] {
         if (!m_saving)
-            detach(load());
+            detach(reloadAsking());
     });
     // A load that outlives the view's time limit has failed there.
     connect(m_state, &LoadedStateView::phaseChanged, this, [this](LoadedStateView::Phase p) {
@@ -134,7 +137,7 @@ EmployeeDetailScreen::EmployeeDetailScreen(qint64 employeeId, QWidget *parent)
     });
     m_reload = WorkforceScaffold::reloadButton(QStringLiteral("employeeReload"), this, [this] {
         if (!m_loading && !m_saving)
-            detach(load());
+            detach(reloadAsking());
     });
     WorkforceScaffold::Options o;
     o.title = QStringLiteral("Employee");
@@ -237,6 +240,7 @@ QCoro::Task<> EmployeeDetailScreen::load()
         // A designation that does not belong to the department is never kept unseen.
         form.designation = rec::designationUnder(form.designation, form.department, m_designations);
         m_form = form;
+        m_loadedForm = form;
     } catch (...) {
         failure = failureText(std::current_exception());
     }
@@ -374,6 +378,7 @@ QCoro::Task<> EmployeeDetailScreen::save()
         co_return;
     }
     const OrderedJson body = rec::updateBody(m_form, saver);
+    const EmployeeForm sentForm = m_form;
     const QJsonValue sentCode = body.value(QStringLiteral("employee_code"));
     m_saving = true;
     render();
@@ -390,6 +395,8 @@ QCoro::Task<> EmployeeDetailScreen::save()
     if (!self)
         co_return;
     if (outcome.ok()) {
+        m_loadedForm = sentForm;
+        followTyping();
         message(QStringLiteral("Employee updated"), false);
         if (m_hr && sentCode != m_record.value(QStringLiteral("employee_code"))) {
             QCoro::Task<> reload = load();
@@ -406,8 +413,32 @@ QCoro::Task<> EmployeeDetailScreen::save()
 
 // ---- Page
 
+void EmployeeDetailScreen::followTyping()
+{
+    // Only what a save would change counts: the record as read, sent by the same hand.
+    const rec::Saver saver = m_hr ? rec::Saver::Hr : rec::Saver::Owner;
+    const bool changed =
+        m_edit && !m_loading &&
+        rec::updateBody(m_form, saver).toJson() != rec::updateBody(m_loadedForm, saver).toJson();
+    if (changed)
+        m_leave->markDirty();
+    else
+        m_leave->markClean();
+}
+
+QCoro::Task<> EmployeeDetailScreen::reloadAsking()
+{
+    QPointer<EmployeeDetailScreen> self(this);
+    // A reload reads the record afresh: what was typed goes only when the user says so.
+    const bool go = co_await m_leave->confirm();
+    if (!self || !go || m_loading || m_saving)
+        co_return;
+    co_await load();
+}
+
 void EmployeeDetailScreen::render()
 {
+    followTyping();
     m_bound.clear();
     clearLayout(m_bottom, LayoutClear::Retire);
     m_save = nullptr;
@@ -755,7 +786,10 @@ QWidget *EmployeeDetailScreen::textField(const QString &name, const QString &lab
     edit->setObjectName(name);
     workforce_ui::wfField(labelText, {}, icon).apply(edit);
     edit->setReadOnly(!editable);
-    connect(edit, &QLineEdit::textChanged, this, [this, value](const QString &t) { m_form.*value = t; });
+    connect(edit, &QLineEdit::textChanged, this, [this, value](const QString &t) {
+        m_form.*value = t;
+        followTyping();
+    });
     return withHelp(edit, help);
 }
 
@@ -779,7 +813,10 @@ QWidget *EmployeeDetailScreen::choice(const QString &name, const QString &labelT
     (void)icon;
     if (onChange)
         connect(dd, &SearchableDropdown::changed, this, [this, onChange](const QVariant &v) {
-            QTimer::singleShot(0, this, [onChange, v] { onChange(v); });
+            QTimer::singleShot(0, this, [this, onChange, v] {
+                onChange(v);
+                followTyping();
+            });
         });
     return withHelp(dd, help);
 }
@@ -818,6 +855,7 @@ QWidget *EmployeeDetailScreen::dateField(const QString &name, const QString &lab
             self->m_form.*value = picked->toString(QStringLiteral("yyyy-MM-dd"));
             if (field)
                 field->setText(self->m_form.*value);
+            self->followTyping();
         };
         detach(run(self, value, field));
     });
@@ -884,6 +922,7 @@ QWidget *EmployeeDetailScreen::entries(const QString &name, const QString &label
         connect(edit, &QLineEdit::textChanged, this, [this, list, i](const QString &t) {
             if (i < (m_form.*list).size())
                 (m_form.*list)[i] = t;
+            followTyping();
         });
         row->addWidget(edit, 1);
         if (m_hr && values.size() > 1) {
@@ -940,6 +979,7 @@ QWidget *EmployeeDetailScreen::otherDepartments()
                 m_form.otherDepartments << id;
             if (!on)
                 m_form.otherDepartments.removeAll(id);
+            followTyping();
         });
         flow->addWidget(chip);
     }

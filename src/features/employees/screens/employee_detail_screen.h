@@ -17,6 +17,7 @@ namespace send {
 class SendGuard;
 }
 class HeaderIconButton;
+class LeaveGuard;
 class LiveState;
 class LoadedStateView;
 class QLabel;
@@ -61,6 +62,10 @@ signals:
 
 private:
     QCoro::Task<> startExit(QString status);
+    // The record differs from what was read (or last saved): leaving asks first.
+    void followTyping();
+    // Reads the record again once typed changes, if any, may go.
+    QCoro::Task<> reloadAsking();
     void render();
     void readFields();
     QWidget *identityCard();
@@ -86,6 +91,7 @@ private:
     LiveState *m_live = nullptr;
     send::SendGuard *m_send = nullptr;
     send::SendGuard *m_exitSend = nullptr; // offboarding
+    LeaveGuard *m_leave = nullptr;
     WorkforceScaffold *m_scaffold = nullptr;
     HeaderIconButton *m_reload = nullptr;
     QVBoxLayout *m_body = nullptr; // the record, inside m_state
@@ -98,6 +104,7 @@ private:
     QList<QJsonObject> m_designations;
     QList<QJsonObject> m_managers;
     EmployeeForm m_form;
+    EmployeeForm m_loadedForm; // as read, or as last saved
     QList<QPair<QLineEdit *, QString EmployeeForm::*>> m_bound;
     bool m_loading = true;
     bool m_saving = false;

@@ -228,8 +228,9 @@ QWidget *IEPFUploadScreen::buildPremiumHeader()
     back->setAutoRaise(true);
     back->setToolTip(QStringLiteral("Back"));
     connect(back, &QToolButton::clicked, this, [this] {
+        // Asks first while the form holds typed input.
         if (Navigator *nav = Navigator::of(this))
-            nav->pop();
+            nav->back();
     });
     row->addWidget(back, 0, Qt::AlignTop);
     auto *texts = new QVBoxLayout;

@@ -2,12 +2,13 @@
 
 #include "core/async.h"
 #include "core/navigator.h"
-#include "core/session/lms_access.h"
 #include "core/send/send_guard.h"
+#include "core/session/lms_access.h"
 #include "core/widgets/app_messages.h"
 #include "core/widgets/confirm_dialog.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/layout_clear.h"
+#include "core/widgets/leave_guard.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/wrapped_label.h"
@@ -245,8 +246,9 @@ TemplateFormScreen::TemplateFormScreen(const Look &look, const QString &name,
     back->setText(QStringLiteral("←"));
     back->setToolTip(QStringLiteral("Back"));
     connect(back, &QToolButton::clicked, this, [this] {
+        // Asks first while the form holds typed input.
         if (Navigator *nav = Navigator::of(this))
-            nav->pop();
+            nav->back();
     });
     header->addWidget(back);
     auto *title = new QLabel(heading, body);
@@ -295,6 +297,7 @@ TemplateFormScreen::TemplateFormScreen(const Look &look, const QString &name,
     m_send->setShowsErrors(false);
     m_send->addControl(m_save);
     page_frame::framed(this, heading, body);
+    m_leave = new LeaveGuard(this);
 }
 
 void TemplateFormScreen::insertField(const QString &key)
@@ -307,6 +310,7 @@ void TemplateFormScreen::insertField(const QString &key)
     cursor.insertText(token);
     m_message->setTextCursor(cursor);
     m_message->setProperty("touched", true);
+    m_leave->markDirty();
 }
 
 QCoro::Task<> TemplateFormScreen::sendTemplate(QJsonObject body, std::function<QCoro::Task<>()> call)
@@ -318,6 +322,7 @@ QCoro::Task<> TemplateFormScreen::sendTemplate(QJsonObject body, std::function<Q
     if (!self || outcome.kind == send::Outcome::Kind::Ignored)
         co_return;
     if (outcome.ok()) {
+        m_leave->markClean();
         emit saved();
         if (Navigator *nav = Navigator::of(this))
             nav->pop(true);

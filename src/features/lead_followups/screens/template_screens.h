@@ -12,6 +12,7 @@
 #include <type_traits>
 
 class LoadedStateView;
+class LeaveGuard;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -129,6 +130,7 @@ protected:
     // a success tells saved() and closes the form with true; a failure shows "Save failed: ".
     QCoro::Task<> sendTemplate(QJsonObject body, std::function<QCoro::Task<>()> call);
 
+    LeaveGuard *m_leave = nullptr;
     QLineEdit *m_name = nullptr;
     QLineEdit *m_subject = nullptr; // null without a subject
     QPlainTextEdit *m_message = nullptr;

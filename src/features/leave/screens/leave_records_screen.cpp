@@ -340,28 +340,6 @@ void LeaveRecordsScreen::msg(const QString &message, bool err)
         workforce_ui::wfSnack(this, message, err);
 }
 
-template <typename Answer>
-QCoro::Task<std::optional<LeaveRecordsScreen::Correction<Answer>>>
-LeaveRecordsScreen::askCorrection(std::function<QCoro::Task<std::optional<Answer>>(int year)> ask,
-                                  QJsonValue id, QString missing)
-{
-    if (!correctionsOffered())
-        co_return std::nullopt;
-    QPointer<LeaveRecordsScreen> self(this);
-    const qint64 employee = *m_recordEmployeeId;
-    const int year = m_year;
-    auto asking = ask(year);
-    const std::optional<Answer> answer = co_await std::move(asking);
-    if (!self || !answer)
-        co_return std::nullopt;
-    const std::optional<qint64> readId = net::readRecordId(id);
-    if (!readId) {
-        msg(missing, true);
-        co_return std::nullopt;
-    }
-    co_return Correction<Answer>{employee, year, *readId, *answer};
-}
-
 QCoro::Task<> LeaveRecordsScreen::loadEmployees()
 {
     QPointer<LeaveRecordsScreen> self(this);
@@ -640,15 +618,15 @@ bool sameNumber(const QJsonValue &value, const QString &text)
 
 } // namespace
 
-QCoro::Task<> LeaveRecordsScreen::sendCorrection(QJsonObject body, send::SendStep step,
-                                                 send::CheckStep check, QString success,
-                                                 qint64 employee)
+QCoro::Task<std::optional<QString>>
+LeaveRecordsScreen::sendCorrection(CorrectionSend sent, qint64 employee,
+                                   std::shared_ptr<CorrectionRun> run)
 {
     QPointer<LeaveRecordsScreen> self(this);
     // The record may have changed hands while the dialog was open: send nothing then.
     if (!stillShowing(employee) || m_saving) {
-        emit correctionFinished();
-        co_return;
+        run->dropped = true;
+        co_return std::nullopt;
     }
     if (!m_send) {
         m_send = workforce_send::makeGuard(this, QStringLiteral("the change"),
@@ -657,49 +635,85 @@ QCoro::Task<> LeaveRecordsScreen::sendCorrection(QJsonObject body, send::SendSte
     }
     m_saving = true;
     render();
-    QCoro::Task<send::Outcome> sending = m_send->run(send::fingerprint(body), step, check);
+    QCoro::Task<send::Outcome> sending =
+        m_send->run(send::fingerprint(sent.body), sent.step, sent.check);
     const send::Outcome outcome = co_await std::move(sending);
     if (!self)
-        co_return;
-    if (outcome.kind == send::Outcome::Kind::Ignored)
-        co_return;
-    const bool failed =
-        outcome.kind == send::Outcome::Kind::Refused || outcome.kind == send::Outcome::Kind::Failed;
-    if (failed)
-        msg(outcome.message, true);
-    if (outcome.ok())
-        msg(success);
-    // Sent, or perhaps sent: the record is read again.
-    if (!failed) {
+        co_return std::nullopt;
+    if (outcome.ok()) {
+        // The dialog closes; the success is told and the record read again after it.
+        run->done = true;
+        run->success = sent.success;
+        co_return std::nullopt;
+    }
+    // Not sent, or perhaps sent: the dialog keeps what was typed and says why.
+    if (outcome.timedOut) {
         co_await loadRecord();
         if (!self)
-            co_return;
+            co_return std::nullopt;
     }
     if (m_live->isLive()) {
         m_saving = false;
         render();
     }
     emit correctionFinished();
+    if (outcome.kind == send::Outcome::Kind::Ignored)
+        co_return QString();
+    if (!outcome.message.trimmed().isEmpty())
+        co_return outcome.message;
+    co_return outcome.timedOut ? m_send->timeoutText(false)
+                               : QStringLiteral("The change was not saved.");
 }
 
 template <typename Answer>
 QCoro::Task<> LeaveRecordsScreen::correct(
-    std::function<QCoro::Task<std::optional<Answer>>(int year)> ask, QJsonValue id,
-    QString missing, std::function<CorrectionSend(const Correction<Answer> &)> plan)
+    std::function<QCoro::Task<std::optional<Answer>>(
+        int year, std::function<QCoro::Task<std::optional<QString>>(Answer)> send)>
+        ask,
+    QJsonValue id, QString missing, std::function<CorrectionSend(const Correction<Answer> &)> plan)
 {
-    auto asking = askCorrection<Answer>(std::move(ask), id, missing);
-    const auto correction = co_await std::move(asking);
-    if (!correction)
+    if (!correctionsOffered())
         co_return;
-    const CorrectionSend sent = plan(*correction);
-    co_await sendCorrection(sent.body, sent.step, sent.check, sent.success, correction->employee);
+    QPointer<LeaveRecordsScreen> self(this);
+    const qint64 employee = *m_recordEmployeeId;
+    const int year = m_year;
+    const std::optional<qint64> readId = net::readRecordId(id);
+    if (!readId) {
+        msg(missing, true);
+        co_return;
+    }
+    const qint64 recordId = *readId;
+    auto run = std::make_shared<CorrectionRun>();
+    std::function<QCoro::Task<std::optional<QString>>(Answer)> send =
+        [this, employee, year, recordId, plan, run](Answer answer) {
+            return sendCorrection(plan(Correction<Answer>{employee, year, recordId, answer}),
+                                  employee, run);
+        };
+    auto asking = ask(year, send);
+    co_await std::move(asking);
+    if (!self)
+        co_return;
+    if (run->done) {
+        msg(run->success);
+        co_await loadRecord();
+        if (!self)
+            co_return;
+        if (m_live->isLive()) {
+            m_saving = false;
+            render();
+        }
+    }
+    if (run->done || run->dropped)
+        emit correctionFinished();
 }
 
 QCoro::Task<> LeaveRecordsScreen::editAllocation(QJsonObject row)
 {
     using Answer = leave_records::AllocationResult;
     return correct<Answer>(
-        [this, row](int year) { return LeaveRecordsAllocationDialog::ask(this, row, year); },
+        [this, row](int year, auto send) {
+            return LeaveRecordsAllocationDialog::ask(this, row, year, std::move(send));
+        },
         row.value(QStringLiteral("leave_type")),
         QStringLiteral("This leave type has no id to change."),
         [](const Correction<Answer> &c) {
@@ -734,8 +748,8 @@ QCoro::Task<> LeaveRecordsScreen::changeStatus(QJsonObject record, bool isShort)
 {
     using Answer = LeaveOverrideStatusDialog::Result;
     return correct<Answer>(
-        [this, record, isShort](int) {
-            return LeaveOverrideStatusDialog::ask(this, record, isShort);
+        [this, record, isShort](int, auto send) {
+            return LeaveOverrideStatusDialog::ask(this, record, isShort, std::move(send));
         },
         record.value(QStringLiteral("id")), QStringLiteral("This record has no id to change."),
         [isShort](const Correction<Answer> &c) {
@@ -771,7 +785,9 @@ QCoro::Task<> LeaveRecordsScreen::revise(QJsonObject request)
 {
     using Answer = LeaveOverrideReviseDialog::Result;
     return correct<Answer>(
-        [this, request](int) { return LeaveOverrideReviseDialog::ask(this, request); },
+        [this, request](int, auto send) {
+            return LeaveOverrideReviseDialog::ask(this, request, std::move(send));
+        },
         request.value(QStringLiteral("id")), QStringLiteral("This record has no id to change."),
         [](const Correction<Answer> &c) {
             const Answer r = c.answer;
@@ -802,7 +818,9 @@ QCoro::Task<> LeaveRecordsScreen::reviseShortLeave(QJsonObject shortLeave)
 {
     using Answer = LeaveOverrideShortDialog::Result;
     return correct<Answer>(
-        [this, shortLeave](int) { return LeaveOverrideShortDialog::ask(this, shortLeave); },
+        [this, shortLeave](int, auto send) {
+            return LeaveOverrideShortDialog::ask(this, shortLeave, std::move(send));
+        },
         shortLeave.value(QStringLiteral("id")), QStringLiteral("This record has no id to change."),
         [](const Correction<Answer> &c) {
             const QJsonObject body{{QStringLiteral("id"), c.id},

@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
@@ -99,10 +100,6 @@ protected:
 
 private:
     QCoro::Task<> start();
-    // Sends one correction for the record on show: saving while it runs, the message, and the
-    // record reloaded on success.
-    QCoro::Task<> sendCorrection(QJsonObject body, send::SendStep step, send::CheckStep check,
-                                 QString success, qint64 employee);
     bool stillShowing(qint64 employee) const;
     // A correction asked for: the employee and year on show when its dialog opened, the id of
     // the record it changes and the dialog's answer.
@@ -113,12 +110,6 @@ private:
         qint64 id = 0;
         Answer answer;
     };
-    // When corrections are offered, asks (given the year on show); none when the dialog was
-    // left, the screen went, or id is not a record id (missing is told then).
-    template <typename Answer>
-    QCoro::Task<std::optional<Correction<Answer>>>
-    askCorrection(std::function<QCoro::Task<std::optional<Answer>>(int year)> ask, QJsonValue id,
-                  QString missing);
     // What a correction sends: the body, the send and its check after a time-out, and the
     // message on success.
     struct CorrectionSend
@@ -128,11 +119,28 @@ private:
         send::CheckStep check;
         QString success;
     };
-    // askCorrection, then sendCorrection of what plan makes of the answer.
+    // What came of a correction's sends while its dialog was open.
+    struct CorrectionRun
+    {
+        bool done = false;    // it went through: the dialog closed
+        bool dropped = false; // the record on show changed: nothing was sent
+        QString success;
+    };
+    // Sends one correction for the record on show from its open dialog, saving while it runs:
+    // none when the dialog may close, else the failure the dialog shows (the record is read
+    // again when it may have gone through).
+    QCoro::Task<std::optional<QString>> sendCorrection(CorrectionSend sent, qint64 employee,
+                                                       std::shared_ptr<CorrectionRun> run);
+    // When corrections are offered and id is a record id (else missing is told), asks given the
+    // year on show; its Save sends what plan makes of the answer while the dialog stays open.
+    // Once it went through the success is told and the record read again.
     template <typename Answer>
-    QCoro::Task<> correct(std::function<QCoro::Task<std::optional<Answer>>(int year)> ask,
-                          QJsonValue id, QString missing,
-                          std::function<CorrectionSend(const Correction<Answer> &)> plan);
+    QCoro::Task<>
+    correct(std::function<QCoro::Task<std::optional<Answer>>(
+                int year, std::function<QCoro::Task<std::optional<QString>>(Answer)> send)>
+                ask,
+            QJsonValue id, QString missing,
+            std::function<CorrectionSend(const Correction<Answer> &)> plan);
     // The register waits for an answer with no rows of it on show (not a reload over them).
     bool registerWaits() const;
     void msg(const QString &text, bool err = false);

@@ -6,9 +6,12 @@
 
 #include "features/hrms_client/widgets/workforce_dialogs.h"
 
+#include <QDialog>
+#include <QObject>
 #include <QPointer>
 #include <QString>
 #include <exception>
+#include <functional>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
@@ -30,11 +33,48 @@ QLabel *helpLine(const QString &text);
 // The user's text of a failure.
 QString failureText(const std::exception &e);
 
+// The send a correction dialog runs while it stays open: it answers the failure's text (shown in
+// the dialog, which offers Save again), or none when the dialog may close.
+template <typename Result>
+using Sender = std::function<QCoro::Task<std::optional<QString>>(Result)>;
+
+// The send of one open dialog (made by ask(), a child of the dialog).
+class DialogSend : public QObject
+{
+    Q_OBJECT
+public:
+    using Run = std::function<QCoro::Task<std::optional<QString>>()>;
+    DialogSend(QDialog *dialog, Run run);
+    Run run;
+};
+
+// The end of a dialog's Save once its checks passed. With a send (ask() was given one) the
+// dialog stays open, its Save locked and reading "Saving…", until the answer: it closes accepted
+// when the send went through, else shows the failure in errorLine and offers Save again. Without
+// one it is accepted at once.
+void submit(WfFormDialog *dialog, QLabel *errorLine);
+
+template <typename Dialog, typename Result>
+QCoro::Task<std::optional<QString>> sendResult(QPointer<Dialog> dialog, Sender<Result> send)
+{
+    const auto result = dialog ? dialog->result() : std::nullopt;
+    if (!result)
+        co_return std::nullopt;
+    QCoro::Task<std::optional<QString>> sending = send(*result);
+    const std::optional<QString> failure = co_await std::move(sending);
+    co_return failure;
+}
+
 // Shows dialog over context and answers its result() once it was accepted; none otherwise.
-template <typename Dialog>
-QCoro::Task<decltype(std::declval<Dialog>().result())> ask(Dialog *created, QWidget *context)
+// With send, Save sends while the dialog stays open (see submit()).
+template <typename Dialog,
+          typename Result = typename decltype(std::declval<Dialog>().result())::value_type>
+QCoro::Task<std::optional<Result>> ask(Dialog *created, QWidget *context, Sender<Result> send = {})
 {
     QPointer<Dialog> dialog = created;
+    if (send)
+        new DialogSend(dialog,
+                       [dialog, send]() { return sendResult<Dialog, Result>(dialog, send); });
     const int answer = co_await workforce_ui::wfShowDialog(dialog, context);
     decltype(std::declval<Dialog>().result()) result;
     if (dialog) {

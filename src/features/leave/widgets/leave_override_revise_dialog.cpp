@@ -143,7 +143,7 @@ void LeaveOverrideReviseDialog::save()
         return;
     m_result = Result{m_from->toString(Qt::ISODate), m_to->toString(Qt::ISODate), m_portion,
                       days.days, reason};
-    accept();
+    leave_override_form::submit(this, m_error);
 }
 
 void LeaveOverrideReviseDialog::refresh()
@@ -158,8 +158,9 @@ void LeaveOverrideReviseDialog::refresh()
 }
 
 QCoro::Task<std::optional<LeaveOverrideReviseDialog::Result>>
-LeaveOverrideReviseDialog::ask(QWidget *context, QJsonObject request)
+LeaveOverrideReviseDialog::ask(QWidget *context, QJsonObject request,
+                               leave_override_form::Sender<Result> send)
 {
     auto *dialog = new LeaveOverrideReviseDialog(request, context);
-    co_return co_await leave_override_form::ask(dialog, context);
+    co_return co_await leave_override_form::ask(dialog, context, std::move(send));
 }

@@ -4,8 +4,9 @@
 // optionally, the days it charges (blank lets the server recount), with a reason the employee
 // is told. A date that did not read from the record stays unpicked until HR picks one.
 
-#include "features/hrms_client/widgets/workforce_dialogs.h"
 #include "core/widgets/guarded_dialog.h"
+#include "features/hrms_client/widgets/workforce_dialogs.h"
+#include "features/leave/widgets/leave_override_form.h"
 
 #include <QDate>
 #include <QJsonObject>
@@ -44,7 +45,9 @@ public:
     void save();
     std::optional<Result> result() const { return m_result; }
 
-    static QCoro::Task<std::optional<Result>> ask(QWidget *context, QJsonObject request);
+    // With send, Save sends while the dialog stays open (leave_override_form::submit).
+    static QCoro::Task<std::optional<Result>> ask(QWidget *context, QJsonObject request,
+                                                  leave_override_form::Sender<Result> send = {});
 
 private:
     void afterPick();

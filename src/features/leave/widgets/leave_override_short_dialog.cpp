@@ -127,7 +127,7 @@ void LeaveOverrideShortDialog::save()
     if (reason.isEmpty())
         return setError(QStringLiteral("Say why this short leave is being revised."));
     m_result = Result{m_date->toString(Qt::ISODate), m_kind, m_minutes, reason};
-    accept();
+    leave_override_form::submit(this, m_error);
 }
 
 void LeaveOverrideShortDialog::refresh()
@@ -149,8 +149,9 @@ void LeaveOverrideShortDialog::setError(const QString &error)
 }
 
 QCoro::Task<std::optional<LeaveOverrideShortDialog::Result>>
-LeaveOverrideShortDialog::ask(QWidget *context, QJsonObject shortLeave)
+LeaveOverrideShortDialog::ask(QWidget *context, QJsonObject shortLeave,
+                              leave_override_form::Sender<Result> send)
 {
     auto *dialog = new LeaveOverrideShortDialog(shortLeave, context);
-    co_return co_await leave_override_form::ask(dialog, context);
+    co_return co_await leave_override_form::ask(dialog, context, std::move(send));
 }

@@ -3,8 +3,9 @@
 // HR revises a short leave: its day, whether the employee arrived late or left early, and how
 // long (15 minutes to 2 hours), with a reason the employee is told.
 
-#include "features/hrms_client/widgets/workforce_dialogs.h"
 #include "core/widgets/guarded_dialog.h"
+#include "features/hrms_client/widgets/workforce_dialogs.h"
+#include "features/leave/widgets/leave_override_form.h"
 
 #include <QDate>
 #include <QJsonObject>
@@ -42,7 +43,9 @@ public:
     void save();
     std::optional<Result> result() const { return m_result; }
 
-    static QCoro::Task<std::optional<Result>> ask(QWidget *context, QJsonObject shortLeave);
+    // With send, Save sends while the dialog stays open (leave_override_form::submit).
+    static QCoro::Task<std::optional<Result>> ask(QWidget *context, QJsonObject shortLeave,
+                                                  leave_override_form::Sender<Result> send = {});
 
 private:
     void refresh();

@@ -90,12 +90,13 @@ void LeaveOverrideStatusDialog::save()
     if (!error.isEmpty())
         return;
     m_result = Result{m_status, reason};
-    accept();
+    leave_override_form::submit(this, m_error);
 }
 
 QCoro::Task<std::optional<LeaveOverrideStatusDialog::Result>>
-LeaveOverrideStatusDialog::ask(QWidget *context, QJsonObject record, bool isShort)
+LeaveOverrideStatusDialog::ask(QWidget *context, QJsonObject record, bool isShort,
+                               leave_override_form::Sender<Result> send)
 {
     auto *dialog = new LeaveOverrideStatusDialog(record, isShort, context);
-    co_return co_await leave_override_form::ask(dialog, context);
+    co_return co_await leave_override_form::ask(dialog, context, std::move(send));
 }

@@ -3,8 +3,9 @@
 // HR sets a leave request's or short leave's status to any other status, with a reason the
 // employee is told.
 
-#include "features/hrms_client/widgets/workforce_dialogs.h"
 #include "core/widgets/guarded_dialog.h"
+#include "features/hrms_client/widgets/workforce_dialogs.h"
+#include "features/leave/widgets/leave_override_form.h"
 
 #include <QJsonObject>
 #include <QMap>
@@ -33,8 +34,10 @@ public:
     void save();
     std::optional<Result> result() const { return m_result; }
 
+    // With send, Save sends while the dialog stays open (leave_override_form::submit).
     static QCoro::Task<std::optional<Result>> ask(QWidget *context, QJsonObject record,
-                                                  bool isShort);
+                                                  bool isShort,
+                                                  leave_override_form::Sender<Result> send = {});
 
 private:
     QString m_current;

@@ -111,7 +111,7 @@ void LeaveRecordsAllocationDialog::save()
         return;
     }
     m_result = r;
-    accept();
+    leave_override_form::submit(this, m_error);
 }
 
 void LeaveRecordsAllocationDialog::refreshOutcome()
@@ -129,8 +129,9 @@ void LeaveRecordsAllocationDialog::setError(const QString &error)
 }
 
 QCoro::Task<std::optional<leave_records::AllocationResult>>
-LeaveRecordsAllocationDialog::ask(QWidget *context, QJsonObject balanceRow, int year)
+LeaveRecordsAllocationDialog::ask(QWidget *context, QJsonObject balanceRow, int year,
+                                  leave_override_form::Sender<leave_records::AllocationResult> send)
 {
     auto *dialog = new LeaveRecordsAllocationDialog(balanceRow, year, context);
-    co_return co_await leave_override_form::ask(dialog, context);
+    co_return co_await leave_override_form::ask(dialog, context, std::move(send));
 }

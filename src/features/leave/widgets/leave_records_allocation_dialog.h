@@ -3,9 +3,10 @@
 // HR changes how many days one leave type grants an employee for a year, with a reason the
 // employee is told. The total moves in half days and never drops below the days taken.
 
-#include "features/hrms_client/widgets/workforce_dialogs.h"
 #include "core/widgets/guarded_dialog.h"
+#include "features/hrms_client/widgets/workforce_dialogs.h"
 #include "features/leave/models/leave_records_rules.h"
+#include "features/leave/widgets/leave_override_form.h"
 
 #include <QJsonObject>
 #include <optional>
@@ -30,8 +31,10 @@ public:
     void save();
 
     // Shows the dialog for the row and answers its result; none when cancelled.
+    // With send, Save sends while the dialog stays open (leave_override_form::submit).
     static QCoro::Task<std::optional<leave_records::AllocationResult>>
-    ask(QWidget *context, QJsonObject balanceRow, int year);
+    ask(QWidget *context, QJsonObject balanceRow, int year,
+        leave_override_form::Sender<leave_records::AllocationResult> send = {});
 
 private:
     void refreshOutcome();

@@ -44,7 +44,7 @@ QToolButton *backButton(QWidget *page)
     page_back::attach(back);
     QObject::connect(back, &QToolButton::clicked, page, [page] {
         if (Navigator *n = Navigator::of(page))
-            n->pop();
+            n->back(); // asks first while a form on the page holds typed input
     });
     return back;
 }

@@ -127,8 +127,9 @@ CrmPlainPage::CrmPlainPage(const QString &title, PortalPageShell::BodyBuilder bu
     back->setToolTip(tr("Back"));
     back->hide();
     connect(back, &QAbstractButton::clicked, this, [this] {
+        // The way back asks first while a form on the page holds typed input.
         if (Navigator *nav = Navigator::of(this))
-            nav->pop();
+            nav->back();
     });
     m_back = back;
     row->addWidget(back);

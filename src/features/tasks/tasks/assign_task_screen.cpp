@@ -6,8 +6,10 @@
 #include "core/screen_openers.h"
 #include "core/send/send_guard.h"
 #include "core/theme/icons.h"
+#include "core/utils/date_utils.h"
 #include "core/widgets/date_pick_dialog.h"
 #include "core/widgets/flow_layout.h"
+#include "core/widgets/leave_guard.h"
 #include "core/widgets/sheet_host.h"
 #include "core/widgets/time_picker_dialog.h"
 #include "features/tasks/common/submit_bar.h"
@@ -15,7 +17,6 @@
 #include "features/tasks/tasks/edit_task_sheet.h"
 #include "features/tasks/tasks/task_service.h"
 #include "features/tasks/tasks/task_ui.h"
-#include "core/utils/date_utils.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -200,6 +201,8 @@ AssignTaskScreen::AssignTaskScreen(QWidget *parent)
     screen_openers::declare(this, QStringLiteral("people picker"), [this] { m_assigneeTile->click(); });
     refresh();
     detach(loadUsers());
+    // Watches the fields; the rows drawn again are watched again as they come.
+    m_leave = new LeaveGuard(this);
 }
 
 QString AssignTaskScreen::aiNote() const
@@ -315,6 +318,8 @@ void AssignTaskScreen::rebuildSelectors()
     m_steps->setEnabled(!m_stepping);
     m_generate->setEnabled(!m_parsing);
     m_generate->setText(m_parsing ? QStringLiteral("Reading…") : QStringLiteral("Generate"));
+    if (m_leave)
+        m_leave->watch(this);
 }
 
 void AssignTaskScreen::rebuildSchedule()
@@ -530,6 +535,8 @@ void AssignTaskScreen::rebuildSchedule()
                 });
     }
     reminderRow();
+    if (m_leave)
+        m_leave->watch(this);
 }
 
 QCoro::Task<> AssignTaskScreen::pickDayOfMonth()
@@ -625,6 +632,7 @@ QCoro::Task<> AssignTaskScreen::submit()
     if (!self)
         co_return;
     if (outcome.ok()) {
+        m_leave->markClean();
         if (Navigator *nav = Navigator::of(this))
             nav->closeRoute(this, true);
         co_return;

@@ -12,6 +12,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class LeaveGuard;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -85,4 +86,5 @@ private:
     QVBoxLayout *m_scheduleLayout = nullptr;
     QPushButton *m_submit = nullptr;
     send::SendGuard *m_send = nullptr;
+    LeaveGuard *m_leave = nullptr; // what was typed, not yet sent
 };

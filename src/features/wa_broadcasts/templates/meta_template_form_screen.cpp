@@ -153,8 +153,9 @@ MetaTemplateFormScreen::MetaTemplateFormScreen(Languages languages, QWidget *par
     bh->addWidget(m_ai);
     root->addWidget(bar);
     connect(back, &QToolButton::clicked, this, [this] {
+        // Asks first while the form holds typed input.
         if (Navigator *nav = Navigator::of(this))
-            nav->pop();
+            nav->back();
     });
     connect(m_ai, &QToolButton::clicked, this, [this] { detach(writeWithAi()); });
 
