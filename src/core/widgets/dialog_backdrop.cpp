@@ -357,10 +357,20 @@ void DialogBackdrop::place()
     if (QLayout *layout = m_dialog->layout(); layout && !m_fixedSize.isValid()) {
         // Laid out at once at the placed size, also while the dialog is still hidden.
         layout->activate();
+        const QRect area = rect().adjusted(tokens::dialogInsetH, tokens::dialogInsetV,
+                                           -tokens::dialogInsetH, -tokens::dialogInsetV);
+        // A layout whose height follows its width can need more at the placed width than the
+        // dialog's own hints said: it gets that, within the window.
+        if (const int need = layout->totalMinimumSize().height(); need > placed.height()) {
+            const int height = std::min(need, std::max(placed.height(), area.height()));
+            QRect grown(placed.topLeft(), QSize(placed.width(), height));
+            grown.moveCenter(QPoint(placed.center().x(), rect().center().y()));
+            grown.moveTop(std::max(0, grown.top()));
+            placed = grown;
+            m_dialog->setGeometry(placed);
+        }
         layout->setGeometry(m_dialog->rect());
         if (const int extra = scrolledExtra(m_dialog); extra > 0) {
-            const QRect area = rect().adjusted(tokens::dialogInsetH, tokens::dialogInsetV,
-                                               -tokens::dialogInsetH, -tokens::dialogInsetV);
             const int cap = std::min(area.height(), m_dialog->maximumHeight());
             const int height = std::max(placed.height(), std::min(placed.height() + extra, cap));
             if (height != placed.height()) {

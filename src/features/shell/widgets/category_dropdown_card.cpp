@@ -1,5 +1,7 @@
 #include "features/shell/widgets/category_dropdown_card.h"
 
+#include "core/widgets/elided_label.h"
+
 #include "core/async.h"
 #include "core/theme/icons.h"
 #include "features/shell/models/notification_list_model.h"
@@ -46,11 +48,14 @@ CategoryDropdownCard::CategoryDropdownCard(const QString &typeKey, QWidget *anch
     circle->setStyleSheet(
         notif_look::roundedFillSheet(notif_look::withAlpha(tone, 0.14), kHeaderCircle / 2));
     header->addWidget(circle);
-    QLabel *title = notification_ui::textLabel(notification_style::notifTypeLabel(typeKey), 14,
-                                               theme::weightBold,
-                                               notif_look::color(notif_look::textDark), headerBox);
+    // A type without a label of its own shows its code, which can be longer than the card has
+    // room for: cut with an ellipsis, the whole of it in the tooltip.
+    auto *title = new ElidedLabel(notification_style::notifTypeLabel(typeKey), headerBox);
+    title->setFont(notif_look::font(14, theme::weightBold));
+    QPalette titleColours = title->palette();
+    titleColours.setColor(QPalette::WindowText, notif_look::color(notif_look::textDark));
+    title->setPalette(titleColours);
     title->setObjectName(QStringLiteral("categoryTitle"));
-    title->setMinimumWidth(1);
     header->addWidget(title, 1);
     m_count = new QLabel(headerBox);
     m_count->setObjectName(QStringLiteral("categoryCount"));
