@@ -12,6 +12,7 @@
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/page_back.h"
 #include "core/widgets/searchable_dropdown.h"
+#include "core/widgets/screen_layout.h"
 #include "core/widgets/sheet_host.h"
 #include "core/widgets/tap_area.h"
 #include "support/kept_place.h"
@@ -764,26 +765,7 @@ QList<Finding> sizeFindings(QWidget *window, const QSize &named)
 
 namespace {
 
-// The least size a layout gives w, read as Qt's layouts read it (whether w shows or not).
-QSize leastSize(const QWidget *w)
-{
-    const QSizePolicy policy = w->sizePolicy();
-    const auto side = [](QSizePolicy::Policy p, int hint, int minHint) {
-        if (p == QSizePolicy::Ignored)
-            return 0;
-        return (p & QSizePolicy::ShrinkFlag) ? minHint : std::max(hint, minHint);
-    };
-    const QSize hint = w->sizeHint();
-    const QSize minHint = w->minimumSizeHint();
-    QSize s(side(policy.horizontalPolicy(), hint.width(), minHint.width()),
-            side(policy.verticalPolicy(), hint.height(), minHint.height()));
-    s = s.boundedTo(w->maximumSize());
-    if (w->minimumWidth() > 0)
-        s.setWidth(w->minimumWidth());
-    if (w->minimumHeight() > 0)
-        s.setHeight(w->minimumHeight());
-    return s.expandedTo(QSize(0, 0));
-}
+using screen_layout::leastSize;
 
 // The widgets layout places, through its nested layouts, leaving out the hidden ones.
 void laidOut(const QLayout *layout, QList<QWidget *> &out)

@@ -113,7 +113,12 @@ stub::Response toBin(const ViewContext &c)
     return (*storeView(QStringLiteral("update")))(c);
 }
 
-stub::Response restore(const ViewContext &c)
+namespace {
+
+// A write on what lies in the recycle bin (restore, delete for good): a CRM administrator's,
+// on a record in the bin only; a record's own refusal (refusalKey) is answered after that.
+stub::Response binWrite(const ViewContext &c, const QString &outsideBin, const char *refusalKey,
+                        const QString &view)
 {
     if (!payments::holdsCrmRight(c, {}))
         return notPermitted();
@@ -121,23 +126,25 @@ stub::Response restore(const ViewContext &c)
     if (!record)
         return answer(404, QStringLiteral("Not found."));
     if (!inBin(*record))
-        return answer(400, QStringLiteral("Only a record in the recycle bin can be restored."));
-    if (const std::optional<stub::Response> kept = refusalOf(*record, "restore_refusal"))
-        return *kept;
-    return (*storeView(QStringLiteral("update")))(c);
+        return answer(400, outsideBin);
+    if (refusalKey)
+        if (const std::optional<stub::Response> kept = refusalOf(*record, refusalKey))
+            return *kept;
+    return (*storeView(view))(c);
+}
+
+} // namespace
+
+stub::Response restore(const ViewContext &c)
+{
+    return binWrite(c, QStringLiteral("Only a record in the recycle bin can be restored."),
+                    "restore_refusal", QStringLiteral("update"));
 }
 
 stub::Response purge(const ViewContext &c)
 {
-    if (!payments::holdsCrmRight(c, {}))
-        return notPermitted();
-    const std::optional<QJsonObject> record = recordOf(c);
-    if (!record)
-        return answer(404, QStringLiteral("Not found."));
-    if (!inBin(*record))
-        return answer(400,
-                      QStringLiteral("Only a record in the recycle bin can be deleted for good."));
-    return (*storeView(QStringLiteral("delete")))(c);
+    return binWrite(c, QStringLiteral("Only a record in the recycle bin can be deleted for good."),
+                    nullptr, QStringLiteral("delete"));
 }
 
 } // namespace norvane::devserver::deal_rights

@@ -13,9 +13,6 @@
 
 namespace screen_layout {
 
-namespace {
-
-// The least size a layout would give w.
 QSize leastSize(const QWidget *w)
 {
     const QSizePolicy policy = w->sizePolicy();
@@ -35,6 +32,8 @@ QSize leastSize(const QWidget *w)
         s.setHeight(w->minimumHeight());
     return s.expandedTo(QSize(0, 0));
 }
+
+namespace {
 
 class ShortScroll : public QScrollArea
 {

@@ -5,6 +5,7 @@
 //
 //     screen_layout::barOverScrolledPage(this, m_bar, page, [this] { detach(load()); });
 
+#include <QSize>
 #include <QString>
 #include <Qt>
 #include <functional>
@@ -28,6 +29,9 @@ QScrollArea *barOverScrolledPage(QWidget *screen, QWidget *bar, QWidget *page,
 // QScrollArea stretches content whose text wraps. The area itself asks for no room and paints
 // no background of its own.
 // With only Qt::Vertical, content always takes the view's width.
+// The least size a layout gives w, read as Qt's layouts read it (whether w shows or not).
+QSize leastSize(const QWidget *w);
+
 QScrollArea *scrollWhenShort(QWidget *content, QWidget *parent = nullptr,
                              Qt::Orientations directions = Qt::Horizontal | Qt::Vertical);
 
