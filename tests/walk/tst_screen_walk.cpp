@@ -385,6 +385,8 @@ private slots:
             if (!only.pattern().isEmpty() && !only.match(route).hasMatch())
                 continue;
             walked.insert(route);
+            // Told as it opens, so a walk that dies names the route it died on.
+            qInfo().noquote() << "walk:" << route;
             capturedWarnings().clear();
             // A message of the screen before is not this screen's.
             SnackBar::hideAll();
