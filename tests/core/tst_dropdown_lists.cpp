@@ -23,11 +23,12 @@ class TstDropdownLists : public QObject
     std::unique_ptr<norvane::test::AppLookScope> m_look;
     std::unique_ptr<QWidget> m_window;
 
-    // A field of count options at the window's top, the second option chosen.
+    // A field of count options at the window's top, the second option chosen. The window is
+    // tall enough for a list of twelve: a list is kept inside the window it opens from.
     QComboBox *field(int count)
     {
         m_window = std::make_unique<QWidget>();
-        m_window->resize(420, 200);
+        m_window->resize(420, 640);
         auto *layout = new QVBoxLayout(m_window.get());
         auto *box = new QComboBox(m_window.get());
         for (int i = 0; i < count; ++i)
@@ -63,7 +64,7 @@ private slots:
         QVERIFY2(fault.isEmpty(), qPrintable(fault));
     }
 
-    // Options beyond the screen's height scroll inside a list that stays on the screen.
+    // Options beyond the window's height scroll inside a list that stays inside it.
     void longListStaysOnScreen()
     {
         QComboBox *box = field(400);
@@ -72,6 +73,8 @@ private slots:
         QWidget *list = box->view()->window();
         QTRY_VERIFY(list->isVisible());
         QVERIFY(box->screen()->availableGeometry().contains(list->geometry()));
+        QVERIFY(QRect(m_window->mapToGlobal(QPoint(0, 0)), m_window->size())
+                    .contains(list->geometry()));
         QVERIFY(box->view()->verticalScrollBar()->maximum() > 0);
         box->hidePopup();
     }

@@ -21,6 +21,9 @@
 
 #include <QLabel>
 #include <QLayout>
+#include <QListWidget>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QMenu>
 #include <QStackedWidget>
@@ -529,6 +532,50 @@ private slots:
         QVERIFY(panel);
         panel->close();
         QTRY_VERIFY(!source->isOpen());
+    }
+
+    // A column filter scrolled to the window's foot opens its panel above it, inside the
+    // window, and the panel stays there as a pick makes it taller.
+    void columnFilterAtTheFootOpensAbove()
+    {
+        m_screen = std::make_unique<LeadInsightsScreen>();
+        m_screen->resize(1280, 720);
+        m_screen->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_screen.get()));
+        SETTLE();
+        auto *scroll = norvane::test::child<QScrollArea>(m_screen.get(), "insightsScroll");
+        auto *status = qobject_cast<ColumnFilterTrigger *>(
+            norvane::test::findChildWidget(m_screen.get(), "insightsColumnFilter_STATUS"));
+        QVERIFY(status);
+        scroll->ensureWidgetVisible(status, 0, 0);
+        const int inView = status->mapTo(scroll->viewport(), QPoint(0, status->height())).y();
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->value() -
+                                              (scroll->viewport()->height() - inView - 4));
+        QTest::qWait(20);
+        const QRect window(m_screen->mapToGlobal(QPoint(0, 0)), m_screen->size());
+        const QRect trigger(status->mapToGlobal(QPoint(0, 0)), status->size());
+        QVERIFY2(window.bottom() - trigger.bottom() < 40, "the trigger is at the window's foot");
+
+        QTest::mouseClick(status, Qt::LeftButton);
+        QWidget *panel = nullptr;
+        QVERIFY(QTest::qWaitFor([&] { return (panel = QApplication::activePopupWidget()); }, 1000));
+        QCOMPARE(panel->objectName(), QStringLiteral("insightsFilterPanel"));
+        QVERIFY(window.contains(panel->geometry()));
+        QVERIFY(panel->geometry().bottom() < trigger.top());
+        const int before = panel->height();
+
+        auto *list = panel->findChild<QListWidget *>();
+        QVERIFY(list);
+        QListWidgetItem *first = nullptr;
+        for (int i = 0; i < list->count() && !first; ++i)
+            if (!list->item(i)->data(Qt::UserRole).isNull())
+                first = list->item(i);
+        QVERIFY(first);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualItemRect(first).center());
+        QTRY_VERIFY(panel->height() > before); // its Clear shows
+        QTRY_VERIFY(window.contains(panel->geometry()));
+        panel->close();
     }
 
     void statusColumnSendsStagesAsStages()

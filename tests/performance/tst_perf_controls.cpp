@@ -1,3 +1,4 @@
+#include "support/app_look.h"
 #include "support/norvane_test.h"
 
 #include "features/hrms_client/widgets/workforce_dialogs.h"
@@ -126,6 +127,29 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return !picker.isAnimating(); }, 1000));
         QCOMPARE(picker.selectionLevel(2), 1.0);
         QCOMPARE(picker.selectionLevel(4), 0.0);
+    }
+
+    // Each cell's digit has room under the application's look, the chosen cell's thicker
+    // border included, at the width a rating dialog gives the picker.
+    void pickerCellsShowTheirDigit_data()
+    {
+        QTest::addColumn<int>("chosen");
+        for (int n = 1; n <= 5; ++n)
+            QTest::addRow("%d chosen", n) << n;
+    }
+    void pickerCellsShowTheirDigit()
+    {
+        QFETCH(int, chosen);
+        norvane::test::AppLookScope look;
+        RatingPicker picker(chosen, {}, QStringLiteral("Your rating"));
+        picker.resize(372, picker.sizeHint().height());
+        picker.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&picker));
+        QCOMPARE(picker.selectionLevel(chosen), 1.0);
+        for (int n = 1; n <= 5; ++n)
+            QVERIFY2(norvane::test::buttonTextRoomFault(picker.cell(n)).isEmpty(),
+                     qPrintable(QStringLiteral("cell %1: ").arg(n) +
+                                norvane::test::buttonTextRoomFault(picker.cell(n))));
     }
 
     void disabledSecondaryButtonLooksDisabled()

@@ -4,6 +4,7 @@
 
 #include "core/preferences.h"
 #include "core/widgets/calendar_days.h"
+#include "core/widgets/popup_place.h"
 #include "core/widgets/wheel_guard.h"
 
 #include <QApplication>
@@ -86,6 +87,7 @@ int main(int argc, char **argv)
     norvane::test::installFakePlatform();
     wheel_guard::install();
     calendar_days::install();
+    popup_place::install();
 
     auto &tests = qEnvironmentVariableIsSet("NORVANE_SELF_CHECK") ? norvane::test::selfChecks()
                                                                    : norvane::test::registry();

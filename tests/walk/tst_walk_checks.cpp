@@ -157,6 +157,8 @@ struct PressPage
                 more->setText(QStringLiteral("More"));
                 more->setPopupMode(QToolButton::InstantPopup);
                 auto *menu = new QMenu(more);
+                // Wider than the window: no place keeps it inside.
+                menu->setMinimumWidth(700);
                 menu->addAction(QStringLiteral("Add Note"), bar,
                                 [inBar, note] { inBar(note()); });
                 more->setMenu(menu);
@@ -392,7 +394,7 @@ private slots:
             << 1;
         QTest::newRow("menu entry opening a sheet in the bar")
             << QStringLiteral("menu entry")
-            // The menu drops below the bar at the window's foot: partly outside it.
+            // The menu is wider than the window: partly outside it.
             << QStringList{QStringLiteral("More|outside|actionBar/QToolButton/QMenu"),
                            QStringLiteral(
                                "More / Add Note|partial sheet|QStackedWidget/page/actionBar"),

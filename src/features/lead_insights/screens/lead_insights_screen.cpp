@@ -15,6 +15,7 @@
 #include "core/widgets/lms_section_card.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/pill.h"
+#include "core/widgets/popup_place.h"
 #include "core/widgets/pull_to_refresh.h"
 #include "core/widgets/scroll_glide.h"
 #include "features/lead_insights/models/insights_figures.h"
@@ -267,16 +268,6 @@ public:
 private:
     QString m_text;
 };
-
-// Where a filter panel opens under the control at at (global): moved left so that its right
-// edge stays inside window, never past its left edge.
-QPoint panelPlace(QWidget *panel, const QWidget *window, QPoint at)
-{
-    const QRect inside(window->mapToGlobal(QPoint(0, 0)), window->size());
-    const int width = panel->sizeHint().width();
-    at.setX(std::max(inside.left(), std::min(at.x(), inside.right() + 1 - width)));
-    return at;
-}
 
 } // namespace
 
@@ -816,14 +807,13 @@ QWidget *LeadInsightsScreen::pickerButton(const QString &icon, const QString &la
         if (FilterPanel::optionCount(sections) == 0)
             return; // a picker without options cannot be opened
         auto *panel = new FilterPanel(label, sections, selected, onChange, searchable, this);
-        panel->move(panelPlace(panel, window(), face->mapToGlobal(QPoint(0, face->height() + 6))));
         face->setOpen(true);
         QPointer<PickerFace> opened(face);
         connect(panel, &QObject::destroyed, face, [opened] {
             if (opened)
                 opened->setOpen(false);
         });
-        panel->show();
+        popup_place::showUnder(panel, face, QPoint(0, 6));
     });
     return face;
 }
@@ -842,15 +832,13 @@ QWidget *LeadInsightsScreen::columnFilter(const QString &head, const QString &ti
         if (!trigger || FilterPanel::optionCount(sections) == 0)
             return;
         auto *panel = new FilterPanel(title, sections, selected, onApply, searchable, this);
-        panel->move(
-            panelPlace(panel, window(), trigger->mapToGlobal(QPoint(-10, trigger->height() + 6))));
         // The arrow points up while the menu is open.
         trigger->setOpen(true);
         connect(panel, &QObject::destroyed, trigger, [trigger] {
             if (trigger)
                 trigger->setOpen(false);
         });
-        panel->show();
+        popup_place::showUnder(panel, trigger, QPoint(-10, 6));
     });
     return b;
 }

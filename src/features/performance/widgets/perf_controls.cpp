@@ -378,9 +378,10 @@ void RatingPicker::paintCells()
         const QColor background = mix(rgb(kTrack), palette::withOpacity(c.rgba(), 0.12), t);
         const QColor border = mix(rgb(kCellBorder), palette::withOpacity(c.rgba(), 0.55), t);
         const QColor digit = mix(rgb(kSlate), c, t);
+        // No button padding: the digit is centred in the whole cell, whatever its border.
         m_cells.at(n - 1)->setStyleSheet(
             QStringLiteral("QPushButton { background: %1; border: %2px solid %3;"
-                           " border-radius: 12px; color: %4; }")
+                           " border-radius: 12px; color: %4; padding: 0; }")
                 .arg(theme::css(background), QString::number(1.0 + 0.5 * t, 'f', 2),
                      theme::css(border), theme::css(digit)));
     }
