@@ -545,14 +545,18 @@ std::optional<stub::Response> noEmployee(const ViewContext &c)
         400, QJsonObject{{QStringLiteral("detail"), QStringLiteral("No employee record is linked to your account.")}});
 }
 
-// GET attendance/me/?month&year: the days of that month (every day without the query).
+// GET attendance/me/?month&year: the signed-in employee's days of that month (every day without
+// the query).
 stub::Response myAttendance(const ViewContext &c)
 {
     const int month = c.request.query.queryItemValue(QStringLiteral("month")).toInt();
     const int year = c.request.query.queryItemValue(QStringLiteral("year")).toInt();
+    const qint64 employee = punchesOfRegister(c) ? attendance::employeeOf(c.store, c.creator) : 0;
     QJsonArray rows;
     for (const QJsonValue &v : c.store.all(c.collection)) {
         QJsonObject r = v.toObject();
+        if (punchesOfRegister(c) && (employee <= 0 || r.value(QLatin1String("employee")).toInteger() != employee))
+            continue;
         const QDate day = QDate::fromString(r.value(QLatin1String("date")).toString(), Qt::ISODate);
         if ((month > 0 && day.month() != month) || (year > 0 && day.year() != year))
             continue;
@@ -1736,6 +1740,10 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("leave_record"), leave_record::record},
         {QStringLiteral("leave_allocation"), leave_record::allocate},
         {QStringLiteral("leave_register"), leave_record::leaveRegister},
+        {QStringLiteral("leave_queue"), leave_record::queue},
+        {QStringLiteral("leave_decide"), leave_record::decide},
+        {QStringLiteral("leave_correct"), leave_record::correct},
+        {QStringLiteral("leave_cancel"), leave_record::cancel},
         {QStringLiteral("purchase_reversal_preview"), purchase_reversal::preview},
         {QStringLiteral("purchase_reverse"), purchase_reversal::reverse},
         {QStringLiteral("recovery_sheet"), recovery_sheet::sheet},
