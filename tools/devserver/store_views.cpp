@@ -9,6 +9,7 @@
 #include "org_views.h"
 #include "iepf_views.h"
 #include "leave_record_views.h"
+#include "hr_todos_views.h"
 #include "purchase_reversal_views.h"
 #include "recovery_sheet_views.h"
 #include "people_views.h"
@@ -982,6 +983,10 @@ stub::Response missedDecide(const ViewContext &c)
     const std::optional<QJsonObject> r = c.store.find(QStringLiteral("missed_checkouts"), c.ids.value(0));
     if (!r)
         return notFound();
+    if (r->value(QLatin1String("requester")).toString() == c.creator ||
+        (r->value(QLatin1String("employee")).isDouble() &&
+         r->value(QLatin1String("employee")).toInteger() == attendance::employeeOf(c.store, c.creator)))
+        return stub::Response::json(403, QJsonObject{{QStringLiteral("detail"), QStringLiteral("You cannot decide your own request.")}});
     if (r->value(QLatin1String("status")).toString() != QLatin1String("PENDING"))
         return stub::Response::json(400, QJsonObject{{QStringLiteral("detail"), QStringLiteral("This request is already decided.")}});
     const QString decision = c.request.json().toObject().value(QLatin1String("decision")).toString();
@@ -1682,6 +1687,8 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("perf_reviews_for"), performance::reviewsFor},
         {QStringLiteral("perf_review_create"), performance::createReview},
         {QStringLiteral("perf_review_update"), performance::updateReview},
+        {QStringLiteral("perf_review_submit"), performance::submitReview},
+        {QStringLiteral("perf_review_acknowledge"), performance::acknowledgeReview},
         {QStringLiteral("perf_kra_assign_status"), performance::assignStatus},
         {QStringLiteral("perf_kra_assignment"), performance::kraAssignment},
         {QStringLiteral("perf_kra_assignment_save"), performance::saveKraAssignment},
@@ -1701,6 +1708,7 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("training_report_create"), training::reportCreate},
         {QStringLiteral("learning_material"), training::materialList},
         {QStringLiteral("learning_material_create"), training::materialCreate},
+        {QStringLiteral("training_file_delete"), training::fileDelete},
         {QStringLiteral("perf_pip_create"), performance::pipCreate},
         {QStringLiteral("perf_pip_detail"), performance::pipDetail},
         {QStringLiteral("perf_pip_update"), performance::pipUpdate},
@@ -1741,6 +1749,8 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("leave_allocation"), leave_record::allocate},
         {QStringLiteral("leave_register"), leave_record::leaveRegister},
         {QStringLiteral("leave_queue"), leave_record::queue},
+        {QStringLiteral("hr_todo_update"), hr_todos::update},
+        {QStringLiteral("hr_todo_delete"), hr_todos::remove},
         {QStringLiteral("leave_decide"), leave_record::decide},
         {QStringLiteral("leave_correct"), leave_record::correct},
         {QStringLiteral("leave_cancel"), leave_record::cancel},
