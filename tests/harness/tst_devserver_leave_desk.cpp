@@ -370,6 +370,19 @@ private slots:
     // login, code and phone), so that a waiting one is never shown without its person.
     void requestsNameTheirEmployeeAsTheMaster()
     {
+        // Asha Rao's new requests are named as hers, not as whoever the data file names.
+        const Answer made = fetch("crm.admin", "POST", "/api/hrms/short-leaves/",
+                                  {{"date", "2026-12-01"}, {"kind", "LATE_ARRIVAL"}, {"minutes", 30}, {"reason", "Bus"}});
+        QCOMPARE(made.status, 201);
+        const QJsonObject shortLeave = recordWithId(list("hrms.user", "/api/hrms/short-leaves/approval-queue/"),
+                                                    QJsonDocument::fromJson(made.body).object().value("id").toInteger());
+        QCOMPARE(shortLeave.value("employee").toInt(), 11);
+        QCOMPARE(shortLeave.value("full_name").toString(), QStringLiteral("Asha Rao"));
+        QCOMPARE(fetch("crm.admin", "POST", "/api/hrms/leave-requests/",
+                       {{"leave_type", 2}, {"from_date", "2026-12-02"}, {"to_date", "2026-12-02"},
+                        {"reason", "Fever"}, {"day_portion", "FULL"}})
+                     .status,
+                 201);
         QHash<int, QJsonObject> master;
         for (const QJsonValue &v : list("root.admin", "/api/hrms/employees/"))
             master.insert(v.toObject().value("id").toInt(), v.toObject());

@@ -14,7 +14,8 @@ bool owned(const ViewContext &c)
 
 stub::Response notFound()
 {
-    return stub::Response::json(404, QJsonObject{{QStringLiteral("detail"), QStringLiteral("Not found.")}});
+    return stub::Response::json(
+        404, QJsonObject{{QStringLiteral("detail"), QStringLiteral("Not found.")}});
 }
 
 } // namespace

@@ -343,6 +343,33 @@ stub::Response leaveRegister(const ViewContext &c)
                                                  {QStringLiteral("balances"), balances}});
 }
 
+QJsonObject employeeFields(const RecordStore &store, const QString &username)
+{
+    const qint64 id = attendance::employeeOf(store, username);
+    const std::optional<QJsonObject> r = store.find(QStringLiteral("hr_employee_records"), id);
+    if (!r)
+        return {};
+    return {{QStringLiteral("employee"), id},
+            {QStringLiteral("full_name"), r->value(QLatin1String("full_name"))},
+            {QStringLiteral("username"), r->value(QLatin1String("username"))},
+            {QStringLiteral("employee_code"), r->value(QLatin1String("employee_code"))},
+            {QStringLiteral("employee_phone"), r->value(QLatin1String("phone"))}};
+}
+
+stub::Response applyShortLeave(const ViewContext &c)
+{
+    QJsonObject record = RecordStore::resolveDays(c.defaults, c.store.today()).toObject();
+    const QJsonObject body = c.request.json().toObject();
+    for (const char *key : {"date", "kind", "minutes", "reason"})
+        if (body.contains(QLatin1String(key)))
+            record.insert(QLatin1String(key), body.value(QLatin1String(key)));
+    const QJsonObject person = employeeFields(c.store, c.creator);
+    for (auto it = person.begin(); it != person.end(); ++it)
+        record.insert(it.key(), it.value());
+    record.insert(QStringLiteral("requester"), c.creator);
+    return stub::Response::json(c.status, c.store.create(c.collection, record, c.request.header("Idempotency-Key")));
+}
+
 stub::Response queue(const ViewContext &c)
 {
     const Standing standing = standingOf(c);

@@ -23,6 +23,13 @@ stub::Response allocate(const ViewContext &c);
 // with its approved days of the period's year; the collection holds the allocations.
 stub::Response leaveRegister(const ViewContext &c);
 
+// The employee master's naming of a request by username (employee, full_name, username,
+// employee_code, employee_phone); empty for someone the master does not know.
+QJsonObject employeeFields(const RecordStore &store, const QString &username);
+// POST short-leaves/ {"date", "kind", "minutes", "reason"}: a request of the signed-in person's,
+// named as the employee master names them, over the route's "defaults".
+stub::Response applyShortLeave(const ViewContext &c);
+
 // Who decides a leave request or short leave (the route's collection): a super user or a holder
 // of "hrms_leave_approve" anyone's, a reporting manager their reports'; nobody their own. The
 // corrections (override, revise) are HR's ("hrms_leave_edit"), never on one's own leave either;

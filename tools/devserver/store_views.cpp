@@ -751,6 +751,10 @@ stub::Response leaveApply(const ViewContext &c)
                     {QStringLiteral("applied_on"), QDateTime::currentDateTimeUtc().toString(Qt::ISODate)},
                     {QStringLiteral("requester"), c.creator}},
         c.request.header("Idempotency-Key"));
+    // The request names its employee as the employee master does.
+    const QJsonObject person = leave_record::employeeFields(c.store, c.creator);
+    if (!person.isEmpty() && !created.contains(QLatin1String("full_name")))
+        c.store.update(c.collection, created.value(QLatin1String("id")).toInteger(), person);
     return stub::Response::json(201, QJsonObject{{QStringLiteral("id"), created.value(QLatin1String("id"))},
                                                  {QStringLiteral("status"), QStringLiteral("PENDING")},
                                                  {QStringLiteral("message"), QStringLiteral("Leave request submitted")}});
@@ -1749,6 +1753,7 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("leave_allocation"), leave_record::allocate},
         {QStringLiteral("leave_register"), leave_record::leaveRegister},
         {QStringLiteral("leave_queue"), leave_record::queue},
+        {QStringLiteral("short_leave_apply"), leave_record::applyShortLeave},
         {QStringLiteral("hr_todo_update"), hr_todos::update},
         {QStringLiteral("hr_todo_delete"), hr_todos::remove},
         {QStringLiteral("leave_decide"), leave_record::decide},
