@@ -117,8 +117,11 @@ private slots:
             << QStringList{"/buy-approval", "/crm/create-user", "/crm/roles"};
         QTest::newRow("HRMS administrator")
             << QByteArray("crm.admin") << "HRMS" << 200 << (hrmsAdmin + employee) << crmAdmin;
+        // HR's leave rights bring their desks into an employee's menu.
         QTest::newRow("HRMS employee")
-            << QByteArray("hrms.user") << "HRMS" << 200 << employee << (crmAdmin + hrmsAdmin);
+            << QByteArray("hrms.user") << "HRMS" << 200
+            << (employee + QStringList{"/leave-approvals", "/leave-records"})
+            << (crmAdmin + QStringList{"/employees", "/payroll"});
         QTest::newRow("employee in CRM")
             << QByteArray("hrms.user") << "CRM" << 403 << QStringList() << QStringList();
         QTest::newRow("LMS officer in CRM")

@@ -104,6 +104,74 @@ private slots:
                  QStringLiteral("CANCELLED"));
     }
 
+    // A leave is decided by HR ("hrms_leave_approve") or the employee's reporting manager, never
+    // by the employee: the queues hold what the person may decide, a refused decision changes
+    // nothing, and only HR corrects, and only the requester withdraws.
+    void leaveIsDecidedByItsApproverNeverItsEmployee()
+    {
+        const auto records = [&] {
+            return QJsonDocument::fromJson(fetch("root.admin", "GET", "/__devserver/records").body).object();
+        };
+        const QJsonObject before = records();
+        const QJsonObject approve{{"decision", "APPROVED"}, {"remarks", "Fine"}};
+        const QJsonObject fix{{"status", "REJECTED"}, {"remarks", "Wrong day"}};
+        struct Refused
+        {
+            const char *user;
+            QString path;
+            QJsonObject body;
+            int status;
+        };
+        // 501 and 74 are Meera Iyer's (hrms.user) under Asha Rao (crm.admin); 301 and 72 Asha's.
+        const QList<Refused> refused{
+            {"hrms.user", "/api/hrms/leave-requests/501/decide/", approve, 403},
+            {"hrms.user", "/api/hrms/short-leaves/74/decide/", approve, 403},
+            {"crm.admin", "/api/hrms/leave-requests/301/decide/", approve, 403},
+            {"lms.officer", "/api/hrms/leave-requests/302/decide/", approve, 403},
+            {"crm.multi", "/api/hrms/short-leaves/71/decide/", approve, 403},
+            {"crm.admin", "/api/hrms/leave-requests/501/decide/", {{"decision", "APPROVED"}, {"pay", true}}, 403},
+            {"hrms.user", "/api/hrms/leave-requests/503/override/", fix, 403},
+            {"hrms.user", "/api/hrms/short-leaves/75/revise/", {{"minutes", 10}, {"remarks", "Less"}}, 403},
+            {"crm.admin", "/api/hrms/leave-requests/302/override/", fix, 403},
+            {"crm.admin", "/api/hrms/short-leaves/71/override/", fix, 403},
+            {"hrms.user", "/api/hrms/employees/142/leave-allocation/", {{"leave_type", 6}, {"allocated", "40"}}, 403},
+            {"crm.admin", "/api/hrms/employees/12/leave-allocation/", {{"leave_type", 6}, {"allocated", "40"}}, 403},
+            {"hrms.user", "/api/hrms/leave-requests/301/cancel/", {}, 404},
+            {"crm.admin", "/api/hrms/short-leaves/74/cancel/", {}, 404},
+        };
+        for (const Refused &r : refused)
+            QVERIFY2(fetch(r.user, "POST", r.path, r.body).status == r.status, qPrintable(r.user + (" " + r.path)));
+        QCOMPARE(records(), before);
+
+        const QList<std::pair<const char *, QSet<int>>> queues{
+            {"hrms.user", {301, 302}}, {"crm.admin", {302, 501}}, {"lms.officer", {}}, {"root.admin", {301, 302, 501}}};
+        for (const auto &[user, want] : queues)
+            QVERIFY2(ids(list(user, "/api/hrms/leave-requests/approval-queue/")) == want, user);
+        QCOMPARE(ids(list("crm.admin", "/api/hrms/short-leaves/approval-queue/")), (QSet<int>{71, 74}));
+
+        // Her manager decides Meera's leave; HR decides and corrects Asha's.
+        const Answer decided = fetch("crm.admin", "POST", "/api/hrms/leave-requests/501/decide/", approve);
+        QCOMPARE(decided.status, 200);
+        QCOMPARE(QJsonDocument::fromJson(decided.body).object().value("approver_name").toString(), QStringLiteral("Asha Rao"));
+        QCOMPARE(fetch("hrms.user", "POST", "/api/hrms/short-leaves/72/decide/", approve).status, 200);
+        const Answer corrected = fetch("hrms.user", "POST", "/api/hrms/short-leaves/73/override/", fix);
+        QCOMPARE(corrected.status, 200);
+        QCOMPARE(QJsonDocument::fromJson(corrected.body).object().value("approver_name").toString(), QStringLiteral("Meera Iyer"));
+        QCOMPARE(fetch("crm.admin", "POST", "/api/hrms/leave-requests/301/cancel/").status, 200);
+    }
+
+    // Each employee's own days: hrms.user's, anyone else's of the register, none without a record.
+    void myAttendanceIsTheSignedInEmployees()
+    {
+        const QJsonArray asha = list("crm.admin", "/api/hrms/attendance/me/");
+        QVERIFY(!asha.isEmpty());
+        for (const QJsonValue &v : asha)
+            QCOMPARE(v.toObject().value("employee").toInt(), 11);
+        QVERIFY(list("hrms.user", "/api/hrms/attendance/me/") != asha);
+        QVERIFY(!list("hrms.user", "/api/hrms/attendance/me/").isEmpty());
+        QVERIFY(list("lms.officer", "/api/hrms/attendance/me/").isEmpty());
+    }
+
     // Every leave request and every allocation names a type of the leave types, by its name
     // and by its id: the own lists, the approval queue, the register and the leave records.
     void leaveTypesAreTheListedOnes()
@@ -220,12 +288,12 @@ private slots:
         for (const QJsonValue &v : list("hrms.user", "/api/hrms/employees/"))
             QCOMPARE(fetch("hrms.user", "GET", QStringLiteral("/api/hrms/employees/%1/leave-record/").arg(v.toObject().value("id").toInteger())).status, 200);
 
-        QCOMPARE(fetch("hrms.user", "POST", "/api/hrms/employees/142/leave-allocation/",
+        QCOMPARE(fetch("hrms.user", "POST", "/api/hrms/employees/13/leave-allocation/",
                        {{"leave_type", 6}, {"allocated", "15"}, {"remarks", "Joined mid-year"}}).status, 200);
         bool kept = false;
         for (const QJsonValue &v : QJsonDocument::fromJson(fetch("hrms.user", "GET", "/api/hrms/leave-register/").body)
                                        .object().value("balances").toArray())
-            if (v.toObject().value("employee").toInt() == 142 && v.toObject().value("leave_type").toString() == QLatin1String("Casual Leave"))
+            if (v.toObject().value("employee").toInt() == 13 && v.toObject().value("leave_type").toString() == QLatin1String("Casual Leave"))
                 kept = v.toObject().value("allocated").toDouble() == 15.0;
         QVERIFY(kept);
     }
@@ -302,6 +370,19 @@ private slots:
     // login, code and phone), so that a waiting one is never shown without its person.
     void requestsNameTheirEmployeeAsTheMaster()
     {
+        // Asha Rao's new requests are named as hers, not as whoever the data file names.
+        const Answer made = fetch("crm.admin", "POST", "/api/hrms/short-leaves/",
+                                  {{"date", "2026-12-01"}, {"kind", "LATE_ARRIVAL"}, {"minutes", 30}, {"reason", "Bus"}});
+        QCOMPARE(made.status, 201);
+        const QJsonObject shortLeave = recordWithId(list("hrms.user", "/api/hrms/short-leaves/approval-queue/"),
+                                                    QJsonDocument::fromJson(made.body).object().value("id").toInteger());
+        QCOMPARE(shortLeave.value("employee").toInt(), 11);
+        QCOMPARE(shortLeave.value("full_name").toString(), QStringLiteral("Asha Rao"));
+        QCOMPARE(fetch("crm.admin", "POST", "/api/hrms/leave-requests/",
+                       {{"leave_type", 2}, {"from_date", "2026-12-02"}, {"to_date", "2026-12-02"},
+                        {"reason", "Fever"}, {"day_portion", "FULL"}})
+                     .status,
+                 201);
         QHash<int, QJsonObject> master;
         for (const QJsonValue &v : list("root.admin", "/api/hrms/employees/"))
             master.insert(v.toObject().value("id").toInt(), v.toObject());

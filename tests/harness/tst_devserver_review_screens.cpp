@@ -186,7 +186,7 @@ private slots:
             QVERIFY2(status == "FINALIZED" || status == "PAID", qPrintable(status));
         QCOMPARE(json(call(m_nam, m_server, "hrms.user", "GET", "/api/hrms/payslips/501/")).value("status").toString(), QString("DRAFT"));
         QVERIFY(!before.contains(501));
-        QCOMPARE(call(m_nam, m_server, "hrms.user", "POST", "/api/hrms/payslips/501/finalize/").status, 200);
+        QCOMPARE(call(m_nam, m_server, "root.admin", "POST", "/api/hrms/payslips/501/finalize/").status, 200);
         QCOMPARE(mine().value(501), QString("FINALIZED"));
     }
 

@@ -1124,8 +1124,13 @@ private slots:
         QCOMPARE(saleIn(listAt(QStringLiteral("/api/hrms/leave-requests/")), id).value("status").toString(), QStringLiteral("PENDING"));
         QVERIFY(!idsOf(listAt(QStringLiteral("/api/hrms/leave-requests/approval-queue/"))).contains(id));
         QCOMPARE(balance(QStringLiteral("Sick Leave")).value("balance").toDouble(), before);
-        QCOMPARE(fetch("POST", QStringLiteral("/api/hrms/leave-requests/%1/decide/").arg(id),
-                       QJsonObject{{"decision", "APPROVED"}, {"remarks", "Rest"}}).status, 200);
+        // Her own leave is her manager's (Asha Rao) to decide, never hers.
+        const QJsonObject approve{{"decision", "APPROVED"}, {"remarks", "Rest"}};
+        QCOMPARE(fetch("POST", QStringLiteral("/api/hrms/leave-requests/%1/decide/").arg(id), approve).status, 403);
+        m_user = "crm.admin";
+        QVERIFY(idsOf(listAt(QStringLiteral("/api/hrms/leave-requests/approval-queue/"))).contains(id));
+        QCOMPARE(fetch("POST", QStringLiteral("/api/hrms/leave-requests/%1/decide/").arg(id), approve).status, 200);
+        m_user = "hrms.user";
         QCOMPARE(balance(QStringLiteral("Sick Leave")).value("balance").toDouble(), before - 1);
         QCOMPARE(fetch("POST", QStringLiteral("/api/hrms/leave-requests/%1/cancel/").arg(id)).status, 400);
         const double annual = balance(QStringLiteral("Annual Leave")).value("balance").toDouble();
@@ -1425,7 +1430,7 @@ private slots:
     // the same net; a deduction added and a finalise show on the slip.
     void payslipsAddUp()
     {
-        m_user = "hrms.user";
+        m_user = "crm.admin"; // holds the payroll and salary structure rights
         const QJsonArray slips = QJsonDocument::fromJson(
                                      fetch("GET", slipsOf(monthBack(1))).body).array();
         QVERIFY(slips.size() >= 5);
@@ -2505,7 +2510,7 @@ private slots:
     // slip; bulk finalising finalises the drafts named; generating a month makes its drafts.
     void payRunFollowsTheSlips()
     {
-        m_user = "hrms.user";
+        m_user = "crm.admin"; // holds the payroll and salary structure rights
         const auto slip = [&](qint64 id) { return object("GET", QStringLiteral("/api/hrms/payslips/%1/").arg(id)); };
         const QJsonObject run = object("GET", QStringLiteral("/api/hrms/payroll/preview/?month=%1&year=%2")
                                                 .arg(monthBack(1).month()).arg(monthBack(1).year()));
@@ -2555,7 +2560,7 @@ private slots:
     // only joins the history.
     void salaryStructuresDriveTheSlip()
     {
-        m_user = "hrms.user";
+        m_user = "crm.admin"; // holds the payroll and salary structure rights
         const auto history = [&](int employee) {
             return listAt(QStringLiteral("/api/hrms/salary-structures/?employee=%1").arg(employee));
         };

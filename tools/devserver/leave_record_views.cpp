@@ -1,5 +1,7 @@
 #include "leave_record_views.h"
 
+#include "attendance_views.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSet>
@@ -69,6 +71,82 @@ std::optional<QJsonObject> leaveOf(const ViewContext &c, qint64 id)
                                     {QStringLiteral("department"), person->value(QLatin1String("department_name"))},
                                     {QStringLiteral("date_of_joining"), person->value(QLatin1String("date_of_joining"))}}},
                        {QStringLiteral("allocations"), allocations}};
+}
+
+// The signed-in person's standing on leave: the rights of their sign-in file and their
+// employee record.
+struct Standing
+{
+    bool approve = false; // decides anyone's leave, paid days included
+    bool edit = false;    // HR's corrections: override, revise, allocation
+    qint64 employee = 0;
+};
+
+Standing standingOf(const ViewContext &c)
+{
+    Standing s;
+    if (c.creator.isEmpty())
+        return s;
+    bool super = false, active = false;
+    for (const QJsonValue &v : c.store.all(QStringLiteral("people")))
+        if (v.toObject().value(QLatin1String("username")).toString() == c.creator) {
+            super = v.toObject().value(QLatin1String("is_superuser")).toBool();
+            active = v.toObject().value(QLatin1String("is_active")).toBool(true);
+        }
+    if (!active)
+        return s;
+    const QJsonArray granted = c.data ? c.data->value(c.creator).toObject().value(QLatin1String("user")).toObject()
+                                            .value(QLatin1String("permissions")).toArray()
+                                      : QJsonArray();
+    s.approve = super || granted.contains(QStringLiteral("hrms_leave_approve"));
+    s.edit = super || granted.contains(QStringLiteral("hrms_leave_edit"));
+    s.employee = attendance::employeeOf(c.store, c.creator);
+    return s;
+}
+
+// The employee a request is of: its requester's employee record, else the one it names.
+qint64 employeeOfRequest(const RecordStore &store, const QJsonObject &r)
+{
+    const qint64 byLogin = attendance::employeeOf(store, r.value(QLatin1String("requester")).toString());
+    return byLogin > 0 ? byLogin : r.value(QLatin1String("employee")).toInteger();
+}
+
+bool isOwn(const ViewContext &c, const Standing &s, const QJsonObject &r)
+{
+    return r.value(QLatin1String("requester")).toString() == c.creator ||
+           r.value(QLatin1String("username")).toString() == c.creator ||
+           (s.employee > 0 && employeeOfRequest(c.store, r) == s.employee);
+}
+
+bool manages(const ViewContext &c, const Standing &s, const QJsonObject &r)
+{
+    if (s.employee <= 0)
+        return false;
+    const std::optional<QJsonObject> of =
+        c.store.find(QStringLiteral("hr_employee_records"), employeeOfRequest(c.store, r));
+    return of && of->value(QLatin1String("reporting_manager")).toInteger() == s.employee;
+}
+
+bool mayDecide(const ViewContext &c, const Standing &s, const QJsonObject &r)
+{
+    return !isOwn(c, s, r) && (s.approve || manages(c, s, r));
+}
+
+stub::Response noPermission()
+{
+    return stub::Response::json(403, QJsonObject{{QStringLiteral("detail"),
+                                                  QStringLiteral("You do not have permission to perform this action.")}});
+}
+
+stub::Response notOwnLeave()
+{
+    return stub::Response::json(403, QJsonObject{{QStringLiteral("detail"),
+                                                  QStringLiteral("You cannot decide or correct your own leave.")}});
+}
+
+stub::Response asRouted(const ViewContext &c)
+{
+    return (*storeView(QStringLiteral("update")))(c);
 }
 
 } // namespace
@@ -152,9 +230,14 @@ stub::Response allocate(const ViewContext &c)
 {
     if (c.ids.isEmpty())
         return refused(404, QStringLiteral("Not found."));
+    const Standing standing = standingOf(c);
+    if (!standing.edit)
+        return noPermission();
     const std::optional<QJsonObject> employee = leaveOf(c, c.ids.first());
     if (!employee)
         return refused(404, QStringLiteral("Not found."));
+    if (c.ids.first() == standing.employee)
+        return notOwnLeave();
     const QJsonObject body = QJsonDocument::fromJson(c.request.body).object();
     const qint64 type = body.value(QLatin1String("leave_type")).toInteger();
     bool number = false;
@@ -258,6 +341,97 @@ stub::Response leaveRegister(const ViewContext &c)
                                                  {QStringLiteral("requests"), requests},
                                                  {QStringLiteral("short_leaves"), shortLeaves},
                                                  {QStringLiteral("balances"), balances}});
+}
+
+QJsonObject employeeFields(const RecordStore &store, const QString &username)
+{
+    const qint64 id = attendance::employeeOf(store, username);
+    const std::optional<QJsonObject> r = store.find(QStringLiteral("hr_employee_records"), id);
+    if (!r)
+        return {};
+    return {{QStringLiteral("employee"), id},
+            {QStringLiteral("full_name"), r->value(QLatin1String("full_name"))},
+            {QStringLiteral("username"), r->value(QLatin1String("username"))},
+            {QStringLiteral("employee_code"), r->value(QLatin1String("employee_code"))},
+            {QStringLiteral("employee_phone"), r->value(QLatin1String("phone"))}};
+}
+
+stub::Response applyShortLeave(const ViewContext &c)
+{
+    QJsonObject record = RecordStore::resolveDays(c.defaults, c.store.today()).toObject();
+    const QJsonObject body = c.request.json().toObject();
+    for (const char *key : {"date", "kind", "minutes", "reason"})
+        if (body.contains(QLatin1String(key)))
+            record.insert(QLatin1String(key), body.value(QLatin1String(key)));
+    const QJsonObject person = employeeFields(c.store, c.creator);
+    for (auto it = person.begin(); it != person.end(); ++it)
+        record.insert(it.key(), it.value());
+    record.insert(QStringLiteral("requester"), c.creator);
+    return stub::Response::json(c.status, c.store.create(c.collection, record, c.request.header("Idempotency-Key")));
+}
+
+stub::Response queue(const ViewContext &c)
+{
+    const Standing standing = standingOf(c);
+    QList<QJsonObject> rows;
+    for (const QJsonValue &v : filteredRecords(c))
+        if (mayDecide(c, standing, v.toObject()))
+            rows.append(v.toObject());
+    if (!c.orderBy.isEmpty()) {
+        const bool descending = c.orderBy.startsWith(QLatin1Char('-'));
+        const QString field = descending ? c.orderBy.mid(1) : c.orderBy;
+        std::stable_sort(rows.begin(), rows.end(), [&](const QJsonObject &a, const QJsonObject &b) {
+            const QString x = a.value(field).toString(), y = b.value(field).toString();
+            return descending ? y < x : x < y;
+        });
+    }
+    QJsonArray out;
+    for (const QJsonObject &r : rows)
+        out.append(r);
+    return stub::Response::json(c.status, enveloped(out, c.envelope));
+}
+
+stub::Response decide(const ViewContext &c)
+{
+    const std::optional<QJsonObject> r =
+        c.ids.isEmpty() ? std::nullopt : c.store.find(c.collection, c.ids.first());
+    if (!r)
+        return refused(404, QStringLiteral("Not found."));
+    const Standing standing = standingOf(c);
+    if (isOwn(c, standing, *r))
+        return notOwnLeave();
+    const QJsonObject body = c.request.json().toObject();
+    if (!mayDecide(c, standing, *r) ||
+        (!standing.approve && (body.value(QLatin1String("pay")).toBool() || body.contains(QLatin1String("paid_days")))))
+        return noPermission();
+    const QString decision = body.value(QLatin1String("decision")).toString();
+    if (r->value(QLatin1String("status")) == c.where.value(QLatin1String("status")) &&
+        decision != u"APPROVED" && decision != u"REJECTED")
+        return refused(400, QStringLiteral("Choose APPROVED or REJECTED."));
+    return asRouted(c);
+}
+
+stub::Response correct(const ViewContext &c)
+{
+    const std::optional<QJsonObject> r =
+        c.ids.isEmpty() ? std::nullopt : c.store.find(c.collection, c.ids.first());
+    if (!r)
+        return refused(404, QStringLiteral("Not found."));
+    const Standing standing = standingOf(c);
+    if (!standing.edit)
+        return noPermission();
+    if (isOwn(c, standing, *r))
+        return notOwnLeave();
+    return asRouted(c);
+}
+
+stub::Response cancel(const ViewContext &c)
+{
+    const std::optional<QJsonObject> r =
+        c.ids.isEmpty() ? std::nullopt : c.store.find(c.collection, c.ids.first());
+    if (!r || r->value(QLatin1String("requester")).toString() != c.creator)
+        return refused(404, QStringLiteral("Not found."));
+    return asRouted(c);
 }
 
 } // namespace norvane::devserver::leave_record

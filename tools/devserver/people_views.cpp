@@ -379,6 +379,18 @@ stub::Response menu(const ViewContext &c)
                 group.insert(QStringLiteral("children"), children);
                 *it = group;
             }
+        for (auto it = entries.begin(); it != entries.end(); ++it) {
+            QJsonObject group = it->toObject();
+            if (group.value(QLatin1String("name")).toString() != u"Leave")
+                continue;
+            QJsonArray children = group.value(QLatin1String("children")).toArray();
+            if (granted.contains(QStringLiteral("hrms_leave_approve")))
+                children.insert(1, leaf("Leave Approvals", "/leave-approvals"));
+            if (granted.contains(QStringLiteral("hrms_leave_edit")))
+                children.insert(children.size() - 1, leaf("Leave Records", "/leave-records"));
+            group.insert(QStringLiteral("children"), children);
+            *it = group;
+        }
         if (granted.contains(QStringLiteral("hrms_assets_edit")))
             entries.append(QJsonObject{{QStringLiteral("name"), QStringLiteral("Assets")},
                                        {QStringLiteral("route"), QString()},

@@ -409,6 +409,26 @@ stub::Response updateReview(const ViewContext &c)
         200, *c.store.update(kReviews, review->value(QLatin1String("id")).toInteger(), changes));
 }
 
+stub::Response submitReview(const ViewContext &c)
+{
+    const auto review = c.ids.isEmpty() ? std::nullopt : c.store.find(kReviews, c.ids.first());
+    if (!review)
+        return refuse(404, QStringLiteral("Not found."));
+    if (!inTeam(c, idOf(review->value(QLatin1String("employee")))))
+        return refuse(403, kNotTeam);
+    return (*storeView(QStringLiteral("update")))(c);
+}
+
+stub::Response acknowledgeReview(const ViewContext &c)
+{
+    const auto review = c.ids.isEmpty() ? std::nullopt : c.store.find(kReviews, c.ids.first());
+    if (!review)
+        return refuse(404, QStringLiteral("Not found."));
+    if (c.creator.isEmpty() || review->value(QLatin1String("employee_username")).toString() != c.creator)
+        return refuse(403, QStringLiteral("Only the reviewed employee acknowledges a review."));
+    return (*storeView(QStringLiteral("update")))(c);
+}
+
 stub::Response assignStatus(const ViewContext &c)
 {
     const qint64 cycle = c.request.query.queryItemValue(QStringLiteral("cycle")).toLongLong();

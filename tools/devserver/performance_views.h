@@ -17,6 +17,10 @@ stub::Response rateGoal(const ViewContext &c);
 stub::Response reviewsFor(const ViewContext &c);
 stub::Response createReview(const ViewContext &c);
 stub::Response updateReview(const ViewContext &c);
+// POST performance-reviews/{id}/submit/: the reviewer's (the employee's manager) draft;
+// acknowledge/: the reviewed employee's own submitted review. Else 403, then the route's update.
+stub::Response submitReview(const ViewContext &c);
+stub::Response acknowledgeReview(const ViewContext &c);
 stub::Response assignStatus(const ViewContext &c);
 // One person's scorecard for a cycle: the saved one, a template's draft, or nothing. Saving
 // merges onto what is there (reported actuals stay); removal is refused once anything is

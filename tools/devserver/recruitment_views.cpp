@@ -422,6 +422,11 @@ stub::Response scorecard(const ViewContext &c)
     const auto found = c.store.find(kInterviews, c.ids.value(0));
     if (!found)
         return error(404, QStringLiteral("No such interview"));
+    bool onPanel = false;
+    for (const QJsonValue &m : found->value(QLatin1String("panel_members")).toArray())
+        onPanel = onPanel || (!c.creator.isEmpty() && text(m.toObject(), "username") == c.creator);
+    if (!onPanel)
+        return error(403, QStringLiteral("Only the interview's panel files a scorecard"));
     QJsonObject card = body(c);
     card.insert(QStringLiteral("by"), c.creator);
     QJsonArray cards;
@@ -581,6 +586,8 @@ stub::Response onboardingReject(const ViewContext &c)
     const auto r = c.store.find(c.collection, c.ids.value(0));
     if (!r || text(*r, "onboarding_status") != u"PENDING")
         return error(404, QStringLiteral("Nothing is waiting for that employee"));
+    if (text(*r, "username") == c.creator)
+        return error(403, QStringLiteral("You cannot review your own onboarding"));
     c.store.update(c.collection, c.ids.value(0),
                    {{"onboarding_status", "NOT_STARTED"}, {"onboarding_note", body(c).value(QLatin1String("note"))},
                     {"onboarding_reviewed_at", nowText()}});

@@ -9,6 +9,7 @@
 #include "org_views.h"
 #include "iepf_views.h"
 #include "leave_record_views.h"
+#include "hr_todos_views.h"
 #include "purchase_reversal_views.h"
 #include "recovery_sheet_views.h"
 #include "people_views.h"
@@ -545,14 +546,18 @@ std::optional<stub::Response> noEmployee(const ViewContext &c)
         400, QJsonObject{{QStringLiteral("detail"), QStringLiteral("No employee record is linked to your account.")}});
 }
 
-// GET attendance/me/?month&year: the days of that month (every day without the query).
+// GET attendance/me/?month&year: the signed-in employee's days of that month (every day without
+// the query).
 stub::Response myAttendance(const ViewContext &c)
 {
     const int month = c.request.query.queryItemValue(QStringLiteral("month")).toInt();
     const int year = c.request.query.queryItemValue(QStringLiteral("year")).toInt();
+    const qint64 employee = punchesOfRegister(c) ? attendance::employeeOf(c.store, c.creator) : 0;
     QJsonArray rows;
     for (const QJsonValue &v : c.store.all(c.collection)) {
         QJsonObject r = v.toObject();
+        if (punchesOfRegister(c) && (employee <= 0 || r.value(QLatin1String("employee")).toInteger() != employee))
+            continue;
         const QDate day = QDate::fromString(r.value(QLatin1String("date")).toString(), Qt::ISODate);
         if ((month > 0 && day.month() != month) || (year > 0 && day.year() != year))
             continue;
@@ -746,6 +751,10 @@ stub::Response leaveApply(const ViewContext &c)
                     {QStringLiteral("applied_on"), QDateTime::currentDateTimeUtc().toString(Qt::ISODate)},
                     {QStringLiteral("requester"), c.creator}},
         c.request.header("Idempotency-Key"));
+    // The request names its employee as the employee master does.
+    const QJsonObject person = leave_record::employeeFields(c.store, c.creator);
+    if (!person.isEmpty() && !created.contains(QLatin1String("full_name")))
+        c.store.update(c.collection, created.value(QLatin1String("id")).toInteger(), person);
     return stub::Response::json(201, QJsonObject{{QStringLiteral("id"), created.value(QLatin1String("id"))},
                                                  {QStringLiteral("status"), QStringLiteral("PENDING")},
                                                  {QStringLiteral("message"), QStringLiteral("Leave request submitted")}});
@@ -978,6 +987,10 @@ stub::Response missedDecide(const ViewContext &c)
     const std::optional<QJsonObject> r = c.store.find(QStringLiteral("missed_checkouts"), c.ids.value(0));
     if (!r)
         return notFound();
+    if (r->value(QLatin1String("requester")).toString() == c.creator ||
+        (r->value(QLatin1String("employee")).isDouble() &&
+         r->value(QLatin1String("employee")).toInteger() == attendance::employeeOf(c.store, c.creator)))
+        return stub::Response::json(403, QJsonObject{{QStringLiteral("detail"), QStringLiteral("You cannot decide your own request.")}});
     if (r->value(QLatin1String("status")).toString() != QLatin1String("PENDING"))
         return stub::Response::json(400, QJsonObject{{QStringLiteral("detail"), QStringLiteral("This request is already decided.")}});
     const QString decision = c.request.json().toObject().value(QLatin1String("decision")).toString();
@@ -1678,6 +1691,8 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("perf_reviews_for"), performance::reviewsFor},
         {QStringLiteral("perf_review_create"), performance::createReview},
         {QStringLiteral("perf_review_update"), performance::updateReview},
+        {QStringLiteral("perf_review_submit"), performance::submitReview},
+        {QStringLiteral("perf_review_acknowledge"), performance::acknowledgeReview},
         {QStringLiteral("perf_kra_assign_status"), performance::assignStatus},
         {QStringLiteral("perf_kra_assignment"), performance::kraAssignment},
         {QStringLiteral("perf_kra_assignment_save"), performance::saveKraAssignment},
@@ -1697,6 +1712,7 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("training_report_create"), training::reportCreate},
         {QStringLiteral("learning_material"), training::materialList},
         {QStringLiteral("learning_material_create"), training::materialCreate},
+        {QStringLiteral("training_file_delete"), training::fileDelete},
         {QStringLiteral("perf_pip_create"), performance::pipCreate},
         {QStringLiteral("perf_pip_detail"), performance::pipDetail},
         {QStringLiteral("perf_pip_update"), performance::pipUpdate},
@@ -1736,6 +1752,13 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("leave_record"), leave_record::record},
         {QStringLiteral("leave_allocation"), leave_record::allocate},
         {QStringLiteral("leave_register"), leave_record::leaveRegister},
+        {QStringLiteral("leave_queue"), leave_record::queue},
+        {QStringLiteral("short_leave_apply"), leave_record::applyShortLeave},
+        {QStringLiteral("hr_todo_update"), hr_todos::update},
+        {QStringLiteral("hr_todo_delete"), hr_todos::remove},
+        {QStringLiteral("leave_decide"), leave_record::decide},
+        {QStringLiteral("leave_correct"), leave_record::correct},
+        {QStringLiteral("leave_cancel"), leave_record::cancel},
         {QStringLiteral("purchase_reversal_preview"), purchase_reversal::preview},
         {QStringLiteral("purchase_reverse"), purchase_reversal::reverse},
         {QStringLiteral("recovery_sheet"), recovery_sheet::sheet},

@@ -402,6 +402,15 @@ stub::Response programDelete(const ViewContext &c)
     return stub::Response::json(200, QJsonObject{});
 }
 
+stub::Response fileDelete(const ViewContext &c)
+{
+    if (!isHr(c))
+        return refuse(403, QStringLiteral("Only HR removes training reports and material."));
+    if (c.ids.isEmpty() || !c.store.remove(c.collection, c.ids.first()))
+        return refuse(404, QStringLiteral("Not found."));
+    return stub::Response::bytes(c.status, {}, {});
+}
+
 stub::Response programReschedule(const ViewContext &c)
 {
     const auto p = programFor(c);

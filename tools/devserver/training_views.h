@@ -22,5 +22,7 @@ stub::Response reportList(const ViewContext &c);
 stub::Response reportCreate(const ViewContext &c);
 stub::Response materialList(const ViewContext &c);
 stub::Response materialCreate(const ViewContext &c);
+// DELETE training/reports/{id}/ and learning-material/{id}/ (the route's collection): HR's alone.
+stub::Response fileDelete(const ViewContext &c);
 
 } // namespace norvane::devserver::training
