@@ -26,6 +26,11 @@ stub::Response restore(const ViewContext &c);
 // removes for good a record that is in the recycle bin; any other is refused with 400.
 stub::Response purge(const ViewContext &c);
 
+// POST share-sales/: a new sale (the generic create) from a stock allocation the seller holds
+// (the body's "allocation"); a super user or a CRM ADMIN records any. Anyone else gets 403 and
+// nothing changes.
+stub::Response saleCreate(const ViewContext &c);
+
 // Whether the signed-in person may move a sale or purchase into the recycle bin.
 bool mayDelete(const ViewContext &c);
 

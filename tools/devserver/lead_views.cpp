@@ -119,9 +119,12 @@ bool editsLeads(const ViewContext &c)
 
 stub::Response update(const ViewContext &c)
 {
+    if (!editsLeads(c))
+        return stub::Response::json(403, QJsonObject{{QStringLiteral("detail"),
+                                                      QStringLiteral("You do not have permission to perform this action.")}});
     const qint64 id = leadOf(c);
     const std::optional<QJsonObject> before = c.store.find(kLeads, id);
-    if (!before)
+    if (!before || !lead_scope::sees(lead_scope::holdersSeenBy(c.store, c.creator), *before))
         return notFound();
     QJsonObject body = c.request.json().toObject();
     if (!namePeople(c.store, &body))

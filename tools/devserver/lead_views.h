@@ -35,7 +35,9 @@ stub::Response list(const ViewContext &c);
 // assigned_user_id_write names, else by its creator, under the team leader the body names,
 // else the holder's.
 stub::Response create(const ViewContext &c);
-stub::Response update(const ViewContext &c);      // PATCH leads/{id}/: the body's fields
+// PATCH leads/{id}/: the body's fields, for a holder of the LMS leads edit right (else 403) who
+// sees the lead (its holder, their team leader, or whoever sees every lead; else 404).
+stub::Response update(const ViewContext &c);
 stub::Response seen(const ViewContext &c);        // POST leads/{id}/seen/
 // POST leads/{id}/send-email/ {to_email, subject, message}: sent for a lead the person sees
 // (lead_scope.h), else 404; 400 without an address or a subject.

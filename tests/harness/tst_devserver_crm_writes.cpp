@@ -1,0 +1,308 @@
+#include "harness/devserver_process.h"
+#include "support/norvane_test.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <memory>
+
+using namespace devserver_test;
+
+namespace {
+
+const QString kCrmWritesFixtures = QStringLiteral(NORVANE_DEVSERVER_FIXTURES);
+
+QStringList crmWritesLogins()
+{
+    QStringList out;
+    for (const QJsonObject &p : peopleTable(kCrmWritesFixtures))
+        out << p.value("username").toString();
+    return out;
+}
+
+} // namespace
+
+// The CRM and LMS writes check the right and the owner the server checks: the masters, the
+// company banks, a lead's edit, a new sale and the active CRM role; and the people they name
+// read as names where the screens show them.
+class TstDevServerCrmWrites : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<DevServer> m_server;
+    QNetworkAccessManager m_nam;
+
+    Answer ask(const QByteArray &user, const QByteArray &method, const QString &path,
+               const QJsonObject &body = {})
+    {
+        return call(m_nam, *m_server, user, method, path, body);
+    }
+
+    QJsonDocument read(const QByteArray &user, const QString &path)
+    {
+        return getJson(m_nam, *m_server, user, path);
+    }
+
+    QJsonObject records()
+    {
+        return read("root.admin", QStringLiteral("/__devserver/records"))
+            .object()
+            .value("collections")
+            .toObject();
+    }
+
+    bool crmMenuHasVendors(const QByteArray &user)
+    {
+        return ask(user, "GET", QStringLiteral("/api/auth/menu/?portal=CRM"))
+            .body.contains("\"/vendors\"");
+    }
+
+private slots:
+    void init() { startAfresh(m_server); }
+
+    // Who keeps the vendor and product masters and the company banks: anyone else is refused
+    // and nothing changes; those who hold the right write.
+    void mastersAndBanksAreKeptByTheirHolders_data()
+    {
+        QTest::addColumn<QByteArray>("user");
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QJsonObject>("body");
+        QTest::addColumn<int>("status");
+        const QJsonObject vendor{{"party_name", "Gulmohar Traders"}};
+        const QJsonObject product{
+            {"isin_no", "INE0ZZZ01099"}, {"short_name", "ZED"}, {"long_name", "Zed Ltd"}};
+        const QJsonObject bank{{"bank_name", "Axis Bank"}, {"account_number", "9182"}};
+        for (const QByteArray &user :
+             {QByteArray("crm.multi"), QByteArray("lms.officer"), QByteArray("hrms.user")}) {
+            QTest::addRow("vendor create, %s", user.constData())
+                << user << QByteArray("POST") << "/api/crm/crm-vendors/" << vendor << 403;
+            QTest::addRow("product create, %s", user.constData())
+                << user << QByteArray("POST") << "/api/crm/products/" << product << 403;
+            QTest::addRow("bank create, %s", user.constData())
+                << user << QByteArray("POST") << "/api/crm/company-banks/" << bank << 403;
+        }
+        QTest::newRow("vendor edit, crm.multi") << QByteArray("crm.multi") << QByteArray("PATCH")
+                                                << "/api/crm/crm-vendors/21/" << vendor << 403;
+        QTest::newRow("vendor delete, crm.multi")
+            << QByteArray("crm.multi") << QByteArray("DELETE") << "/api/crm/crm-vendors/21/"
+            << QJsonObject() << 403;
+        QTest::newRow("product edit, crm.multi") << QByteArray("crm.multi") << QByteArray("PUT")
+                                                 << "/api/crm/products/11/" << product << 403;
+        QTest::newRow("bank edit, crm.multi") << QByteArray("crm.multi") << QByteArray("PATCH")
+                                              << "/api/crm/company-banks/1/" << bank << 403;
+        QTest::newRow("bank remove, lms.officer")
+            << QByteArray("lms.officer") << QByteArray("DELETE") << "/api/crm/company-banks/1/"
+            << QJsonObject() << 403;
+        QTest::newRow("vendor create, crm.admin") << QByteArray("crm.admin") << QByteArray("POST")
+                                                  << "/api/crm/crm-vendors/" << vendor << 201;
+        QTest::newRow("vendor edit, root.admin") << QByteArray("root.admin") << QByteArray("PATCH")
+                                                 << "/api/crm/crm-vendors/21/" << vendor << 200;
+        QTest::newRow("product create, crm.admin") << QByteArray("crm.admin") << QByteArray("POST")
+                                                   << "/api/crm/products/" << product << 201;
+        QTest::newRow("product edit, root.admin") << QByteArray("root.admin") << QByteArray("PUT")
+                                                  << "/api/crm/products/11/" << product << 200;
+        QTest::newRow("bank create, crm.admin") << QByteArray("crm.admin") << QByteArray("POST")
+                                                << "/api/crm/company-banks/" << bank << 201;
+    }
+
+    void mastersAndBanksAreKeptByTheirHolders()
+    {
+        QFETCH(QByteArray, user);
+        QFETCH(QByteArray, method);
+        QFETCH(QString, path);
+        QFETCH(QJsonObject, body);
+        QFETCH(int, status);
+        const QJsonObject before = records();
+        const Answer a = ask(user, method, path, body);
+        QVERIFY2(a.status == status, a.body.constData());
+        if (status == 403) {
+            QCOMPARE(records(), before);
+            // The bank sheet shows the server's "error" text.
+            QVERIFY(!QJsonDocument::fromJson(a.body).object().value("detail").toString().isEmpty());
+        } else {
+            QVERIFY(records() != before);
+        }
+    }
+
+    // A lead is edited by a holder of the LMS leads edit right who sees it: its holder or their
+    // team leader; nobody else changes it.
+    void leadEditsNeedTheRightAndTheLead()
+    {
+        const auto remarksOf = [this](qint64 id) {
+            return recordWithId(read("crm.admin", QStringLiteral("/api/leads/?month=ALL")).array(),
+                                id)
+                .value("remarks");
+        };
+        const QJsonValue before = remarksOf(412);
+        const QJsonObject edit{{"remarks", "Called twice"}};
+        QCOMPARE(ask("hrms.user", "PATCH", "/api/leads/412/", edit).status, 403);
+        // exec.meera's lead: lms.officer does not see it, crm.multi leads another team.
+        QCOMPARE(ask("lms.officer", "PATCH", "/api/leads/412/", edit).status, 404);
+        QCOMPARE(ask("crm.multi", "PATCH", "/api/leads/412/", edit).status, 404);
+        const QJsonObject records0 = records();
+        QCOMPARE(ask("hrms.user", "PATCH", "/api/leads/801/", edit).status, 403);
+        QCOMPARE(records(), records0);
+        QCOMPARE(remarksOf(412), before);
+        // exec.meera's team leader, and the holder of his own lead.
+        QCOMPARE(ask("lms.tl", "PATCH", "/api/leads/412/", edit).status, 200);
+        QCOMPARE(ask("lms.officer", "PATCH", "/api/leads/801/", {{"remarks", "Mine"}}).status, 200);
+        const QJsonArray seen = read("lms.tl", QStringLiteral("/api/leads/?month=ALL")).array();
+        QCOMPARE(recordWithId(seen, 412).value("remarks").toString(),
+                 QStringLiteral("Called twice"));
+        QCOMPARE(recordWithId(seen, 801).value("remarks").toString(), QStringLiteral("Mine"));
+    }
+
+    // A sale is made out of the seller's own allocation (its allocation id or, from the stock
+    // desk, the batch); a CRM administrator records any.
+    void salesComeFromTheSellersOwnStock()
+    {
+        const QString sales = QStringLiteral("/api/crm/share-sales/");
+        const auto sale = [](const QJsonValue &allocation) {
+            return QJsonObject{
+                {"product", 1}, {"allocation", allocation}, {"client", "41"}, {"quantity", 2}};
+        };
+        const QJsonObject before = records();
+        // 702 is crm.admin's holding of batch 7; batch 9 holds nobody's stock.
+        QCOMPARE(ask("crm.multi", "POST", sales, sale(702)).status, 403);
+        QCOMPARE(ask("crm.multi", "POST", sales, sale(9)).status, 403);
+        QCOMPARE(ask("crm.multi", "POST", sales, sale(QJsonValue::Null)).status, 403);
+        QCOMPARE(ask("lms.officer", "POST", sales, sale(701)).status, 403);
+        QCOMPARE(ask("hrms.user", "POST", sales, sale(701)).status, 403);
+        QCOMPARE(records(), before);
+
+        const Answer own = ask("crm.multi", "POST", sales, sale(701));
+        QCOMPARE(own.status, 201);
+        const Answer fromDesk = ask("crm.multi", "POST", sales, sale("7"));
+        QCOMPARE(fromDesk.status, 201);
+        QCOMPARE(ask("crm.admin", "POST", sales, sale(QJsonValue::Null)).status, 201);
+        const QJsonArray listed = read("crm.admin", sales).array();
+        for (const Answer &a : {own, fromDesk}) {
+            const qint64 id = QJsonDocument::fromJson(a.body).object().value("id").toInteger();
+            QCOMPARE(recordWithId(listed, id).value("status").toString(),
+                     QStringLiteral("PENDING"));
+        }
+    }
+
+    // The active CRM role is kept by the server: a role switched to is what the menus and the
+    // CRM rights answer by afterwards; a role one does not hold is refused and changes nothing.
+    void theActiveRoleIsTheServers()
+    {
+        const QString vendors = QStringLiteral("/api/crm/crm-vendors/");
+        const QString role = QStringLiteral("/api/auth/set-active-role/");
+        QVERIFY(!crmMenuHasVendors("crm.multi"));
+        QCOMPARE(ask("crm.multi", "POST", vendors, {{"party_name", "Before"}}).status, 403);
+
+        const Answer admin = ask("crm.multi", "POST", role, {{"role_id", 1}});
+        QCOMPARE(admin.status, 200);
+        QCOMPARE(QJsonDocument::fromJson(admin.body).object().value("crm_role").toString(),
+                 QStringLiteral("ADMIN"));
+        QVERIFY(crmMenuHasVendors("crm.multi"));
+        QCOMPARE(ask("crm.multi", "POST", vendors, {{"party_name", "As admin"}}).status, 201);
+        // A new sign-in starts in the role the server holds.
+        const Answer signedIn = ask("crm.multi", "POST", "/api/auth/login/",
+                                    {{"username", "crm.multi"}, {"password", "x"}});
+        QCOMPARE(signedIn.status, 200);
+        QCOMPARE(QJsonDocument::fromJson(signedIn.body)
+                     .object()
+                     .value("user")
+                     .toObject()
+                     .value("crm_role")
+                     .toString(),
+                 QStringLiteral("ADMIN"));
+
+        QCOMPARE(ask("crm.multi", "POST", role, {{"role_id", 2}}).status, 200);
+        QVERIFY(!crmMenuHasVendors("crm.multi"));
+        QCOMPARE(ask("crm.multi", "POST", vendors, {{"party_name", "Manager again"}}).status, 403);
+
+        // Roles not held: refused, the person's role as it was.
+        const QJsonObject before = records();
+        QCOMPARE(ask("lms.officer", "POST", role, {{"role_id", 1}}).status, 403);
+        QCOMPARE(ask("crm.admin", "POST", role, {{"role_id", 2}}).status, 403);
+        QCOMPARE(ask("crm.multi", "POST", role, {{"role_id", 99}}).status, 403);
+        QCOMPARE(records(), before);
+        QVERIFY(crmMenuHasVendors("crm.admin"));
+    }
+
+    // The campaign pool and a lead's follow-up sheet name people by name where they read
+    // "username".
+    void peopleAreNamedWhereTheScreensReadThem()
+    {
+        const QStringList logins = crmWritesLogins();
+        const QJsonArray pool = read("crm.admin", QStringLiteral("/api/leads/campaigns/31/"))
+                                    .object()
+                                    .value("leads")
+                                    .toArray();
+        QVERIFY(!pool.isEmpty());
+        QStringList holders;
+        for (const QJsonValue &v : pool) {
+            const QString holder =
+                v.toObject().value("assigned_to").toObject().value("username").toString();
+            if (!holder.isEmpty())
+                holders << holder;
+        }
+        QVERIFY(holders.contains(QStringLiteral("Rahul Menon")));
+        QVERIFY(holders.contains(QStringLiteral("Priya Nambiar")));
+        for (const QString &h : holders)
+            QVERIFY2(!logins.contains(h), qPrintable(h));
+
+        QCOMPARE(ask("lms.officer", "POST", "/api/lead-followups/801/",
+                     {{"note", "Sent the sheet"}, {"follow_up_date", "2030-01-10"}})
+                     .status,
+                 201);
+        const QJsonArray sheet =
+            read("lms.officer", QStringLiteral("/api/lead-followups/801/")).array();
+        QVERIFY(sheet.size() >= 3);
+        for (const QJsonValue &v : sheet)
+            QCOMPARE(v.toObject().value("created_by").toObject().value("username").toString(),
+                     QStringLiteral("Rahul Menon"));
+        // Lead 802's follow-up named its writer by login alone in the data.
+        const QJsonArray older =
+            read("lms.officer", QStringLiteral("/api/lead-followups/802/")).array();
+        QVERIFY(!older.isEmpty());
+        for (const QJsonValue &v : older)
+            QVERIFY(!logins.contains(
+                v.toObject().value("created_by").toObject().value("username").toString()));
+    }
+
+    // A new purchase names the entity it buys for, as the data's purchases do, and an entity
+    // added from the form is listed and named on its purchases.
+    void newPurchaseNamesItsEntity()
+    {
+        const QString purchases = QStringLiteral("/api/crm/share-purchases/");
+        const Answer made =
+            ask("crm.admin", "POST", purchases,
+                {{"entity", "2"}, {"product", "11"}, {"supplier", "21"}, {"quantity", 5}});
+        QCOMPARE(made.status, 201);
+        const qint64 id = QJsonDocument::fromJson(made.body).object().value("id").toInteger();
+        const QJsonObject row = recordWithId(read("crm.admin", purchases).array(), id);
+        QCOMPARE(row.value("entity_name").toString(), QStringLiteral("Norvane Wealth Pvt Ltd"));
+        QCOMPARE(row.value("supplier_name").toString(), QStringLiteral("Kiran Traders"));
+
+        const Answer entity =
+            ask("crm.admin", "POST", "/api/crm/share-entities/", {{"name", "Norvane Ventures"}});
+        QCOMPARE(entity.status, 201);
+        const qint64 entityId =
+            QJsonDocument::fromJson(entity.body).object().value("id").toInteger();
+        QCOMPARE(recordWithId(read("crm.admin", "/api/crm/share-entities/").array(), entityId)
+                     .value("name")
+                     .toString(),
+                 QStringLiteral("Norvane Ventures"));
+        QCOMPARE(
+            ask("crm.admin", "POST", "/api/crm/share-entities/", {{"name", "norvane ventures"}})
+                .status,
+            400);
+        const Answer second =
+            ask("crm.admin", "POST", purchases,
+                {{"entity", QString::number(entityId)}, {"product", "12"}, {"quantity", 1}});
+        const qint64 secondId =
+            QJsonDocument::fromJson(second.body).object().value("id").toInteger();
+        QCOMPARE(recordWithId(read("crm.admin", purchases).array(), secondId)
+                     .value("entity_name")
+                     .toString(),
+                 QStringLiteral("Norvane Ventures"));
+    }
+};
+
+NORVANE_TEST(TstDevServerCrmWrites)
+#include "tst_devserver_crm_writes.moc"
