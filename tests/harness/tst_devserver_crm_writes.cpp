@@ -265,6 +265,38 @@ private slots:
                 v.toObject().value("created_by").toObject().value("username").toString()));
     }
 
+    // An asset request card names its employee with their e-mail under the name (the app reads
+    // "username" there) and its decider by name, whoever decides.
+    void assetRequestsNameTheirPeople()
+    {
+        const QJsonArray queue =
+            read("hrms.user", QStringLiteral("/api/hrms/asset-requests/queue/")).array();
+        QVERIFY(!queue.isEmpty());
+        for (const QJsonValue &v : queue)
+            QVERIFY2(v.toObject().value("username").toString().contains(u'@'),
+                     qPrintable(v.toObject().value("username").toString()));
+        const QJsonObject hers = recordWithId(queue, 1);
+        QCOMPARE(hers.value("full_name").toString(), QStringLiteral("Meera Iyer"));
+        QCOMPARE(hers.value("username").toString(), QStringLiteral("hrms.user@norvane.test"));
+        const QJsonArray mine = read("hrms.user", QStringLiteral("/api/hrms/asset-requests/"))
+                                    .object()
+                                    .value("requests")
+                                    .toArray();
+        QCOMPARE(recordWithId(mine, 1).value("username").toString(),
+                 QStringLiteral("hrms.user@norvane.test"));
+
+        // root.admin has no employee record: the decision still names him.
+        QCOMPARE(ask("root.admin", "POST", "/api/hrms/asset-requests/2/decide/",
+                     {{"decision", "REJECTED"}, {"remarks", "No stock"}})
+                     .status,
+                 200);
+        const QJsonObject decided = recordWithId(
+            read("hrms.user", QStringLiteral("/api/hrms/asset-requests/queue/?status=ALL")).array(),
+            2);
+        QCOMPARE(decided.value("status").toString(), QStringLiteral("REJECTED"));
+        QCOMPARE(decided.value("approver_name").toString(), QStringLiteral("Root Admin"));
+    }
+
     // A new purchase names the entity it buys for, as the data's purchases do, and an entity
     // added from the form is listed and named on its purchases.
     void newPurchaseNamesItsEntity()
