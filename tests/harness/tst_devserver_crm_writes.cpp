@@ -153,6 +153,53 @@ private slots:
         QCOMPARE(recordWithId(seen, 801).value("remarks").toString(), QStringLiteral("Mine"));
     }
 
+    // The lead's other writes: refused without the right (seen needs none) and, for a lead the
+    // person does not see, answered as not there; nothing changes. Its team leader writes.
+    void leadWritesNeedTheRightAndTheLead_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QJsonObject>("body");
+        QTest::addColumn<int>("withoutRight");
+        QTest::addColumn<int>("teamLeader");
+        const QJsonObject step{{"product", "Unlisted Shares"}, {"detail", "Price"}};
+        QTest::newRow("lost") << "/api/leads/412/lost/" << step << 403 << 201;
+        QTest::newRow("prospect") << "/api/leads/412/prospect/" << step << 403 << 201;
+        QTest::newRow("note") << "/api/lead-notes/412/" << QJsonObject{{"note", "Rang"}} << 403
+                              << 201;
+        QTest::newRow("contact outcome") << "/api/leads/412/contact-outcome/"
+                                         << QJsonObject{{"outcome", "NO_ANSWER"}} << 403 << 201;
+        QTest::newRow("seen") << "/api/leads/412/seen/" << QJsonObject() << 404 << 200;
+        QTest::newRow("follow-up")
+            << "/api/lead-followups/412/"
+            << QJsonObject{{"note", "Call"}, {"follow_up_date", "2030-01-02"}} << 404 << 201;
+    }
+
+    void leadWritesNeedTheRightAndTheLead()
+    {
+        QFETCH(QString, path);
+        QFETCH(QJsonObject, body);
+        QFETCH(int, withoutRight);
+        QFETCH(int, teamLeader);
+        const QJsonObject before = records();
+        QCOMPARE(ask("hrms.user", "POST", path, body).status, withoutRight);
+        QCOMPARE(ask("lms.officer", "POST", path, body).status, 404);
+        QCOMPARE(records(), before);
+        QCOMPARE(ask("lms.tl", "POST", path, body).status, teamLeader);
+    }
+
+    // A bulk label needs the right and labels only the leads the person sees.
+    void bulkLabelsKeepToTheLeadsSeen()
+    {
+        const QJsonObject body{{"lead_ids", QJsonArray{801, 412}}, {"label_color", "ORANGE"}};
+        QCOMPARE(ask("hrms.user", "POST", "/api/leads/bulk-label/", body).status, 403);
+        const Answer a = ask("lms.officer", "POST", "/api/leads/bulk-label/", body);
+        QCOMPARE(a.status, 200);
+        QCOMPARE(QJsonDocument::fromJson(a.body).object().value("updated").toInt(), 1);
+        const QJsonArray all = read("crm.admin", QStringLiteral("/api/leads/?month=ALL")).array();
+        QCOMPARE(recordWithId(all, 801).value("label_color").toString(), QStringLiteral("ORANGE"));
+        QCOMPARE(recordWithId(all, 412).value("label_color").toString(), QStringLiteral("GREEN"));
+    }
+
     // A sale is made out of the seller's own allocation (its allocation id or, from the stock
     // desk, the batch); a CRM administrator records any.
     void salesComeFromTheSellersOwnStock()

@@ -423,7 +423,8 @@ stub::Response addFollowUp(const ViewContext &c)
 {
     const qint64 id = c.ids.value(0);
     const std::optional<QJsonObject> lead = c.store.find(kLeads, id);
-    if (!lead)
+    // A follow-up is logged on a lead the person sees (lead_scope.h).
+    if (!lead || !lead_scope::sees(lead_scope::holdersSeenBy(c.store, c.creator), *lead))
         return refused(404, QStringLiteral("Lead not found"));
     const QJsonObject body = c.request.json().toObject();
     const QString note = body.value(QLatin1String("note")).toString().trimmed();

@@ -117,15 +117,30 @@ bool editsLeads(const ViewContext &c)
     return false;
 }
 
-stub::Response update(const ViewContext &c)
+namespace {
+
+// The refusal of a write on the lead a path names, in the server's order: 403 without the LMS
+// leads edit right (when the write needs it), 404 for a lead that is not there or that the
+// person does not see (lead_scope.h).
+std::optional<stub::Response> refusal(const ViewContext &c, bool needsRight = true)
 {
-    if (!editsLeads(c))
+    if (needsRight && !editsLeads(c))
         return stub::Response::json(403, QJsonObject{{QStringLiteral("detail"),
                                                       QStringLiteral("You do not have permission to perform this action.")}});
+    const std::optional<QJsonObject> lead = c.store.find(kLeads, leadOf(c));
+    if (!lead || !lead_scope::sees(lead_scope::holdersSeenBy(c.store, c.creator), *lead))
+        return notFound();
+    return std::nullopt;
+}
+
+} // namespace
+
+stub::Response update(const ViewContext &c)
+{
+    if (const auto refused = refusal(c))
+        return *refused;
     const qint64 id = leadOf(c);
     const std::optional<QJsonObject> before = c.store.find(kLeads, id);
-    if (!before || !lead_scope::sees(lead_scope::holdersSeenBy(c.store, c.creator), *before))
-        return notFound();
     QJsonObject body = c.request.json().toObject();
     if (!namePeople(c.store, &body))
         return error(400, QStringLiteral("No such person"));
@@ -139,6 +154,8 @@ stub::Response update(const ViewContext &c)
 
 stub::Response seen(const ViewContext &c)
 {
+    if (const auto refused = refusal(c, false))
+        return *refused;
     if (!c.store.update(kLeads, leadOf(c), QJsonObject{{QStringLiteral("is_new"), false}}))
         return notFound();
     return stub::Response::json(200, QJsonObject{});
@@ -146,6 +163,8 @@ stub::Response seen(const ViewContext &c)
 
 stub::Response lost(const ViewContext &c)
 {
+    if (const auto refused = refusal(c))
+        return *refused;
     const qint64 id = leadOf(c);
     if (!c.store.find(kLeads, id))
         return notFound();
@@ -170,6 +189,8 @@ stub::Response lost(const ViewContext &c)
 
 stub::Response prospect(const ViewContext &c)
 {
+    if (const auto refused = refusal(c))
+        return *refused;
     const qint64 id = leadOf(c);
     if (!c.store.find(kLeads, id))
         return notFound();
@@ -188,6 +209,8 @@ stub::Response prospect(const ViewContext &c)
 
 stub::Response restore(const ViewContext &c)
 {
+    if (const auto refused = refusal(c))
+        return *refused;
     const qint64 id = leadOf(c);
     const std::optional<QJsonObject> lead = c.store.find(kLeads, id);
     if (!lead)
@@ -208,6 +231,8 @@ stub::Response restore(const ViewContext &c)
 
 stub::Response addNote(const ViewContext &c)
 {
+    if (const auto refused = refusal(c))
+        return *refused;
     const qint64 id = leadOf(c);
     if (!c.store.find(kLeads, id))
         return notFound();
@@ -247,6 +272,8 @@ stub::Response claim(const ViewContext &c)
 
 stub::Response primaryPhone(const ViewContext &c)
 {
+    if (const auto refused = refusal(c))
+        return *refused;
     const qint64 id = leadOf(c);
     const std::optional<QJsonObject> lead = c.store.find(kLeads, id);
     if (!lead)
@@ -263,6 +290,8 @@ stub::Response primaryPhone(const ViewContext &c)
 
 stub::Response contactOutcome(const ViewContext &c)
 {
+    if (const auto refused = refusal(c))
+        return *refused;
     const qint64 id = leadOf(c);
     const std::optional<QJsonObject> lead = c.store.find(kLeads, id);
     if (!lead)
@@ -304,15 +333,23 @@ stub::Response contactOutcome(const ViewContext &c)
 
 stub::Response bulkLabel(const ViewContext &c)
 {
+    if (!editsLeads(c))
+        return stub::Response::json(403, QJsonObject{{QStringLiteral("detail"),
+                                                      QStringLiteral("You do not have permission to perform this action.")}});
     const QJsonObject body = c.request.json().toObject();
     const QJsonArray ids = body.value(QLatin1String("lead_ids")).toArray();
     if (ids.isEmpty())
         return error(400, QStringLiteral("Pick the leads to label"));
     int updated = 0;
-    for (const QJsonValue &id : ids)
+    const std::optional<QSet<QString>> seen = lead_scope::holdersSeenBy(c.store, c.creator);
+    for (const QJsonValue &id : ids) {
+        const std::optional<QJsonObject> lead = c.store.find(kLeads, id.toInteger());
+        if (!lead || !lead_scope::sees(seen, *lead))
+            continue;
         updated += c.store.update(kLeads, id.toInteger(),
                                   QJsonObject{{QStringLiteral("label_color"), body.value(QLatin1String("label_color"))}})
                        .has_value();
+    }
     return stub::Response::json(200, QJsonObject{{QStringLiteral("ok"), true}, {QStringLiteral("updated"), updated}});
 }
 

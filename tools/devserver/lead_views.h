@@ -1,7 +1,10 @@
 #pragma once
 
 // The lead records' own writes (data/leads.json, collection "leads"): an edit, seen, the
-// status steps (lost, prospect, restore), notes, a claim and the primary number. Each changes
+// status steps (lost, prospect, restore), notes, a claim and the primary number. The edit, the
+// status steps, notes, the primary number, a contact outcome and a bulk label need the LMS leads
+// edit right (else 403) and a lead the person sees (lead_scope.h; else 404, and a bulk label
+// passes over the others); seen needs only the lead. Each changes
 // the record, so the lists, the lost leads and the timeline show it afterwards; status steps
 // and notes add an event to the lead's timeline ("leads_events").
 
