@@ -125,6 +125,75 @@ private slots:
         }
     }
 
+    // The payment, settlement, purchase and stock desks' writes: refused for someone without the
+    // desk's right (crm.multi holds none of them) with nothing changed; a CRM ADMIN gets past it.
+    void deskWritesNeedTheDesksRight_data()
+    {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QJsonObject>("body");
+        QTest::newRow("payment entry (create_payment)")
+            << QByteArray("POST") << "/api/crm/payments/create/" << QJsonObject();
+        QTest::newRow("payment reversal (reverse_payment)")
+            << QByteArray("POST") << "/api/crm/payments/471/reverse/"
+            << QJsonObject{{"reason", "Paid twice by mistake"}};
+        for (const char *path : {"/api/crm/stamp/settle/", "/api/crm/stamp/bulk-settle/",
+                                 "/api/crm/tds/settle/", "/api/crm/tds/client-settle/"})
+            QTest::addRow("%s (settle_stamp_duty)", path)
+                << QByteArray("POST") << path << QJsonObject();
+        QTest::newRow("purchase charges (edit_pending_buy_charges)")
+            << QByteArray("PATCH") << "/api/crm/share-purchases/102/edit-charges/"
+            << QJsonObject{{"stamp_duty_amount", 1}};
+        QTest::newRow("purchase reversal (reverse_deal)")
+            << QByteArray("POST") << "/api/crm/share-purchases/101/reverse/"
+            << QJsonObject{{"reason", "Entered twice"}};
+        QTest::newRow("stock allocation (manage_all_stock)")
+            << QByteArray("POST") << "/api/crm/stock/allocate/"
+            << QJsonObject{{"batch", 7}, {"user", 4}, {"quantity", 1}};
+    }
+
+    void deskWritesNeedTheDesksRight()
+    {
+        QFETCH(QByteArray, method);
+        QFETCH(QString, path);
+        QFETCH(QJsonObject, body);
+        const QJsonObject before = records();
+        QCOMPARE(ask("crm.multi", method, path, body).status, 403);
+        QCOMPARE(ask("lms.officer", method, path, body).status, 403);
+        QCOMPARE(records(), before);
+        QVERIFY(ask("crm.admin", method, path, body).status != 403);
+    }
+
+    // Without the stock right a person moves their own stock only.
+    void stockMovesKeepToOwnStockWithoutTheRight()
+    {
+        const QJsonObject before = records();
+        QCOMPARE(ask("crm.multi", "POST", "/api/crm/stock-return/",
+                     {{"batch", 7}, {"user_id", 1}, {"quantity", 1}})
+                     .status,
+                 403);
+        QCOMPARE(ask("crm.multi", "POST", "/api/crm/stock-transfer/",
+                     {{"batch", 7}, {"from_user", 1}, {"to_user", 4}, {"quantity", 1}})
+                     .status,
+                 403);
+        QCOMPARE(records(), before);
+        QCOMPARE(ask("crm.multi", "POST", "/api/crm/stock-return/",
+                     {{"batch", 7}, {"user_id", 4}, {"quantity", 1}})
+                     .status,
+                 200);
+        QCOMPARE(ask("crm.multi", "POST", "/api/crm/stock-transfer/",
+                     {{"batch", 7}, {"from_user", 4}, {"to_user", 1}, {"quantity", 1}})
+                     .status,
+                 200);
+        const QJsonArray batches =
+            read("crm.admin", QStringLiteral("/api/crm/stock/batches/")).array();
+        QJsonObject mine;
+        for (const QJsonValue &u : recordWithId(batches, 7).value("users").toArray())
+            if (u.toObject().value("user_id").toInteger() == 4)
+                mine = u.toObject();
+        QCOMPARE(mine.value("current_stock").toInteger(), 18); // 30 assigned, 10 sold, 2 gone
+    }
+
     // A lead is edited by a holder of the LMS leads edit right who sees it: its holder or their
     // team leader; nobody else changes it.
     void leadEditsNeedTheRightAndTheLead()

@@ -110,6 +110,17 @@ bool holdsAllocation(const ViewContext &c, const QJsonValue &sent)
 
 } // namespace
 
+stub::Response guarded(const ViewContext &c)
+{
+    const QString right = c.extra.value(QLatin1String("crm_right")).toString();
+    const StoreView *then = storeView(c.extra.value(QLatin1String("then")).toString());
+    if (right.isEmpty() || !then)
+        return answer(500, QStringLiteral("A guarded route names its right and its view."));
+    if (!payments::holdsCrmRight(c, {right}))
+        return notPermitted();
+    return (*then)(c);
+}
+
 stub::Response saleCreate(const ViewContext &c)
 {
     if (!payments::holdsCrmRight(c, {}) &&
