@@ -256,6 +256,24 @@ private slots:
         QCOMPARE(ask("lms.tl", "POST", path, body).status, teamLeader);
     }
 
+    // Leads are added and imported by holders of the LMS leads edit right; a target is removed
+    // by a leader of its person, as it is set.
+    void leadsAndTargetsAreKeptByTheirHolders()
+    {
+        const QJsonObject before = records();
+        const QJsonObject lead{{"name", "Farhan Ali"}, {"phone", "9812300077"}};
+        QCOMPARE(ask("hrms.user", "POST", "/api/leads/", lead).status, 403);
+        QCOMPARE(ask("hrms.user", "POST", "/api/leads/import-excel/").status, 403);
+        QCOMPARE(ask("hrms.user", "POST", "/api/leads/campaigns/3/import-excel/").status, 403);
+        // Target 1 is lms.tl's own, target 4 lms.officer's.
+        QCOMPARE(ask("hrms.user", "DELETE", "/api/targets/1/").status, 404);
+        QCOMPARE(ask("lms.officer", "DELETE", "/api/targets/1/").status, 404);
+        QCOMPARE(ask("lms.officer", "DELETE", "/api/targets/4/").status, 404);
+        QCOMPARE(records(), before);
+        QCOMPARE(ask("lms.officer", "POST", "/api/leads/", lead).status, 201);
+        QCOMPARE(ask("lms.tl", "DELETE", "/api/targets/4/").status, 204);
+    }
+
     // A bulk label needs the right and labels only the leads the person sees.
     void bulkLabelsKeepToTheLeadsSeen()
     {

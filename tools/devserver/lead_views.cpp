@@ -416,6 +416,9 @@ stub::Response list(const ViewContext &c)
 
 stub::Response create(const ViewContext &c)
 {
+    if (!editsLeads(c))
+        return stub::Response::json(403, QJsonObject{{QStringLiteral("detail"),
+                                                      QStringLiteral("You do not have permission to perform this action.")}});
     QJsonObject body = c.request.json().toObject();
     if (!namePeople(c.store, &body))
         return error(400, QStringLiteral("No such person"));
