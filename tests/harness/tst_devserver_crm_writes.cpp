@@ -22,9 +22,10 @@ QStringList crmWritesLogins()
 
 } // namespace
 
-// The CRM and LMS writes check the right and the owner the server checks: the masters, the
-// company banks, a lead's edit, a new sale and the active CRM role; and the people they name
-// read as names where the screens show them.
+// The CRM and LMS writes check the right and the owner the server checks (the masters, the
+// company banks, the payment, settlement, purchase and stock desks, a lead's writes, a new sale,
+// targets and the active CRM role), and the people they name read as names where the screens
+// show them.
 class TstDevServerCrmWrites : public QObject
 {
     Q_OBJECT
