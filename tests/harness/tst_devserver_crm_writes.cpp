@@ -288,6 +288,44 @@ private slots:
         QCOMPARE(recordWithId(all, 412).value("label_color").toString(), QStringLiteral("GREEN"));
     }
 
+    // The WhatsApp inbox's writes are for the people of the inbox (the LMS WhatsApp inbox right,
+    // an LMS role's defaults included); anyone else is refused and nothing changes.
+    void inboxWritesNeedTheInboxRight_data()
+    {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QJsonObject>("body");
+        const QJsonObject chat{{"phone", "919876543210"}};
+        QTest::newRow("schedule") << QByteArray("POST") << "/api/whatsapp/scheduled/"
+                                  << QJsonObject{{"phone", "919876543210"},
+                                                 {"message", "Reminder"},
+                                                 {"send_at", "2030-01-02T10:00:00+05:30"}};
+        QTest::newRow("scheduled cancel")
+            << QByteArray("POST") << "/api/whatsapp/scheduled/1/cancel/" << QJsonObject();
+        QTest::newRow("opt-out") << QByteArray("POST") << "/api/whatsapp/opt-out/" << chat;
+        QTest::newRow("bot stop") << QByteArray("POST") << "/api/whatsapp/bot/stop/" << chat;
+        QTest::newRow("convert to lead")
+            << QByteArray("POST") << "/api/whatsapp/convert-to-lead/"
+            << QJsonObject{{"phone", "919876543210"}, {"name", "Zoya"}};
+        QTest::newRow("note") << QByteArray("POST") << "/api/whatsapp/notes/"
+                              << QJsonObject{{"phone", "919876543210"}, {"text", "Called back"}};
+        QTest::newRow("note delete")
+            << QByteArray("DELETE") << "/api/whatsapp/notes/1/" << QJsonObject();
+        QTest::newRow("chat") << QByteArray("PATCH") << "/api/whatsapp/chat/"
+                              << QJsonObject{{"phone", "919876543210"}, {"is_starred", true}};
+    }
+
+    void inboxWritesNeedTheInboxRight()
+    {
+        QFETCH(QByteArray, method);
+        QFETCH(QString, path);
+        QFETCH(QJsonObject, body);
+        const QJsonObject before = records();
+        QCOMPARE(ask("hrms.user", method, path, body).status, 403);
+        QCOMPARE(records(), before);
+        QVERIFY(ask("lms.officer", method, path, body).status != 403);
+    }
+
     // A sale is made out of the seller's own allocation (its allocation id or, from the stock
     // desk, the batch); a CRM administrator records any.
     void salesComeFromTheSellersOwnStock()

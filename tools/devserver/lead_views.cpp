@@ -92,10 +92,11 @@ std::optional<QPair<QString, QString>> stepOf(const QJsonObject &body)
 
 } // namespace
 
-// Whether the signed-in person holds the LMS leads edit right: a super user does; an LMS person
+// Whether the signed-in person holds one of the LMS codes: a super user does; an LMS person
 // holds the LMS codes of their sign-in file (the route's "data"), or, when it names none, the
-// defaults of their LMS role, every one of which includes it; anyone else does not.
-bool editsLeads(const ViewContext &c)
+// defaults of their LMS role, every one of which includes the leads edit right and the WhatsApp
+// inbox; anyone else does not.
+bool holdsLmsRight(const ViewContext &c, const QStringList &codes)
 {
     for (const QJsonValue &v : c.store.all(QStringLiteral("people"))) {
         const QJsonObject p = v.toObject();
@@ -112,9 +113,33 @@ bool editsLeads(const ViewContext &c)
         bool anyLms = false;
         for (const QJsonValue &code : granted)
             anyLms = anyLms || code.toString().startsWith(QLatin1String("lms_"));
-        return !anyLms || granted.contains(QJsonValue(QStringLiteral("lms_leads_edit")));
+        if (!anyLms)
+            return true;
+        for (const QString &code : codes)
+            if (granted.contains(QJsonValue(code)))
+                return true;
+        return false;
     }
     return false;
+}
+
+bool editsLeads(const ViewContext &c)
+{
+    return holdsLmsRight(c, {QStringLiteral("lms_leads_edit")});
+}
+
+stub::Response guarded(const ViewContext &c)
+{
+    QStringList codes;
+    for (const QJsonValue &v : c.extra.value(QLatin1String("lms_right")).toArray())
+        codes << v.toString();
+    const StoreView *then = storeView(c.extra.value(QLatin1String("then")).toString());
+    if (codes.isEmpty() || !then)
+        return error(500, QStringLiteral("A guarded route names its right and its view."));
+    if (!holdsLmsRight(c, codes))
+        return stub::Response::json(403, QJsonObject{{QStringLiteral("detail"),
+                                                      QStringLiteral("You do not have permission to perform this action.")}});
+    return (*then)(c);
 }
 
 namespace {

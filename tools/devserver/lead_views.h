@@ -19,6 +19,11 @@ namespace norvane::devserver::leads {
 // file, the route's "data"; an LMS person whose file names no LMS code holds their role's
 // defaults, which include it; a super user holds it).
 bool editsLeads(const ViewContext &c);
+// The same for any LMS codes (a module's view and edit codes, say).
+bool holdsLmsRight(const ViewContext &c, const QStringList &codes);
+// An LMS write behind the right its screen checks ("extra": {"lms_right": [codes], "then": the
+// view that writes}): a holder of one of the codes gets the view's answer, anyone else 403.
+stub::Response guarded(const ViewContext &c);
 
 // An active LMS person of the people table: their LMS role and team leader (a person id).
 struct TeamMember

@@ -1658,6 +1658,7 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("sale_decide"), deal_rights::saleDecide},
         {QStringLiteral("sale_create"), deal_rights::saleCreate},
         {QStringLiteral("crm_guarded"), deal_rights::guarded},
+        {QStringLiteral("lms_guarded"), leads::guarded},
         {QStringLiteral("purchase_decide"), deal_rights::purchaseDecide},
         {QStringLiteral("deal_to_bin"), deal_rights::toBin},
         {QStringLiteral("deal_restore"), deal_rights::restore},
