@@ -213,7 +213,8 @@ private slots:
                  1); // 9201 is another campaign's
         detail = campaign();
         QCOMPARE(assigneeOf(detail, 9106).toObject().value("id"), meera);
-        QCOMPARE(assigneeOf(detail, 9106).toObject().value("username").toString(), QStringLiteral("exec.meera"));
+        // The pool reads the holder under "username": by name.
+        QCOMPARE(assigneeOf(detail, 9106).toObject().value("username").toString(), QStringLiteral("Meera Joshi"));
         QVERIFY(!detail.value("pool_lead_ids").toArray().contains(9106));
         QVERIFY(!detail.value("waiting_lead_ids").toArray().contains(9106));
         QCOMPARE(detail.value("lead_count").toInt(), count);

@@ -610,11 +610,15 @@ private slots:
             }
         }
         const qint64 priya = idOf.value(QStringLiteral("priya.exec"));
+        QCOMPARE(fetch("PATCH", QStringLiteral("/api/leads/802/"), QJsonObject{{"assigned_user_id_write", 999}}).status, 400);
         QCOMPARE(fetch("PATCH", QStringLiteral("/api/leads/802/"), QJsonObject{{"assigned_user_id_write", priya}}).status, 200);
+        m_user = "root.admin";
         for (const QJsonValue &v : listAt(QStringLiteral("/api/leads/?month=ALL")))
             if (v.toObject().value("id").toInteger() == 802)
                 QCOMPARE(v.toObject().value("assigned_to").toObject().value("username").toString(), QStringLiteral("priya.exec"));
-        QCOMPARE(fetch("PATCH", QStringLiteral("/api/leads/802/"), QJsonObject{{"assigned_user_id_write", 999}}).status, 400);
+        // Handed over, the lead is priya.exec's: no longer lms.officer's to edit.
+        m_user = "lms.officer";
+        QCOMPARE(fetch("PATCH", QStringLiteral("/api/leads/802/"), QJsonObject{{"remarks", "Mine still"}}).status, 404);
     }
 
     // Every lead's case forms are records: what a lead's case holds opens again for it, and

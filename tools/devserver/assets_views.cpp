@@ -109,6 +109,11 @@ QJsonObject namedRequest(const ViewContext &c, QJsonObject r)
         const QJsonObject p = person(c, *e);
         for (const char *key : {"full_name", "username", "employee_code"})
             r.insert(QLatin1String(key), p.value(QLatin1String(key)));
+        // The request card shows "username" under the name as the person's e-mail, so it is
+        // the address of their record where it has one, never a bare login.
+        const std::optional<QJsonObject> record = c.store.find(QStringLiteral("hr_employee_records"), *e);
+        if (record && !record->value(QLatin1String("email")).toString().isEmpty())
+            r.insert(QStringLiteral("username"), record->value(QLatin1String("email")));
         r.insert(QStringLiteral("employee_department"), p.value(QLatin1String("department_name")));
         r.insert(QStringLiteral("employee_designation"), p.value(QLatin1String("designation_name")));
     }
@@ -383,7 +388,9 @@ stub::Response decide(const ViewContext &c)
     c.store.update(kRequests, id,
                    {{QStringLiteral("status"), approve ? QStringLiteral("APPROVED") : QStringLiteral("REJECTED")},
                     {QStringLiteral("approver_remarks"), b.value(QLatin1String("remarks"))},
-                    {QStringLiteral("approver_name"), me.value(QLatin1String("full_name"))},
+                    {QStringLiteral("approver_name"), me.value(QLatin1String("full_name")).toString().isEmpty()
+                                                          ? signedInName(c.store, c.creator)
+                                                          : me.value(QLatin1String("full_name")).toString()},
                     {QStringLiteral("approver_username"), c.creator},
                     {QStringLiteral("decided_on"), now()}});
     return stub::Response::json(200, QJsonObject{{QStringLiteral("outcome"), outcome}});

@@ -1,5 +1,7 @@
 #include "bank_book_views.h"
 
+#include "payment_views.h"
+
 #include <QDate>
 #include <QHash>
 #include <QJsonArray>
@@ -434,8 +436,32 @@ stub::Response parties(const ViewContext &c)
     return stub::Response::json(c.status, out);
 }
 
+namespace {
+
+bool keepsBanks(const ViewContext &c)
+{
+    return payments::holdsCrmRight(c, {QStringLiteral("create_payment")});
+}
+
+stub::Response notPermitted()
+{
+    const QString text = QStringLiteral("You do not have permission to perform this action.");
+    return stub::Response::json(403, QJsonObject{{QStringLiteral("error"), text}, {QStringLiteral("detail"), text}});
+}
+
+} // namespace
+
+stub::Response saveBank(const ViewContext &c)
+{
+    if (!keepsBanks(c))
+        return notPermitted();
+    return (*storeView(c.ids.isEmpty() ? QStringLiteral("create") : QStringLiteral("update")))(c);
+}
+
 stub::Response removeBank(const ViewContext &c)
 {
+    if (!keepsBanks(c))
+        return notPermitted();
     const std::optional<QJsonObject> bank = c.ids.isEmpty() ? std::nullopt : c.store.find(kBanks, c.ids.first());
     if (!bank)
         return stub::Response::json(404, QJsonObject{{QStringLiteral("error"), QStringLiteral("Not found.")}});

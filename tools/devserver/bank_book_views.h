@@ -19,8 +19,14 @@ stub::Response book(const ViewContext &c);
 // GET /crm/reports/bank-book/parties/ ?party_type&bank_id
 stub::Response parties(const ViewContext &c);
 
+// The company banks are kept by those who enter payments from them: a super user, a CRM ADMIN
+// or a holder of create_payment (the sign-in files of the route's "data"); anyone else gets 403
+// and nothing changes.
 // DELETE /crm/company-banks/{id}/: a bank that entries use is hidden from the list (is_active
 // false) rather than deleted; one no entry uses is removed.
 stub::Response removeBank(const ViewContext &c);
+// POST /crm/company-banks/ (a new bank, the route's "defaults") and PATCH .../{id}/ (the body
+// merged in).
+stub::Response saveBank(const ViewContext &c);
 
 } // namespace norvane::devserver::bank_book

@@ -3,6 +3,7 @@
 #include "payment_views.h"
 
 #include <QDateTime>
+#include <QJsonArray>
 #include <QTimeZone>
 
 namespace norvane::devserver::deal_rights {
@@ -84,7 +85,49 @@ stub::Response decide(const ViewContext &c, const QStringList &rights, const QSt
     return (*storeView(QStringLiteral("update")))(decided);
 }
 
+// Whether an allocation the sale form sends (a holding's allocation_id, batch id * 100 + its
+// place + 1, or a stock batch's id from the stock desk) is one the signed-in person holds.
+bool holdsAllocation(const ViewContext &c, const QJsonValue &sent)
+{
+    bool ok = sent.isDouble();
+    const qint64 allocation = ok ? sent.toInteger() : sent.toString().toLongLong(&ok);
+    const QJsonValue me = signedInId(c);
+    if (!ok || allocation <= 0 || !me.isDouble())
+        return false;
+    const auto heldBy = [&](qint64 batchId, qsizetype place) {
+        const std::optional<QJsonObject> batch = c.store.find(QStringLiteral("stock_batches"), batchId);
+        if (!batch)
+            return false;
+        const QJsonArray users = batch->value(QLatin1String("users")).toArray();
+        for (qsizetype i = 0; i < users.size(); ++i)
+            if ((place < 0 || i == place) &&
+                users.at(i).toObject().value(QLatin1String("user_id")).toInteger() == me.toInteger())
+                return true;
+        return false;
+    };
+    return heldBy(allocation / 100, allocation % 100 - 1) || heldBy(allocation, -1);
+}
+
 } // namespace
+
+stub::Response guarded(const ViewContext &c)
+{
+    const QString right = c.extra.value(QLatin1String("crm_right")).toString();
+    const StoreView *then = storeView(c.extra.value(QLatin1String("then")).toString());
+    if (right.isEmpty() || !then)
+        return answer(500, QStringLiteral("A guarded route names its right and its view."));
+    if (!payments::holdsCrmRight(c, {right}))
+        return notPermitted();
+    return (*then)(c);
+}
+
+stub::Response saleCreate(const ViewContext &c)
+{
+    if (!payments::holdsCrmRight(c, {}) &&
+        !holdsAllocation(c, c.request.json().toObject().value(QLatin1String("allocation"))))
+        return answer(403, QStringLiteral("You can only sell from your own stock allocation."));
+    return (*storeView(QStringLiteral("create")))(c);
+}
 
 bool mayDelete(const ViewContext &c)
 {

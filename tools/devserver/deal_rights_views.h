@@ -26,6 +26,16 @@ stub::Response restore(const ViewContext &c);
 // removes for good a record that is in the recycle bin; any other is refused with 400.
 stub::Response purge(const ViewContext &c);
 
+// A CRM write behind the right the application's screen checks ("extra": {"crm_right": code,
+// "then": the view that writes}): a super user, a CRM ADMIN or a holder of the code (the
+// sign-in files of the route's "data") gets the view's answer, anyone else 403 before it runs.
+stub::Response guarded(const ViewContext &c);
+
+// POST share-sales/: a new sale (the generic create) from a stock allocation the seller holds
+// (the body's "allocation"); a super user or a CRM ADMIN records any. Anyone else gets 403 and
+// nothing changes.
+stub::Response saleCreate(const ViewContext &c);
+
 // Whether the signed-in person may move a sale or purchase into the recycle bin.
 bool mayDelete(const ViewContext &c);
 

@@ -397,11 +397,34 @@ stub::Response assistantAsk(const ViewContext &c)
                                 QJsonObject{{"reply", reply}, {"conversation_id", QJsonValue()}});
 }
 
+namespace {
+
+// A follow-up as the lead's follow-up sheet reads it: its writer named by the people table's
+// name under "username" too, where the sheet looks for it.
+QJsonObject shownFollowUp(const RecordStore &store, QJsonObject f)
+{
+    const QJsonValue by = f.value(QLatin1String("created_by"));
+    if (by.isObject()) {
+        QJsonObject who = by.toObject();
+        const QString login = who.value(QLatin1String("username")).toString();
+        QString name = fullNameOf(store, login);
+        if (name == login && !who.value(QLatin1String("full_name")).toString().isEmpty())
+            name = who.value(QLatin1String("full_name")).toString();
+        who.insert(QStringLiteral("full_name"), name);
+        who.insert(QStringLiteral("username"), name);
+        f.insert(QStringLiteral("created_by"), who);
+    }
+    return f;
+}
+
+} // namespace
+
 stub::Response addFollowUp(const ViewContext &c)
 {
     const qint64 id = c.ids.value(0);
     const std::optional<QJsonObject> lead = c.store.find(kLeads, id);
-    if (!lead)
+    // A follow-up is logged on a lead the person sees (lead_scope.h).
+    if (!lead || !lead_scope::sees(lead_scope::holdersSeenBy(c.store, c.creator), *lead))
         return refused(404, QStringLiteral("Lead not found"));
     const QJsonObject body = c.request.json().toObject();
     const QString note = body.value(QLatin1String("note")).toString().trimmed();
@@ -424,7 +447,7 @@ stub::Response addFollowUp(const ViewContext &c)
     followups.prepend(entry);
     c.store.update(kLeads, id,
                    {{"followups", followups}, {"last_note", note}, {"next_follow_up", date}});
-    return stub::Response::json(201, entry);
+    return stub::Response::json(201, shownFollowUp(c.store, entry));
 }
 
 stub::Response followUpsOf(const ViewContext &c)
@@ -439,7 +462,7 @@ stub::Response followUpsOf(const ViewContext &c)
         QJsonObject f = v.toObject();
         if (!f.contains(QLatin1String("id")))
             f.insert(QStringLiteral("id"), id * 1000 + (++n));
-        rows.append(f);
+        rows.append(shownFollowUp(c.store, f));
     }
     return stub::Response::json(200, rows);
 }

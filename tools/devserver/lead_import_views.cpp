@@ -40,6 +40,9 @@ QJsonObject skipped(int row, const QString &name, const QString &phone, const QS
 
 stub::Response importExcel(const ViewContext &c)
 {
+    if (!leads::editsLeads(c))
+        return stub::Response::json(403, QJsonObject{{QStringLiteral("detail"),
+                                                      QStringLiteral("You do not have permission to perform this action.")}});
     // leads/campaigns/{id}/import-excel/: the rows join that campaign's pool, unassigned.
     std::optional<QJsonObject> campaign;
     if (!c.ids.isEmpty()) {

@@ -92,10 +92,11 @@ std::optional<QPair<QString, QString>> stepOf(const QJsonObject &body)
 
 } // namespace
 
-// Whether the signed-in person holds the LMS leads edit right: a super user does; an LMS person
+// Whether the signed-in person holds one of the LMS codes: a super user does; an LMS person
 // holds the LMS codes of their sign-in file (the route's "data"), or, when it names none, the
-// defaults of their LMS role, every one of which includes it; anyone else does not.
-bool editsLeads(const ViewContext &c)
+// defaults of their LMS role, every one of which includes the leads edit right and the WhatsApp
+// inbox; anyone else does not.
+bool holdsLmsRight(const ViewContext &c, const QStringList &codes)
 {
     for (const QJsonValue &v : c.store.all(QStringLiteral("people"))) {
         const QJsonObject p = v.toObject();
@@ -112,17 +113,59 @@ bool editsLeads(const ViewContext &c)
         bool anyLms = false;
         for (const QJsonValue &code : granted)
             anyLms = anyLms || code.toString().startsWith(QLatin1String("lms_"));
-        return !anyLms || granted.contains(QJsonValue(QStringLiteral("lms_leads_edit")));
+        if (!anyLms)
+            return true;
+        for (const QString &code : codes)
+            if (granted.contains(QJsonValue(code)))
+                return true;
+        return false;
     }
     return false;
 }
 
+bool editsLeads(const ViewContext &c)
+{
+    return holdsLmsRight(c, {QStringLiteral("lms_leads_edit")});
+}
+
+stub::Response guarded(const ViewContext &c)
+{
+    QStringList codes;
+    for (const QJsonValue &v : c.extra.value(QLatin1String("lms_right")).toArray())
+        codes << v.toString();
+    const StoreView *then = storeView(c.extra.value(QLatin1String("then")).toString());
+    if (codes.isEmpty() || !then)
+        return error(500, QStringLiteral("A guarded route names its right and its view."));
+    if (!holdsLmsRight(c, codes))
+        return stub::Response::json(403, QJsonObject{{QStringLiteral("detail"),
+                                                      QStringLiteral("You do not have permission to perform this action.")}});
+    return (*then)(c);
+}
+
+namespace {
+
+// The refusal of a write on the lead a path names, in the server's order: 403 without the LMS
+// leads edit right (when the write needs it), 404 for a lead that is not there or that the
+// person does not see (lead_scope.h).
+std::optional<stub::Response> refusal(const ViewContext &c, bool needsRight = true)
+{
+    if (needsRight && !editsLeads(c))
+        return stub::Response::json(403, QJsonObject{{QStringLiteral("detail"),
+                                                      QStringLiteral("You do not have permission to perform this action.")}});
+    const std::optional<QJsonObject> lead = c.store.find(kLeads, leadOf(c));
+    if (!lead || !lead_scope::sees(lead_scope::holdersSeenBy(c.store, c.creator), *lead))
+        return notFound();
+    return std::nullopt;
+}
+
+} // namespace
+
 stub::Response update(const ViewContext &c)
 {
+    if (const auto refused = refusal(c))
+        return *refused;
     const qint64 id = leadOf(c);
     const std::optional<QJsonObject> before = c.store.find(kLeads, id);
-    if (!before)
-        return notFound();
     QJsonObject body = c.request.json().toObject();
     if (!namePeople(c.store, &body))
         return error(400, QStringLiteral("No such person"));
@@ -136,6 +179,8 @@ stub::Response update(const ViewContext &c)
 
 stub::Response seen(const ViewContext &c)
 {
+    if (const auto refused = refusal(c, false))
+        return *refused;
     if (!c.store.update(kLeads, leadOf(c), QJsonObject{{QStringLiteral("is_new"), false}}))
         return notFound();
     return stub::Response::json(200, QJsonObject{});
@@ -143,6 +188,8 @@ stub::Response seen(const ViewContext &c)
 
 stub::Response lost(const ViewContext &c)
 {
+    if (const auto refused = refusal(c))
+        return *refused;
     const qint64 id = leadOf(c);
     if (!c.store.find(kLeads, id))
         return notFound();
@@ -167,6 +214,8 @@ stub::Response lost(const ViewContext &c)
 
 stub::Response prospect(const ViewContext &c)
 {
+    if (const auto refused = refusal(c))
+        return *refused;
     const qint64 id = leadOf(c);
     if (!c.store.find(kLeads, id))
         return notFound();
@@ -185,6 +234,8 @@ stub::Response prospect(const ViewContext &c)
 
 stub::Response restore(const ViewContext &c)
 {
+    if (const auto refused = refusal(c))
+        return *refused;
     const qint64 id = leadOf(c);
     const std::optional<QJsonObject> lead = c.store.find(kLeads, id);
     if (!lead)
@@ -205,6 +256,8 @@ stub::Response restore(const ViewContext &c)
 
 stub::Response addNote(const ViewContext &c)
 {
+    if (const auto refused = refusal(c))
+        return *refused;
     const qint64 id = leadOf(c);
     if (!c.store.find(kLeads, id))
         return notFound();
@@ -244,6 +297,8 @@ stub::Response claim(const ViewContext &c)
 
 stub::Response primaryPhone(const ViewContext &c)
 {
+    if (const auto refused = refusal(c))
+        return *refused;
     const qint64 id = leadOf(c);
     const std::optional<QJsonObject> lead = c.store.find(kLeads, id);
     if (!lead)
@@ -260,6 +315,8 @@ stub::Response primaryPhone(const ViewContext &c)
 
 stub::Response contactOutcome(const ViewContext &c)
 {
+    if (const auto refused = refusal(c))
+        return *refused;
     const qint64 id = leadOf(c);
     const std::optional<QJsonObject> lead = c.store.find(kLeads, id);
     if (!lead)
@@ -301,15 +358,23 @@ stub::Response contactOutcome(const ViewContext &c)
 
 stub::Response bulkLabel(const ViewContext &c)
 {
+    if (!editsLeads(c))
+        return stub::Response::json(403, QJsonObject{{QStringLiteral("detail"),
+                                                      QStringLiteral("You do not have permission to perform this action.")}});
     const QJsonObject body = c.request.json().toObject();
     const QJsonArray ids = body.value(QLatin1String("lead_ids")).toArray();
     if (ids.isEmpty())
         return error(400, QStringLiteral("Pick the leads to label"));
     int updated = 0;
-    for (const QJsonValue &id : ids)
+    const std::optional<QSet<QString>> seen = lead_scope::holdersSeenBy(c.store, c.creator);
+    for (const QJsonValue &id : ids) {
+        const std::optional<QJsonObject> lead = c.store.find(kLeads, id.toInteger());
+        if (!lead || !lead_scope::sees(seen, *lead))
+            continue;
         updated += c.store.update(kLeads, id.toInteger(),
                                   QJsonObject{{QStringLiteral("label_color"), body.value(QLatin1String("label_color"))}})
                        .has_value();
+    }
     return stub::Response::json(200, QJsonObject{{QStringLiteral("ok"), true}, {QStringLiteral("updated"), updated}});
 }
 
@@ -376,6 +441,9 @@ stub::Response list(const ViewContext &c)
 
 stub::Response create(const ViewContext &c)
 {
+    if (!editsLeads(c))
+        return stub::Response::json(403, QJsonObject{{QStringLiteral("detail"),
+                                                      QStringLiteral("You do not have permission to perform this action.")}});
     QJsonObject body = c.request.json().toObject();
     if (!namePeople(c.store, &body))
         return error(400, QStringLiteral("No such person"));

@@ -1,7 +1,10 @@
 #pragma once
 
 // The lead records' own writes (data/leads.json, collection "leads"): an edit, seen, the
-// status steps (lost, prospect, restore), notes, a claim and the primary number. Each changes
+// status steps (lost, prospect, restore), notes, a claim and the primary number. The edit, the
+// status steps, notes, the primary number, a contact outcome and a bulk label need the LMS leads
+// edit right (else 403) and a lead the person sees (lead_scope.h; else 404, and a bulk label
+// passes over the others); seen needs only the lead. Each changes
 // the record, so the lists, the lost leads and the timeline show it afterwards; status steps
 // and notes add an event to the lead's timeline ("leads_events").
 
@@ -16,6 +19,11 @@ namespace norvane::devserver::leads {
 // file, the route's "data"; an LMS person whose file names no LMS code holds their role's
 // defaults, which include it; a super user holds it).
 bool editsLeads(const ViewContext &c);
+// The same for any LMS codes (a module's view and edit codes, say).
+bool holdsLmsRight(const ViewContext &c, const QStringList &codes);
+// An LMS write behind the right its screen checks ("extra": {"lms_right": [codes], "then": the
+// view that writes}): a holder of one of the codes gets the view's answer, anyone else 403.
+stub::Response guarded(const ViewContext &c);
 
 // An active LMS person of the people table: their LMS role and team leader (a person id).
 struct TeamMember
@@ -35,7 +43,9 @@ stub::Response list(const ViewContext &c);
 // assigned_user_id_write names, else by its creator, under the team leader the body names,
 // else the holder's.
 stub::Response create(const ViewContext &c);
-stub::Response update(const ViewContext &c);      // PATCH leads/{id}/: the body's fields
+// PATCH leads/{id}/: the body's fields, for a holder of the LMS leads edit right (else 403) who
+// sees the lead (its holder, their team leader, or whoever sees every lead; else 404).
+stub::Response update(const ViewContext &c);
 stub::Response seen(const ViewContext &c);        // POST leads/{id}/seen/
 // POST leads/{id}/send-email/ {to_email, subject, message}: sent for a lead the person sees
 // (lead_scope.h), else 404; 400 without an address or a subject.

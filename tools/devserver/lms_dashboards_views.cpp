@@ -617,7 +617,13 @@ stub::Response targetSave(const ViewContext &c)
 
 stub::Response targetDelete(const ViewContext &c)
 {
-    if (c.ids.isEmpty() || !c.store.remove(kTargets, c.ids.first()))
+    // Only a target of someone under the caller, as a save; anyone else's is not there for them.
+    const std::optional<QJsonObject> target = c.ids.isEmpty() ? std::nullopt : c.store.find(kTargets, c.ids.first());
+    bool under = false;
+    if (target)
+        for (const QJsonObject &p : assigneesOf(c))
+            under = under || p.value(QLatin1String("id")).toInteger() == target->value(QLatin1String("assignee")).toInteger();
+    if (!under || !c.store.remove(kTargets, c.ids.first()))
         return notFound();
     return stub::Response::json(204, QJsonValue());
 }

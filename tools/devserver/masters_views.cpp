@@ -1,5 +1,6 @@
 #include "masters_views.h"
 
+#include "payment_views.h"
 #include "record_store.h"
 
 #include <QDateTime>
@@ -15,6 +16,23 @@ const QString kVendors = QStringLiteral("master_vendors");
 stub::Response refused(int status, const QString &detail)
 {
     return stub::Response::json(status, QJsonObject{{QStringLiteral("detail"), detail}});
+}
+
+stub::Response notPermitted()
+{
+    return refused(403, QStringLiteral("You do not have permission to perform this action."));
+}
+
+// The vendor master is kept from the CRM administration: a super user or a CRM ADMIN.
+bool keepsVendors(const ViewContext &c)
+{
+    return payments::holdsCrmRight(c, {});
+}
+
+// The product master is kept by the holders of manage_products (and every CRM administrator).
+bool keepsProducts(const ViewContext &c)
+{
+    return payments::holdsCrmRight(c, {QStringLiteral("manage_products")});
 }
 
 std::optional<QJsonObject> byId(const RecordStore &store, const QString &collection,
@@ -91,6 +109,8 @@ stub::Response vendorList(const ViewContext &c)
 
 stub::Response vendorCreate(const ViewContext &c)
 {
+    if (!keepsVendors(c))
+        return notPermitted();
     const QJsonValue sent = c.request.json();
     if (!sent.isObject())
         return refused(400, QStringLiteral("A JSON object is needed."));
@@ -112,6 +132,8 @@ stub::Response vendorCreate(const ViewContext &c)
 
 stub::Response vendorUpdate(const ViewContext &c)
 {
+    if (!keepsVendors(c))
+        return notPermitted();
     if (c.ids.isEmpty() || !c.store.find(kVendors, c.ids.first()))
         return refused(404, QStringLiteral("Not found."));
     const qint64 id = c.ids.first();
@@ -137,8 +159,17 @@ stub::Response vendorUpdate(const ViewContext &c)
     return stub::Response::json(200, *c.store.update(kVendors, id, changes));
 }
 
+stub::Response vendorDelete(const ViewContext &c)
+{
+    if (!keepsVendors(c))
+        return notPermitted();
+    return (*storeView(QStringLiteral("delete")))(c);
+}
+
 stub::Response productCreate(const ViewContext &c)
 {
+    if (!keepsProducts(c))
+        return notPermitted();
     const QJsonObject sent = c.request.json().toObject();
     QJsonObject errors;
     for (const char *key : {"isin_no", "short_name", "long_name"})
@@ -158,6 +189,29 @@ stub::Response productCreate(const ViewContext &c)
     made = *c.store.update(QStringLiteral("master_products"), id,
                            {{QStringLiteral("product_code"),
                              QStringLiteral("PRD-%1").arg(id, 3, 10, QLatin1Char('0'))}});
+    return stub::Response::json(201, made);
+}
+
+stub::Response productUpdate(const ViewContext &c)
+{
+    if (!keepsProducts(c))
+        return notPermitted();
+    return (*storeView(QStringLiteral("update")))(c);
+}
+
+stub::Response shareEntityCreate(const ViewContext &c)
+{
+    const QString name = c.request.json().toObject().value(QLatin1String("name")).toString().trimmed();
+    const auto refuse = [](const QString &message) {
+        return stub::Response::json(400, QJsonObject{{QStringLiteral("error"), message}});
+    };
+    if (name.isEmpty())
+        return refuse(QStringLiteral("Entity name is required"));
+    for (const QJsonValue &v : c.store.all(c.collection))
+        if (v.toObject().value(QLatin1String("name")).toString().compare(name, Qt::CaseInsensitive) == 0)
+            return refuse(QStringLiteral("An entity with this name already exists"));
+    const QJsonObject made = c.store.create(c.collection, QJsonObject{{QStringLiteral("name"), name}},
+                                            c.request.header("Idempotency-Key"));
     return stub::Response::json(201, made);
 }
 

@@ -6,6 +6,9 @@
 // follow its ids: "sales_person_name", "rm_name" and the nested "ba" come from the look-up
 // records on every write; a multipart PATCH stores the file's path under its part's name.
 // New vendors and products get their codes ("VND-0<id>", "PRD-0<id>") and the time made.
+// Vendors are created, changed and removed by a super user or a CRM ADMIN, products by them and
+// the holders of manage_products (the sign-in files of the route's "data"); anyone else gets 403
+// and nothing changes.
 
 #include "store_views.h"
 
@@ -19,7 +22,12 @@ stub::Response relationshipManagers(const ViewContext &c);
 stub::Response salesPersons(const ViewContext &c);
 stub::Response vendorCreate(const ViewContext &c);
 stub::Response vendorUpdate(const ViewContext &c);
+stub::Response vendorDelete(const ViewContext &c);
 stub::Response productCreate(const ViewContext &c);
+stub::Response productUpdate(const ViewContext &c); // PUT crm/products/{id}/: the body merged in
+// POST crm/share-entities/ {name}: a new buying entity, listed by crm/share-entities/ and named
+// on the purchases that buy for it ("entity_name"); a name already there (case aside) is 400.
+stub::Response shareEntityCreate(const ViewContext &c);
 stub::Response branches(const ViewContext &c);
 stub::Response ifsc(const ViewContext &c);
 

@@ -236,8 +236,9 @@ Impact impactOf(const ViewContext &c, const QJsonObject &payment)
 } // namespace
 
 // The CRM rights of the signed-in person: a super user and the CRM role ADMIN (the
-// people table) hold every CRM right; anyone else holds the codes of their sign-in's
-// permissions (the route's data file named by their username).
+// people table) hold every CRM right; anyone else holds the permissions of the role they
+// switched to, else the codes of their sign-in's permissions (the route's data file named by
+// their username).
 bool holdsCrmRight(const ViewContext &c, const QStringList &codes)
 {
     if (c.creator.isEmpty())
@@ -256,6 +257,14 @@ bool holdsCrmRight(const ViewContext &c, const QStringList &codes)
                      .toString()
                      .compare(QLatin1String("ADMIN"), Qt::CaseInsensitive) == 0))
             return true;
+        // A role switched to brings its own permissions.
+        if (p.value(QLatin1String("active_crm_permissions")).isArray()) {
+            const QJsonArray active = p.value(QLatin1String("active_crm_permissions")).toArray();
+            for (const QString &code : codes)
+                if (active.contains(code))
+                    return true;
+            return false;
+        }
     }
     const QJsonArray granted = c.data ? c.data->value(c.creator)
                                             .toObject()

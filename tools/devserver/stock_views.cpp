@@ -1,5 +1,7 @@
 #include "stock_views.h"
 
+#include "payment_views.h"
+
 #include <QJsonArray>
 #include <cmath>
 
@@ -142,6 +144,18 @@ stub::Response move(const ViewContext &c)
     const QJsonObject body = c.request.json().toObject();
     const QString kind = c.extra.value(QLatin1String("move")).toString();
     const QString scope = QStringLiteral("stock_") + kind;
+    // Allocating needs manage_all_stock; without it a person moves only their own stock.
+    if (!payments::holdsCrmRight(c, {QStringLiteral("manage_all_stock")})) {
+        qint64 me = 0;
+        for (const QJsonValue &v : c.store.all(QStringLiteral("people")))
+            if (v.toObject().value(QLatin1String("username")).toString() == c.creator)
+                me = v.toObject().value(QLatin1String("id")).toInteger();
+        const QJsonValue owner = body.value(QLatin1String(kind == QLatin1String("transfer") ? "from_user" : "user_id"));
+        if (kind == QLatin1String("allocate") || me == 0 || !owner.isDouble() || owner.toInteger() != me)
+            return stub::Response::json(
+                403, QJsonObject{{QStringLiteral("error"), QStringLiteral("You do not have permission to perform this action.")},
+                                 {QStringLiteral("detail"), QStringLiteral("You do not have permission to perform this action.")}});
+    }
     const stub::Response done = stub::Response::json(
         c.status, QJsonObject{{QStringLiteral("message"), QStringLiteral("Stock updated")}});
     // A move sent again with its key is answered as it was, not made twice.

@@ -24,7 +24,9 @@ stub::Response allocations(const ViewContext &c);
 stub::Response saleBatches(const ViewContext &c);
 // POST stock/allocate/ {batch, user, quantity, rate}, stock-transfer/ {batch, from_user,
 // to_user, quantity, rate}, stock-return/ {batch, user_id, quantity}; "extra" {"move":
-// "allocate" | "transfer" | "return"}.
+// "allocate" | "transfer" | "return"}. Allocating needs manage_all_stock (a super user and a CRM
+// ADMIN hold it; the sign-in files of the route's "data"); without it a person transfers or
+// returns only their own stock; else 403.
 stub::Response move(const ViewContext &c);
 
 } // namespace norvane::devserver::stock

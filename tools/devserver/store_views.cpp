@@ -3,6 +3,7 @@
 #include "media_placeholder.h"
 
 #include "deal_reports_views.h"
+#include "active_role_views.h"
 #include "deal_rights_views.h"
 #include "employees_views.h"
 #include "employees_b_views.h"
@@ -1668,6 +1669,9 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("deleted_sales"), deletedSales},
         {QStringLiteral("sale_delete"), deleteSale},
         {QStringLiteral("sale_decide"), deal_rights::saleDecide},
+        {QStringLiteral("sale_create"), deal_rights::saleCreate},
+        {QStringLiteral("crm_guarded"), deal_rights::guarded},
+        {QStringLiteral("lms_guarded"), leads::guarded},
         {QStringLiteral("purchase_decide"), deal_rights::purchaseDecide},
         {QStringLiteral("deal_to_bin"), deal_rights::toBin},
         {QStringLiteral("deal_restore"), deal_rights::restore},
@@ -2019,12 +2023,17 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("bank_book"), bank_book::book},
         {QStringLiteral("bank_book_parties"), bank_book::parties},
         {QStringLiteral("company_bank_remove"), bank_book::removeBank},
+        {QStringLiteral("company_bank_save"), bank_book::saveBank},
+        {QStringLiteral("set_active_role"), active_role::setActiveRole},
         {QStringLiteral("masters_vendor_list"), masters::vendorList},
         {QStringLiteral("masters_rms"), masters::relationshipManagers},
         {QStringLiteral("masters_sales_persons"), masters::salesPersons},
         {QStringLiteral("masters_vendor_create"), masters::vendorCreate},
         {QStringLiteral("masters_vendor_update"), masters::vendorUpdate},
+        {QStringLiteral("masters_vendor_delete"), masters::vendorDelete},
         {QStringLiteral("masters_product_create"), masters::productCreate},
+        {QStringLiteral("masters_product_update"), masters::productUpdate},
+        {QStringLiteral("share_entity_create"), masters::shareEntityCreate},
         {QStringLiteral("masters_branches"), masters::branches},
         {QStringLiteral("masters_ifsc"), masters::ifsc},
         {QStringLiteral("my_payslips"), payroll::myPayslips},

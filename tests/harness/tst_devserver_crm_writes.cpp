@@ -1,0 +1,513 @@
+#include "harness/devserver_process.h"
+#include "support/norvane_test.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <memory>
+
+using namespace devserver_test;
+
+namespace {
+
+const QString kCrmWritesFixtures = QStringLiteral(NORVANE_DEVSERVER_FIXTURES);
+
+QStringList crmWritesLogins()
+{
+    QStringList out;
+    for (const QJsonObject &p : peopleTable(kCrmWritesFixtures))
+        out << p.value("username").toString();
+    return out;
+}
+
+} // namespace
+
+// The CRM and LMS writes check the right and the owner the server checks (the masters, the
+// company banks, the payment, settlement, purchase and stock desks, a lead's writes, a new sale,
+// targets and the active CRM role), and the people they name read as names where the screens
+// show them.
+class TstDevServerCrmWrites : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<DevServer> m_server;
+    QNetworkAccessManager m_nam;
+
+    Answer ask(const QByteArray &user, const QByteArray &method, const QString &path,
+               const QJsonObject &body = {})
+    {
+        return call(m_nam, *m_server, user, method, path, body);
+    }
+
+    QJsonDocument read(const QByteArray &user, const QString &path)
+    {
+        return getJson(m_nam, *m_server, user, path);
+    }
+
+    QJsonObject records()
+    {
+        return read("root.admin", QStringLiteral("/__devserver/records"))
+            .object()
+            .value("collections")
+            .toObject();
+    }
+
+    bool crmMenuHasVendors(const QByteArray &user)
+    {
+        return ask(user, "GET", QStringLiteral("/api/auth/menu/?portal=CRM"))
+            .body.contains("\"/vendors\"");
+    }
+
+private slots:
+    void init() { startAfresh(m_server); }
+
+    // Who keeps the vendor and product masters and the company banks: anyone else is refused
+    // and nothing changes; those who hold the right write.
+    void mastersAndBanksAreKeptByTheirHolders_data()
+    {
+        QTest::addColumn<QByteArray>("user");
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QJsonObject>("body");
+        QTest::addColumn<int>("status");
+        const QJsonObject vendor{{"party_name", "Gulmohar Traders"}};
+        const QJsonObject product{
+            {"isin_no", "INE0ZZZ01099"}, {"short_name", "ZED"}, {"long_name", "Zed Ltd"}};
+        const QJsonObject bank{{"bank_name", "Axis Bank"}, {"account_number", "9182"}};
+        for (const QByteArray &user :
+             {QByteArray("crm.multi"), QByteArray("lms.officer"), QByteArray("hrms.user")}) {
+            QTest::addRow("vendor create, %s", user.constData())
+                << user << QByteArray("POST") << "/api/crm/crm-vendors/" << vendor << 403;
+            QTest::addRow("product create, %s", user.constData())
+                << user << QByteArray("POST") << "/api/crm/products/" << product << 403;
+            QTest::addRow("bank create, %s", user.constData())
+                << user << QByteArray("POST") << "/api/crm/company-banks/" << bank << 403;
+        }
+        QTest::newRow("vendor edit, crm.multi") << QByteArray("crm.multi") << QByteArray("PATCH")
+                                                << "/api/crm/crm-vendors/21/" << vendor << 403;
+        QTest::newRow("vendor delete, crm.multi")
+            << QByteArray("crm.multi") << QByteArray("DELETE") << "/api/crm/crm-vendors/21/"
+            << QJsonObject() << 403;
+        QTest::newRow("product edit, crm.multi") << QByteArray("crm.multi") << QByteArray("PUT")
+                                                 << "/api/crm/products/11/" << product << 403;
+        QTest::newRow("bank edit, crm.multi") << QByteArray("crm.multi") << QByteArray("PATCH")
+                                              << "/api/crm/company-banks/1/" << bank << 403;
+        QTest::newRow("bank remove, lms.officer")
+            << QByteArray("lms.officer") << QByteArray("DELETE") << "/api/crm/company-banks/1/"
+            << QJsonObject() << 403;
+        QTest::newRow("vendor create, crm.admin") << QByteArray("crm.admin") << QByteArray("POST")
+                                                  << "/api/crm/crm-vendors/" << vendor << 201;
+        QTest::newRow("vendor edit, root.admin") << QByteArray("root.admin") << QByteArray("PATCH")
+                                                 << "/api/crm/crm-vendors/21/" << vendor << 200;
+        QTest::newRow("product create, crm.admin") << QByteArray("crm.admin") << QByteArray("POST")
+                                                   << "/api/crm/products/" << product << 201;
+        QTest::newRow("product edit, root.admin") << QByteArray("root.admin") << QByteArray("PUT")
+                                                  << "/api/crm/products/11/" << product << 200;
+        QTest::newRow("bank create, crm.admin") << QByteArray("crm.admin") << QByteArray("POST")
+                                                << "/api/crm/company-banks/" << bank << 201;
+    }
+
+    void mastersAndBanksAreKeptByTheirHolders()
+    {
+        QFETCH(QByteArray, user);
+        QFETCH(QByteArray, method);
+        QFETCH(QString, path);
+        QFETCH(QJsonObject, body);
+        QFETCH(int, status);
+        const QJsonObject before = records();
+        const Answer a = ask(user, method, path, body);
+        QVERIFY2(a.status == status, a.body.constData());
+        if (status == 403) {
+            QCOMPARE(records(), before);
+            // The bank sheet shows the server's "error" text.
+            QVERIFY(!QJsonDocument::fromJson(a.body).object().value("detail").toString().isEmpty());
+        } else {
+            QVERIFY(records() != before);
+        }
+    }
+
+    // The payment, settlement, purchase and stock desks' writes: refused for someone without the
+    // desk's right (crm.multi holds none of them) with nothing changed; a CRM ADMIN gets past it.
+    void deskWritesNeedTheDesksRight_data()
+    {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QJsonObject>("body");
+        QTest::newRow("payment entry (create_payment)")
+            << QByteArray("POST") << "/api/crm/payments/create/" << QJsonObject();
+        QTest::newRow("payment reversal (reverse_payment)")
+            << QByteArray("POST") << "/api/crm/payments/471/reverse/"
+            << QJsonObject{{"reason", "Paid twice by mistake"}};
+        for (const char *path : {"/api/crm/stamp/settle/", "/api/crm/stamp/bulk-settle/",
+                                 "/api/crm/tds/settle/", "/api/crm/tds/client-settle/"})
+            QTest::addRow("%s (settle_stamp_duty)", path)
+                << QByteArray("POST") << path << QJsonObject();
+        QTest::newRow("purchase charges (edit_pending_buy_charges)")
+            << QByteArray("PATCH") << "/api/crm/share-purchases/102/edit-charges/"
+            << QJsonObject{{"stamp_duty_amount", 1}};
+        QTest::newRow("purchase reversal (reverse_deal)")
+            << QByteArray("POST") << "/api/crm/share-purchases/101/reverse/"
+            << QJsonObject{{"reason", "Entered twice"}};
+        QTest::newRow("stock allocation (manage_all_stock)")
+            << QByteArray("POST") << "/api/crm/stock/allocate/"
+            << QJsonObject{{"batch", 7}, {"user", 4}, {"quantity", 1}};
+    }
+
+    void deskWritesNeedTheDesksRight()
+    {
+        QFETCH(QByteArray, method);
+        QFETCH(QString, path);
+        QFETCH(QJsonObject, body);
+        const QJsonObject before = records();
+        QCOMPARE(ask("crm.multi", method, path, body).status, 403);
+        QCOMPARE(ask("lms.officer", method, path, body).status, 403);
+        QCOMPARE(records(), before);
+        QVERIFY(ask("crm.admin", method, path, body).status != 403);
+    }
+
+    // Without the stock right a person moves their own stock only.
+    void stockMovesKeepToOwnStockWithoutTheRight()
+    {
+        const QJsonObject before = records();
+        QCOMPARE(ask("crm.multi", "POST", "/api/crm/stock-return/",
+                     {{"batch", 7}, {"user_id", 1}, {"quantity", 1}})
+                     .status,
+                 403);
+        QCOMPARE(ask("crm.multi", "POST", "/api/crm/stock-transfer/",
+                     {{"batch", 7}, {"from_user", 1}, {"to_user", 4}, {"quantity", 1}})
+                     .status,
+                 403);
+        QCOMPARE(records(), before);
+        QCOMPARE(ask("crm.multi", "POST", "/api/crm/stock-return/",
+                     {{"batch", 7}, {"user_id", 4}, {"quantity", 1}})
+                     .status,
+                 200);
+        QCOMPARE(ask("crm.multi", "POST", "/api/crm/stock-transfer/",
+                     {{"batch", 7}, {"from_user", 4}, {"to_user", 1}, {"quantity", 1}})
+                     .status,
+                 200);
+        const QJsonArray batches =
+            read("crm.admin", QStringLiteral("/api/crm/stock/batches/")).array();
+        QJsonObject mine;
+        for (const QJsonValue &u : recordWithId(batches, 7).value("users").toArray())
+            if (u.toObject().value("user_id").toInteger() == 4)
+                mine = u.toObject();
+        QCOMPARE(mine.value("current_stock").toInteger(), 18); // 30 assigned, 10 sold, 2 gone
+    }
+
+    // A lead is edited by a holder of the LMS leads edit right who sees it: its holder or their
+    // team leader; nobody else changes it.
+    void leadEditsNeedTheRightAndTheLead()
+    {
+        const auto remarksOf = [this](qint64 id) {
+            return recordWithId(read("crm.admin", QStringLiteral("/api/leads/?month=ALL")).array(),
+                                id)
+                .value("remarks");
+        };
+        const QJsonValue before = remarksOf(412);
+        const QJsonObject edit{{"remarks", "Called twice"}};
+        QCOMPARE(ask("hrms.user", "PATCH", "/api/leads/412/", edit).status, 403);
+        // exec.meera's lead: lms.officer does not see it, crm.multi leads another team.
+        QCOMPARE(ask("lms.officer", "PATCH", "/api/leads/412/", edit).status, 404);
+        QCOMPARE(ask("crm.multi", "PATCH", "/api/leads/412/", edit).status, 404);
+        const QJsonObject records0 = records();
+        QCOMPARE(ask("hrms.user", "PATCH", "/api/leads/801/", edit).status, 403);
+        QCOMPARE(records(), records0);
+        QCOMPARE(remarksOf(412), before);
+        // exec.meera's team leader, and the holder of his own lead.
+        QCOMPARE(ask("lms.tl", "PATCH", "/api/leads/412/", edit).status, 200);
+        QCOMPARE(ask("lms.officer", "PATCH", "/api/leads/801/", {{"remarks", "Mine"}}).status, 200);
+        const QJsonArray seen = read("lms.tl", QStringLiteral("/api/leads/?month=ALL")).array();
+        QCOMPARE(recordWithId(seen, 412).value("remarks").toString(),
+                 QStringLiteral("Called twice"));
+        QCOMPARE(recordWithId(seen, 801).value("remarks").toString(), QStringLiteral("Mine"));
+    }
+
+    // The lead's other writes: refused without the right (seen needs none) and, for a lead the
+    // person does not see, answered as not there; nothing changes. Its team leader writes.
+    void leadWritesNeedTheRightAndTheLead_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QJsonObject>("body");
+        QTest::addColumn<int>("withoutRight");
+        QTest::addColumn<int>("teamLeader");
+        const QJsonObject step{{"product", "Unlisted Shares"}, {"detail", "Price"}};
+        QTest::newRow("lost") << "/api/leads/412/lost/" << step << 403 << 201;
+        QTest::newRow("prospect") << "/api/leads/412/prospect/" << step << 403 << 201;
+        QTest::newRow("note") << "/api/lead-notes/412/" << QJsonObject{{"note", "Rang"}} << 403
+                              << 201;
+        QTest::newRow("contact outcome") << "/api/leads/412/contact-outcome/"
+                                         << QJsonObject{{"outcome", "NO_ANSWER"}} << 403 << 201;
+        QTest::newRow("seen") << "/api/leads/412/seen/" << QJsonObject() << 404 << 200;
+        QTest::newRow("follow-up")
+            << "/api/lead-followups/412/"
+            << QJsonObject{{"note", "Call"}, {"follow_up_date", "2030-01-02"}} << 404 << 201;
+    }
+
+    void leadWritesNeedTheRightAndTheLead()
+    {
+        QFETCH(QString, path);
+        QFETCH(QJsonObject, body);
+        QFETCH(int, withoutRight);
+        QFETCH(int, teamLeader);
+        const QJsonObject before = records();
+        QCOMPARE(ask("hrms.user", "POST", path, body).status, withoutRight);
+        QCOMPARE(ask("lms.officer", "POST", path, body).status, 404);
+        QCOMPARE(records(), before);
+        QCOMPARE(ask("lms.tl", "POST", path, body).status, teamLeader);
+    }
+
+    // Leads are added and imported by holders of the LMS leads edit right; a target is removed
+    // by a leader of its person, as it is set.
+    void leadsAndTargetsAreKeptByTheirHolders()
+    {
+        const QJsonObject before = records();
+        const QJsonObject lead{{"name", "Farhan Ali"}, {"phone", "9812300077"}};
+        QCOMPARE(ask("hrms.user", "POST", "/api/leads/", lead).status, 403);
+        QCOMPARE(ask("hrms.user", "POST", "/api/leads/import-excel/").status, 403);
+        QCOMPARE(ask("hrms.user", "POST", "/api/leads/campaigns/3/import-excel/").status, 403);
+        // Target 1 is lms.tl's own, target 4 lms.officer's.
+        QCOMPARE(ask("hrms.user", "DELETE", "/api/targets/1/").status, 404);
+        QCOMPARE(ask("lms.officer", "DELETE", "/api/targets/1/").status, 404);
+        QCOMPARE(ask("lms.officer", "DELETE", "/api/targets/4/").status, 404);
+        QCOMPARE(records(), before);
+        QCOMPARE(ask("lms.officer", "POST", "/api/leads/", lead).status, 201);
+        QCOMPARE(ask("lms.tl", "DELETE", "/api/targets/4/").status, 204);
+    }
+
+    // A bulk label needs the right and labels only the leads the person sees.
+    void bulkLabelsKeepToTheLeadsSeen()
+    {
+        const QJsonObject body{{"lead_ids", QJsonArray{801, 412}}, {"label_color", "ORANGE"}};
+        QCOMPARE(ask("hrms.user", "POST", "/api/leads/bulk-label/", body).status, 403);
+        const Answer a = ask("lms.officer", "POST", "/api/leads/bulk-label/", body);
+        QCOMPARE(a.status, 200);
+        QCOMPARE(QJsonDocument::fromJson(a.body).object().value("updated").toInt(), 1);
+        const QJsonArray all = read("crm.admin", QStringLiteral("/api/leads/?month=ALL")).array();
+        QCOMPARE(recordWithId(all, 801).value("label_color").toString(), QStringLiteral("ORANGE"));
+        QCOMPARE(recordWithId(all, 412).value("label_color").toString(), QStringLiteral("GREEN"));
+    }
+
+    // The WhatsApp inbox's writes are for the people of the inbox (the LMS WhatsApp inbox right,
+    // an LMS role's defaults included); anyone else is refused and nothing changes.
+    void inboxWritesNeedTheInboxRight_data()
+    {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QJsonObject>("body");
+        const QJsonObject chat{{"phone", "919876543210"}};
+        QTest::newRow("schedule") << QByteArray("POST") << "/api/whatsapp/scheduled/"
+                                  << QJsonObject{{"phone", "919876543210"},
+                                                 {"message", "Reminder"},
+                                                 {"send_at", "2030-01-02T10:00:00+05:30"}};
+        QTest::newRow("scheduled cancel")
+            << QByteArray("POST") << "/api/whatsapp/scheduled/1/cancel/" << QJsonObject();
+        QTest::newRow("opt-out") << QByteArray("POST") << "/api/whatsapp/opt-out/" << chat;
+        QTest::newRow("bot stop") << QByteArray("POST") << "/api/whatsapp/bot/stop/" << chat;
+        QTest::newRow("convert to lead")
+            << QByteArray("POST") << "/api/whatsapp/convert-to-lead/"
+            << QJsonObject{{"phone", "919876543210"}, {"name", "Zoya"}};
+        QTest::newRow("note") << QByteArray("POST") << "/api/whatsapp/notes/"
+                              << QJsonObject{{"phone", "919876543210"}, {"text", "Called back"}};
+        QTest::newRow("note delete")
+            << QByteArray("DELETE") << "/api/whatsapp/notes/1/" << QJsonObject();
+        QTest::newRow("chat") << QByteArray("PATCH") << "/api/whatsapp/chat/"
+                              << QJsonObject{{"phone", "919876543210"}, {"is_starred", true}};
+    }
+
+    void inboxWritesNeedTheInboxRight()
+    {
+        QFETCH(QByteArray, method);
+        QFETCH(QString, path);
+        QFETCH(QJsonObject, body);
+        const QJsonObject before = records();
+        QCOMPARE(ask("hrms.user", method, path, body).status, 403);
+        QCOMPARE(records(), before);
+        QVERIFY(ask("lms.officer", method, path, body).status != 403);
+    }
+
+    // A sale is made out of the seller's own allocation (its allocation id or, from the stock
+    // desk, the batch); a CRM administrator records any.
+    void salesComeFromTheSellersOwnStock()
+    {
+        const QString sales = QStringLiteral("/api/crm/share-sales/");
+        const auto sale = [](const QJsonValue &allocation) {
+            return QJsonObject{
+                {"product", 1}, {"allocation", allocation}, {"client", "41"}, {"quantity", 2}};
+        };
+        const QJsonObject before = records();
+        // 702 is crm.admin's holding of batch 7; batch 9 holds nobody's stock.
+        QCOMPARE(ask("crm.multi", "POST", sales, sale(702)).status, 403);
+        QCOMPARE(ask("crm.multi", "POST", sales, sale(9)).status, 403);
+        QCOMPARE(ask("crm.multi", "POST", sales, sale(QJsonValue::Null)).status, 403);
+        QCOMPARE(ask("lms.officer", "POST", sales, sale(701)).status, 403);
+        QCOMPARE(ask("hrms.user", "POST", sales, sale(701)).status, 403);
+        QCOMPARE(records(), before);
+
+        const Answer own = ask("crm.multi", "POST", sales, sale(701));
+        QCOMPARE(own.status, 201);
+        const Answer fromDesk = ask("crm.multi", "POST", sales, sale("7"));
+        QCOMPARE(fromDesk.status, 201);
+        QCOMPARE(ask("crm.admin", "POST", sales, sale(QJsonValue::Null)).status, 201);
+        const QJsonArray listed = read("crm.admin", sales).array();
+        for (const Answer &a : {own, fromDesk}) {
+            const qint64 id = QJsonDocument::fromJson(a.body).object().value("id").toInteger();
+            QCOMPARE(recordWithId(listed, id).value("status").toString(),
+                     QStringLiteral("PENDING"));
+        }
+    }
+
+    // The active CRM role is kept by the server: a role switched to is what the menus and the
+    // CRM rights answer by afterwards; a role one does not hold is refused and changes nothing.
+    void theActiveRoleIsTheServers()
+    {
+        const QString vendors = QStringLiteral("/api/crm/crm-vendors/");
+        const QString role = QStringLiteral("/api/auth/set-active-role/");
+        QVERIFY(!crmMenuHasVendors("crm.multi"));
+        QCOMPARE(ask("crm.multi", "POST", vendors, {{"party_name", "Before"}}).status, 403);
+
+        const Answer admin = ask("crm.multi", "POST", role, {{"role_id", 1}});
+        QCOMPARE(admin.status, 200);
+        QCOMPARE(QJsonDocument::fromJson(admin.body).object().value("crm_role").toString(),
+                 QStringLiteral("ADMIN"));
+        QVERIFY(crmMenuHasVendors("crm.multi"));
+        QCOMPARE(ask("crm.multi", "POST", vendors, {{"party_name", "As admin"}}).status, 201);
+        // A new sign-in starts in the role the server holds.
+        const Answer signedIn = ask("crm.multi", "POST", "/api/auth/login/",
+                                    {{"username", "crm.multi"}, {"password", "x"}});
+        QCOMPARE(signedIn.status, 200);
+        QCOMPARE(QJsonDocument::fromJson(signedIn.body)
+                     .object()
+                     .value("user")
+                     .toObject()
+                     .value("crm_role")
+                     .toString(),
+                 QStringLiteral("ADMIN"));
+
+        QCOMPARE(ask("crm.multi", "POST", role, {{"role_id", 2}}).status, 200);
+        QVERIFY(!crmMenuHasVendors("crm.multi"));
+        QCOMPARE(ask("crm.multi", "POST", vendors, {{"party_name", "Manager again"}}).status, 403);
+
+        // Roles not held: refused, the person's role as it was.
+        const QJsonObject before = records();
+        QCOMPARE(ask("lms.officer", "POST", role, {{"role_id", 1}}).status, 403);
+        QCOMPARE(ask("crm.admin", "POST", role, {{"role_id", 2}}).status, 403);
+        QCOMPARE(ask("crm.multi", "POST", role, {{"role_id", 99}}).status, 403);
+        QCOMPARE(records(), before);
+        QVERIFY(crmMenuHasVendors("crm.admin"));
+    }
+
+    // The campaign pool and a lead's follow-up sheet name people by name where they read
+    // "username".
+    void peopleAreNamedWhereTheScreensReadThem()
+    {
+        const QStringList logins = crmWritesLogins();
+        const QJsonArray pool = read("crm.admin", QStringLiteral("/api/leads/campaigns/31/"))
+                                    .object()
+                                    .value("leads")
+                                    .toArray();
+        QVERIFY(!pool.isEmpty());
+        QStringList holders;
+        for (const QJsonValue &v : pool) {
+            const QString holder =
+                v.toObject().value("assigned_to").toObject().value("username").toString();
+            if (!holder.isEmpty())
+                holders << holder;
+        }
+        QVERIFY(holders.contains(QStringLiteral("Rahul Menon")));
+        QVERIFY(holders.contains(QStringLiteral("Priya Nambiar")));
+        for (const QString &h : holders)
+            QVERIFY2(!logins.contains(h), qPrintable(h));
+
+        QCOMPARE(ask("lms.officer", "POST", "/api/lead-followups/801/",
+                     {{"note", "Sent the sheet"}, {"follow_up_date", "2030-01-10"}})
+                     .status,
+                 201);
+        const QJsonArray sheet =
+            read("lms.officer", QStringLiteral("/api/lead-followups/801/")).array();
+        QVERIFY(sheet.size() >= 3);
+        for (const QJsonValue &v : sheet)
+            QCOMPARE(v.toObject().value("created_by").toObject().value("username").toString(),
+                     QStringLiteral("Rahul Menon"));
+        // Lead 802's follow-up named its writer by login alone in the data.
+        const QJsonArray older =
+            read("lms.officer", QStringLiteral("/api/lead-followups/802/")).array();
+        QVERIFY(!older.isEmpty());
+        for (const QJsonValue &v : older)
+            QVERIFY(!logins.contains(
+                v.toObject().value("created_by").toObject().value("username").toString()));
+    }
+
+    // An asset request card names its employee with their e-mail under the name (the app reads
+    // "username" there) and its decider by name, whoever decides.
+    void assetRequestsNameTheirPeople()
+    {
+        const QJsonArray queue =
+            read("hrms.user", QStringLiteral("/api/hrms/asset-requests/queue/")).array();
+        QVERIFY(!queue.isEmpty());
+        for (const QJsonValue &v : queue)
+            QVERIFY2(v.toObject().value("username").toString().contains(u'@'),
+                     qPrintable(v.toObject().value("username").toString()));
+        const QJsonObject hers = recordWithId(queue, 1);
+        QCOMPARE(hers.value("full_name").toString(), QStringLiteral("Meera Iyer"));
+        QCOMPARE(hers.value("username").toString(), QStringLiteral("hrms.user@norvane.test"));
+        const QJsonArray mine = read("hrms.user", QStringLiteral("/api/hrms/asset-requests/"))
+                                    .object()
+                                    .value("requests")
+                                    .toArray();
+        QCOMPARE(recordWithId(mine, 1).value("username").toString(),
+                 QStringLiteral("hrms.user@norvane.test"));
+
+        // root.admin has no employee record: the decision still names him.
+        QCOMPARE(ask("root.admin", "POST", "/api/hrms/asset-requests/2/decide/",
+                     {{"decision", "REJECTED"}, {"remarks", "No stock"}})
+                     .status,
+                 200);
+        const QJsonObject decided = recordWithId(
+            read("hrms.user", QStringLiteral("/api/hrms/asset-requests/queue/?status=ALL")).array(),
+            2);
+        QCOMPARE(decided.value("status").toString(), QStringLiteral("REJECTED"));
+        QCOMPARE(decided.value("approver_name").toString(), QStringLiteral("Root Admin"));
+    }
+
+    // A new purchase names the entity it buys for, as the data's purchases do, and an entity
+    // added from the form is listed and named on its purchases.
+    void newPurchaseNamesItsEntity()
+    {
+        const QString purchases = QStringLiteral("/api/crm/share-purchases/");
+        const Answer made =
+            ask("crm.admin", "POST", purchases,
+                {{"entity", "2"}, {"product", "11"}, {"supplier", "21"}, {"quantity", 5}});
+        QCOMPARE(made.status, 201);
+        const qint64 id = QJsonDocument::fromJson(made.body).object().value("id").toInteger();
+        const QJsonObject row = recordWithId(read("crm.admin", purchases).array(), id);
+        QCOMPARE(row.value("entity_name").toString(), QStringLiteral("Norvane Wealth Pvt Ltd"));
+        QCOMPARE(row.value("supplier_name").toString(), QStringLiteral("Kiran Traders"));
+
+        const Answer entity =
+            ask("crm.admin", "POST", "/api/crm/share-entities/", {{"name", "Norvane Ventures"}});
+        QCOMPARE(entity.status, 201);
+        const qint64 entityId =
+            QJsonDocument::fromJson(entity.body).object().value("id").toInteger();
+        QCOMPARE(recordWithId(read("crm.admin", "/api/crm/share-entities/").array(), entityId)
+                     .value("name")
+                     .toString(),
+                 QStringLiteral("Norvane Ventures"));
+        QCOMPARE(
+            ask("crm.admin", "POST", "/api/crm/share-entities/", {{"name", "norvane ventures"}})
+                .status,
+            400);
+        const Answer second =
+            ask("crm.admin", "POST", purchases,
+                {{"entity", QString::number(entityId)}, {"product", "12"}, {"quantity", 1}});
+        const qint64 secondId =
+            QJsonDocument::fromJson(second.body).object().value("id").toInteger();
+        QCOMPARE(recordWithId(read("crm.admin", purchases).array(), secondId)
+                     .value("entity_name")
+                     .toString(),
+                 QStringLiteral("Norvane Ventures"));
+    }
+};
+
+NORVANE_TEST(TstDevServerCrmWrites)
+#include "tst_devserver_crm_writes.moc"
