@@ -7,6 +7,7 @@
 #include <QCalendarWidget>
 #include <QDialog>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -485,15 +486,20 @@ bool DialogBackdrop::eventFilter(QObject *watched, QEvent *event)
             place();
         return false;
     }
-    // The content of a scroll area in the dialog changed its layout (a field error showed):
-    // a scroll area does not pass that on, so the dialog is placed again.
+    // Content inside the dialog asks for another layout (a text, a font or a size hint changed,
+    // a part showed, a look-up filled it in, a field error showed in a scroll area, which passes
+    // nothing on): its layouts are brought up to date from there up to the dialog, and the
+    // dialog fits again at once. Left to the posted requests, each widget's layout would follow
+    // one turn of the event loop after the other, the dialog short of its content meanwhile.
     if (type == QEvent::LayoutRequest && m_dialog && !isHidden() &&
         watched != m_dialogObject.data()) {
         auto *w = qobject_cast<QWidget *>(watched);
-        QWidget *viewport = w ? w->parentWidget() : nullptr;
-        auto *area = viewport ? qobject_cast<QScrollArea *>(viewport->parentWidget()) : nullptr;
-        if (area && area->widget() == w && m_dialog->isAncestorOf(area)) {
-            QMetaObject::invokeMethod(this, &DialogBackdrop::place, Qt::QueuedConnection);
+        if (w && m_dialog->isAncestorOf(w)) {
+            for (QWidget *p = w; p && p != m_dialog; p = p->parentWidget()) {
+                if (QLayout *layout = p->layout())
+                    layout->activate();
+            }
+            place();
             return false;
         }
     }
