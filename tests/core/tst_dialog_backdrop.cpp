@@ -363,7 +363,8 @@ private slots:
         QTest::addColumn<QString>("change");
         QTest::newRow("a look-up fills in a longer text") << "text";
         QTest::newRow("a larger font") << "font";
-        QTest::newRow("a part shows") << "show";
+        QTest::newRow("a part inside shows") << "show";
+        QTest::newRow("a row of the dialog itself shows") << "row";
         QTest::newRow("a field error in its scroll area") << "scrolled";
     }
     void fitsContentThatGrowsLaterAtOnce()
@@ -397,6 +398,10 @@ private slots:
         innerColumn->addWidget(error);
         scroll->setWidget(inner);
         layout->addWidget(scroll);
+        auto *row = new QPushButton(QStringLiteral("Send a file"), dialog);
+        row->setMinimumHeight(40);
+        row->hide();
+        layout->addWidget(row);
         layout->addWidget(new QPushButton(QStringLiteral("START MEETING"), dialog));
         DialogBackdrop::present(dialog);
         QTRY_VERIFY(dialog->isVisible());
@@ -413,21 +418,28 @@ private slots:
             address->setFont(font);
         } else if (change == QLatin1String("show")) {
             part->show();
+        } else if (change == QLatin1String("row")) {
+            row->show();
         } else {
             error->show();
         }
-        // One turn of the event loop's layout requests: those posted until now.
+        const auto fits = [dialog] {
+            const int need = dialog->layout()->minimumSize().height();
+            return dialog->height() >= need
+                       ? QString()
+                       : QStringLiteral("needs %1, has %2").arg(need).arg(dialog->height());
+        };
+        // At once, and after one turn of the event loop's layout requests (those posted until
+        // then).
+        QVERIFY2(fits().isEmpty(), qPrintable(fits()));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        const QSize need = dialog->layout()->minimumSize();
-        QVERIFY2(dialog->height() >= need.height(),
-                 qPrintable(
-                     QStringLiteral("needs %1, has %2").arg(need.height()).arg(dialog->height())));
+        QVERIFY2(fits().isEmpty(), qPrintable(fits()));
         if (change == QLatin1String("scrolled"))
             QCOMPARE(bar->maximum(), 0);
         QVERIFY(dialog->height() > before);
         // Settled, it still fits, centred in the window.
         QTest::qWait(50);
-        QVERIFY(dialog->height() >= dialog->layout()->minimumSize().height());
+        QVERIFY2(fits().isEmpty(), qPrintable(fits()));
         QVERIFY(qAbs(dialog->geometry().center().y() - m_window->rect().center().y()) <= 1);
         QTRY_COMPARE(bar->maximum(), 0);
         dialog->reject();
