@@ -668,6 +668,43 @@ private slots:
         QVERIFY(waitUntil([&] { return nav->currentRoute() == QLatin1String("/below"); }));
     }
 
+    // The wide inbox: another chat picked while the shown chat's composer holds a message not
+    // sent asks first; keeping it stays on that chat with the message, discarding it opens the
+    // other chat.
+    void anotherChatAsksOverAnUnsentMessage()
+    {
+        host->resize(1200, 760);
+        nav->push(notification_routes::whatsAppInbox);
+        QVERIFY(
+            waitUntil([&] { return nav->currentRoute() == notification_routes::whatsAppInbox; }));
+        auto *inbox = qobject_cast<WhatsAppInboxScreen *>(nav->currentPage());
+        QVERIFY(inbox);
+        QVERIFY(waitUntil([&] { return !inbox->isLoading() && inbox->featureOn(); }));
+        const QList<WaConversation> rows = inbox->model()->allRows();
+        QVERIFY(rows.size() >= 2);
+        detach(inbox->open(rows.at(0), true));
+        QVERIFY(waitUntil([&] { return inbox->chatPane() && !inbox->chatPane()->isLoading(); }));
+        auto *composer = child<QPlainTextEdit>(inbox->chatPane(), "waComposer");
+        norvane::test::clickInWindow(composer);
+        QTest::keyClicks(composer, QStringLiteral("Tam"));
+
+        detach(inbox->open(rows.at(1), true));
+        QDialog *question = waitForDialog(QStringLiteral("leaveGuardDialog"));
+        QVERIFY(question);
+        click(question, "leaveGuardKeep");
+        QVERIFY(waitUntil([] { return !norvane::test::openDialog(); }));
+        QCOMPARE(inbox->chatPane()->phone(), rows.at(0).phone);
+        QCOMPARE(composer->toPlainText(), QStringLiteral("Tam"));
+        QTest::qWait(50); // the question's answer is taken in
+
+        detach(inbox->open(rows.at(1), true));
+        question = waitForDialog(QStringLiteral("leaveGuardDialog"));
+        QVERIFY(question);
+        click(question, "leaveGuardDiscard");
+        QVERIFY(waitUntil(
+            [&] { return inbox->chatPane() && inbox->chatPane()->phone() == rows.at(1).phone; }));
+    }
+
     // A tool whose screen no area registers stays listed but disabled, saying why.
     void toolsWithoutScreensAreDisabled()
     {
