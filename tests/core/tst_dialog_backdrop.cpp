@@ -8,6 +8,7 @@
 #include <QCalendarWidget>
 #include <QDialog>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -351,6 +352,96 @@ private slots:
         QTRY_COMPARE(scroll->verticalScrollBar()->maximum(), 0);
         QVERIFY(!scroll->verticalScrollBar()->isVisible());
         QVERIFY(scroll->viewport()->height() >= inner->heightForWidth(scroll->viewport()->width()));
+        dialog->reject();
+    }
+
+    // Content deep inside the dialog that needs more room later (an address a look-up fills in,
+    // a larger font, a part that shows): the dialog fits it as soon as the content's own layout
+    // request is handled, not several turns of the event loop later, and stays so.
+    void fitsContentThatGrowsLaterAtOnce_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("a look-up fills in a longer text") << "text";
+        QTest::newRow("a larger font") << "font";
+        QTest::newRow("a part inside shows") << "show";
+        QTest::newRow("a row of the dialog itself shows") << "row";
+        QTest::newRow("a field error in its scroll area") << "scrolled";
+    }
+    void fitsContentThatGrowsLaterAtOnce()
+    {
+        QFETCH(QString, change);
+        auto *dialog = new QDialog(m_page);
+        auto *layout = new QVBoxLayout(dialog);
+        layout->addWidget(new QLabel(QStringLiteral("Confirm location"), dialog));
+        // dialog > body > box > address, and a part in box that shows later.
+        auto *body = new QWidget(dialog);
+        auto *bodyColumn = new QVBoxLayout(body);
+        bodyColumn->setContentsMargins(0, 0, 0, 0);
+        auto *box = new QWidget(body);
+        auto *boxColumn = new QVBoxLayout(box);
+        boxColumn->setContentsMargins(0, 0, 0, 0);
+        auto *address = new QLabel(QStringLiteral("Finding the address..."), box);
+        boxColumn->addWidget(address);
+        auto *part = new QLabel(QStringLiteral("Meeting venue\nClient office"), box);
+        part->hide();
+        boxColumn->addWidget(part);
+        bodyColumn->addWidget(box);
+        layout->addWidget(body);
+        auto *scroll = new QScrollArea(dialog);
+        scroll->setWidgetResizable(true);
+        auto *inner = new QWidget;
+        auto *innerColumn = new QVBoxLayout(inner);
+        auto *error = new QLabel(QStringLiteral("Pick a time first\nfrom the list"), inner);
+        error->hide();
+        for (const char *time : {"10:00 AM", "11:30 AM", "02:00 PM", "04:30 PM"})
+            innerColumn->addWidget(new QLabel(QString::fromLatin1(time), inner));
+        innerColumn->addWidget(error);
+        scroll->setWidget(inner);
+        layout->addWidget(scroll);
+        auto *row = new QPushButton(QStringLiteral("Send a file"), dialog);
+        row->setMinimumHeight(40);
+        row->hide();
+        layout->addWidget(row);
+        layout->addWidget(new QPushButton(QStringLiteral("START MEETING"), dialog));
+        DialogBackdrop::present(dialog);
+        QTRY_VERIFY(dialog->isVisible());
+        QTest::qWait(50);
+        const int before = dialog->height();
+        const QScrollBar *bar = scroll->verticalScrollBar();
+        QTRY_COMPARE(bar->maximum(), 0);
+
+        if (change == QLatin1String("text")) {
+            address->setText(QStringLiteral("12, MG Road\nBengaluru 560001\nnear the metro"));
+        } else if (change == QLatin1String("font")) {
+            QFont font = address->font();
+            font.setPointSize(font.pointSize() * 3);
+            address->setFont(font);
+        } else if (change == QLatin1String("show")) {
+            part->show();
+        } else if (change == QLatin1String("row")) {
+            row->show();
+        } else {
+            error->show();
+        }
+        const auto fits = [dialog] {
+            const int need = dialog->layout()->minimumSize().height();
+            return dialog->height() >= need
+                       ? QString()
+                       : QStringLiteral("needs %1, has %2").arg(need).arg(dialog->height());
+        };
+        // At once, and after one turn of the event loop's layout requests (those posted until
+        // then).
+        QVERIFY2(fits().isEmpty(), qPrintable(fits()));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QVERIFY2(fits().isEmpty(), qPrintable(fits()));
+        if (change == QLatin1String("scrolled"))
+            QCOMPARE(bar->maximum(), 0);
+        QVERIFY(dialog->height() > before);
+        // Settled, it still fits, centred in the window.
+        QTest::qWait(50);
+        QVERIFY2(fits().isEmpty(), qPrintable(fits()));
+        QVERIFY(qAbs(dialog->geometry().center().y() - m_window->rect().center().y()) <= 1);
+        QTRY_COMPARE(bar->maximum(), 0);
         dialog->reject();
     }
 

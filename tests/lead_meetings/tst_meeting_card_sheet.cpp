@@ -8,8 +8,12 @@
 #include "features/lead_meetings/widgets/meeting_form_modal.h"
 #include "features/lead_meetings/widgets/meetings_dashboard_widgets.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 using namespace meetings_test;
@@ -38,6 +42,17 @@ SheetHost *openSheet()
         return host != nullptr;
     });
     return host;
+}
+
+// The part of w that shows in its window, cut by every widget around it (a scroll area's
+// viewport among them).
+QRect shownPart(const QWidget *w)
+{
+    const QWidget *top = w->window();
+    QRect r(w->mapTo(top, QPoint(0, 0)), w->size());
+    for (const QWidget *p = w->parentWidget(); p && p != top; p = p->parentWidget())
+        r &= QRect(p->mapTo(top, QPoint(0, 0)), p->size());
+    return r;
 }
 
 } // namespace
@@ -201,6 +216,80 @@ private slots:
                  MeetingFormModal::statusColors("ONGOING"));
         QCOMPARE(MeetingFormModal::statusColors("IN_PROGRESS").first, QColor::fromRgba(0xFFB45309));
         QCOMPARE(MeetingFormModal::statusColors("SCHEDULED").first, QColor::fromRgba(0xFF64748B));
+    }
+
+    // An in-progress meeting with every detail filled in: however far the details run, the
+    // outcome field of its completion panel shows at a size to type in, takes a click and the
+    // typing, and the typed outcome is what completes the meeting.
+    void outcomeFieldShowsToTypeIn_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::newRow("1280x720") << QSize(1280, 720);
+        QTest::newRow("1024x600") << QSize(1024, 600);
+    }
+    void outcomeFieldShowsToTypeIn()
+    {
+        QFETCH(QSize, window);
+        MeetingsFixture fx;
+        fx.window.window->resize(window);
+        auto *view = fx.show(new QWidget, window);
+        const QJsonObject lead{{"id", 41},
+                               {"name", "Rohit Kulkarni"},
+                               {"company_name", "Kulkarni Traders"},
+                               {"phone", "9822012345"},
+                               {"email", "rohit@example.com"},
+                               {"address", "12, MG Road, Pune"},
+                               {"status_label", "New"},
+                               {"client_type_label", "Associate"},
+                               {"category", "Retail"},
+                               {"assigned_to", "Rahul Menon"},
+                               {"assigned_tl", "Priya Sharma"}};
+        const DashboardMeeting m = DashboardMeeting::fromJson(
+            dashboardMeeting(5, {{"title", "Quick call on pricing"},
+                                 {"bucket", "in_progress"},
+                                 {"meeting_type", "ONLINE"},
+                                 {"meeting_link", "https://meet.example/abc-defg"},
+                                 {"started_at", "2025-01-20T05:02:00Z"},
+                                 {"can_complete", true},
+                                 {"can_cancel", true},
+                                 {"scheduled_by", "Neha Iyer"},
+                                 {"attendee", QJsonObject{{"name", "Rahul Menon"}}},
+                                 {"lead", lead}}));
+        QString moved;
+        fakeLocation().serviceEnabled = false;
+        fx.backend->on("POST", "/api/meetings/5/complete/", FakeBackend::json(200, QJsonObject{}));
+        QCoro::connect(mdw::showMeetingDetails(
+                           view, m, [&moved](const QString &b) { moved = b; }, false, {}, true),
+                       view, [] {});
+        SheetHost *sheet = openSheet();
+        QVERIFY(sheet);
+        auto *field = sheet->findChild<QPlainTextEdit *>("meetingOutcomeField");
+        QVERIFY(field);
+        QTRY_VERIFY(field->isVisible());
+        QTest::qWait(50);
+        // The details run past the sheet: they scroll, the field stays in view.
+        auto *details = qobject_cast<QScrollArea *>(
+            sheet->findChild<QWidget *>("meetingSheetBody")->parentWidget()->parentWidget());
+        QVERIFY(details && details->verticalScrollBar()->maximum() > 0);
+        const QRect shown = shownPart(field);
+        QVERIFY2(shown.height() >= 2 * field->fontMetrics().lineSpacing() && shown.width() >= 200,
+                 qPrintable(QStringLiteral("the field shows %1x%2 of itself")
+                                .arg(shown.width())
+                                .arg(shown.height())));
+        QCOMPARE(shown.size(), field->size()); // all of it
+        QWidget *top = field->window();
+        clickInWindow(top, shown.center());
+        QCOMPARE(QApplication::focusWidget(), field);
+        QTest::keyClicks(field, QStringLiteral("Signed"));
+        QCOMPARE(field->toPlainText(), QStringLiteral("Signed"));
+        QVERIFY(shownPart(field).height() >= 2 * field->fontMetrics().lineSpacing());
+        auto *complete = sheet->findChild<QWidget *>("sheetCompleteButton");
+        QVERIFY(complete && shownPart(complete).size() == complete->size());
+        clickInWindow(complete);
+        click(waitForDialog("meetingNoFixDialog"), "noFixWithout");
+        QVERIFY(waitUntil([&] { return moved == "completed"; }));
+        QCOMPARE(fx.lastJson("POST", "/api/meetings/5/complete/").value("notes").toString(),
+                 QStringLiteral("Signed"));
     }
 
     // "Open lead" stays hidden until the follow-up screen's route exists; the actions follow

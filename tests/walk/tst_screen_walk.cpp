@@ -157,24 +157,16 @@ std::pair<int, int> shardOf()
     return {index, count};
 }
 
-// The listed findings; those marked "~ " (into unsettled) come and go with what a press finds
-// first, so one not seen is not taken as mended.
-QSet<QString> knownFindings(QSet<QString> *unsettled = nullptr)
+QSet<QString> knownFindings()
 {
     QSet<QString> known;
     QFile file(QStringLiteral(NORVANE_WALK_KNOWN));
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return known;
     while (!file.atEnd()) {
-        QString line = QString::fromUtf8(file.readLine()).trimmed();
-        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
-            continue;
-        if (line.startsWith(QLatin1String("~ "))) {
-            line = line.mid(2).trimmed();
-            if (unsettled)
-                unsettled->insert(line);
-        }
-        known.insert(line);
+        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+        if (!line.isEmpty() && !line.startsWith(QLatin1Char('#')))
+            known.insert(line);
     }
     return known;
 }
@@ -342,8 +334,7 @@ private slots:
                                 .arg(size.width())
                                 .arg(size.height());
         QDir().mkpath(out);
-        QSet<QString> unsettled;
-        const QSet<QString> known = knownFindings(&unsettled);
+        const QSet<QString> known = knownFindings();
         QStringList fresh;
         QSet<QString> seen;
         QStringList unopened;
@@ -556,8 +547,7 @@ private slots:
         const QString prefix = user() + QLatin1Char('|') + sizeName + QLatin1Char('|');
         for (const QString &k : known) {
             const QString route = k.section(QLatin1Char('|'), 2, 2).section(QStringLiteral(" > "), 0, 0);
-            if (k.startsWith(prefix) && walked.contains(route) && !seen.contains(k) &&
-                !unsettled.contains(k))
+            if (k.startsWith(prefix) && walked.contains(route) && !seen.contains(k))
                 gone << k;
         }
         gone.sort();

@@ -21,13 +21,14 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QLabel>
-#include <QRegularExpression>
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
@@ -603,6 +604,105 @@ private slots:
             waitUntil([&] { return nav->currentRoute() == notification_routes::whatsAppInbox; }));
         QVERIFY(waitUntil([&] { return backend->requests("GET", kInbox).size() == before + 1; }));
         QVERIFY(inbox->model()->selectedPhone().isEmpty());
+    }
+
+    // A message typed into a thread's composer and not sent is asked about before the thread
+    // closes, by its back control or the navigator's back: keeping it stays with the typing,
+    // discarding it leaves. A composer emptied again leaves at once.
+    void aTypedMessageAsksBeforeTheThreadCloses_data()
+    {
+        QTest::addColumn<bool>("byBackControl");
+        QTest::addColumn<bool>("erased");
+        QTest::newRow("back control") << true << false;
+        QTest::newRow("navigator back") << false << false;
+        QTest::newRow("back control, typing erased") << true << true;
+    }
+    void aTypedMessageAsksBeforeTheThreadCloses()
+    {
+        QFETCH(bool, byBackControl);
+        QFETCH(bool, erased);
+        nav->registerRoute(QStringLiteral("/below"),
+                           [](const QVariantMap &) { return new QWidget; });
+        detach(nav->push(QStringLiteral("/below")));
+        detach(nav->push(leads_routes::whatsAppThread, {{leads_routes::argWaPhone, "919876543210"},
+                                                        {leads_routes::argLeadName, "Asha"},
+                                                        {leads_routes::argIsLead, true}}));
+        QVERIFY(waitUntil([&] { return nav->currentRoute() == leads_routes::whatsAppThread; }));
+        auto *page = qobject_cast<WhatsAppThreadScreen *>(nav->currentPage());
+        QVERIFY(page && waitUntil([&] { return !page->pane()->isLoading(); }));
+        auto *composer = child<QPlainTextEdit>(page, "waComposer");
+        norvane::test::clickInWindow(composer);
+        QCOMPARE(QApplication::focusWidget(), composer);
+        QTest::keyClicks(composer, QStringLiteral("Tam"));
+        QCOMPARE(composer->toPlainText(), QStringLiteral("Tam"));
+        const auto goBack = [&] {
+            if (byBackControl)
+                norvane::test::clickInWindow(child<QWidget>(page, "waBack"));
+            else
+                nav->back();
+        };
+        if (erased) {
+            for (int i = 0; i < 3; ++i)
+                QTest::keyClick(composer, Qt::Key_Backspace);
+            goBack();
+            QVERIFY(waitUntil([&] { return nav->currentRoute() == QLatin1String("/below"); }));
+            QVERIFY(!norvane::test::openDialog(QStringLiteral("leaveGuardDialog")));
+            return;
+        }
+
+        goBack();
+        QDialog *question = waitForDialog(QStringLiteral("leaveGuardDialog"));
+        QVERIFY(question);
+        QVERIFY(norvane::test::showsText(question, QStringLiteral("has not been sent")));
+        QCOMPARE(nav->currentRoute(), leads_routes::whatsAppThread);
+        click(question, "leaveGuardKeep");
+        QVERIFY(waitUntil([] { return !norvane::test::openDialog(); }));
+        QCOMPARE(nav->currentRoute(), leads_routes::whatsAppThread);
+        QCOMPARE(composer->toPlainText(), QStringLiteral("Tam"));
+        QTest::qWait(50); // the question's answer is taken in
+
+        goBack();
+        question = waitForDialog(QStringLiteral("leaveGuardDialog"));
+        QVERIFY(question);
+        click(question, "leaveGuardDiscard");
+        QVERIFY(waitUntil([&] { return nav->currentRoute() == QLatin1String("/below"); }));
+    }
+
+    // The wide inbox: another chat picked while the shown chat's composer holds a message not
+    // sent asks first; keeping it stays on that chat with the message, discarding it opens the
+    // other chat.
+    void anotherChatAsksOverAnUnsentMessage()
+    {
+        host->resize(1200, 760);
+        nav->push(notification_routes::whatsAppInbox);
+        QVERIFY(
+            waitUntil([&] { return nav->currentRoute() == notification_routes::whatsAppInbox; }));
+        auto *inbox = qobject_cast<WhatsAppInboxScreen *>(nav->currentPage());
+        QVERIFY(inbox);
+        QVERIFY(waitUntil([&] { return !inbox->isLoading() && inbox->featureOn(); }));
+        const QList<WaConversation> rows = inbox->model()->allRows();
+        QVERIFY(rows.size() >= 2);
+        detach(inbox->open(rows.at(0), true));
+        QVERIFY(waitUntil([&] { return inbox->chatPane() && !inbox->chatPane()->isLoading(); }));
+        auto *composer = child<QPlainTextEdit>(inbox->chatPane(), "waComposer");
+        norvane::test::clickInWindow(composer);
+        QTest::keyClicks(composer, QStringLiteral("Tam"));
+
+        detach(inbox->open(rows.at(1), true));
+        QDialog *question = waitForDialog(QStringLiteral("leaveGuardDialog"));
+        QVERIFY(question);
+        click(question, "leaveGuardKeep");
+        QVERIFY(waitUntil([] { return !norvane::test::openDialog(); }));
+        QCOMPARE(inbox->chatPane()->phone(), rows.at(0).phone);
+        QCOMPARE(composer->toPlainText(), QStringLiteral("Tam"));
+        QTest::qWait(50); // the question's answer is taken in
+
+        detach(inbox->open(rows.at(1), true));
+        question = waitForDialog(QStringLiteral("leaveGuardDialog"));
+        QVERIFY(question);
+        click(question, "leaveGuardDiscard");
+        QVERIFY(waitUntil(
+            [&] { return inbox->chatPane() && inbox->chatPane()->phone() == rows.at(1).phone; }));
     }
 
     // A tool whose screen no area registers stays listed but disabled, saying why.

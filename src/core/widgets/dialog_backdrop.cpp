@@ -7,6 +7,7 @@
 #include <QCalendarWidget>
 #include <QDialog>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -16,6 +17,17 @@
 #include <QStackedWidget>
 
 namespace {
+
+// Whether w lies in the content of a scroll area inside dialog: the scroll area takes a change
+// there through a layout request of its own.
+bool scrolledInside(const QWidget *w, const QWidget *dialog)
+{
+    for (const QWidget *p = w->parentWidget(); p && p != dialog; p = p->parentWidget()) {
+        if (qobject_cast<const QAbstractScrollArea *>(p))
+            return true;
+    }
+    return false;
+}
 
 // What the content of the dialog's outermost scroll areas needs beyond what they show, at the
 // widths they have: a scroll area asks for its own size, not its content's.
@@ -344,10 +356,27 @@ QRect DialogBackdrop::dialogGeometry() const
 
 void DialogBackdrop::place()
 {
-    QWidget *window = parentWidget();
-    if (!window || !m_dialog || m_placing)
+    if (m_placing) {
+        m_placeAgain = true;
+        return;
+    }
+    if (!parentWidget() || !m_dialog)
         return;
     m_placing = true;
+    // Content that changed while it was laid out (a part a resize showed) is placed again.
+    for (int round = 0; round < 3; ++round) {
+        m_placeAgain = false;
+        placeOnce();
+        if (!m_placeAgain || !m_dialog)
+            break;
+    }
+    m_placing = false;
+    update();
+}
+
+void DialogBackdrop::placeOnce()
+{
+    QWidget *window = parentWidget();
     setGeometry(window->rect());
     m_dialog->ensurePolished();
     QRect placed = dialogGeometry();
@@ -382,8 +411,6 @@ void DialogBackdrop::place()
             }
         }
     }
-    m_placing = false;
-    update();
 }
 
 void DialogBackdrop::focusInside()
@@ -485,15 +512,25 @@ bool DialogBackdrop::eventFilter(QObject *watched, QEvent *event)
             place();
         return false;
     }
-    // The content of a scroll area in the dialog changed its layout (a field error showed):
-    // a scroll area does not pass that on, so the dialog is placed again.
-    if (type == QEvent::LayoutRequest && m_dialog && !isHidden() &&
-        watched != m_dialogObject.data()) {
+    // Content inside the dialog asks for another layout (a text, a font or a size hint changed,
+    // a look-up filled it in, a field error showed in a scroll area, which passes nothing on) or
+    // a part of it shows or hides: its layouts are brought up to date from there up to the
+    // dialog, and the dialog fits again at once. Left to the posted requests, each widget's
+    // layout would follow one turn of the event loop after the other, the dialog short of its
+    // content meanwhile.
+    if ((type == QEvent::LayoutRequest || type == QEvent::ShowToParent ||
+         type == QEvent::HideToParent) &&
+        m_dialog && !isHidden() && watched != m_dialogObject.data()) {
         auto *w = qobject_cast<QWidget *>(watched);
-        QWidget *viewport = w ? w->parentWidget() : nullptr;
-        auto *area = viewport ? qobject_cast<QScrollArea *>(viewport->parentWidget()) : nullptr;
-        if (area && area->widget() == w && m_dialog->isAncestorOf(area)) {
-            QMetaObject::invokeMethod(this, &DialogBackdrop::place, Qt::QueuedConnection);
+        if (w && m_dialog->isAncestorOf(w) &&
+            (type == QEvent::LayoutRequest || !scrolledInside(w, m_dialog))) {
+            // A part that shows or hides changes its parent's layout, not its own.
+            QWidget *from = type == QEvent::LayoutRequest ? w : w->parentWidget();
+            for (QWidget *p = from; p && p != m_dialog; p = p->parentWidget()) {
+                if (QLayout *layout = p->layout())
+                    layout->activate();
+            }
+            place();
             return false;
         }
     }

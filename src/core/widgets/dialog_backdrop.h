@@ -78,6 +78,7 @@ private:
     void showOver();
     void closed();
     void place();
+    void placeOnce();
     void focusInside();
     void keepFocusInside(QWidget *old, QWidget *now);
     bool isTopmost() const;
@@ -91,5 +92,6 @@ private:
     Options m_options;
     QSize m_fixedSize; // the size the dialog was given before it was presented, if any
     bool m_placing = false;
+    bool m_placeAgain = false; // the content changed while it was being placed
     bool m_filteringShortcuts = false;
 };

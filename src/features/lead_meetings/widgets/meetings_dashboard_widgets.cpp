@@ -762,7 +762,19 @@ QCoro::Task<> showMeetingDetails(QWidget *context, DashboardMeeting meeting,
     col->setContentsMargins(20, 10, 20, 20);
     col->setSpacing(12);
     scroll->setWidget(inner);
-    outer->addWidget(scroll);
+    outer->addWidget(scroll, 1);
+    // The actions stand below the details, out of their scroll: the outcome field and the
+    // buttons show however long the details run.
+    auto *actions = new QWidget(content);
+    actions->setObjectName(QStringLiteral("meetingSheetActions"));
+    actions->setAttribute(Qt::WA_StyledBackground);
+    actions->setStyleSheet(QStringLiteral("QWidget#meetingSheetActions{background:white;"
+                                          "border-top:1px solid %1;}")
+                               .arg(lm_look::css(lm_look::line)));
+    auto *actionCol = new QVBoxLayout(actions);
+    actionCol->setContentsMargins(20, 12, 20, 20);
+    actionCol->setSpacing(12);
+    outer->addWidget(actions);
 
     auto *handle = new QFrame(inner);
     handle->setFixedSize(40, 4);
@@ -912,12 +924,12 @@ QCoro::Task<> showMeetingDetails(QWidget *context, DashboardMeeting meeting,
                 if (done)
                     finish(QStringLiteral("in_progress"));
             },
-            inner);
+            actions);
         b->setObjectName(QStringLiteral("sheetStartButton"));
-        col->addWidget(b);
+        actionCol->addWidget(b);
     }
     if (meeting.canComplete) {
-        col->addWidget(new CompletePanel(
+        actionCol->addWidget(new CompletePanel(
             meeting.notes,
             [inner, guard, leadId, id, finish](QString notes) -> QCoro::Task<> {
                 QCoro::Task<bool> completing = meeting_actions::completeMeetingWithNotes(
@@ -926,13 +938,13 @@ QCoro::Task<> showMeetingDetails(QWidget *context, DashboardMeeting meeting,
                 if (done)
                     finish(QStringLiteral("completed"));
             },
-            inner));
+            actions));
     }
     if (leadRoute) {
         const bool filled = !meeting.canStart && !meeting.canComplete;
         auto *b =
             lm_look::button(QStringLiteral("Open lead"), QStringLiteral("open_in_new"),
-                            lm_look::brandBlue, filled, inner, QStringLiteral("sheetOpenLead"));
+                            lm_look::brandBlue, filled, actions, QStringLiteral("sheetOpenLead"));
         b->setMinimumHeight(38);
         QObject::connect(b, &QPushButton::clicked, b, [hostRef, navigator, leadId, onLeadClosed] {
             if (*hostRef)
@@ -941,7 +953,7 @@ QCoro::Task<> showMeetingDetails(QWidget *context, DashboardMeeting meeting,
                 return;
             openLead(navigator, leadId, onLeadClosed);
         });
-        col->addWidget(b);
+        actionCol->addWidget(b);
     }
     if (meeting.canCancel) {
         auto *b = new MeetingBusyButton(
@@ -959,10 +971,11 @@ QCoro::Task<> showMeetingDetails(QWidget *context, DashboardMeeting meeting,
                 if (done)
                     finish(QStringLiteral("cancelled"));
             },
-            inner);
+            actions);
         b->setObjectName(QStringLiteral("sheetCancelButton"));
-        col->addWidget(b);
+        actionCol->addWidget(b);
     }
+    actions->setVisible(actionCol->count() > 0);
     col->addStretch(1);
 
     SheetHost *sheet = SheetHost::open(messenger ? messenger.data() : context, content, options);

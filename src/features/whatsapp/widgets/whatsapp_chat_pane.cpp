@@ -12,6 +12,7 @@
 #include "core/widgets/dialog_backdrop.h"
 #include "core/widgets/elided_label.h"
 #include "core/widgets/layout_clear.h"
+#include "core/widgets/leave_guard.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/page_back.h"
 #include "core/widgets/scroll_glide.h"
@@ -430,7 +431,7 @@ QWidget *WhatsAppChatPane::buildHeader()
                               QStringLiteral("Back"), header, QColor::fromRgba(chipText));
     connect(m_backButton, &QToolButton::clicked, this, [this] {
         if (m_back)
-            m_back();
+            m_leave->leave(m_back);
     });
     page_back::attach(m_backButton);
     h->addWidget(m_backButton);
@@ -600,12 +601,21 @@ QWidget *WhatsAppChatPane::buildComposer()
     });
     h->addWidget(m_noteButton, 0, Qt::AlignBottom);
 
+    // Made before the field: a message typed and not sent is asked about before it goes;
+    // one sent (the field cleared) or erased leaves at once.
+    m_leave = new LeaveGuard(row);
+    m_leave->setQuestionText(
+        QStringLiteral("The message you typed has not been sent. Leave and discard it?"));
     m_input = new QPlainTextEdit(row);
     m_input->setObjectName(QStringLiteral("waComposer"));
     m_input->setTabChangesFocus(true);
     m_input->installEventFilter(this);
     m_input->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     connect(m_input, &QPlainTextEdit::textChanged, this, [this] {
+        if (m_input->toPlainText().trimmed().isEmpty())
+            m_leave->markClean();
+        else
+            m_leave->markDirty();
         const QFontMetrics fm(m_input->font());
         const int lines =
             std::clamp(int(m_input->document()->documentLayout()->documentSize().height()), 1,

@@ -15,6 +15,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class LeaveGuard;
 class LiveState;
 class LoadedStateView;
 class ElidedLabel;
@@ -185,6 +186,7 @@ private:
     QToolButton *m_aiButton = nullptr;
     QToolButton *m_noteButton = nullptr;
     QPlainTextEdit *m_input = nullptr;
+    LeaveGuard *m_leave = nullptr; // a message typed and not sent
     QToolButton *m_send = nullptr;
     WaAssignmentBar *m_bar = nullptr;
     QList<QPointer<WaContactPanel>> m_panels; // the open contact panels, kept current

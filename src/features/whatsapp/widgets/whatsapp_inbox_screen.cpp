@@ -8,6 +8,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/icons.h"
 #include "core/widgets/layout_clear.h"
+#include "core/widgets/leave_guard.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/wrapped_label.h"
 #include "features/leads/leads_routes.h"
@@ -617,6 +618,13 @@ void WhatsAppInboxScreen::select(const QString &phone)
 
 QCoro::Task<> WhatsAppInboxScreen::open(WaConversation c, bool wide)
 {
+    // Another chat in place of the one shown: a message typed there and not sent asks first.
+    if (m_pane && m_pane->phone() != c.phone) {
+        QPointer<WhatsAppInboxScreen> shown(this);
+        const bool go = co_await LeaveGuard::confirmWithin(m_pane);
+        if (!shown || !go)
+            co_return;
+    }
     select(c.phone);
     if (wide)
         co_return;
