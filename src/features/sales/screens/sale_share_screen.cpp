@@ -116,7 +116,8 @@ bool isSameSale(const QJsonObject &sale, const QJsonObject &body, const QDateTim
 QCoro::Task<send::Outcome> postSale(QJsonObject body, QString key)
 {
     const CrmOutcome result = co_await CRMService::createShareSale(body, key);
-    co_return crm_send::outcome(result, QStringLiteral("Could not record the sale"));
+    co_return crm_send::outcome(result, net::Typed::Kept,
+                                QStringLiteral("Could not record the sale"));
 }
 
 // The check after a time-out: the client's sales searched for the sale posted at sentAt.
