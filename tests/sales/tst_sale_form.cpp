@@ -13,6 +13,7 @@
 #include "core/net/net.h"
 #include "core/session/token_storage.h"
 #include "core/utils/date_utils.h"
+#include "core/widgets/elided_label.h"
 #include "core/widgets/leave_guard.h"
 #include "features/sales/sales_routes.h"
 #include "features/sales/screens/sale_share_screen.h"
@@ -582,7 +583,12 @@ private slots:
         batches->setSearchDelay(0);
         QTRY_VERIFY(batches->isVisibleTo(form));
         QVERIFY(!norvane::test::showsText(form, QStringLiteral("0 in stock")));
-        QVERIFY(norvane::test::showsText(form, QStringLiteral("stock not loaded")));
+        auto *note = child<QLineEdit>(form, "quantityInput")
+                         ->parentWidget()
+                         ->findChild<ElidedLabel *>(QStringLiteral("fieldNote"));
+        QVERIFY(note);
+        QCOMPARE(note->fullText(), QStringLiteral("  stock not loaded"));
+        QVERIFY(norvane::test::waitUntil([note] { return !note->isElided(); }));
         QTest::mouseClick(batches->field(), Qt::LeftButton);
         QTRY_VERIFY(batches->failureText().contains(QStringLiteral("Stock is down")));
         QCOMPARE(batches->emptyText(), QString());

@@ -14,6 +14,7 @@
 #include "core/widgets/amount_field.h"
 #include "core/widgets/app_loader.h"
 #include "core/widgets/app_messages.h"
+#include "core/widgets/elided_label.h"
 #include "core/widgets/leave_guard.h"
 #include "core/widgets/snack_bar.h"
 #include "features/crm_client/services/crm_send.h"
@@ -870,10 +871,11 @@ void SaleShareScreen::refreshView()
     m_introducerCell->setVisible(clientHeld && m_viaAssociate && introducer);
 
     m_batchCell->setVisible(!m_batches.isEmpty() || m_batchesError);
-    if (auto *note = m_quantityCell->findChild<QLabel *>(QStringLiteral("fieldNote")))
-        note->setText(m_batchesError ? QStringLiteral("  stock not loaded")
-                                     : QStringLiteral("  ") + QString::number(m_available) +
-                                           QStringLiteral(" in stock"));
+    // Through the elided label's own text, so its size follows the text.
+    if (auto *note = m_quantityCell->findChild<ElidedLabel *>(QStringLiteral("fieldNote")))
+        note->setFullText(m_batchesError ? QStringLiteral("  stock not loaded")
+                                         : QStringLiteral("  ") + QString::number(m_available) +
+                                               QStringLiteral(" in stock"));
     m_associateRateCell->setVisible(m_viaAssociate);
     m_associateTdsCell->setVisible(m_viaAssociate);
     m_commitmentCell->setVisible(m_viaAssociate);
