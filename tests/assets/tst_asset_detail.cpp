@@ -288,6 +288,31 @@ private slots:
             QCOMPARE(body.value(key), QJsonValue(QJsonValue::Null));
     }
 
+    // Holdings that fail to load are told where an assignee is picked, with Retry: never a
+    // picker that quietly warns about nobody.
+    void failedHoldingsAreTold()
+    {
+        auto backend = asset_test::backendWith({asset_test::kEdit});
+        backend->on("GET", api("/assets/"),
+                    FakeBackend::json(500, QJsonObject{{"detail", "Assets are down"}}));
+        backend->on("GET", api("/assets/4/"),
+                    FakeBackend::json(200, asset(4, "ASSIGNED", QJsonObject{{"assigned_to", 5}})));
+        auto *screen = open(*backend, 4);
+        QVERIFY(screen);
+        QVERIFY(waitUntil([&] { return screen->findChild<QWidget *>("assetHoldingsFailure"); }));
+        auto *failure = screen->findChild<QWidget *>("assetHoldingsFailure");
+        QVERIFY(waitForText(failure, QStringLiteral("Assets are down")));
+        QVERIFY(showsText(failure, QStringLiteral("Who already holds assets could not be loaded")));
+
+        backend->on("GET", api("/assets/"), FakeBackend::json(200, QJsonArray{}));
+        click(failure, QStringLiteral("errorRetryButton"));
+        QVERIFY(backend->waitForReplies("GET", api("/assets/"), 2));
+        QVERIFY(waitUntil([&] {
+            auto *shown = screen->findChild<QWidget *>("assetHoldingsFailure");
+            return !shown || !shown->isVisibleTo(screen);
+        }));
+    }
+
     // The warranty is over from its India expiry day on, whatever the machine's zone.
     void warrantyIsOverFromItsIndiaDay()
     {

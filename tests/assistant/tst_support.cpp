@@ -161,6 +161,36 @@ private slots:
         QCOMPARE(m_backend->requests("GET", "/api/support/tickets/").last().query.queryItemValue("q"), QString("printer"));
     }
 
+    // Counts that fail to load read as a dash under the failure with Retry, never as 0; Retry
+    // brings them.
+    void failedCountsAreNoZeros()
+    {
+        m_backend->on("GET", "/api/support/meta/",
+                      FakeBackend::json(500, QJsonObject{{"detail", "Counts are down"}}));
+        m_backend->on(
+            "GET", "/api/support/tickets/",
+            FakeBackend::json(200, QJsonObject{{"results", QJsonArray{ticket(1, "Printer")}}}));
+        SupportScreen::setPollMs(60000);
+        SupportScreen screen("hrms");
+        screen.resize(900, 700);
+        screen.show();
+        QTRY_COMPARE(screen.tickets().size(), 1);
+        auto *failure = screen.findChild<QWidget *>("supportCountsFailure");
+        QVERIFY(failure);
+        QTRY_VERIFY(failure->isVisible());
+        QVERIFY(norvane::test::showsText(failure, "Counts are down"));
+        for (const char *name : {"hero_open", "hero_in_progress", "hero_resolved"})
+            QCOMPARE(screen.findChild<QWidget *>(name)->findChild<QLabel *>("heroNumber")->text(),
+                     QString("–"));
+
+        m_backend->on("GET", "/api/support/meta/", FakeBackend::json(200, kMeta));
+        norvane::test::click(failure, "errorRetryButton");
+        QTRY_COMPARE(
+            screen.findChild<QWidget *>("hero_open")->findChild<QLabel *>("heroNumber")->text(),
+            QString("2"));
+        QVERIFY(!failure->isVisible());
+    }
+
     // The queue as the list answer says, its filters and the two empty panels.
     void queueFiltersAndEmptyPanels()
     {

@@ -81,6 +81,17 @@ private slots:
         QCOMPARE(net::errorText(r, QStringLiteral("Could not save"), {QStringLiteral("reason")}),
                  QStringLiteral("Could not save"));
     }
+
+    // The one text of a send without an answer says that the typing is kept only when the
+    // caller keeps it.
+    void unsentText()
+    {
+        const QString plain = net::unsentText(net::Typed::Nothing);
+        QCOMPARE(plain, QStringLiteral("Could not reach the server. Check your connection and "
+                                       "try again."));
+        QCOMPARE(net::unsentText(net::Typed::Kept),
+                 plain + QStringLiteral(" What you typed is kept."));
+    }
 };
 
 NORVANE_TEST(TstErrorText)

@@ -11,6 +11,7 @@
 #include "core/session/auth_service.h"
 #include "core/session/token_storage.h"
 #include "features/crm_client/services/client_service.h"
+#include "features/crm_client/services/crm_send.h"
 #include "features/crm_client/services/crm_service.h"
 
 #include <QJsonArray>
@@ -189,7 +190,15 @@ private slots:
         QCOMPARE(mark.status, 0);
         QCOMPARE(mark.kind, ErrorKind::Transport);
         QVERIFY(!mark.timedOut());
-        QCOMPARE(mark.message, net::unsentText());
+        // Nothing was typed for a mark-as-read: the text says nothing of typing; a form that
+        // keeps its typing gets the one text that says so.
+        QCOMPARE(mark.message, QStringLiteral("Could not reach the server. Check your connection "
+                                              "and try again."));
+        QCOMPARE(crm_send::outcome(mark).message, mark.message);
+        const send::Outcome kept = crm_send::outcome(mark, net::Typed::Kept);
+        QCOMPARE(kept.kind, send::Outcome::Kind::Failed);
+        QCOMPARE(kept.message, QStringLiteral("Could not reach the server. Check your connection "
+                                              "and try again. What you typed is kept."));
 
         const CrmList list = await(CRMService::fetchNotifications(QStringLiteral("CRM")));
         QVERIFY(!list.ok);

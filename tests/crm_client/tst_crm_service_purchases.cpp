@@ -723,7 +723,8 @@ private slots:
             await(CRMService::markPurchaseReceived(5, 1, QStringLiteral("2025-03-05")));
         QVERIFY(!received.ok);
         QCOMPARE(received.status, 0);
-        QCOMPARE(received.message, net::unsentText());
+        QCOMPARE(received.message, net::unsentText(net::Typed::Nothing));
+        QVERIFY(received.unanswered);
         const CrmObject invoice = await(CRMService::fetchSaleInvoice(9));
         QVERIFY(!invoice.ok);
         QVERIFY(!invoice.error.isEmpty());

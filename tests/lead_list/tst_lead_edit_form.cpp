@@ -218,6 +218,40 @@ private slots:
                                            .contains("Kiran Shah"); }));
     }
 
+    // A search that fails shows its failure with Retry, never the rows of the search before
+    // it; Retry asks again.
+    void failedAssociateSearchIsNoEarlierResult()
+    {
+        EditFormFixture f;
+        const QJsonArray kiran{
+            QJsonObject{{"id", 31}, {"name", "Kiran Shah"}, {"ba_code", "BA-77"}}};
+        f.backend->onPrefix("GET", "/api/associates/search/", FakeBackend::json(200, kiran));
+        f.open(formLead({{"client_type", "ASSOCIATE_CLIENT"}}));
+        click(f.form, "editAssociate");
+        QDialog *dialog = waitForDialog("addLeadAssociateSearch");
+        QVERIFY(dialog);
+        auto *query = child<QLineEdit>(dialog, "addLeadAssociateQuery");
+        typeText(query, "kir");
+        click(dialog, "addLeadAssociateGo");
+        QVERIFY(waitForText(dialog, "Kiran Shah"));
+
+        f.backend->onPrefix("GET", "/api/associates/search/",
+                            FakeBackend::json(500, QJsonObject{{"detail", "Search is down"}}));
+        typeText(query, "ravi");
+        click(dialog, "addLeadAssociateGo");
+        QVERIFY(waitForText(dialog, "Search is down"));
+        QVERIFY(!showsText(dialog, "Kiran Shah"));
+        QVERIFY(!showsText(dialog, "No associates found"));
+
+        f.backend->onPrefix("GET", "/api/associates/search/", FakeBackend::json(200, kiran));
+        click(child<QWidget>(dialog, "addLeadAssociateFailure"), "errorRetryButton");
+        QVERIFY(waitForText(dialog, "Kiran Shah"));
+        QVERIFY(!showsText(dialog, "Search is down"));
+        QCOMPARE(
+            f.backend->requests("GET", "/api/associates/search/").last().query.queryItemValue("q"),
+            QStringLiteral("ravi"));
+    }
+
     // An officer neither sees nor sends the assignment: no team lists are read, and the save
     // carries no assignment key.
     void officerNeitherSeesNorSendsTheAssignment()

@@ -12,6 +12,7 @@
 #include "core/session/lms_access.h"
 #include "core/session/token_storage.h"
 #include "core/utils/date_utils.h"
+#include "core/widgets/header_badge.h"
 #include "core/widgets/header_icon_button.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/spinner.h"
@@ -72,6 +73,17 @@ class TstLmsPageShell : public QObject
         return shell;
     }
 
+    // A calendar of 3 follow-ups and 2 meetings today.
+    void commonCalendar()
+    {
+        m_backend->on(
+            "GET", "/api/dashboard/calendar/",
+            FakeBackend::json(
+                200,
+                QJsonObject{{"summary", QJsonObject{{"followups", QJsonObject{{"today", 3}}},
+                                                    {"meetings", QJsonObject{{"today", 2}}}}}}));
+    }
+
     static RailItem *railItem(QWidget *root, const QString &name)
     {
         return root->findChild<RailItem *>("railItem:" + name);
@@ -85,12 +97,7 @@ private slots:
         m_backend = std::make_unique<FakeBackend>();
         ApiConfig::setBaseUrl(m_backend->baseUrl());
         m_backend->on("GET", "/api/crm/notifications/", FakeBackend::json(200, QJsonArray()));
-        m_backend->on(
-            "GET", "/api/dashboard/calendar/",
-            FakeBackend::json(
-                200,
-                QJsonObject{{"summary", QJsonObject{{"followups", QJsonObject{{"today", 3}}},
-                                                    {"meetings", QJsonObject{{"today", 2}}}}}}));
+        commonCalendar();
         m_w = std::make_unique<nav_test::NavWindow>(QSize(1200, 800));
         m_w->registerPage("/start");
         m_w->registerPage(lms_routes::home());
@@ -166,22 +173,21 @@ private slots:
     }
 
     // Today's follow-ups and meetings from the calendar make the badge; a failed calendar
-    // leaves it at 0 and shows nothing.
+    // shows a "!" badge with the reason (never no badge, which reads as none), and the count is
+    // asked again when the follow-ups page closes.
     void todayCountFromTheCalendar_data()
     {
         QTest::addColumn<int>("status");
-        QTest::addColumn<int>("count");
-        QTest::newRow("answer") << 200 << 5;
-        QTest::newRow("failure") << 500 << 0;
+        QTest::newRow("answer") << 200;
+        QTest::newRow("failure") << 500;
     }
 
     void todayCountFromTheCalendar()
     {
         QFETCH(int, status);
-        QFETCH(int, count);
         if (status != 200)
             m_backend->on("GET", "/api/dashboard/calendar/",
-                          FakeBackend::json(status, QJsonObject{{"detail", "boom"}}));
+                          FakeBackend::json(status, QJsonObject{{"detail", "Calendar is down"}}));
         storeSession("USER", R"(["LMS"])");
         LmsPageShell *shell = openShell();
         QVERIFY(shell);
@@ -192,9 +198,31 @@ private slots:
                      .query.queryItemValue("month"),
                  month);
         QVERIFY(m_backend->waitForReplies("GET", "/api/dashboard/calendar/", 1));
-        QCOMPARE(shell->todayCount(), count);
-        QCOMPARE(shell->todayButton()->badgeCount(), count);
+        HeaderIconButton *today = shell->todayButton();
         QVERIFY(!SnackBar::current(shell));
+        if (status == 200) {
+            QVERIFY(waitUntil([shell] { return shell->todayCount() == 5; }));
+            QCOMPARE(today->badgeCount(), 5);
+            QVERIFY(!today->isBadgeUnknown());
+            return;
+        }
+        QVERIFY(waitUntil([today] { return today->isBadgeUnknown(); }));
+        QVERIFY(!shell->todayCount());
+        QVERIFY(today->isBadgeShown());
+        QCOMPARE(today->badge()->text(), QStringLiteral("!"));
+        QVERIFY(today->toolTip().contains(QStringLiteral("could not be counted")));
+        QVERIFY(today->toolTip().contains(QStringLiteral("Calendar is down")));
+
+        // Back from the follow-ups page: counted again.
+        commonCalendar();
+        click(today);
+        QVERIFY(waitUntil([this] { return m_w->nav->currentRoute() == lms_routes::followUps; }));
+        QVERIFY(m_w->nav->pop());
+        QVERIFY(m_backend->waitForReplies("GET", "/api/dashboard/calendar/", 2));
+        QVERIFY(waitUntil([shell] { return shell->todayCount() == 5; }));
+        QVERIFY(!today->isBadgeUnknown());
+        QCOMPARE(today->badgeCount(), 5);
+        QCOMPARE(today->toolTip(), QStringLiteral("Today's follow-ups"));
     }
 
     // Help and the assistant are live, with their tooltips: in the bar, as the floating

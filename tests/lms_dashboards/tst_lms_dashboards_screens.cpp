@@ -328,6 +328,47 @@ private slots:
         QVERIFY(card.isVisible());
     }
 
+    // A failed first load shows its failure with Retry in the card (never a hidden card); a
+    // failed refresh keeps the figures under the not-current notice; another period that fails
+    // shows its failure alone, never the earlier period's figures.
+    void insightFailuresShowTheirState()
+    {
+        const QString path = QStringLiteral("/api/dashboard/lms-insights/");
+        m_backend->on("GET", path,
+                      FakeBackend::json(500, jsonOf(R"({"detail":"Insights are down"})")));
+        LmsInsightCard card;
+        card.resize(720, 560);
+        card.show();
+        QVERIFY(waitUntil([&] { return !card.isLoading(); }));
+        QVERIFY(card.isVisible());
+        QCOMPARE(card.state()->phase(), LoadedStateView::Phase::Failed);
+        QVERIFY(waitForText(&card, "Insights are down"));
+        QVERIFY(!showsText(&card, "Nothing to report yet."));
+
+        m_backend->on("GET", path,
+                      FakeBackend::json(
+                          200, jsonOf(R"({"headline":"Fine week","metrics":{"new_leads":3}})")));
+        auto *retry = card.findChild<QPushButton *>("errorRetryButton");
+        QVERIFY(retry && retry->isVisible());
+        QTest::mouseClick(retry, Qt::LeftButton);
+        QVERIFY2(waitUntil([&] { return card.state()->phase() == LoadedStateView::Phase::Rows; }),
+                 qPrintable(card.state()->message()));
+        QVERIFY(waitForText(&card, "Fine week"));
+        QCOMPARE(card.figureTexts().first(), QStringLiteral("3"));
+
+        m_backend->on("GET", path, FakeBackend::json(500, jsonOf(R"({"detail":"Still down"})")));
+        await(card.load(true));
+        QCOMPARE(card.state()->phase(), LoadedStateView::Phase::Stale);
+        QVERIFY(showsText(&card, "Fine week"));
+
+        card.selectPeriod("week");
+        QVERIFY(waitUntil([&] { return !card.isLoading(); }));
+        QCOMPARE(card.state()->phase(), LoadedStateView::Phase::Failed);
+        QVERIFY(!card.data().has_value());
+        QVERIFY(waitForText(&card, "Still down"));
+        QVERIFY(!showsText(&card, "Fine week"));
+    }
+
     // A broadcast's time is read and shown in India time, a zone-less one read as India time.
     void broadcastTimeIsIndiaTime()
     {

@@ -369,6 +369,28 @@ private slots:
         QVERIFY(!child<QPushButton>(screen, "structureAdd")->isVisible());
     }
 
+    // A profile that fails to load (other than the 404 of no record) is the failure with Retry,
+    // never "No employee record"; Retry brings the own history.
+    void withoutGrantsAFailedProfileIsNoMissingRecord()
+    {
+        grant(false, {"hrms_payroll_view"});
+        m_backend->on("GET", kMe, FakeBackend::json(500, QJsonObject{{"detail", "Profiles down"}}));
+        auto *screen = open();
+        QVERIFY(screen);
+        QVERIFY(waitForText(screen, "Profiles down"));
+        QVERIFY(!showsText(screen, "No employee record"));
+        QCOMPARE(screen->structureState()->phase(), LoadedStateView::Phase::Failed);
+        QCOMPARE(m_backend->requests("GET", kStructures).size(), 0);
+
+        m_backend->on("GET", kMe, FakeBackend::json(200, kScreenEmployees.at(1)));
+        auto *retry = findChildWidget<QPushButton>(screen, "errorRetryButton");
+        QVERIFY(retry && retry->isVisible());
+        QTest::mouseClick(retry, Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return screen->historyReady(); }));
+        QCOMPARE(screen->structures().size(), 1);
+        QVERIFY(!showsText(screen, "Profiles down"));
+    }
+
     void aFailedHistoryIsNotAnEmptyOne()
     {
         grant(false, {"hrms_salary_structure_edit"});

@@ -90,7 +90,8 @@ private slots:
         QVERIFY(!picker->isMenuOpen());
     }
 
-    // A failed search lists nothing and says so; a locked picker never opens.
+    // A failed search shows its failure with Retry, never "No client found"; Retry asks
+    // again. A locked picker never opens.
     void failedSearchesAndLockedPickers()
     {
         Book book;
@@ -107,8 +108,16 @@ private slots:
         picker->openMenu();
         typeText(picker->searchBox(), "Ra");
         QVERIFY(waitUntil([&] { return book.asked.size() == 2; }));
-        QVERIFY(waitUntil([&] { return picker->note() == QStringLiteral("No client found"); }));
+        QVERIFY(waitUntil([&] { return !picker->failure().isEmpty(); }));
+        QCOMPARE(picker->note(), QString());
         QVERIFY(picker->results().isEmpty());
+        book.fails = false;
+        auto *failure = picker->menu()->findChild<QWidget *>("clientPickerFailure");
+        QVERIFY(failure);
+        click(failure->findChild<QWidget *>("errorRetryButton"));
+        QVERIFY(waitUntil([&] { return picker->results().size() == 1; }));
+        QCOMPARE(book.asked.last(), QStringLiteral("Ra"));
+        QCOMPARE(picker->failure(), QString());
 
         QTest::mouseClick(locked->field(), Qt::LeftButton);
         QTest::qWait(20);

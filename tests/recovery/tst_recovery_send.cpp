@@ -75,13 +75,14 @@ private slots:
     void saveFailuresSayTheOneText()
     {
         const auto text = [](auto thrown) {
-            return recoverySaveFailureText(std::make_exception_ptr(thrown));
+            return recoverySaveFailureText(std::make_exception_ptr(thrown), net::Typed::Kept);
         };
-        QCOMPARE(text(net::TransportError(QStringLiteral("refused"))), net::unsentText());
-        QCOMPARE(text(AppError(QStringLiteral("Bad gateway"), 502)), net::unsentText());
+        QCOMPARE(text(net::TransportError(QStringLiteral("refused"))),
+                 net::unsentText(net::Typed::Kept));
+        QCOMPARE(text(AppError(QStringLiteral("Bad gateway"), 502)),
+                 net::unsentText(net::Typed::Kept));
         QCOMPARE(text(PhysicalShareSaleException(QStringLiteral("No rights"), 403)),
                  QStringLiteral("No rights"));
-        QVERIFY(net::unsentText().contains(QStringLiteral("What you typed is kept.")));
     }
 
     // A request whose failure changes nothing: its answer, or none whatever it threw.

@@ -10,31 +10,33 @@
 #include "support/window_fixture.h"
 #include "support/xlsx_reader.h"
 
+#include "core/api_config.h"
 #include "core/async.h"
 #include "features/recovery_tracking/models/sign_up_list_index.h"
 #include "features/recovery_tracking/models/sign_up_list_rows.h"
 #include "features/recovery_tracking/recovery_tracking_routes.h"
 #include "features/recovery_tracking/screens/sign_up_list_screen.h"
-#include "features/recovery_tracking/widgets/tracking_cells.h"
 #include "features/recovery_tracking/widgets/recovery_tracking_look.h"
+#include "features/recovery_tracking/widgets/tracking_cells.h"
 #include "features/sheet_kit/recovery_look.h"
 #include "features/sheet_kit/widgets/recovery_table_widgets.h"
 #include "features/shell/models/notification_routes.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QHelpEvent>
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTableView>
+#include <QTcpServer>
 #include <QTest>
-#include <QToolTip>
-#include <QHelpEvent>
-#include <QApplication>
 #include <QToolButton>
+#include <QToolTip>
 
 using norvane::test::child;
 using norvane::test::click;
@@ -537,6 +539,30 @@ private slots:
                      .value(notification_routes::argDealCode)
                      .toString(),
                  QString("DC-8"));
+    }
+
+    // A change that gets no answer says the one failure text of a send, which says nothing of
+    // typing (a menu choice types nothing); the row's status stays as it was.
+    void statusChangeWithoutAnAnswerSaysTheOneText()
+    {
+        SignUpRig rig;
+        auto *screen = rig.open(answer({signUp(8, "DC-8")}));
+        QVERIFY(screen);
+        QVERIFY(norvane::test::waitUntil([&] { return !screen->isLoading(); }));
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost));
+        const quint16 port = closed.serverPort();
+        closed.close();
+        ApiConfig::setBaseUrl(QStringLiteral("http://127.0.0.1:%1").arg(port));
+        detach(screen->changeStatus(screen->rows().first(), "HOLD"));
+        QDialog *ask = waitForDialog("signUpAsk");
+        QVERIFY(ask);
+        click(child(ask, "signUpAskConfirm"));
+        QVERIFY(rig.fx.waitForSnack(
+            QStringLiteral("Could not reach the server. Check your connection and try again.")));
+        QVERIFY(!rig.fx.snackText().contains(QStringLiteral("Something went wrong")));
+        QVERIFY(!rig.fx.snackText().contains(QStringLiteral("typed")));
+        QCOMPARE(screen->rows().first().value("case_status").toString(), QString("ACTIVE"));
     }
 
     void aPillIsBusyAndLockedWhileItsChangeRuns()

@@ -105,15 +105,20 @@ class TrackingServicesTest : public QObject
     Q_OBJECT
 
 private slots:
-    // A save that got no answer it can use says the one text of every form, that what was
-    // typed is kept; a refusal keeps the client's own words, and a load its own text.
+    // A save that got no answer it can use says the one text of every form (that what was
+    // typed is kept only where it is); a refusal keeps the client's own words, and a load its
+    // own text.
     void saveFailuresSayTheOneText()
     {
-        const auto save = [](auto thrown) {
-            return trackingSaveFailureText(std::make_exception_ptr(thrown));
+        const auto save = [](auto thrown, net::Typed typed = net::Typed::Kept) {
+            return trackingSaveFailureText(std::make_exception_ptr(thrown), typed);
         };
-        QCOMPARE(save(net::TransportError(QStringLiteral("refused"))), net::unsentText());
-        QCOMPARE(save(AppError(QStringLiteral("Bad gateway"), 502)), net::unsentText());
+        QCOMPARE(save(net::TransportError(QStringLiteral("refused"))),
+                 net::unsentText(net::Typed::Kept));
+        QCOMPARE(save(AppError(QStringLiteral("Bad gateway"), 502)),
+                 net::unsentText(net::Typed::Kept));
+        QCOMPARE(save(net::TransportError(QStringLiteral("refused")), net::Typed::Nothing),
+                 net::unsentText(net::Typed::Nothing));
         QCOMPARE(save(CourierEntryException(QStringLiteral("Pick a courier"), 400)),
                  QStringLiteral("Pick a courier"));
         QCOMPARE(trackingFailureText(std::make_exception_ptr(AppError(QStringLiteral("x"), 502))),

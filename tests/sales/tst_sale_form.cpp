@@ -13,6 +13,7 @@
 #include "core/net/net.h"
 #include "core/session/token_storage.h"
 #include "core/utils/date_utils.h"
+#include "core/widgets/elided_label.h"
 #include "core/widgets/leave_guard.h"
 #include "features/sales/sales_routes.h"
 #include "features/sales/screens/sale_share_screen.h"
@@ -550,6 +551,53 @@ private slots:
         QVERIFY(fx.waitForSnack(QStringLiteral("Please select a batch.")));
         QCOMPARE(postCount(), 0);
         QVERIFY(!form->isSaving());
+    }
+
+    // A client search or a batch list that fails shows its failure with Retry in the picker,
+    // never "No client found", a hidden batch field or a stock of 0; Retry asks again.
+    void failedListsShowTheirFailureInThePicker()
+    {
+        SaleShareScreen *form = fx.openForm();
+        QVERIFY(form);
+        fx.backend->on("GET", kSaleFormClients,
+                       FakeBackend::json(500, QJsonObject{{"detail", "Clients are down"}}));
+        SaleMenuPicker *clients = form->clientPicker();
+        QTest::mouseClick(clients->field(), Qt::LeftButton);
+        QTRY_VERIFY(clients->isOpen());
+        typeText(clients->searchBox(), QStringLiteral("as"));
+        QTRY_VERIFY(clients->failureText().contains(QStringLiteral("Clients are down")));
+        QCOMPARE(clients->emptyText(), QString());
+        QVERIFY(clients->options().isEmpty());
+        fx.backend->on("GET", kSaleFormClients,
+                       FakeBackend::json(200, QJsonArray{saleFormClients().at(0)}));
+        auto *failure = child<QWidget>(clients->searchBox()->window(), "clientPickerFailure");
+        click(child<QPushButton>(failure, "errorRetryButton"));
+        QTRY_COMPARE(clients->options().size(), 1);
+        QCOMPARE(clients->failureText(), QString());
+        clients->close();
+
+        fx.backend->on("GET", kSaleFormBatches,
+                       FakeBackend::json(500, QJsonObject{{"detail", "Stock is down"}}));
+        form->chooseProduct(form->products().value(0));
+        SaleMenuPicker *batches = form->batchPicker();
+        batches->setSearchDelay(0);
+        QTRY_VERIFY(batches->isVisibleTo(form));
+        QVERIFY(!norvane::test::showsText(form, QStringLiteral("0 in stock")));
+        auto *note = child<QLineEdit>(form, "quantityInput")
+                         ->parentWidget()
+                         ->findChild<ElidedLabel *>(QStringLiteral("fieldNote"));
+        QVERIFY(note);
+        QCOMPARE(note->fullText(), QStringLiteral("  stock not loaded"));
+        QVERIFY(norvane::test::waitUntil([note] { return !note->isElided(); }));
+        QTest::mouseClick(batches->field(), Qt::LeftButton);
+        QTRY_VERIFY(batches->failureText().contains(QStringLiteral("Stock is down")));
+        QCOMPARE(batches->emptyText(), QString());
+        fx.backend->on("GET", kSaleFormBatches, FakeBackend::json(200, saleFormBatches()));
+        click(
+            child<QPushButton>(child<QWidget>(batches->searchBox()->window(), "batchPickerFailure"),
+                               "errorRetryButton"));
+        QTRY_COMPARE(batches->options().size(), 2);
+        QCOMPARE(form->batches().size(), 2);
     }
 
     // The client menu searches the server from two characters on; one sends nothing.

@@ -89,10 +89,11 @@ QString errorText(const Response &response, const QString &fallback, const QStri
     return QStringLiteral("Request failed (%1)").arg(response.status);
 }
 
-QString unsentText()
+QString unsentText(Typed typed)
 {
-    return QStringLiteral(
-        "Could not reach the server. Check your connection and try again. What you typed is kept.");
+    const QString text =
+        QStringLiteral("Could not reach the server. Check your connection and try again.");
+    return typed == Typed::Kept ? text + QStringLiteral(" What you typed is kept.") : text;
 }
 
 } // namespace net

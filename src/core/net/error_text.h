@@ -27,9 +27,14 @@ QString answerMessage(const QByteArray &body, const QStringList &keys = errorKey
 // markup, a traceback, other JSON or anything longer.
 QString readableBody(const QByteArray &body, int limit = 200);
 
+// What a failed send leaves of the user's typing: Kept where the form stays open (or comes
+// back) with what was typed; Nothing for an action that carries no typing (an approve, a menu
+// choice, a mark-as-read).
+enum class Typed { Nothing, Kept };
+
 // The one text of a save or send that got no answer it could use (the server out of reach, a
-// broken connection, a server failure): the form keeps what was typed.
-QString unsentText();
+// broken connection, a server failure); it says that what was typed is kept only when it is.
+QString unsentText(Typed typed);
 
 // answerMessage of the answer, else fallback, else "Request failed (<status>)".
 QString errorText(const Response &response, const QString &fallback = {},

@@ -83,6 +83,8 @@ HeaderBadge::~HeaderBadge()
 
 QString HeaderBadge::textFor(int count)
 {
+    if (count == kUnknown)
+        return QStringLiteral("!");
     return count < 100 ? QString::number(count) : QStringLiteral("99+");
 }
 

@@ -21,7 +21,10 @@ public:
     HeaderBadge(int count, const QColor &fill, const QColor &ring, QWidget *parent = nullptr);
     ~HeaderBadge() override;
 
-    // The text of a count: the number below 100, else "99+".
+    // The count of a badge whose count could not be had.
+    static constexpr int kUnknown = -1;
+
+    // The text of a count: the number below 100, else "99+"; "!" for kUnknown.
     static QString textFor(int count);
 
     int count() const { return m_count; }

@@ -60,10 +60,20 @@ void HeaderIconButton::setIconWidget(QWidget *widget)
     update();
 }
 
+void HeaderIconButton::setBadgeUnknown()
+{
+    setBadgeCount(HeaderBadge::kUnknown);
+}
+
+bool HeaderIconButton::isBadgeUnknown() const
+{
+    return m_badgeCount == HeaderBadge::kUnknown;
+}
+
 void HeaderIconButton::setBadgeCount(int count)
 {
     m_badgeCount = count;
-    if (count <= 0) {
+    if (count <= 0 && count != HeaderBadge::kUnknown) {
         delete m_badge;
         m_badge = nullptr;
         return;

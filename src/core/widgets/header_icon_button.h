@@ -35,6 +35,10 @@ public:
     // button shows no live count.
     void setBadgeCount(int count);
     bool isBadgeShown() const;
+    // A count that could not be had: a "!" badge, never no badge (which reads as none); a
+    // later setBadgeCount replaces it. badgeCount() is then HeaderBadge::kUnknown.
+    void setBadgeUnknown();
+    bool isBadgeUnknown() const;
     void setBadgeColors(const QColor &fill, const QColor &ring);
     HeaderBadge *badge() const { return m_badge; }
 

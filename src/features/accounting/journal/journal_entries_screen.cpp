@@ -198,8 +198,9 @@ QCoro::Task<send::Outcome> decide(qint64 id, bool approving, QString text)
     QCoro::Task<CrmOutcome> task = approving ? CRMService::approveJournalEntry(id, text)
                                              : CRMService::rejectJournalEntry(id, text);
     const CrmOutcome result = co_await std::move(task);
-    co_return crm_send::outcome(result, approving ? QStringLiteral("Approval failed")
-                                                  : QStringLiteral("Reject failed"));
+    co_return crm_send::outcome(result, net::Typed::Kept,
+                                approving ? QStringLiteral("Approval failed")
+                                          : QStringLiteral("Reject failed"));
 }
 
 } // namespace

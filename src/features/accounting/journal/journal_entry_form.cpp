@@ -160,7 +160,8 @@ QCoro::Task<send::Outcome> raiseEntry(QJsonObject body, QString key)
 {
     QCoro::Task<CrmOutcome> task = CRMService::createJournalEntry(body, key);
     const CrmOutcome result = co_await std::move(task);
-    send::Outcome outcome = crm_send::outcome(result, QStringLiteral("Could not save"));
+    send::Outcome outcome =
+        crm_send::outcome(result, net::Typed::Kept, QStringLiteral("Could not save"));
     co_return outcome;
 }
 

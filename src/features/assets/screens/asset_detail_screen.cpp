@@ -8,6 +8,7 @@
 #include "core/utils/date_utils.h"
 #include "core/widgets/app_messages.h"
 #include "core/widgets/asset_dialog.h"
+#include "core/widgets/error_retry_block.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/header_icon_button.h"
 #include "core/widgets/leave_guard.h"
@@ -197,10 +198,13 @@ QCoro::Task<> AssetDetailScreen::load()
         if (stale())
             co_return;
         m_holdings = asset_form::holdingsFrom(all, m_id);
+        m_holdingsError.clear();
     } catch (...) {
         if (stale())
             co_return;
-        m_holdings.clear(); // silent
+        // Not known is no "holds nothing": the assignment shows the failure with Retry.
+        m_holdings.clear();
+        m_holdingsError = app_messages::userErrorText(std::current_exception());
     }
     if (editing() && error.isEmpty()) {
         try {
@@ -241,6 +245,39 @@ QCoro::Task<> AssetDetailScreen::load()
     }
     m_loadedOnce = true;
     rebuild();
+}
+
+QCoro::Task<> AssetDetailScreen::reloadHoldings()
+{
+    QPointer<AssetDetailScreen> self(this);
+    const int serial = m_loadSerial;
+    QString failure;
+    QHash<qint64, QStringList> holdings;
+    try {
+        auto fetching = HrmsService::fetchAssets();
+        const QJsonArray all = co_await std::move(fetching);
+        holdings = asset_form::holdingsFrom(all, m_id);
+    } catch (...) {
+        failure = app_messages::userErrorText(std::current_exception());
+    }
+    if (!self || m_loadSerial != serial)
+        co_return;
+    m_holdings = holdings;
+    m_holdingsError = failure;
+    rebuild();
+}
+
+QWidget *AssetDetailScreen::holdingsFailure(bool retry)
+{
+    if (m_holdingsError.isEmpty())
+        return nullptr;
+    auto *block = new ErrorRetryBlock(
+        ErrorRetryBlock::Style::Compact,
+        QStringLiteral("Who already holds assets could not be loaded: ") + m_holdingsError);
+    block->setObjectName(QStringLiteral("assetHoldingsFailure"));
+    block->setRetryVisible(retry);
+    connect(block, &ErrorRetryBlock::retryRequested, this, [this] { detach(reloadHoldings()); });
+    return block;
 }
 
 std::optional<qint64> AssetDetailScreen::departmentOf(std::optional<qint64> employee) const
@@ -679,6 +716,8 @@ QWidget *AssetDetailScreen::assignmentSection()
         };
         auto *picker = new EmployeePickerField(po);
         picker->setObjectName(QStringLiteral("assetAssignee"));
+        if (QWidget *failure = holdingsFailure(true))
+            s->addWidget(failure);
         QString dept;
         for (const QJsonObject &e : m_employees)
             if (m_form.assignee && e.value(QStringLiteral("id")).toVariant().toLongLong() == *m_form.assignee)
@@ -1067,6 +1106,8 @@ QCoro::Task<> AssetDetailScreen::openRepairDone()
     auto *picker = new EmployeePickerField(po);
     picker->setObjectName(QStringLiteral("repairDoneAssignee"));
     al->addWidget(picker);
+    if (QWidget *failure = holdingsFailure(false))
+        al->addWidget(failure);
     if (noPhoto)
         al->addWidget(new WfNote(QStringLiteral("This asset has no photo, so it can't be assigned yet. Put it back to stock, add a photo, then hand it out."),
                                  WfTone::Warn));

@@ -66,6 +66,10 @@ protected:
 private:
     QCoro::Task<> resolveRight();
     QCoro::Task<> load();
+    // Who holds which assets, read again after it failed.
+    QCoro::Task<> reloadHoldings();
+    // The failure of the holdings, shown where an assignee is picked; null when none.
+    QWidget *holdingsFailure(bool retry);
     QCoro::Task<> deleteAsset();
     QCoro::Task<> routeReturned();
     QCoro::Task<> openRepairDone();
@@ -97,6 +101,7 @@ private:
     std::optional<QJsonObject> m_record;
     QList<QJsonObject> m_employees;
     QHash<qint64, QStringList> m_holdings;
+    QString m_holdingsError; // the holdings failed to load: the picker cannot warn
     QJsonArray m_kept;
     QList<platform::PickedFile> m_new;
     QSet<qint64> m_removed;

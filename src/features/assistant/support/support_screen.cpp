@@ -6,6 +6,7 @@
 #include "core/screen_openers.h"
 #include "core/theme/icons.h"
 #include "core/widgets/elided_label.h"
+#include "core/widgets/error_retry_block.h"
 #include "core/widgets/layout_clear.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/pull_to_refresh.h"
@@ -103,10 +104,20 @@ public:
             m_number->setText(QString::number(qRound(m_shown)));
         });
     }
+    // A count that could not be had: a dash, never 0.
+    void setUnknown()
+    {
+        m_animation->stop();
+        m_target = -1;
+        m_shown = 0;
+        m_number->setText(QStringLiteral("–"));
+    }
     void setValue(int value)
     {
         if (value == m_target)
             return;
+        if (m_target < 0)
+            m_shown = 0;
         m_target = value;
         m_animation->stop();
         const int ms = support_motion::scaled(550);
@@ -165,6 +176,11 @@ public:
         h->addWidget(m_unread, 1);
         m_unread->hide();
         m_unreadDivider->hide();
+    }
+    void setUnknown()
+    {
+        for (QWidget *figure : std::as_const(m_figures))
+            static_cast<HeroFigure *>(figure)->setUnknown();
     }
     void set(const QMap<QString, int> &counts, int unread)
     {
@@ -360,6 +376,11 @@ SupportScreen::SupportScreen(QString portal, QWidget *parent)
     m_hero = new HeroStrip(this);
     root->addWidget(m_hero);
     FadeSlideIn::apply(m_hero, 0, 340, -8);
+    m_metaFailure = new ErrorRetryBlock(ErrorRetryBlock::Style::Compact, QString(), this);
+    m_metaFailure->setObjectName(QStringLiteral("supportCountsFailure"));
+    m_metaFailure->hide();
+    connect(m_metaFailure, &ErrorRetryBlock::retryRequested, this, [this] { detach(loadMeta()); });
+    root->addWidget(m_metaFailure);
 
     // Filter bar: the search box over one sideways row of pills.
     m_search = new QLineEdit(this);
@@ -574,9 +595,14 @@ QCoro::Task<> SupportScreen::loadMeta()
         if (!self)
             co_return;
         self->m_meta = meta;
+        self->m_metaError.clear();
         self->render();
-    } catch (...) {
-        // The meta only adds counts and filters; the list stands without it.
+    } catch (const std::exception &e) {
+        // The list stands without the meta, but its counts are not known: never 0.
+        if (!self)
+            co_return;
+        self->m_metaError = errorMessage(e);
+        self->render();
     }
 }
 
@@ -635,7 +661,12 @@ QCoro::Task<> SupportScreen::poll()
 
 void SupportScreen::renderHero()
 {
-    static_cast<HeroStrip *>(m_hero)->set(m_meta.counts, m_meta.unreadTickets);
+    auto *hero = static_cast<HeroStrip *>(m_hero);
+    hero->set(m_meta.counts, m_meta.unreadTickets);
+    if (!m_metaError.isEmpty())
+        hero->setUnknown();
+    m_metaFailure->setMessage(QStringLiteral("Counts could not be loaded: ") + m_metaError);
+    m_metaFailure->setVisible(!m_metaError.isEmpty());
 }
 
 void SupportScreen::renderFilters()

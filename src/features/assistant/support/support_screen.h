@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <qcoro/qcorotask.h>
 
+class ErrorRetryBlock;
 class LoadedStateView;
 class QHBoxLayout;
 class QLabel;
@@ -69,6 +70,7 @@ private:
 
     QString m_portal;
     SupportMeta m_meta;
+    QString m_metaError; // the meta's last load failed: its counts are not known
     QList<SupportTicket> m_tickets;
     QString m_error;
     QString m_status = QStringLiteral("unresolved");
@@ -81,6 +83,7 @@ private:
     QMap<QString, int> m_shownCounts;
 
     QWidget *m_hero = nullptr;
+    ErrorRetryBlock *m_metaFailure = nullptr;
     LoadedStateView *m_state = nullptr;
     QScrollArea *m_scroll = nullptr;
     QVBoxLayout *m_cards = nullptr;

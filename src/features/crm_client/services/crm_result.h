@@ -20,6 +20,9 @@ struct CrmOutcome
     int status = 0;
     // Transport or Timeout when no answer came; Other for any other failure.
     ErrorKind kind = ErrorKind::Other;
+    // No answer came (not a time-out): message is net::unsentText for a send with nothing
+    // typed; crm_send::outcome words it for a form that keeps its typing.
+    bool unanswered = false;
     // The answer object's other fields (requests that keep the reply); never holds the keys
     // "ok", "message" and "status".
     QJsonObject reply;

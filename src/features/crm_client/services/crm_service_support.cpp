@@ -149,9 +149,9 @@ CrmOutcome CRMService::outcomeOf(const Exchange &exchange, const std::optional<R
     CrmOutcome outcome;
     if (!exchange.response) {
         outcome.kind = exchange.kind;
-        outcome.message = exchange.kind == ErrorKind::Timeout || exchange.signedOut
-                              ? exchange.failure
-                              : net::unsentText();
+        outcome.unanswered = exchange.kind != ErrorKind::Timeout && !exchange.signedOut;
+        outcome.message =
+            outcome.unanswered ? net::unsentText(net::Typed::Nothing) : exchange.failure;
         return outcome;
     }
     const net::Response &r = *exchange.response;

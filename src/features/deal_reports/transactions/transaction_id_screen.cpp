@@ -717,5 +717,6 @@ QCoro::Task<send::Outcome> TransactionIdScreen::sendSave(
 {
     auto sending = save(batch, txn, notes);
     const CrmOutcome result = co_await std::move(sending);
-    co_return crm_send::outcome(result, QStringLiteral("Could not save the transaction ID"));
+    co_return crm_send::outcome(result, net::Typed::Kept,
+                                QStringLiteral("Could not save the transaction ID"));
 }

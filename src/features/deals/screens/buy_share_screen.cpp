@@ -81,7 +81,8 @@ bool isSameDeal(const QJsonObject &purchase, const QJsonObject &body, const QDat
 QCoro::Task<send::Outcome> postPurchase(QJsonObject body, QString key)
 {
     const CrmOutcome result = co_await CRMService::createSharePurchase(body, key);
-    co_return crm_send::outcome(result, QStringLiteral("Error while saving purchase"));
+    co_return crm_send::outcome(result, net::Typed::Kept,
+                                QStringLiteral("Error while saving purchase"));
 }
 
 // The check after a time-out: the vendor's purchases searched for the deal posted at sentAt.

@@ -168,7 +168,7 @@ QCoro::Task<> DealQuantityDialog::save()
     QPointer<DealQuantityDialog> self(this);
     const QString date = date_utils::apiDate(m_date);
     send::SendStep step = [send = m_config.send, quantity, date](QString) {
-        return crm_send::outcomeOf(send(quantity, date));
+        return crm_send::outcomeOf(send(quantity, date), net::Typed::Kept);
     };
     send::CheckStep check;
     if (m_config.check)

@@ -1,6 +1,8 @@
 #include "features/leads/widgets/add_lead_associate_search.h"
 
 #include "core/theme/app_theme.h"
+#include "core/widgets/app_messages.h"
+#include "core/widgets/error_retry_block.h"
 #include "core/widgets/spinner.h"
 #include "features/crm_client/services/client_service.h"
 #include "features/leads/widgets/add_lead_look.h"
@@ -17,7 +19,7 @@
 using namespace add_lead_look;
 
 namespace {
-enum Page { Empty, Busy, Results };
+enum Page { Empty, Busy, Results, Failed };
 }
 
 AddLeadAssociateSearch::AddLeadAssociateSearch(QWidget *parent, Look look)
@@ -54,6 +56,10 @@ AddLeadAssociateSearch::AddLeadAssociateSearch(QWidget *parent, Look look)
     m_list = new QListWidget;
     m_list->setObjectName(QStringLiteral("addLeadAssociateResults"));
     m_area->addWidget(m_list);
+    m_failed = new ErrorRetryBlock(m_area);
+    m_failed->setObjectName(QStringLiteral("addLeadAssociateFailure"));
+    connect(m_failed, &ErrorRetryBlock::retryRequested, this, [this] { runSearch(); });
+    m_area->addWidget(m_failed);
     layout->addWidget(m_area);
 
     connect(m_query, &QLineEdit::returnPressed, this, [this] { runSearch(); });
@@ -76,17 +82,27 @@ QCoro::Task<> AddLeadAssociateSearch::runSearch()
     QPointer<AddLeadAssociateSearch> self(this);
     m_searching = true;
     m_area->setCurrentIndex(Busy);
+    QString failure;
     try {
         const json::ListResult<QVariantMap> rows = co_await ClientService::searchAssociates(query);
         if (!self)
             co_return;
         m_results = rows.items;
-    } catch (const std::exception &) {
-        // The earlier results stay.
+    } catch (const std::exception &e) {
+        failure = app_messages::userErrorText(e);
     }
     if (!self)
         co_return;
     m_searching = false;
+    m_failure = failure;
+    if (!failure.isEmpty()) {
+        // The earlier results are another search's.
+        m_results.clear();
+        m_list->clear();
+        m_failed->setMessage(failure);
+        m_area->setCurrentIndex(Failed);
+        co_return;
+    }
     showResults();
 }
 

@@ -1,12 +1,14 @@
 #pragma once
 
 // "Search Associate": a search field with its button over the results; picking a row closes
-// the dialog with that associate.
+// the dialog with that associate. A failed search shows its failure with Retry, never the
+// results of an earlier search or "No associates found".
 
 #include <QDialog>
 #include <QVariantMap>
 #include <qcoro/qcorotask.h>
 
+class ErrorRetryBlock;
 class QLineEdit;
 class QListWidget;
 class QStackedWidget;
@@ -23,6 +25,8 @@ public:
 
     // The row picked ("id", "name", "ba_code"); empty until one is.
     QVariantMap picked() const { return m_picked; }
+    // The failure of the last search; empty after an answer.
+    QString failure() const { return m_failure; }
 
 private:
     QCoro::Task<> runSearch();
@@ -31,6 +35,8 @@ private:
     QLineEdit *m_query = nullptr;
     QStackedWidget *m_area = nullptr;
     QListWidget *m_list = nullptr;
+    ErrorRetryBlock *m_failed = nullptr;
+    QString m_failure;
     QList<QVariantMap> m_results;
     QVariantMap m_picked;
     bool m_searching = false;

@@ -1,7 +1,6 @@
 #include "features/lms/widgets/lms_page_shell.h"
 
 #include "core/async.h"
-#include "features/assistant/assistant_routes.h"
 #include "core/navigator.h"
 #include "core/session/lms_access.h"
 #include "core/session/role_helper.h"
@@ -9,13 +8,15 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_tokens.h"
 #include "core/utils/date_utils.h"
+#include "core/widgets/app_messages.h"
 #include "core/widgets/header_icon_button.h"
 #include "core/widgets/spinner.h"
+#include "features/assistant/assistant_routes.h"
 #include "features/auth/auth_routes.h"
 #include "features/lms/lms_menus.h"
 #include "features/lms/lms_route_table.h"
-#include "features/lms_dashboards/services/dashboard_calendar_service.h"
 #include "features/lms/widgets/lms_notification_bell.h"
+#include "features/lms_dashboards/services/dashboard_calendar_service.h"
 #include "features/shell/models/crm_nav.h"
 #include "features/shell/widgets/assistant_button.h"
 #include "features/shell/widgets/nav_dock_frame.h"
@@ -182,18 +183,31 @@ QCoro::Task<> LmsPageShell::loadTodayCount()
 {
     QPointer<LmsPageShell> self(this);
     const QDate today = date_utils::todayIst();
-    int count = 0;
+    std::optional<int> count;
+    QString failure;
     try {
         const QJsonObject calendar =
             co_await DashboardCalendarService::fetchCalendar(today.month(), today.year());
         count = DashboardCalendarService::todayCount(calendar);
-    } catch (const std::exception &) {
-        co_return; // the count stays 0
+    } catch (const std::exception &e) {
+        failure = app_messages::userErrorText(e);
     }
     if (!self || !isLive())
         co_return;
     m_todayCount = count;
-    m_today->setBadgeCount(count);
+    m_todayCountFailed = !count;
+    if (count) {
+        m_today->setBadgeCount(*count);
+        m_today->setToolTip(tr("Today's follow-ups"));
+        co_return;
+    }
+    // Not counted is never a count of none: a "!" badge, the reason in the tooltip, and the
+    // count asked again when the follow-ups page closes.
+    while (failure.endsWith(QLatin1Char('.')))
+        failure.chop(1);
+    m_today->setBadgeUnknown();
+    m_today->setToolTip(
+        tr("Today's follow-ups could not be counted: %1. Open them to try again.").arg(failure));
 }
 
 QCoro::Task<> LmsPageShell::handleRefresh()
@@ -252,6 +266,8 @@ QCoro::Task<> LmsPageShell::openTodaysFollowUps()
     QVariantMap args;
     args.insert(lms_routes::argInitialRange, QStringLiteral("TODAY"));
     co_await nav->push(lms_routes::followUps, args);
+    if (self && m_todayCountFailed)
+        detach(loadTodayCount());
     if (self && m_options.onReturn)
         m_options.onReturn();
 }

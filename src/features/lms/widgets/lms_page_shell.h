@@ -35,7 +35,8 @@ public:
 
     QString lmsRole() const { return m_role; }
     bool isIdentityLoaded() const { return m_identityLoaded; }
-    int todayCount() const { return m_todayCount; }
+    // Today's follow-ups and meetings; none while not counted or when the count failed.
+    std::optional<int> todayCount() const { return m_todayCount; }
     bool isRefreshing() const { return m_refreshing; }
 
     LmsNotificationBell *bell() const { return m_bell; }
@@ -62,7 +63,8 @@ private:
     Options m_options;
     QString m_role = QStringLiteral("USER");
     bool m_identityLoaded = false;
-    int m_todayCount = 0;
+    std::optional<int> m_todayCount;
+    bool m_todayCountFailed = false;
     bool m_refreshing = false;
     bool m_addingLead = false;
 

@@ -5,8 +5,10 @@
 #include "core/navigator.h"
 #include "core/session/live_state.h"
 #include "core/session/token_storage.h"
+#include "core/widgets/app_messages.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/layout_clear.h"
+#include "core/widgets/loaded_state.h"
 #include "features/lead_meetings/widgets/lead_meetings_look.h"
 #include "features/lms_dashboards/models/dashboard_rules.h"
 #include "features/lms_dashboards/services/dashboard_service.h"
@@ -44,9 +46,24 @@ LmsInsightCard::LmsInsightCard(QWidget *parent) : QWidget(parent)
         "QFrame#lmsInsightFrame{border:1px solid #DCE7F3;border-radius:20px;background:"
         "qlineargradient(x1:0,y1:0,x2:1,y2:1,stop:0 #EFF6FF,stop:1 #ECFDF5);}"));
     outer->addWidget(card);
-    m_body = new QVBoxLayout(card);
-    m_body->setContentsMargins(20, 18, 20, 18);
-    m_body->setSpacing(12);
+    auto *body = new QVBoxLayout(card);
+    body->setContentsMargins(20, 18, 20, 18);
+    body->setSpacing(12);
+    m_top = new QVBoxLayout;
+    m_top->setSpacing(12);
+    body->addLayout(m_top);
+    auto *figures = new QWidget(card);
+    figures->setObjectName(QStringLiteral("insightRows"));
+    m_figures = new QVBoxLayout(figures);
+    m_figures->setContentsMargins(0, 0, 0, 0);
+    m_figures->setSpacing(12);
+    m_state = new LoadedStateView(figures, card);
+    m_state->setObjectName(QStringLiteral("insightState"));
+    m_state->setSizedToShownPage(true);
+    m_state->setLoadingText(QStringLiteral("Crunching the numbers…"));
+    m_state->setFailureTitle(QStringLiteral("Couldn't load insights"));
+    connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(load(false)); });
+    body->addWidget(m_state);
     QPointer<LmsInsightCard> self(this);
     detach([](QPointer<LmsInsightCard> self) -> QCoro::Task<> {
         QCoro::Task<std::optional<QString>> reading = TokenStorage::getLMSRole();
@@ -55,6 +72,7 @@ LmsInsightCard::LmsInsightCard(QWidget *parent) : QWidget(parent)
             co_return;
         self->m_role = role && !role->isEmpty() ? *role : QStringLiteral("USER");
     }(self));
+    rebuildTop();
     detach(load(false));
 }
 
@@ -110,22 +128,35 @@ void LmsInsightCard::selectPeriod(const QString &period)
 QCoro::Task<> LmsInsightCard::load(bool refresh)
 {
     QPointer<LmsInsightCard> self(this);
-    const quint64 request = ++m_request;
+    // The period on show again is the same view: its figures stay while it loads.
+    const int ticket = m_state->beginView(m_period);
     m_loading = true;
-    rebuild();
+    rebuildTop();
     std::optional<QJsonObject> got;
+    QString failure;
+    int status = 0;
     try {
         QCoro::Task<QJsonObject> asking = DashboardService::fetchLmsInsights(m_period, refresh);
         QJsonObject answer = co_await std::move(asking);
         got = answer;
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        failure = app_messages::userErrorText(e);
+        status = LoadedStateView::statusOf(e);
     }
-    if (!self || !m_live->isLive() || request != m_request)
+    if (!self || !m_live->isLive() || !m_state->isCurrent(ticket))
         co_return;
     m_loading = false;
-    if (got)
+    if (got) {
         m_data = got;
-    rebuild();
+        rebuildFigures();
+        m_state->succeed(ticket, 1);
+    } else {
+        m_state->fail(ticket, failure, status);
+        // Another period's failure: the earlier period's answer is not this one's.
+        if (m_state->phase() == LoadedStateView::Phase::Failed)
+            m_data.reset();
+    }
+    rebuildTop();
     emit loaded();
 }
 
@@ -138,12 +169,10 @@ QCoro::Task<> LmsInsightCard::openFullDashboard()
     co_await std::move(pushing);
 }
 
-void LmsInsightCard::rebuild()
+void LmsInsightCard::rebuildTop()
 {
-    clearLayout(m_body, LayoutClear::HideAndDeleteLater);
-    // Nothing to show until a first answer arrives: a failed first load keeps it hidden.
-    setVisible(m_loading || m_data.has_value());
-    QWidget *host = m_body->parentWidget();
+    clearLayout(m_top, LayoutClear::HideAndDeleteLater);
+    QWidget *host = m_state->parentWidget();
     const QJsonObject d = m_data.value_or(QJsonObject());
     // Header.
     auto *header = new QHBoxLayout;
@@ -174,7 +203,7 @@ void LmsInsightCard::rebuild()
     refresh->setStyleSheet(QStringLiteral("QToolButton{border:none;font-size:16px;color:#004B93;}"));
     connect(refresh, &QToolButton::clicked, this, [this] { detach(load(true)); });
     header->addWidget(refresh);
-    m_body->addLayout(header);
+    m_top->addLayout(header);
     // Period chips.
     auto *chips = new QHBoxLayout;
     chips->setSpacing(6);
@@ -192,13 +221,18 @@ void LmsInsightCard::rebuild()
         chips->addWidget(chip);
     }
     chips->addStretch(1);
-    m_body->addLayout(chips);
+    m_top->addLayout(chips);
+}
+
+void LmsInsightCard::rebuildFigures()
+{
+    clearLayout(m_figures, LayoutClear::HideAndDeleteLater);
+    QWidget *host = m_figures->parentWidget();
+    const QJsonObject d = m_data.value_or(QJsonObject());
     auto *headline = lm_look::label(headlineText(), lm_look::ui(13.5, 500), lm_look::ink, host,
                                     QStringLiteral("insightHeadline"));
     headline->setWordWrap(true);
-    m_body->addWidget(headline);
-    if (m_loading || !m_data)
-        return;
+    m_figures->addWidget(headline);
     // Figures.
     auto *grid = new QWidget(host);
     grid->setObjectName(QStringLiteral("insightFigures"));
@@ -222,14 +256,13 @@ void LmsInsightCard::rebuild()
         c->addWidget(lm_look::label(labels.at(i), lm_look::ui(11.5, 600), lm_look::muted, t));
         flow->addWidget(t);
     }
-    m_body->addWidget(grid);
+    m_figures->addWidget(grid);
     const QList<QJsonObject> breakdown = json::objects(d.value(QStringLiteral("breakdown")));
     if (!breakdown.isEmpty()) {
         const bool all = json::text(d, QStringLiteral("scope")) == u"ALL";
-        m_body->addWidget(lm_look::label(all ? QStringLiteral("By team leader")
-                                             : QStringLiteral("By team member"),
-                                         lm_look::ui(12, 800), lm_look::muted, host,
-                                         QStringLiteral("breakdownHeading")));
+        m_figures->addWidget(lm_look::label(
+            all ? QStringLiteral("By team leader") : QStringLiteral("By team member"),
+            lm_look::ui(12, 800), lm_look::muted, host, QStringLiteral("breakdownHeading")));
         for (const QJsonObject &e : breakdown) {
             auto *row = new QWidget(host);
             row->setObjectName(QStringLiteral("breakdownRow"));
@@ -250,15 +283,15 @@ void LmsInsightCard::rebuild()
             h->addWidget(lm_look::label(figureText(e.value(QStringLiteral("follow_ups_pending"))) +
                                             QStringLiteral(" due"),
                                         lm_look::ui(12, 700), 0xFFB45309, row));
-            m_body->addWidget(row);
+            m_figures->addWidget(row);
         }
         if (json::boolean(d, QStringLiteral("breakdown_truncated")))
-            m_body->addWidget(lm_look::label(QStringLiteral("+ more on the full dashboard"),
-                                             lm_look::ui(12, 500), lm_look::muted, host,
-                                             QStringLiteral("breakdownMore")));
+            m_figures->addWidget(lm_look::label(QStringLiteral("+ more on the full dashboard"),
+                                                lm_look::ui(12, 500), lm_look::muted, host,
+                                                QStringLiteral("breakdownMore")));
     }
     auto *link = lm_look::textButton(QStringLiteral("View full dashboard →"), lm_look::brandBlue, host,
                                      QStringLiteral("insightFullDashboard"));
     connect(link, &QPushButton::clicked, this, [this] { detach(openFullDashboard()); });
-    m_body->addWidget(link, 0, Qt::AlignRight);
+    m_figures->addWidget(link, 0, Qt::AlignRight);
 }

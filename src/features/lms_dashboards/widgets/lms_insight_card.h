@@ -2,7 +2,9 @@
 
 // "AI Insights" of the LMS home: the server's summary of the user's pipeline for a chosen
 // period, six figures, the per-person breakdown when sent, and the link to the role dashboard.
-// A failed first load hides the card; a failed later load keeps the previous answer.
+// The figures sit in the loaded-state block: a failed first load, or one for another period,
+// shows the failure with Retry (never an earlier period's figures); a failed refresh keeps the
+// figures on show, not current.
 
 #include <QJsonObject>
 #include <QStringList>
@@ -11,6 +13,7 @@
 #include <qcoro/qcorotask.h>
 
 class LiveState;
+class LoadedStateView;
 class QLabel;
 class QPushButton;
 class QToolButton;
@@ -35,18 +38,22 @@ public:
     // "+ more on the full dashboard" etc. are part of the shown rows.
     QStringList figureTexts() const;
     static QStringList periods();
+    LoadedStateView *state() const { return m_state; }
 
 signals:
     void loaded();
 
 private:
-    void rebuild();
+    // The header and the period chips; the figures only after an answer.
+    void rebuildTop();
+    void rebuildFigures();
 
     LiveState *m_live = nullptr;
     QString m_period = QStringLiteral("month");
     QString m_role = QStringLiteral("USER");
     bool m_loading = true;
     std::optional<QJsonObject> m_data;
-    quint64 m_request = 0;
-    QVBoxLayout *m_body = nullptr;
+    QVBoxLayout *m_top = nullptr;
+    LoadedStateView *m_state = nullptr;
+    QVBoxLayout *m_figures = nullptr;
 };

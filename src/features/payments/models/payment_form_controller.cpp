@@ -28,7 +28,7 @@ namespace {
 QCoro::Task<send::Outcome> postPayment(NewPayment payment, QString key)
 {
     const CrmOutcome result = co_await PaymentService::createPayment(payment, key);
-    co_return crm_send::outcome(result);
+    co_return crm_send::outcome(result, net::Typed::Kept);
 }
 
 // The check after a record got no answer in time: the deal's payments searched for one of the

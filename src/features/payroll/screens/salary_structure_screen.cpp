@@ -144,7 +144,7 @@ SalaryStructureScreen::SalaryStructureScreen(QWidget *parent) : QWidget(parent)
     m_structState->hide();
     m_structEmpty = state_holder::make(QStringLiteral("structureEmptyHolder"));
     m_structState->setEmptyWidget(m_structEmpty);
-    connect(m_structState, &LoadedStateView::retryRequested, this, [this] { loadStructures(); });
+    connect(m_structState, &LoadedStateView::retryRequested, this, [this] { reloadShown(); });
     connect(m_structState, &LoadedStateView::phaseChanged, this,
             [this](LoadedStateView::Phase phase) {
                 // A failed load (its answer, or the view's time limit) shows through here; a
@@ -168,7 +168,7 @@ SalaryStructureScreen::SalaryStructureScreen(QWidget *parent) : QWidget(parent)
     m_reload = new HeaderIconButton(QStringLiteral("refresh"), color(white));
     m_reload->setObjectName(QStringLiteral("structureReload"));
     m_reload->setToolTip(QStringLiteral("Reload this history"));
-    connect(m_reload, &QAbstractButton::clicked, this, [this] { loadStructures(); });
+    connect(m_reload, &QAbstractButton::clicked, this, [this] { reloadShown(); });
 
     // Toolbar: organisation field and Manage, employee field and Add/Revise.
     auto *toolbarContent = new QWidget;
@@ -324,28 +324,47 @@ QCoro::Task<> SalaryStructureScreen::start()
     }
 }
 
+void SalaryStructureScreen::reloadShown()
+{
+    if (m_ownError)
+        loadOwn();
+    else
+        loadStructures();
+}
+
 QCoro::Task<> SalaryStructureScreen::loadOwn()
 {
     QPointer<SalaryStructureScreen> self(this);
     m_loadingEmployees = true;
-    render();
-    try {
-        const QJsonObject me = co_await HrmsService::fetchMyProfile();
-        if (!self)
-            co_return;
-        m_employees = {me};
-        m_employeeId = idOf(me);
-    } catch (const std::exception &) {
-        if (!self)
-            co_return;
-        m_employees.clear();
-        m_employeeId.reset();
-    }
-    if (!live())
-        co_return;
-    m_loadingEmployees = false;
+    m_ownError.reset();
     ++m_bodyVersion;
     render();
+    std::optional<QJsonObject> me;
+    std::optional<QString> failure;
+    int status = 0;
+    try {
+        const QJsonObject got = co_await HrmsService::fetchMyProfile();
+        me = got;
+    } catch (const std::exception &e) {
+        status = LoadedStateView::statusOf(e);
+        // A 404 is the answer that the login has no employee record; anything else is a
+        // failure, not "No employee record".
+        if (status != 404)
+            failure = app_messages::userErrorText(e);
+    }
+    if (!self || !live())
+        co_return;
+    m_ownError = failure;
+    m_loadingEmployees = false;
+    m_employees = me ? QList<QJsonObject>{*me} : QList<QJsonObject>{};
+    m_employeeId = me ? idOf(*me) : std::nullopt;
+    ++m_bodyVersion;
+    render();
+    if (m_ownError) {
+        // Not knowing whose salary it is, is no "No employee record": the failure with Retry.
+        m_structState->fail(m_structState->begin(), *m_ownError, status);
+        co_return;
+    }
     co_await loadStructures();
 }
 
@@ -790,6 +809,8 @@ void SalaryStructureScreen::renderBody()
     if (m_starting || (!hrView && m_loadingEmployees)) {
         m_body = new WfSkeletonList(kSkeletonRows, kSkeletonRowHeight,
                                     QMargins(margin, 12, margin, 16));
+    } else if (!hrView && m_ownError) {
+        m_body = m_structState;
     } else if (!hrView && !m_employeeId) {
         m_body = panel(new WfEmpty(QStringLiteral("badge"), QStringLiteral("No employee record"),
                                    QStringLiteral("Your login isn't linked to an employee record"

@@ -76,6 +76,8 @@ protected:
 private:
     QCoro::Task<> start();
     QCoro::Task<> loadOwn();
+    // Retry and the reload button: the own profile again after it failed, else the history.
+    void reloadShown();
     QCoro::Task<> loadEmployees();
     QCoro::Task<> loadOrganisations();
     QCoro::Task<> reloadEmployeesAndHistory();
@@ -111,6 +113,7 @@ private:
     QList<QJsonObject> m_structures;
     std::optional<qint64> m_structuresFor; // whose history m_structures is
     std::optional<QString> m_structuresError;
+    std::optional<QString> m_ownError; // the own profile's load failed (no HR view)
     bool m_loadingEmployees = true;
     bool m_loadingOrgs = true;
     bool m_loadingStructures = false;

@@ -14,13 +14,13 @@ QString recoveryFailureText(std::exception_ptr error)
     }
 }
 
-QString recoverySaveFailureText(std::exception_ptr error)
+QString recoverySaveFailureText(std::exception_ptr error, net::Typed typed)
 {
     try {
         std::rethrow_exception(error);
     } catch (const PhysicalShareSaleException &e) {
         return e.message();
     } catch (...) {
-        return net::unsentText();
+        return net::unsentText(typed);
     }
 }

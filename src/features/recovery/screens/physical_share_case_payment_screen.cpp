@@ -47,7 +47,7 @@ QCoro::Task<send::Outcome> saveCasePayment(qint64 dealId, QJsonObject body)
 {
     return recovery_send::savedOutcome(
         [dealId, body] { return PhysicalShareSaleService::saveCase(dealId, body); },
-        recoverySaveFailureText);
+        [](std::exception_ptr error) { return recoverySaveFailureText(error, net::Typed::Kept); });
 }
 
 // After a save timed out: the case record read again differs from the one that was opened.

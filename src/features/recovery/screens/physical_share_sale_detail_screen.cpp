@@ -1010,7 +1010,9 @@ QCoro::Task<send::Outcome> sendDecision(qint64 id, std::optional<qint64> caseId,
                 return PhysicalShareSaleService::approve(id, caseId, remarks);
             return PhysicalShareSaleService::reject(id, remarks, caseId);
         },
-        recoverySaveFailureText);
+        [](std::exception_ptr error) {
+            return recoverySaveFailureText(error, net::Typed::Nothing);
+        });
 }
 
 // After a decision timed out: the deal read again differs from the one shown when it was

@@ -106,7 +106,7 @@ QCoro::Task<send::Outcome> saveAgreementSheet(RecoverySheetFields fields, Recove
             return dealId ? PhysicalShareSaleService::fillIn(*dealId, fields, files)
                           : PhysicalShareSaleService::create(fields, files, key);
         },
-        recoverySaveFailureText);
+        [](std::exception_ptr error) { return recoverySaveFailureText(error, net::Typed::Kept); });
 }
 
 // After a create that timed out: the new deal is the one of this client (and contract date)

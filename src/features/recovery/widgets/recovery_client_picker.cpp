@@ -2,6 +2,8 @@
 
 #include "core/async.h"
 #include "core/json.h"
+#include "core/widgets/error_retry_block.h"
+#include "features/recovery/models/recovery_failure.h"
 #include "features/sheet_kit/recovery_look.h"
 #include "features/sheet_kit/widgets/recovery_form_widgets.h"
 
@@ -75,6 +77,11 @@ QString RecoveryClientPicker::note() const
     return m_note && !m_note->isHidden() ? m_note->text() : QString();
 }
 
+QString RecoveryClientPicker::failure() const
+{
+    return m_failure && !m_failure->isHidden() ? m_failure->message() : QString();
+}
+
 void RecoveryClientPicker::buildMenu()
 {
     // Built on first use, so a form's leave guard never counts a search typed here as an edit.
@@ -110,6 +117,12 @@ void RecoveryClientPicker::buildMenu()
     m_note->setObjectName(QStringLiteral("clientPickerNote"));
     m_note->setWordWrap(true);
     column->addWidget(m_note);
+    m_failure = new ErrorRetryBlock(ErrorRetryBlock::Style::Compact, QString(), m_menu);
+    m_failure->setObjectName(QStringLiteral("clientPickerFailure"));
+    m_failure->hide();
+    connect(m_failure, &ErrorRetryBlock::retryRequested, this,
+            [this] { detach(runSearch(m_search->text())); });
+    column->addWidget(m_failure);
 
     m_debounce = new QTimer(m_menu);
     m_debounce->setSingleShot(true);
@@ -191,15 +204,26 @@ QCoro::Task<> RecoveryClientPicker::runSearch(QString text)
     const int serial = ++m_serial;
     QPointer<RecoveryClientPicker> self(this);
     QList<QJsonObject> found;
+    std::optional<QString> failure;
     try {
         auto searching = m_find(text);
         QList<QJsonObject> answer = co_await std::move(searching);
         found = std::move(answer);
     } catch (...) {
-        found.clear(); // a failed search lists nothing
+        failure = recoveryFailureText(std::current_exception());
     }
     if (!self || serial != m_serial || !m_menu)
         co_return;
+    m_failure->setVisible(failure.has_value());
+    if (failure) {
+        // Neither an earlier search's clients nor "No client found".
+        m_results.clear();
+        m_list->clear();
+        m_list->hide();
+        m_note->hide();
+        m_failure->setMessage(*failure);
+        co_return;
+    }
     m_results = found;
     m_list->clear();
     for (const QJsonObject &c : std::as_const(m_results)) {

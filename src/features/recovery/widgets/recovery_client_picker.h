@@ -3,7 +3,8 @@
 // The "Client" field of the agreement sheet: it shows the chosen client; a press opens a menu at
 // the field (at most 350 high) with its own search box. The matching clients are asked from the
 // server when the menu opens and again 400 ms after the typing stops, and listed in the server's
-// order; picking one chooses it, the clear button drops the choice.
+// order; a search that fails shows its failure with Retry (never "No client found"); picking
+// one chooses it, the clear button drops the choice.
 
 #include <QJsonObject>
 #include <QList>
@@ -13,6 +14,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class ErrorRetryBlock;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -41,6 +43,8 @@ public:
     void openMenu();
     // The grey note of the open menu while nothing is listed.
     QString note() const;
+    // The failure of the last search, shown with Retry in the open menu; empty after an answer.
+    QString failure() const;
     QList<QJsonObject> results() const { return m_results; }
     // Chooses the listed client at row (as a click in the list does).
     void pickRow(int row);
@@ -70,6 +74,7 @@ private:
     QLineEdit *m_search = nullptr;
     QListWidget *m_list = nullptr;
     QLabel *m_note = nullptr;
+    ErrorRetryBlock *m_failure = nullptr;
     QTimer *m_debounce = nullptr;
     QList<QJsonObject> m_results;
     int m_serial = 0;

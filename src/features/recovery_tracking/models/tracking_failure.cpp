@@ -39,7 +39,7 @@ QString trackingFailureText(std::exception_ptr error)
     return ownMessageOr(error, kTrackingGenericFailure);
 }
 
-QString trackingSaveFailureText(std::exception_ptr error)
+QString trackingSaveFailureText(std::exception_ptr error, net::Typed typed)
 {
-    return ownMessageOr(error, net::unsentText());
+    return ownMessageOr(error, net::unsentText(typed));
 }

@@ -55,7 +55,7 @@ QString attachFailureText(std::exception_ptr error)
     } catch (const AttachDocumentsException &e) {
         return e.message();
     } catch (...) {
-        return net::unsentText();
+        return net::unsentText(net::Typed::Kept);
     }
 }
 

@@ -785,7 +785,9 @@ QCoro::Task<send::Outcome> sendCaseStatus(qint64 saleId, QString dealCode, QStri
         [saleId, dealCode, caseStatus] {
             return SignUpListService::setCaseStatus(saleId, dealCode, caseStatus);
         },
-        trackingFailureText);
+        [](std::exception_ptr error) {
+            return trackingSaveFailureText(error, net::Typed::Nothing);
+        });
 }
 
 // After a change timed out: the list read again shows the row with the new case status.

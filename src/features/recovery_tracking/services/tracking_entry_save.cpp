@@ -13,7 +13,7 @@ QCoro::Task<send::Outcome> run(Save save, std::optional<RecoveryPickedFile> file
             const QString sentKey = id ? QString() : key;
             return save(file, id, payload, sentKey);
         },
-        trackingSaveFailureText);
+        [](std::exception_ptr error) { return trackingSaveFailureText(error, net::Typed::Kept); });
 }
 
 QByteArray fingerprint(const QJsonObject &payload, const QString &part,

@@ -1,5 +1,6 @@
 #include "features/sales/screens/sale_share_screen.h"
 
+#include "core/app_error.h"
 #include "core/async.h"
 #include "core/json.h"
 #include "core/navigator.h"
@@ -13,6 +14,7 @@
 #include "core/widgets/amount_field.h"
 #include "core/widgets/app_loader.h"
 #include "core/widgets/app_messages.h"
+#include "core/widgets/elided_label.h"
 #include "core/widgets/leave_guard.h"
 #include "core/widgets/snack_bar.h"
 #include "features/crm_client/services/crm_send.h"
@@ -116,7 +118,8 @@ bool isSameSale(const QJsonObject &sale, const QJsonObject &body, const QDateTim
 QCoro::Task<send::Outcome> postSale(QJsonObject body, QString key)
 {
     const CrmOutcome result = co_await CRMService::createShareSale(body, key);
-    co_return crm_send::outcome(result, QStringLiteral("Could not record the sale"));
+    co_return crm_send::outcome(result, net::Typed::Kept,
+                                QStringLiteral("Could not record the sale"));
 }
 
 // The check after a time-out: the client's sales searched for the sale posted at sentAt.
@@ -320,7 +323,7 @@ QWidget *SaleShareScreen::buildEntitySection()
         new SaleMenuPicker(QStringLiteral("productPicker"), QStringLiteral("Search product"),
                            QStringLiteral("inventory_2"), QStringLiteral("Name or ISIN"));
     m_productPicker->setProvider(
-        [this](QString query) { return matchingProducts(m_products, std::move(query)); });
+        [this](QString query) { return productOptions(std::move(query)); });
     m_productPicker->setDescribe([](const QJsonObject &p) {
         SaleMenuPicker::Row row{productLabelOf(p), {}};
         const QString longName = json::text(p, QStringLiteral("long_name"));
@@ -420,8 +423,7 @@ QWidget *SaleShareScreen::buildPricingSection()
     m_batchPicker =
         new SaleMenuPicker(QStringLiteral("batchPicker"), QStringLiteral("Select batch"),
                            QStringLiteral("layers"), QStringLiteral("Batch number"));
-    m_batchPicker->setProvider(
-        [this](QString query) { return matchingBatches(m_batches, std::move(query)); });
+    m_batchPicker->setProvider([this](QString query) { return batchOptions(std::move(query)); });
     m_batchPicker->setDescribe([](const QJsonObject &b) {
         return SaleMenuPicker::Row{batchText(b), {}};
     });
@@ -538,11 +540,9 @@ void SaleShareScreen::buildPanel()
     m_panelLayout->addStretch(1);
 }
 
-QCoro::Task<> SaleShareScreen::loadInitialData()
+QCoro::Task<> SaleShareScreen::fetchProducts()
 {
     QPointer<SaleShareScreen> self(this);
-    m_loading = true;
-    m_stack->setCurrentWidget(m_loader);
     QString failure;
     QList<QJsonObject> products;
     try {
@@ -556,9 +556,55 @@ QCoro::Task<> SaleShareScreen::loadInitialData()
     }
     if (!self)
         co_return;
-    if (!failure.isEmpty())
-        showMessage(QStringLiteral("Error: ") + failure, MessageKind::Error);
     m_products = products;
+    m_productsError = failure.isEmpty() ? std::nullopt : std::optional<QString>(failure.trimmed());
+    if (m_productsError && m_productsError->isEmpty())
+        m_productsError = QStringLiteral("Could not load the products.");
+}
+
+QCoro::Task<QList<QJsonObject>> SaleShareScreen::productOptions(QString query)
+{
+    QPointer<SaleShareScreen> self(this);
+    if (m_productsError) {
+        QCoro::Task<> fetching = fetchProducts();
+        co_await std::move(fetching);
+        if (!self)
+            co_return {};
+    }
+    if (m_productsError)
+        throw AppError(*m_productsError);
+    QCoro::Task<QList<QJsonObject>> matching = matchingProducts(m_products, std::move(query));
+    QList<QJsonObject> found = co_await std::move(matching);
+    co_return found;
+}
+
+QCoro::Task<QList<QJsonObject>> SaleShareScreen::batchOptions(QString query)
+{
+    QPointer<SaleShareScreen> self(this);
+    if (m_batchesError && m_productId) {
+        QCoro::Task<> loading = loadBatches(*m_productId);
+        co_await std::move(loading);
+        if (!self)
+            co_return {};
+    }
+    if (m_batchesError)
+        throw AppError(*m_batchesError);
+    QCoro::Task<QList<QJsonObject>> matching = matchingBatches(m_batches, std::move(query));
+    QList<QJsonObject> found = co_await std::move(matching);
+    co_return found;
+}
+
+QCoro::Task<> SaleShareScreen::loadInitialData()
+{
+    QPointer<SaleShareScreen> self(this);
+    m_loading = true;
+    m_stack->setCurrentWidget(m_loader);
+    QCoro::Task<> fetching = fetchProducts();
+    co_await std::move(fetching);
+    if (!self)
+        co_return;
+    if (m_productsError)
+        showMessage(QStringLiteral("Error: ") + *m_productsError, MessageKind::Error);
     m_loading = false;
     m_stack->setCurrentWidget(m_sheet);
     m_leave->markClean();
@@ -604,6 +650,7 @@ void SaleShareScreen::chooseProduct(const std::optional<QJsonObject> &product)
     m_allocationId.reset();
     m_batchNumber.reset();
     m_batches.clear();
+    m_batchesError.reset();
     m_batchPicker->close();
     m_available = 0;
     m_batchLoads.invalidate(); // batches on their way belong to the product before
@@ -626,11 +673,24 @@ QCoro::Task<> SaleShareScreen::loadBatches(QString productId)
         // every compiler.
         CrmList got = co_await CRMService::fetchSaleBatches(id);
         reply = std::move(got);
-    } catch (const std::exception &) {
-        co_return; // a failed batch load leaves the form as it is
+    } catch (const std::exception &e) {
+        reply.ok = false;
+        reply.error = app_messages::describeApiError(e);
     }
-    if (!self || !m_batchLoads.isCurrent(generation) || !reply.ok)
+    if (!self || !m_batchLoads.isCurrent(generation))
         co_return;
+    if (!reply.ok) {
+        // No stock of 0 and no hidden batch field: the batch picker shows the failure with
+        // Retry.
+        m_batches.clear();
+        m_available = 0;
+        m_batchesError = reply.error.trimmed().isEmpty()
+                             ? QStringLiteral("Could not load the batches.")
+                             : reply.error.trimmed();
+        refreshView();
+        co_return;
+    }
+    m_batchesError.reset();
     qint64 total = 0;
     for (const QJsonObject &b : std::as_const(reply.value))
         total +=
@@ -787,7 +847,8 @@ void SaleShareScreen::refreshView()
     m_isinCell->setVisible(productHeld && !isin.isEmpty());
     m_longNameCell->setValue(longName);
     m_longNameCell->setVisible(productHeld && !isin.isEmpty());
-    m_stockCell->setValue(QString::number(m_available));
+    m_stockCell->setValue(m_batchesError ? QStringLiteral("Not loaded")
+                                         : QString::number(m_available));
     m_stockCell->setVisible(productHeld);
 
     const bool clientHeld = m_client.has_value();
@@ -809,10 +870,12 @@ void SaleShareScreen::refreshView()
     m_introducerCell->setValue(introducerText);
     m_introducerCell->setVisible(clientHeld && m_viaAssociate && introducer);
 
-    m_batchCell->setVisible(!m_batches.isEmpty());
-    if (auto *note = m_quantityCell->findChild<QLabel *>(QStringLiteral("fieldNote")))
-        note->setText(QStringLiteral("  ") + QString::number(m_available) +
-                      QStringLiteral(" in stock"));
+    m_batchCell->setVisible(!m_batches.isEmpty() || m_batchesError);
+    // Through the elided label's own text, so its size follows the text.
+    if (auto *note = m_quantityCell->findChild<ElidedLabel *>(QStringLiteral("fieldNote")))
+        note->setFullText(m_batchesError ? QStringLiteral("  stock not loaded")
+                                         : QStringLiteral("  ") + QString::number(m_available) +
+                                               QStringLiteral(" in stock"));
     m_associateRateCell->setVisible(m_viaAssociate);
     m_associateTdsCell->setVisible(m_viaAssociate);
     m_commitmentCell->setVisible(m_viaAssociate);

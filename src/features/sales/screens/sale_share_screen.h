@@ -98,6 +98,12 @@ private:
     QCoro::Task<> loadInitialData();
     QCoro::Task<> loadEmergencyDealNoteCap();
     QCoro::Task<> loadBatches(QString productId);
+    // The products read again; the failure is kept in m_productsError.
+    QCoro::Task<> fetchProducts();
+    // The pickers' options: a list that failed to load is asked for again, and a failure
+    // again is thrown, so the picker shows it with Retry instead of "No ... found".
+    QCoro::Task<QList<QJsonObject>> productOptions(QString query);
+    QCoro::Task<QList<QJsonObject>> batchOptions(QString query);
     QCoro::Task<> pickSaleDate();
     void finishSaved();
     void openEmergencyDealNote();
@@ -128,7 +134,9 @@ private:
 
     QString m_saleDate;
     QList<QJsonObject> m_products;
+    std::optional<QString> m_productsError;
     QList<QJsonObject> m_batches;
+    std::optional<QString> m_batchesError; // the chosen product's batches failed to load
     std::optional<QJsonObject> m_product;
     std::optional<QString> m_productId;
     std::optional<QString> m_productLabel;

@@ -1,5 +1,6 @@
 #include "features/sales/services/sale_clients.h"
 
+#include "core/app_error.h"
 #include "core/json.h"
 #include "features/crm_client/services/crm_service.h"
 
@@ -11,7 +12,9 @@ QCoro::Task<QList<QJsonObject>> search(QString text)
     if (query.size() < kMinSearch)
         co_return {};
     const CrmList reply = co_await CRMService::searchSaleClients(query);
-    co_return reply.ok ? reply.value : QList<QJsonObject>();
+    if (!reply.ok)
+        throw AppError(reply.error, reply.status, reply.kind);
+    co_return reply.value;
 }
 
 QString chosenText(const QJsonObject &client)

@@ -12,8 +12,8 @@ namespace sale_clients {
 inline constexpr int kSearchDelayMs = 400;
 inline constexpr int kMinSearch = 2;
 
-// The clients matching text: an empty list below two characters (no request) or on any
-// failure.
+// The clients matching text: an empty list below two characters (no request); a failed search
+// throws AppError with its text.
 QCoro::Task<QList<QJsonObject>> search(QString text);
 
 // "name (client_code)".

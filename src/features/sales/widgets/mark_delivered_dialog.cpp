@@ -55,7 +55,8 @@ QCoro::Task<CrmOutcome> sendDelivery(QPointer<send::SendGuard> guard, qint64 sal
                            {QStringLiteral("quantity"), quantity},
                            {QStringLiteral("delivery_date"), date}};
     send::SendStep step = [saleId, quantity, date](QString) {
-        return crm_send::outcomeOf(CRMService::markSaleDelivered(saleId, quantity, date));
+        return crm_send::outcomeOf(CRMService::markSaleDelivered(saleId, quantity, date),
+                                   net::Typed::Kept);
     };
     sale_checks::Expect expect;
     expect.kind = sale_checks::Expect::Kind::RemainingAtMost;

@@ -2,6 +2,8 @@
 
 #include "core/async.h"
 #include "core/theme/icons.h"
+#include "core/widgets/app_messages.h"
+#include "core/widgets/error_retry_block.h"
 #include "features/sheet_kit/recovery_look.h"
 #include "features/sheet_kit/widgets/recovery_form_widgets.h"
 
@@ -21,6 +23,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -166,6 +169,11 @@ SaleMenuPicker::SaleMenuPicker(const QString &objectName, const QString &hint, c
     m_empty->setWordWrap(true);
     m_empty->hide();
     menuColumn->addWidget(m_empty);
+    m_failure = new ErrorRetryBlock(ErrorRetryBlock::Style::Compact, QString(), m_menu);
+    m_failure->setObjectName(objectName + QStringLiteral("Failure"));
+    m_failure->hide();
+    connect(m_failure, &ErrorRetryBlock::retryRequested, this, [this] { detach(search()); });
+    menuColumn->addWidget(m_failure);
 
     m_timer = new QTimer(this);
     m_timer->setSingleShot(true);
@@ -208,6 +216,11 @@ QString SaleMenuPicker::emptyText() const
     return m_empty->isVisibleTo(m_menu) ? m_empty->text() : QString();
 }
 
+QString SaleMenuPicker::failureText() const
+{
+    return m_failure->isVisibleTo(m_menu) ? m_failure->message() : QString();
+}
+
 QCoro::Task<> SaleMenuPicker::open()
 {
     if (!isEnabled())
@@ -237,17 +250,33 @@ QCoro::Task<> SaleMenuPicker::search()
     const int generation = m_searches.begin();
     const QString query = m_search->text();
     QList<QJsonObject> rows;
+    std::optional<QString> failure;
     try {
         // Awaited into a local of the try: an assignment from co_await here is not safe with
         // every compiler.
         QList<QJsonObject> found = co_await m_provider(query);
         rows = std::move(found);
-    } catch (const std::exception &) {
-        rows.clear(); // a failed search lists nothing
+    } catch (const std::exception &e) {
+        failure = app_messages::userErrorText(e);
     }
     if (!self || !m_searches.isCurrent(generation))
         co_return;
-    showOptions(rows, query);
+    if (failure)
+        showFailure(*failure);
+    else
+        showOptions(rows, query);
+}
+
+void SaleMenuPicker::showFailure(const QString &failure)
+{
+    // No options of an earlier search under this one, and no "no match" either.
+    m_model->set({}, m_describe);
+    m_list->hide();
+    m_empty->hide();
+    m_failure->setMessage(failure);
+    m_failure->show();
+    if (m_menu->isVisible())
+        place();
 }
 
 void SaleMenuPicker::showOptions(const QList<QJsonObject> &rows, const QString &query)
@@ -256,6 +285,7 @@ void SaleMenuPicker::showOptions(const QList<QJsonObject> &rows, const QString &
     m_list->setVisible(!rows.isEmpty());
     m_empty->setText(m_emptyFor ? m_emptyFor(query) : QString());
     m_empty->setVisible(rows.isEmpty());
+    m_failure->hide();
     if (m_menu->isVisible())
         place();
 }
@@ -269,7 +299,13 @@ void SaleMenuPicker::place()
     const QMargins margins = m_menu->layout()->contentsMargins();
     const int spacing = m_menu->layout()->spacing();
     int height = margins.top() + margins.bottom() + m_search->sizeHint().height() + spacing;
-    height += m_model->rowCount() > 0 ? listHeight + 2 : m_empty->sizeHint().height() + 16;
+    if (m_model->rowCount() > 0)
+        height += listHeight + 2;
+    else
+        height += (m_failure->isVisibleTo(m_menu) ? static_cast<QWidget *>(m_failure) : m_empty)
+                      ->sizeHint()
+                      .height() +
+                  16;
     height = std::min(height, kMenuMaxHeight);
     const int width = std::max(m_field->width(), 260);
     QPoint at = m_field->mapToGlobal(QPoint(0, m_field->height() + 2));

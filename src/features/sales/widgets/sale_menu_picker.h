@@ -4,7 +4,8 @@
 // menu under itself, at most 350 pixels high, with its own search box over the options. The
 // options come from a provider for the search text: when the menu opens, and again once the
 // typing has stopped for the search delay. Each option shows a bold title and grey lines under
-// it; with none, the menu says why. A click on an option chooses it and closes the menu.
+// it; with none, the menu says why. A search that fails shows its failure with Retry, never
+// the message of no match. A click on an option chooses it and closes the menu.
 
 #include <QJsonObject>
 #include <QList>
@@ -16,6 +17,7 @@
 
 #include "core/load_guard.h"
 
+class ErrorRetryBlock;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -59,6 +61,8 @@ public:
     QList<QJsonObject> options() const;
     // The menu's message instead of options; empty while options show.
     QString emptyText() const;
+    // The failure of the last search, shown with Retry; empty when it answered.
+    QString failureText() const;
 
     // Opens the menu and asks the provider for the search box's text.
     QCoro::Task<> open();
@@ -75,6 +79,7 @@ protected:
 
 private:
     void showOptions(const QList<QJsonObject> &rows, const QString &query);
+    void showFailure(const QString &failure);
     void place();
 
     Provider m_provider;
@@ -86,6 +91,7 @@ private:
     QLineEdit *m_search = nullptr;
     QListView *m_list = nullptr;
     QLabel *m_empty = nullptr;
+    ErrorRetryBlock *m_failure = nullptr;
     QTimer *m_timer = nullptr;
     SaleMenuRowsModel *m_model = nullptr;
 };
