@@ -545,6 +545,18 @@ class TstWaInboxRoutes : public QObject
     std::unique_ptr<QStackedWidget> host;
     std::unique_ptr<Navigator> nav;
 
+    // The inbox opened from its route, loaded with the feature on (null when it is not).
+    WhatsAppInboxScreen *openInbox()
+    {
+        nav->push(notification_routes::whatsAppInbox);
+        if (!waitUntil([&] { return nav->currentRoute() == notification_routes::whatsAppInbox; }))
+            return nullptr;
+        auto *inbox = qobject_cast<WhatsAppInboxScreen *>(nav->currentPage());
+        if (!inbox || !waitUntil([&] { return !inbox->isLoading() && inbox->featureOn(); }))
+            return nullptr;
+        return inbox;
+    }
+
 private slots:
     void init()
     {
@@ -582,12 +594,8 @@ private slots:
 
     void narrowInboxOpensThreadAndReloadsAfter()
     {
-        nav->push(notification_routes::whatsAppInbox);
-        QVERIFY(
-            waitUntil([&] { return nav->currentRoute() == notification_routes::whatsAppInbox; }));
-        auto *inbox = qobject_cast<WhatsAppInboxScreen *>(nav->currentPage());
+        WhatsAppInboxScreen *inbox = openInbox();
         QVERIFY(inbox);
-        QVERIFY(waitUntil([&] { return !inbox->isLoading() && inbox->featureOn(); }));
         const auto before = backend->requests("GET", kInbox).size();
 
         detach(inbox->open(inbox->model()->allRows().at(2), false));
@@ -674,12 +682,8 @@ private slots:
     void anotherChatAsksOverAnUnsentMessage()
     {
         host->resize(1200, 760);
-        nav->push(notification_routes::whatsAppInbox);
-        QVERIFY(
-            waitUntil([&] { return nav->currentRoute() == notification_routes::whatsAppInbox; }));
-        auto *inbox = qobject_cast<WhatsAppInboxScreen *>(nav->currentPage());
+        WhatsAppInboxScreen *inbox = openInbox();
         QVERIFY(inbox);
-        QVERIFY(waitUntil([&] { return !inbox->isLoading() && inbox->featureOn(); }));
         const QList<WaConversation> rows = inbox->model()->allRows();
         QVERIFY(rows.size() >= 2);
         detach(inbox->open(rows.at(0), true));
@@ -714,11 +718,8 @@ private slots:
                                                "'can_ads':true,'can_link':true}")));
         nav->registerRoute(whatsapp_routes::botFlows,
                            [](const QVariantMap &) { return new QWidget; });
-        nav->push(notification_routes::whatsAppInbox);
-        QVERIFY(
-            waitUntil([&] { return nav->currentRoute() == notification_routes::whatsAppInbox; }));
-        auto *inbox = qobject_cast<WhatsAppInboxScreen *>(nav->currentPage());
-        QVERIFY(waitUntil([&] { return !inbox->isLoading() && inbox->featureOn(); }));
+        WhatsAppInboxScreen *inbox = openInbox();
+        QVERIFY(inbox);
 
         const QString missing = QStringLiteral("This screen is not available yet.");
         QVERIFY(child<QWidget>(inbox, "waInboxBot")->isEnabled());
