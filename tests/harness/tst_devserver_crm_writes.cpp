@@ -472,8 +472,10 @@ private slots:
 
     // The physical-share desk's decisions need the approval right, a new agreement sheet the
     // create right; a lead's recovery and unlisted cases need the leads edit right and a lead
-    // the person sees. Anyone else is refused and nothing changes; the holders write.
-    void recoveryWritesNeedTheirRight_data()
+    // the person sees; a sale's delivery and invoice the sales register's or the transfer
+    // desk's right, a purchase's delivery the buy register's. Anyone else is refused and
+    // nothing changes; the holders write.
+    void desksWritesNeedTheirRight_data()
     {
         QTest::addColumn<QByteArray>("user");
         QTest::addColumn<QByteArray>("method");
@@ -512,12 +514,24 @@ private slots:
         QTest::newRow("unlisted case, the team leader")
             << QByteArray("lms.tl") << QByteArray("POST") << "/api/unlisted-case/412/" << form
             << 200;
+        const QJsonObject delivered{{"delivery_status", "DELIVERED"}};
+        QTest::newRow("sale delivery, crm.multi")
+            << QByteArray("crm.multi") << QByteArray("POST")
+            << "/api/crm/share-sales/9034/update_delivery/" << delivered << 403;
+        QTest::newRow("purchase delivery, lms.officer")
+            << QByteArray("lms.officer") << QByteArray("POST")
+            << "/api/crm/share-purchases/101/update_delivery/"
+            << QJsonObject{{"delivery_status", "RECEIVED_IN_DP"}} << 403;
+        QTest::newRow("purchase delivery, crm.admin")
+            << QByteArray("crm.admin") << QByteArray("POST")
+            << "/api/crm/share-purchases/101/update_delivery/"
+            << QJsonObject{{"delivery_status", "RECEIVED_IN_DP"}} << 200;
         QTest::newRow("unlisted case, the holder")
             << QByteArray("lms.officer") << QByteArray("POST") << "/api/unlisted-case/2803/" << form
             << 200;
     }
 
-    void recoveryWritesNeedTheirRight()
+    void desksWritesNeedTheirRight()
     {
         QFETCH(QByteArray, user);
         QFETCH(QByteArray, method);
