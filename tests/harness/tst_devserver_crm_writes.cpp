@@ -24,8 +24,8 @@ QStringList crmWritesLogins()
 
 // The CRM and LMS writes check the right and the owner the server checks (the masters, the
 // company banks, the payment, settlement, purchase and stock desks, a lead's writes, a new sale,
-// targets, the active CRM role, the physical-share desk and a lead's cases), and the people
-// they name read as names where the screens show them.
+// targets, the active CRM role, the physical-share desk, a lead's cases, deliveries and edit
+// requests), and the people they name read as names where the screens show them.
 class TstDevServerCrmWrites : public QObject
 {
     Q_OBJECT
@@ -473,8 +473,9 @@ private slots:
     // The physical-share desk's decisions need the approval right, a new agreement sheet the
     // create right; a lead's recovery and unlisted cases need the leads edit right and a lead
     // the person sees; a sale's delivery and invoice the sales register's or the transfer
-    // desk's right, a purchase's delivery the buy register's. Anyone else is refused and
-    // nothing changes; the holders write.
+    // desk's right, a purchase's delivery the buy register's; a client's or associate's edit
+    // request the onboarding approval right of its kind. Anyone else is refused and nothing
+    // changes; the holders write.
     void desksWritesNeedTheirRight_data()
     {
         QTest::addColumn<QByteArray>("user");
@@ -526,6 +527,15 @@ private slots:
             << QByteArray("crm.admin") << QByteArray("POST")
             << "/api/crm/share-purchases/101/update_delivery/"
             << QJsonObject{{"delivery_status", "RECEIVED_IN_DP"}} << 200;
+        QTest::newRow("client edit approve, crm.multi")
+            << QByteArray("crm.multi") << QByteArray("POST") << "/api/crm/edit-requests/301/approve/"
+            << QJsonObject() << 403;
+        QTest::newRow("associate edit reject, hrms.user")
+            << QByteArray("hrms.user") << QByteArray("POST") << "/api/crm/edit-requests/302/reject/"
+            << reason << 403;
+        QTest::newRow("client edit approve, crm.admin")
+            << QByteArray("crm.admin") << QByteArray("POST") << "/api/crm/edit-requests/301/approve/"
+            << QJsonObject() << 200;
         QTest::newRow("unlisted case, the holder")
             << QByteArray("lms.officer") << QByteArray("POST") << "/api/unlisted-case/2803/" << form
             << 200;
