@@ -488,9 +488,9 @@ private slots:
         QTest::newRow("sale approve, crm.multi")
             << QByteArray("crm.multi") << QByteArray("POST")
             << "/api/crm/physical-share-sales/101/approve/" << QJsonObject() << 403;
-        QTest::newRow("sale reject, lms.tl") << QByteArray("lms.tl") << QByteArray("POST")
-                                             << "/api/crm/physical-share-sales/104/reject/"
-                                             << reason << 403;
+        QTest::newRow("sale reject, lms.tl")
+            << QByteArray("lms.tl") << QByteArray("POST")
+            << "/api/crm/physical-share-sales/104/reject/" << reason << 403;
         QTest::newRow("documents approve, crm.multi")
             << QByteArray("crm.multi") << QByteArray("POST")
             << "/api/crm/physical-share-attachments/606/approve/" << QJsonObject() << 403;
@@ -509,9 +509,8 @@ private slots:
         QTest::newRow("unlisted case of a lead not seen, lms.officer")
             << QByteArray("lms.officer") << QByteArray("POST") << "/api/unlisted-case/412/" << form
             << 404;
-        QTest::newRow("unlisted case, hrms.user")
-            << QByteArray("hrms.user") << QByteArray("POST") << "/api/unlisted-case/2803/" << form
-            << 403;
+        QTest::newRow("unlisted case, hrms.user") << QByteArray("hrms.user") << QByteArray("POST")
+                                                  << "/api/unlisted-case/2803/" << form << 403;
         QTest::newRow("unlisted case, the team leader")
             << QByteArray("lms.tl") << QByteArray("POST") << "/api/unlisted-case/412/" << form
             << 200;
@@ -528,14 +527,14 @@ private slots:
             << "/api/crm/share-purchases/101/update_delivery/"
             << QJsonObject{{"delivery_status", "RECEIVED_IN_DP"}} << 200;
         QTest::newRow("client edit approve, crm.multi")
-            << QByteArray("crm.multi") << QByteArray("POST") << "/api/crm/edit-requests/301/approve/"
-            << QJsonObject() << 403;
+            << QByteArray("crm.multi") << QByteArray("POST")
+            << "/api/crm/edit-requests/301/approve/" << QJsonObject() << 403;
         QTest::newRow("associate edit reject, hrms.user")
             << QByteArray("hrms.user") << QByteArray("POST") << "/api/crm/edit-requests/302/reject/"
             << reason << 403;
         QTest::newRow("client edit approve, crm.admin")
-            << QByteArray("crm.admin") << QByteArray("POST") << "/api/crm/edit-requests/301/approve/"
-            << QJsonObject() << 200;
+            << QByteArray("crm.admin") << QByteArray("POST")
+            << "/api/crm/edit-requests/301/approve/" << QJsonObject() << 200;
         QTest::newRow("unlisted case, the holder")
             << QByteArray("lms.officer") << QByteArray("POST") << "/api/unlisted-case/2803/" << form
             << 200;

@@ -267,7 +267,8 @@ stub::Response decideEdit(const ViewContext &c)
 {
     const std::optional<QJsonObject> before = c.store.find(c.collection, c.ids.value(0));
     if (!before)
-        return stub::Response::json(404, QJsonObject{{QStringLiteral("detail"), QStringLiteral("Not found.")}});
+        return stub::Response::json(
+            404, QJsonObject{{QStringLiteral("detail"), QStringLiteral("Not found.")}});
     // A client's edit is decided under the client onboarding approval right, any other party's
     // under the associate one.
     const QString right = text(*before, "party_type_label") == QLatin1String("Client")
@@ -275,8 +276,9 @@ stub::Response decideEdit(const ViewContext &c)
                               : QStringLiteral("approve_associate_onboarding");
     if (!payments::holdsCrmRight(c, {right}))
         return stub::Response::json(
-            403, QJsonObject{{QStringLiteral("detail"),
-                              QStringLiteral("You do not have permission to perform this action.")}});
+            403,
+            QJsonObject{{QStringLiteral("detail"),
+                         QStringLiteral("You do not have permission to perform this action.")}});
     const stub::Response answer = (*storeView(QStringLiteral("update")))(c);
     if (answer.status < 200 || answer.status >= 300)
         return answer;
