@@ -24,8 +24,8 @@ QStringList crmWritesLogins()
 
 // The CRM and LMS writes check the right and the owner the server checks (the masters, the
 // company banks, the payment, settlement, purchase and stock desks, a lead's writes, a new sale,
-// targets and the active CRM role), and the people they name read as names where the screens
-// show them.
+// targets, the active CRM role, the physical-share desk, a lead's cases, deliveries and edit
+// requests), and the people they name read as names where the screens show them.
 class TstDevServerCrmWrites : public QObject
 {
     Q_OBJECT
@@ -468,6 +468,92 @@ private slots:
             2);
         QCOMPARE(decided.value("status").toString(), QStringLiteral("REJECTED"));
         QCOMPARE(decided.value("approver_name").toString(), QStringLiteral("Root Admin"));
+    }
+
+    // The physical-share desk's decisions need the approval right, a new agreement sheet the
+    // create right; a lead's recovery and unlisted cases need the leads edit right and a lead
+    // the person sees; a sale's delivery and invoice the sales register's or the transfer
+    // desk's right, a purchase's delivery the buy register's; a client's or associate's edit
+    // request the onboarding approval right of its kind. Anyone else is refused and nothing
+    // changes; the holders write.
+    void desksWritesNeedTheirRight_data()
+    {
+        QTest::addColumn<QByteArray>("user");
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QJsonObject>("body");
+        QTest::addColumn<int>("status");
+        const QJsonObject reason{{"reason", "Papers unclear"}};
+        const QJsonObject form{{"case_form", QJsonObject{{"holding", "Demat"}}}};
+        QTest::newRow("sale approve, crm.multi")
+            << QByteArray("crm.multi") << QByteArray("POST")
+            << "/api/crm/physical-share-sales/101/approve/" << QJsonObject() << 403;
+        QTest::newRow("sale reject, lms.tl")
+            << QByteArray("lms.tl") << QByteArray("POST")
+            << "/api/crm/physical-share-sales/104/reject/" << reason << 403;
+        QTest::newRow("documents approve, crm.multi")
+            << QByteArray("crm.multi") << QByteArray("POST")
+            << "/api/crm/physical-share-attachments/606/approve/" << QJsonObject() << 403;
+        QTest::newRow("new sheet, lms.officer")
+            << QByteArray("lms.officer") << QByteArray("POST") << "/api/crm/physical-share-sales/"
+            << QJsonObject() << 403;
+        QTest::newRow("sale approve, crm.admin")
+            << QByteArray("crm.admin") << QByteArray("POST")
+            << "/api/crm/physical-share-sales/101/approve/" << QJsonObject() << 200;
+        QTest::newRow("case, hrms.user") << QByteArray("hrms.user") << QByteArray("POST")
+                                         << "/api/recovery/801/" << QJsonObject() << 403;
+        // 412 is exec.meera's: her team leader sees it, lms.officer does not.
+        QTest::newRow("case of a lead not seen, lms.officer")
+            << QByteArray("lms.officer") << QByteArray("POST") << "/api/recovery/412/"
+            << QJsonObject() << 404;
+        QTest::newRow("unlisted case of a lead not seen, lms.officer")
+            << QByteArray("lms.officer") << QByteArray("POST") << "/api/unlisted-case/412/" << form
+            << 404;
+        QTest::newRow("unlisted case, hrms.user") << QByteArray("hrms.user") << QByteArray("POST")
+                                                  << "/api/unlisted-case/2803/" << form << 403;
+        QTest::newRow("unlisted case, the team leader")
+            << QByteArray("lms.tl") << QByteArray("POST") << "/api/unlisted-case/412/" << form
+            << 200;
+        const QJsonObject delivered{{"delivery_status", "DELIVERED"}};
+        QTest::newRow("sale delivery, crm.multi")
+            << QByteArray("crm.multi") << QByteArray("POST")
+            << "/api/crm/share-sales/9034/update_delivery/" << delivered << 403;
+        QTest::newRow("purchase delivery, lms.officer")
+            << QByteArray("lms.officer") << QByteArray("POST")
+            << "/api/crm/share-purchases/101/update_delivery/"
+            << QJsonObject{{"delivery_status", "RECEIVED_IN_DP"}} << 403;
+        QTest::newRow("purchase delivery, crm.admin")
+            << QByteArray("crm.admin") << QByteArray("POST")
+            << "/api/crm/share-purchases/101/update_delivery/"
+            << QJsonObject{{"delivery_status", "RECEIVED_IN_DP"}} << 200;
+        QTest::newRow("client edit approve, crm.multi")
+            << QByteArray("crm.multi") << QByteArray("POST")
+            << "/api/crm/edit-requests/301/approve/" << QJsonObject() << 403;
+        QTest::newRow("associate edit reject, hrms.user")
+            << QByteArray("hrms.user") << QByteArray("POST") << "/api/crm/edit-requests/302/reject/"
+            << reason << 403;
+        QTest::newRow("client edit approve, crm.admin")
+            << QByteArray("crm.admin") << QByteArray("POST")
+            << "/api/crm/edit-requests/301/approve/" << QJsonObject() << 200;
+        QTest::newRow("unlisted case, the holder")
+            << QByteArray("lms.officer") << QByteArray("POST") << "/api/unlisted-case/2803/" << form
+            << 200;
+    }
+
+    void desksWritesNeedTheirRight()
+    {
+        QFETCH(QByteArray, user);
+        QFETCH(QByteArray, method);
+        QFETCH(QString, path);
+        QFETCH(QJsonObject, body);
+        QFETCH(int, status);
+        const QJsonObject before = records();
+        const Answer a = ask(user, method, path, body);
+        QVERIFY2(a.status == status, a.body.constData());
+        if (status >= 400)
+            QCOMPARE(records(), before);
+        else
+            QVERIFY(records() != before);
     }
 
     // A new purchase names the entity it buys for, as the data's purchases do, and an entity

@@ -629,6 +629,8 @@ private slots:
         QCOMPARE(object("GET", QStringLiteral("/api/recovery/804/")).value("case").toObject().value("lead").toInteger(), 804);
         QCOMPARE(object("GET", QStringLiteral("/api/unlisted-case/801/")).value("case_form").toObject()
                      .value("company_share_name").toString(), QStringLiteral("Northwind Foods"));
+        // Lead 808 is nobody's: only those who see every lead keep its cases.
+        m_user = "crm.admin";
         QVERIFY(object("GET", QStringLiteral("/api/unlisted-case/808/")).value("case_form").toObject().isEmpty());
         const QJsonObject form{{"company_share_name", "Lakeview Pharma"}, {"quantity", "40"}, {"city", "Nagpur"}};
         QCOMPARE(fetch("POST", QStringLiteral("/api/unlisted-case/808/"), QJsonObject{{"case_form", form}}).status, 200);

@@ -112,11 +112,19 @@ bool holdsAllocation(const ViewContext &c, const QJsonValue &sent)
 
 stub::Response guarded(const ViewContext &c)
 {
-    const QString right = c.extra.value(QLatin1String("crm_right")).toString();
+    // One code, or a list of which any one will do (a write that two screens offer).
+    const QJsonValue named = c.extra.value(QLatin1String("crm_right"));
+    QStringList rights;
+    if (named.isArray()) {
+        for (const QJsonValue &v : named.toArray())
+            rights << v.toString();
+    } else if (!named.toString().isEmpty()) {
+        rights << named.toString();
+    }
     const StoreView *then = storeView(c.extra.value(QLatin1String("then")).toString());
-    if (right.isEmpty() || !then)
+    if (rights.isEmpty() || rights.contains(QString()) || !then)
         return answer(500, QStringLiteral("A guarded route names its right and its view."));
-    if (!payments::holdsCrmRight(c, {right}))
+    if (!payments::holdsCrmRight(c, rights))
         return notPermitted();
     return (*then)(c);
 }

@@ -27,8 +27,9 @@ stub::Response restore(const ViewContext &c);
 stub::Response purge(const ViewContext &c);
 
 // A CRM write behind the right the application's screen checks ("extra": {"crm_right": code,
-// "then": the view that writes}): a super user, a CRM ADMIN or a holder of the code (the
-// sign-in files of the route's "data") gets the view's answer, anyone else 403 before it runs.
+// or a list of codes when several screens offer the write, "then": the view that writes}): a
+// super user, a CRM ADMIN or a holder of a code (the sign-in files of the route's "data") gets
+// the view's answer, anyone else 403 before it runs.
 stub::Response guarded(const ViewContext &c);
 
 // POST share-sales/: a new sale (the generic create) from a stock allocation the seller holds

@@ -1,5 +1,7 @@
 #include "direct_onboarding_views.h"
 
+#include "payment_views.h"
+
 #include <QDateTime>
 #include <QJsonArray>
 #include <QSet>
@@ -264,8 +266,21 @@ stub::Response setStatus(const ViewContext &c)
 stub::Response decideEdit(const ViewContext &c)
 {
     const std::optional<QJsonObject> before = c.store.find(c.collection, c.ids.value(0));
+    if (!before)
+        return stub::Response::json(
+            404, QJsonObject{{QStringLiteral("detail"), QStringLiteral("Not found.")}});
+    // A client's edit is decided under the client onboarding approval right, any other party's
+    // under the associate one.
+    const QString right = text(*before, "party_type_label") == QLatin1String("Client")
+                              ? QStringLiteral("approve_client_onboarding")
+                              : QStringLiteral("approve_associate_onboarding");
+    if (!payments::holdsCrmRight(c, {right}))
+        return stub::Response::json(
+            403,
+            QJsonObject{{QStringLiteral("detail"),
+                         QStringLiteral("You do not have permission to perform this action.")}});
     const stub::Response answer = (*storeView(QStringLiteral("update")))(c);
-    if (answer.status < 200 || answer.status >= 300 || !before)
+    if (answer.status < 200 || answer.status >= 300)
         return answer;
     const QJsonObject direct = before->value(QLatin1String("direct_party")).toObject();
     if (direct.isEmpty())

@@ -19,7 +19,9 @@ stub::Response create(const ViewContext &c);
 stub::Response detail(const ViewContext &c);
 stub::Response edit(const ViewContext &c);
 stub::Response setStatus(const ViewContext &c);
-// The edit approvals' decision (the generic update), applying a direct party's edit.
+// The edit approvals' decision (the generic update), applying a direct party's edit: a client's
+// edit needs approve_client_onboarding, another party's approve_associate_onboarding (a super
+// user and a CRM ADMIN hold both; the sign-in files of the route's "data"), else 403.
 stub::Response decideEdit(const ViewContext &c);
 
 } // namespace norvane::devserver::direct_onboarding

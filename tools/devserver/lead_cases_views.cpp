@@ -1,5 +1,7 @@
 #include "lead_cases_views.h"
 
+#include "lead_views.h"
+
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -139,8 +141,8 @@ stub::Response recoveryCase(const ViewContext &c)
 stub::Response recoverySave(const ViewContext &c)
 {
     const qint64 lead = leadOf(c.request);
-    if (!c.store.find(kLeads, lead))
-        return stub::Response::json(404, QJsonObject{{QStringLiteral("detail"), QStringLiteral("Not found")}});
+    if (const std::optional<stub::Response> refused = leads::writeRefusal(c, lead))
+        return *refused;
     QJsonObject changes;
     if (c.request.part(QStringLiteral("follow_up_stage")))
         changes.insert(QStringLiteral("follow_up_stage"), partText(c.request, QStringLiteral("follow_up_stage")));
@@ -184,6 +186,8 @@ stub::Response recoverySave(const ViewContext &c)
 stub::Response recoveryUpload(const ViewContext &c)
 {
     const qint64 lead = leadOf(c.request);
+    if (const std::optional<stub::Response> refused = leads::writeRefusal(c, lead))
+        return *refused;
     if (!recordOfLead(c.store, kCases, lead))
         return error(400, QStringLiteral("Open the recovery case first"));
     const QJsonArray types = QJsonDocument::fromJson(partText(c.request, QStringLiteral("types")).toUtf8()).array();
@@ -218,6 +222,8 @@ stub::Response recoveryUpload(const ViewContext &c)
 stub::Response recoveryDelete(const ViewContext &c)
 {
     const qint64 lead = leadOf(c.request);
+    if (const std::optional<stub::Response> refused = leads::writeRefusal(c, lead))
+        return *refused;
     const qint64 id = c.ids.isEmpty() ? 0 : c.ids.last();
     const std::optional<QJsonObject> doc = c.store.find(kDocuments, id);
     // Only a document of this lead's case.
@@ -230,6 +236,8 @@ stub::Response recoveryDelete(const ViewContext &c)
 stub::Response recoveryEmail(const ViewContext &c)
 {
     const qint64 lead = leadOf(c.request);
+    if (const std::optional<stub::Response> refused = leads::writeRefusal(c, lead))
+        return *refused;
     const QString kind = c.request.json().toObject().value(QLatin1String("kind")).toString();
     QStringList needed;
     QString what;
@@ -268,6 +276,8 @@ stub::Response recoveryEmail(const ViewContext &c)
 stub::Response recoveryQuotation(const ViewContext &c)
 {
     const qint64 lead = leadOf(c.request);
+    if (const std::optional<stub::Response> refused = leads::writeRefusal(c, lead))
+        return *refused;
     const stub::Part *sheet = c.request.part(QStringLiteral("sheet"));
     if (!sheet || sheet->data.isEmpty())
         return error(400, QStringLiteral("Upload the filled quotation sheet"));
@@ -314,8 +324,8 @@ stub::Response unlistedCase(const ViewContext &c)
 stub::Response unlistedSave(const ViewContext &c)
 {
     const qint64 lead = leadOf(c.request);
-    if (!c.store.find(kLeads, lead))
-        return stub::Response::json(404, QJsonObject{{QStringLiteral("detail"), QStringLiteral("Not found")}});
+    if (const std::optional<stub::Response> refused = leads::writeRefusal(c, lead))
+        return *refused;
     const QJsonValue form = c.request.json().toObject().value(QLatin1String("case_form"));
     if (!form.isObject())
         return error(400, QStringLiteral("case_form is required"));

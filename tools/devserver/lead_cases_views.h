@@ -3,7 +3,8 @@
 // The lead case forms of the development backend: a lead's recovery case (intake answers,
 // valuation sheet, documents, quotation letter, document e-mail) and its unlisted-share case
 // form, kept in the "recovery_cases", "recovery_documents" and "unlisted_cases" records. The
-// lead is the number after "/recovery/" or "/unlisted-case/" in the path.
+// lead is the number after "/recovery/" or "/unlisted-case/" in the path. Every write needs the
+// LMS leads edit right and a lead the person sees (leads::writeRefusal: else 403 or 404).
 
 #include "store_views.h"
 

@@ -142,20 +142,23 @@ stub::Response guarded(const ViewContext &c)
     return (*then)(c);
 }
 
-namespace {
-
-// The refusal of a write on the lead a path names, in the server's order: 403 without the LMS
-// leads edit right (when the write needs it), 404 for a lead that is not there or that the
-// person does not see (lead_scope.h).
-std::optional<stub::Response> refusal(const ViewContext &c, bool needsRight = true)
+std::optional<stub::Response> writeRefusal(const ViewContext &c, qint64 lead, bool needsRight)
 {
     if (needsRight && !editsLeads(c))
         return stub::Response::json(403, QJsonObject{{QStringLiteral("detail"),
                                                       QStringLiteral("You do not have permission to perform this action.")}});
-    const std::optional<QJsonObject> lead = c.store.find(kLeads, leadOf(c));
-    if (!lead || !lead_scope::sees(lead_scope::holdersSeenBy(c.store, c.creator), *lead))
+    const std::optional<QJsonObject> record = c.store.find(kLeads, lead);
+    if (!record || !lead_scope::sees(lead_scope::holdersSeenBy(c.store, c.creator), *record))
         return notFound();
     return std::nullopt;
+}
+
+namespace {
+
+// The refusal of a write on the lead the path names (writeRefusal).
+std::optional<stub::Response> refusal(const ViewContext &c, bool needsRight = true)
+{
+    return writeRefusal(c, leadOf(c), needsRight);
 }
 
 } // namespace

@@ -24,6 +24,11 @@ bool holdsLmsRight(const ViewContext &c, const QStringList &codes);
 // An LMS write behind the right its screen checks ("extra": {"lms_right": [codes], "then": the
 // view that writes}): a holder of one of the codes gets the view's answer, anyone else 403.
 stub::Response guarded(const ViewContext &c);
+// The refusal of a write on a lead, in the server's order: 403 without the LMS leads edit right
+// (when the write needs it), 404 for a lead that is not there or that the person does not see
+// (lead_scope.h); none when the write may go ahead.
+std::optional<stub::Response> writeRefusal(const ViewContext &c, qint64 lead,
+                                           bool needsRight = true);
 
 // An active LMS person of the people table: their LMS role and team leader (a person id).
 struct TeamMember
