@@ -295,40 +295,57 @@ private slots:
                  QStringLiteral("Signed"));
     }
 
-    // The completion panel's typed notes: Escape or a click on the scrim asks "Discard
-    // changes?" first (keeping them leaves the sheet open with the text), discarding closes it;
-    // an untouched sheet, prefilled notes and all, closes at once.
+    // The completion panel's typed notes: Escape, a click on the scrim or "Open lead" asks
+    // "Discard changes?" first (keeping them leaves the sheet open with the text), discarding
+    // goes on; an untouched sheet, prefilled notes and all, closes at once.
     void typedNotesAskBeforeTheSheetCloses_data()
     {
-        QTest::addColumn<bool>("byScrim");
-        QTest::newRow("Escape") << false;
-        QTest::newRow("scrim") << true;
+        QTest::addColumn<QString>("way");
+        QTest::newRow("Escape") << QStringLiteral("escape");
+        QTest::newRow("scrim") << QStringLiteral("scrim");
+        QTest::newRow("Open lead") << QStringLiteral("lead");
     }
     void typedNotesAskBeforeTheSheetCloses()
     {
-        QFETCH(bool, byScrim);
+        QFETCH(QString, way);
         MeetingsFixture fx;
         auto *view = fx.show(new QWidget);
-        const DashboardMeeting m = DashboardMeeting::fromJson(dashboardMeeting(
-            5, {{"title", "Quick call on pricing"},
-                {"bucket", "in_progress"},
-                {"can_complete", true},
-                {"notes", "Bring deck"}}));
-        const auto closeSheet = [byScrim](SheetHost *sheet) {
-            if (byScrim)
+        int leadsOpened = 0;
+        fx.window.nav->registerRoute(mdw::followUpRoute, [&leadsOpened](const QVariantMap &) {
+            ++leadsOpened;
+            return new QWidget;
+        });
+        const DashboardMeeting m =
+            DashboardMeeting::fromJson(dashboardMeeting(5, {{"title", "Quick call on pricing"},
+                                                            {"bucket", "in_progress"},
+                                                            {"can_complete", true},
+                                                            {"notes", "Bring deck"}}));
+        const auto closeSheet = [way](SheetHost *sheet) {
+            if (way == QLatin1String("scrim"))
                 QTest::mouseClick(sheet, Qt::LeftButton, {}, QPoint(5, 5));
+            else if (way == QLatin1String("lead"))
+                click(sheet, QStringLiteral("sheetOpenLead"));
             else
                 QTest::keyClick(sheet, Qt::Key_Escape);
         };
+        const bool byLead = way == QLatin1String("lead");
+        if (byLead) {
+            // A page under the lead's, for the lead's to close back to.
+            fx.window.addBlankRoute("/below");
+            detach(fx.window.nav->push("/below"));
+        }
         int ended = 0;
-        QCoro::connect(mdw::showMeetingDetails(view, m, {}), view, [&ended] { ++ended; });
+        QCoro::connect(mdw::showMeetingDetails(view, m, {}, byLead), view, [&ended] { ++ended; });
         QPointer<SheetHost> sheet = openSheet();
         QVERIFY(sheet);
         closeSheet(sheet);
         QVERIFY(waitUntil([&] { return ended == 1; }));
         QVERIFY(!openDialog(QStringLiteral("leaveGuardDialog")));
+        QCOMPARE(leadsOpened, byLead ? 1 : 0);
+        if (byLead)
+            QVERIFY(fx.window.nav->closeRoute(fx.window.nav->currentPage()));
 
-        QCoro::connect(mdw::showMeetingDetails(view, m, {}), view, [&ended] { ++ended; });
+        QCoro::connect(mdw::showMeetingDetails(view, m, {}, byLead), view, [&ended] { ++ended; });
         sheet = openSheet();
         QVERIFY(sheet);
         auto *field = sheet->findChild<QPlainTextEdit *>("meetingOutcomeField");
@@ -345,12 +362,15 @@ private slots:
         QTest::qWait(50);
         QVERIFY(sheet && sheet->isOpen());
         QCOMPARE(ended, 1);
+        QCOMPARE(leadsOpened, byLead ? 1 : 0);
         QCOMPARE(field->toPlainText(), QStringLiteral("Bring deck, signed"));
         closeSheet(sheet);
         ask = waitForDialog(QStringLiteral("leaveGuardDialog"));
         QVERIFY(ask);
         click(ask, QStringLiteral("leaveGuardDiscard"));
         QVERIFY(waitUntil([&] { return ended == 2; }));
+        if (byLead)
+            QVERIFY(waitUntil([&] { return leadsOpened == 2; }));
     }
 
     // The outcome field is as tall as its lines, a long one wrapped, from 2 up to 5 with no

@@ -19,8 +19,8 @@
 #include <QPointer>
 #include <QTextBlock>
 #include <QTextDocument>
-#include <QtMath>
 #include <QVBoxLayout>
+#include <QtMath>
 #include <memory>
 
 namespace meeting_actions {
@@ -391,8 +391,8 @@ MeetingNotesField::MeetingNotesField(const QString &notes, bool autofocus, QWidg
     col->addWidget(m_edit);
     connect(m_edit, &QPlainTextEdit::textChanged, this, &MeetingNotesField::fitLines);
     // A new width wraps the lines again.
-    connect(m_edit->document()->documentLayout(),
-            &QAbstractTextDocumentLayout::documentSizeChanged, this, &MeetingNotesField::fitLines);
+    connect(m_edit->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged,
+            this, &MeetingNotesField::fitLines);
     fitLines();
     if (autofocus)
         m_edit->setFocus();

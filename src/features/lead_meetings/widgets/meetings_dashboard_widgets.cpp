@@ -949,13 +949,22 @@ QCoro::Task<> showMeetingDetails(QWidget *context, DashboardMeeting meeting,
             lm_look::button(QStringLiteral("Open lead"), QStringLiteral("open_in_new"),
                             lm_look::brandBlue, filled, actions, QStringLiteral("sheetOpenLead"));
         b->setMinimumHeight(38);
-        QObject::connect(b, &QPushButton::clicked, b, [hostRef, navigator, leadId, onLeadClosed] {
-            if (*hostRef)
-                (*hostRef)->done();
-            if (!navigator)
-                return;
-            openLead(navigator, leadId, onLeadClosed);
-        });
+        QPointer<QWidget> sheetContent(content);
+        QObject::connect(b, &QPushButton::clicked, b,
+                         [hostRef, navigator, leadId, onLeadClosed, sheetContent] {
+                             const auto go = [hostRef, navigator, leadId, onLeadClosed] {
+                                 if (*hostRef)
+                                     (*hostRef)->done();
+                                 if (!navigator)
+                                     return;
+                                 openLead(navigator, leadId, onLeadClosed);
+                             };
+                             // Typed outcome notes are not dropped for the lead without asking.
+                             if (LeaveGuard *leave = LeaveGuard::dirtyWithin(sheetContent))
+                                 leave->leave(go);
+                             else
+                                 go();
+                         });
         actionCol->addWidget(b);
     }
     if (meeting.canCancel) {
