@@ -5,6 +5,7 @@
 
 #include "core/widgets/lms_kpi_stat.h"
 #include "core/widgets/sheet_host.h"
+#include "features/lead_meetings/widgets/meeting_actions.h"
 #include "features/lead_meetings/widgets/meeting_form_modal.h"
 #include "features/lead_meetings/widgets/meetings_dashboard_widgets.h"
 
@@ -15,6 +16,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextCursor>
+#include <QVBoxLayout>
 
 using namespace meetings_test;
 using namespace norvane::test;
@@ -290,6 +293,132 @@ private slots:
         QVERIFY(waitUntil([&] { return moved == "completed"; }));
         QCOMPARE(fx.lastJson("POST", "/api/meetings/5/complete/").value("notes").toString(),
                  QStringLiteral("Signed"));
+    }
+
+    // The completion panel's typed notes: Escape, a click on the scrim or "Open lead" asks
+    // "Discard changes?" first (keeping them leaves the sheet open with the text), discarding
+    // goes on; an untouched sheet, prefilled notes and all, closes at once.
+    void typedNotesAskBeforeTheSheetCloses_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("Escape") << QStringLiteral("escape");
+        QTest::newRow("scrim") << QStringLiteral("scrim");
+        QTest::newRow("Open lead") << QStringLiteral("lead");
+    }
+    void typedNotesAskBeforeTheSheetCloses()
+    {
+        QFETCH(QString, way);
+        MeetingsFixture fx;
+        auto *view = fx.show(new QWidget);
+        int leadsOpened = 0;
+        fx.window.nav->registerRoute(mdw::followUpRoute, [&leadsOpened](const QVariantMap &) {
+            ++leadsOpened;
+            return new QWidget;
+        });
+        const DashboardMeeting m =
+            DashboardMeeting::fromJson(dashboardMeeting(5, {{"title", "Quick call on pricing"},
+                                                            {"bucket", "in_progress"},
+                                                            {"can_complete", true},
+                                                            {"notes", "Bring deck"}}));
+        const auto closeSheet = [way](SheetHost *sheet) {
+            if (way == QLatin1String("scrim"))
+                QTest::mouseClick(sheet, Qt::LeftButton, {}, QPoint(5, 5));
+            else if (way == QLatin1String("lead"))
+                click(sheet, QStringLiteral("sheetOpenLead"));
+            else
+                QTest::keyClick(sheet, Qt::Key_Escape);
+        };
+        const bool byLead = way == QLatin1String("lead");
+        if (byLead) {
+            // A page under the lead's, for the lead's to close back to.
+            fx.window.addBlankRoute("/below");
+            detach(fx.window.nav->push("/below"));
+        }
+        int ended = 0;
+        QCoro::connect(mdw::showMeetingDetails(view, m, {}, byLead), view, [&ended] { ++ended; });
+        QPointer<SheetHost> sheet = openSheet();
+        QVERIFY(sheet);
+        closeSheet(sheet);
+        QVERIFY(waitUntil([&] { return ended == 1; }));
+        QVERIFY(!openDialog(QStringLiteral("leaveGuardDialog")));
+        QCOMPARE(leadsOpened, byLead ? 1 : 0);
+        if (byLead)
+            QVERIFY(fx.window.nav->closeRoute(fx.window.nav->currentPage()));
+
+        QCoro::connect(mdw::showMeetingDetails(view, m, {}, byLead), view, [&ended] { ++ended; });
+        sheet = openSheet();
+        QVERIFY(sheet);
+        auto *field = sheet->findChild<QPlainTextEdit *>("meetingOutcomeField");
+        QVERIFY(field);
+        field->setFocus();
+        field->moveCursor(QTextCursor::End);
+        QTest::keyClicks(field, QStringLiteral(", signed"));
+        closeSheet(sheet);
+        QDialog *ask = waitForDialog(QStringLiteral("leaveGuardDialog"));
+        QVERIFY(ask);
+        QVERIFY(showsText(ask, QStringLiteral("Discard changes?")));
+        click(ask, QStringLiteral("leaveGuardKeep"));
+        QVERIFY(waitUntil([] { return !openDialog(QStringLiteral("leaveGuardDialog")); }));
+        QTest::qWait(50);
+        QVERIFY(sheet && sheet->isOpen());
+        QCOMPARE(ended, 1);
+        QCOMPARE(leadsOpened, byLead ? 1 : 0);
+        QCOMPARE(field->toPlainText(), QStringLiteral("Bring deck, signed"));
+        closeSheet(sheet);
+        ask = waitForDialog(QStringLiteral("leaveGuardDialog"));
+        QVERIFY(ask);
+        click(ask, QStringLiteral("leaveGuardDiscard"));
+        QVERIFY(waitUntil([&] { return ended == 2; }));
+        if (byLead)
+            QVERIFY(waitUntil([&] { return leadsOpened == 2; }));
+    }
+
+    // The outcome field is as tall as its lines, a long one wrapped, from 2 up to 5 with no
+    // scroll bar while they all show; past 5 it keeps that height and scrolls.
+    void outcomeFieldFitsItsLines_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<bool>("scrolls");
+        QTest::newRow("empty") << QString() << 2 << false;
+        QTest::newRow("one line") << QStringLiteral("Signed") << 2 << false;
+        QTest::newRow("three lines") << QStringLiteral("a\nb\nc") << 3 << false;
+        QTest::newRow("five lines") << QStringLiteral("a\nb\nc\nd\ne") << 5 << false;
+        QTest::newRow("one line wrapping to three")
+            << QStringLiteral("pricing ").repeated(9).trimmed() << -1 << false;
+        QTest::newRow("seven lines") << QStringLiteral("a\nb\nc\nd\ne\nf\ng") << 5 << true;
+    }
+    void outcomeFieldFitsItsLines()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, lines);
+        QFETCH(bool, scrolls);
+        QWidget window;
+        window.resize(260, 400);
+        auto *layout = new QVBoxLayout(&window);
+        layout->setSizeConstraint(QLayout::SetNoConstraint);
+        auto *notes = new MeetingNotesField(QString(), false, &window);
+        layout->addWidget(notes);
+        layout->addStretch(1);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QPlainTextEdit *field = notes->editor();
+        field->setFocus();
+        QTest::keyClicks(field, text.section(QLatin1Char('\n'), 0, 0));
+        for (const QString &line : text.split(QLatin1Char('\n')).mid(1)) {
+            QTest::keyClick(field, Qt::Key_Return);
+            QTest::keyClicks(field, line);
+        }
+        QCOMPARE(field->toPlainText(), text);
+        QTest::qWait(50);
+        const int lineHeight = field->fontMetrics().lineSpacing();
+        const int shownLines = field->viewport()->height() / lineHeight;
+        // A wrapped line: more than the two of the least height, fewer than the cap.
+        const bool fits = lines > 0 ? shownLines == lines : shownLines > 2 && shownLines < 5;
+        QVERIFY2(fits, qPrintable(QStringLiteral("%1 lines show").arg(shownLines)));
+        QCOMPARE(field->verticalScrollBar()->isVisible(), scrolls);
+        if (!scrolls)
+            QCOMPARE(field->verticalScrollBar()->maximum(), 0);
     }
 
     // "Open lead" stays hidden until the follow-up screen's route exists; the actions follow

@@ -13,11 +13,14 @@
 #include "platform/location.h"
 #include "platform/platform.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QDialog>
 #include <QLabel>
 #include <QPointer>
 #include <QTextBlock>
+#include <QTextDocument>
 #include <QVBoxLayout>
+#include <QtMath>
 #include <memory>
 
 namespace meeting_actions {
@@ -387,6 +390,9 @@ MeetingNotesField::MeetingNotesField(const QString &notes, bool autofocus, QWidg
                               .arg(lm_look::css(lm_look::line)));
     col->addWidget(m_edit);
     connect(m_edit, &QPlainTextEdit::textChanged, this, &MeetingNotesField::fitLines);
+    // A new width wraps the lines again.
+    connect(m_edit->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged,
+            this, &MeetingNotesField::fitLines);
     fitLines();
     if (autofocus)
         m_edit->setFocus();
@@ -399,7 +405,15 @@ QString MeetingNotesField::text() const
 
 void MeetingNotesField::fitLines()
 {
-    const int lines = qBound(2, m_edit->document()->blockCount(), 5);
+    // The lines as laid out (a long line wraps), 2 to 5 of them; beyond 5 the field scrolls.
+    const QTextDocument *doc = m_edit->document();
+    const int lines = qBound(2, std::max(doc->blockCount(), doc->lineCount()), 5);
     const int lineHeight = m_edit->fontMetrics().lineSpacing();
-    m_edit->setFixedHeight(lines * lineHeight + 16);
+    // The frame with the style sheet's border and padding, the document's own margin above
+    // and below the text, and the pixel the editor wants free below its last line before it
+    // counts that line as shown.
+    m_edit->ensurePolished();
+    const QMargins frame = m_edit->contentsMargins();
+    const int chrome = frame.top() + frame.bottom() + qCeil(2 * doc->documentMargin()) + 1;
+    m_edit->setFixedHeight(lines * lineHeight + chrome);
 }

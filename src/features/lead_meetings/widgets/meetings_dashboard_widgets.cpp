@@ -7,6 +7,7 @@
 #include "core/utils/date_utils.h"
 #include "core/utils/link_helper.h"
 #include "core/widgets/flow_layout.h"
+#include "core/widgets/leave_guard.h"
 #include "core/widgets/pill.h"
 #include "core/widgets/sheet_host.h"
 #include "core/widgets/snack_bar.h"
@@ -694,6 +695,8 @@ public:
         col->setSpacing(10);
         m_notes = new MeetingNotesField(notes, false, this);
         col->addWidget(m_notes);
+        // Typed outcome notes are not dropped by the sheet's Escape or scrim without asking.
+        new LeaveGuard(this);
         QPointer<MeetingNotesField> field(m_notes);
         auto *button = new MeetingBusyButton(
             QStringLiteral("Complete meeting"), QStringLiteral("check"), lm_look::green, true,
@@ -946,13 +949,22 @@ QCoro::Task<> showMeetingDetails(QWidget *context, DashboardMeeting meeting,
             lm_look::button(QStringLiteral("Open lead"), QStringLiteral("open_in_new"),
                             lm_look::brandBlue, filled, actions, QStringLiteral("sheetOpenLead"));
         b->setMinimumHeight(38);
-        QObject::connect(b, &QPushButton::clicked, b, [hostRef, navigator, leadId, onLeadClosed] {
-            if (*hostRef)
-                (*hostRef)->done();
-            if (!navigator)
-                return;
-            openLead(navigator, leadId, onLeadClosed);
-        });
+        QPointer<QWidget> sheetContent(content);
+        QObject::connect(b, &QPushButton::clicked, b,
+                         [hostRef, navigator, leadId, onLeadClosed, sheetContent] {
+                             const auto go = [hostRef, navigator, leadId, onLeadClosed] {
+                                 if (*hostRef)
+                                     (*hostRef)->done();
+                                 if (!navigator)
+                                     return;
+                                 openLead(navigator, leadId, onLeadClosed);
+                             };
+                             // Typed outcome notes are not dropped for the lead without asking.
+                             if (LeaveGuard *leave = LeaveGuard::dirtyWithin(sheetContent))
+                                 leave->leave(go);
+                             else
+                                 go();
+                         });
         actionCol->addWidget(b);
     }
     if (meeting.canCancel) {
