@@ -322,17 +322,23 @@ QList<Finding> inspect(QWidget *window, const QWidget *within)
     if (!window)
         return out;
     const QRect bounds = window->rect().adjusted(-1, -1, 1, 1);
-    const QList<QWidget *> all = window->findChildren<QWidget *>();
-    // Each window's picture, taken once, for what its buttons look like.
+    // Each window's picture, taken once, for what its buttons look like. Taking one polishes and
+    // lays out what was pending, which may rebuild (and delete) widgets: the window's own is taken
+    // before its widgets are listed, and a widget gone by its turn is passed over.
     QHash<QWidget *, QImage> shots;
+    shots.insert(window, window->grab().toImage());
     const auto shotOf = [&shots](QWidget *top) -> const QImage & {
         auto it = shots.find(top);
         if (it == shots.end())
             it = shots.insert(top, top->grab().toImage());
         return *it;
     };
-    for (QWidget *w : all) {
-        if (!w->isVisible() || w->isWindow() || (within && w != within && !within->isAncestorOf(w)))
+    const QList<QWidget *> found = window->findChildren<QWidget *>();
+    const QList<QPointer<QWidget>> all(found.cbegin(), found.cend());
+    for (const QPointer<QWidget> &alive : all) {
+        QWidget *w = alive.data();
+        if (!w || !w->isVisible() || w->isWindow() ||
+            (within && w != within && !within->isAncestorOf(w)))
             continue;
         const QRect shown = visiblePart(w, window);
         if (shown.isEmpty())
@@ -391,8 +397,8 @@ QList<Finding> inspect(QWidget *window, const QWidget *within)
             continue;
         const QRect pill = QRect(assistant->mapTo(window, QPoint(0, 0)), assistant->size())
                                .marginsRemoved(AssistantButton::shadowMargins());
-        for (QWidget *w : all) {
-            auto *button = qobject_cast<QAbstractButton *>(w);
+        for (const QPointer<QWidget> &alive : all) {
+            auto *button = qobject_cast<QAbstractButton *>(alive.data());
             // Only the frame's own content: a page pushed over the frame hides both.
             if (!button || !button->isEnabled() || button == assistant || within ||
                 assistant->isAncestorOf(button) || !assistant->parentWidget()->isAncestorOf(button))
