@@ -151,7 +151,8 @@ private slots:
                         FakeBackend::json(200, QJsonArray{todo(3, "Plan", false)}));
         norvane::test::click(card, QStringLiteral("loadedStateStaleRetry"));
         QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Rows);
-        QVERIFY(norvane::test::showsText(card, QStringLiteral("Plan")));
+        // The rows show on the turn after the answer.
+        QTRY_VERIFY(norvane::test::showsText(card, QStringLiteral("Plan")));
         QVERIFY(!norvane::test::showsText(card, QStringLiteral("Call Ravi")));
         QVERIFY(!norvane::test::showsText(card, LoadedStateView::staleText()));
         QCOMPARE(card->countText(), QStringLiteral("0/1"));
