@@ -556,6 +556,143 @@ private slots:
             QVERIFY(records() != before);
     }
 
+    // The onboarding desks decide, save and switch customers under the onboarding and customer
+    // rights (an approval by its kind); a lead's LMS onboarding, engaged step, claim and number
+    // check need the leads right, the lead, and for the number check a team leader; the mailbox,
+    // the lead meetings and the CRM meetings, campaigns and follow-ups are their people's. Anyone
+    // else is refused and nothing changes; the holders write.
+    void customerLeadAndMeetingWritesNeedTheirRight_data()
+    {
+        QTest::addColumn<QByteArray>("user");
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QJsonObject>("body");
+        QTest::addColumn<int>("status");
+        const auto row = [](const char *name, const char *user, const char *method,
+                            const char *path, const QJsonObject &body, int status) {
+            QTest::newRow(name) << QByteArray(user) << QByteArray(method) << QString::fromUtf8(path)
+                                << body << status;
+        };
+        const QJsonObject reason{{"reason", "Papers missing"}};
+        row("client approval, crm.multi", "crm.multi", "POST", "/api/admin/clients/41/approve/",
+            {{"product", "UL_PRE_IPO"}}, 403);
+        row("client approval, crm.admin", "crm.admin", "POST", "/api/admin/clients/41/approve/",
+            {{"product", "UL_PRE_IPO"}}, 200);
+        row("introducer rejection, lms.tl", "lms.tl", "POST", "/api/admin/clients/5/reject/",
+            reason, 403);
+        row("master rejection, crm.multi", "crm.multi", "POST", "/api/master-onboarding/901/reject/",
+            reason, 403);
+        row("client master save, crm.multi", "crm.multi", "POST",
+            "/api/client-master-onboarding/901/", {}, 403);
+        row("customer on hold, crm.multi", "crm.multi", "POST", "/api/crm/customer-status/CLIENT/501/",
+            {{"is_active", false}, {"reason", "On hold"}}, 403);
+        row("customer on hold, crm.admin", "crm.admin", "POST", "/api/crm/customer-status/CLIENT/501/",
+            {{"is_active", false}, {"reason", "On hold"}}, 200);
+        row("delivery ID, crm.multi", "crm.multi", "POST", "/api/crm/delivery-transactions/",
+            {{"batch", 701}, {"transaction_id", "DP1"}, {"remarks", ""}}, 403);
+        row("delivery ID, crm.admin", "crm.admin", "POST", "/api/crm/delivery-transactions/",
+            {{"batch", 701}, {"transaction_id", "DP1"}, {"remarks", ""}}, 200);
+        row("stamp-pending payment, crm.multi", "crm.multi", "POST",
+            "/api/crm/payments/511/approve/", {}, 403);
+        // 801 is lms.officer's; tl.anil's team does not hold it.
+        row("LMS onboarding type, a lead not seen", "tl.anil", "POST",
+            "/api/lms/onboarding-type/801/", {{"onboarding_type", "ASSOCIATE"}}, 404);
+        row("LMS onboarding type, hrms.user", "hrms.user", "POST", "/api/lms/onboarding-type/801/",
+            {{"onboarding_type", "ASSOCIATE"}}, 403);
+        row("LMS onboarding type, the holder", "lms.officer", "POST",
+            "/api/lms/onboarding-type/801/", {{"onboarding_type", "ASSOCIATE"}}, 200);
+        row("engaged, a lead not seen", "lms.officer", "POST", "/api/leads/412/engaged/",
+            {{"product", "IEPF"}, {"detail", "OTHER"}}, 404);
+        row("engaged, the team leader", "lms.tl", "POST", "/api/leads/412/engaged/",
+            {{"product", "IEPF"}, {"detail", "OTHER"}}, 201);
+        row("claim, hrms.user", "hrms.user", "POST", "/api/leads/801/claim/", {}, 403);
+        row("number check, an officer", "lms.officer", "POST", "/api/leads/801/number-check/",
+            {{"decision", "INVALID"}}, 403);
+        row("number check, the team leader", "lms.tl", "POST", "/api/leads/801/number-check/",
+            {{"decision", "INVALID"}}, 201);
+        const QJsonObject mail{{"portal", "LMS"},
+                               {"to_email", "client@example.com"},
+                               {"subject", "Hello"},
+                               {"message", "Hi"}};
+        row("mail read, hrms.user", "hrms.user", "PATCH", "/api/mailbox/29503/read/",
+            {{"portal", "LMS"}}, 403);
+        row("mail read, lms.officer", "lms.officer", "PATCH", "/api/mailbox/29503/read/",
+            {{"portal", "LMS"}}, 200);
+        row("mail send, hrms.user", "hrms.user", "POST", "/api/mailbox/send/", mail, 403);
+        row("mail send, lms.officer", "lms.officer", "POST", "/api/mailbox/send/", mail, 201);
+        // 6001 is lms.only's meeting, outside Neha Iyer's team.
+        row("lead meeting edit, not the team's", "lms.tl", "PUT", "/api/meetings/6001/",
+            {{"title", "Moved"}}, 404);
+        row("lead meeting edit, its attendee", "lms.only", "PUT", "/api/meetings/6001/",
+            {{"title", "Moved"}}, 200);
+        row("lead meeting, hrms.user", "hrms.user", "POST", "/api/lead-meetings/801/",
+            {{"title", "Call"}}, 403);
+        row("CRM meeting start, not its owner", "crm.multi", "POST", "/api/crm/meetings/501/start/",
+            {}, 403);
+        row("CRM meeting start, nobody's to manage", "crm.admin", "POST",
+            "/api/crm/meetings/504/start/", {}, 403);
+        row("CRM meeting start, its owner", "crm.admin", "POST", "/api/crm/meetings/501/start/", {},
+            200);
+        row("CRM meeting start, crm.multi's own", "crm.multi", "POST",
+            "/api/crm/meetings/9001/start/", {}, 200);
+        row("CRM meeting move, not its owner", "crm.multi", "POST",
+            "/api/crm/meetings/move-campaign/", {{"meeting_ids", QJsonArray{501}}, {"campaign", 6}},
+            403);
+        row("CRM meeting, hrms.user", "hrms.user", "POST", "/api/crm/meetings/",
+            {{"title", "Review"}}, 403);
+        row("meeting campaign, lms.officer", "lms.officer", "POST", "/api/crm/meeting-campaigns/",
+            {{"name", "Spring"}}, 403);
+        row("meeting campaign, crm.multi", "crm.multi", "POST", "/api/crm/meeting-campaigns/",
+            {{"name", "Spring"}}, 201);
+        row("follow-up, hrms.user", "hrms.user", "POST", "/api/crm/followups/",
+            {{"client", 604}, {"channel", "CALL"}, {"note", "Called"}}, 403);
+        row("follow-up, outside the book", "crm.admin", "POST", "/api/crm/followups/",
+            {{"client", 631}, {"channel", "CALL"}, {"note", "Called"}}, 403);
+        row("follow-up, crm.admin", "crm.admin", "POST", "/api/crm/followups/",
+            {{"client", 604}, {"channel", "CALL"}, {"note", "Called"}}, 201);
+    }
+
+    void customerLeadAndMeetingWritesNeedTheirRight()
+    {
+        QFETCH(QByteArray, user);
+        QFETCH(QByteArray, method);
+        QFETCH(QString, path);
+        QFETCH(QJsonObject, body);
+        QFETCH(int, status);
+        const QJsonObject before = records();
+        const Answer a = ask(user, method, path, body);
+        QVERIFY2(a.status == status, qPrintable(QString::number(a.status) + u' ' + QString::fromUtf8(a.body)));
+        if (status >= 400)
+            QCOMPARE(records(), before);
+        else
+            QVERIFY(records() != before);
+    }
+
+    // A CRM meeting says to each person whether they may manage it, as its writes decide.
+    void meetingsSayWhoManagesThem()
+    {
+        const auto manages = [&](const QByteArray &user, qint64 id) {
+            return read(user, QStringLiteral("/api/crm/meetings/%1/").arg(id))
+                .object()
+                .value("can_manage")
+                .toBool();
+        };
+        QVERIFY(manages("crm.admin", 501));
+        QVERIFY(!manages("crm.multi", 501));
+        QVERIFY(!manages("crm.admin", 504));
+        const QJsonArray listed =
+            read("crm.multi", QStringLiteral("/api/crm/meetings/?when=all")).object().value("results").toArray();
+        // crm.multi (Vikram Menon) manages the meetings he owns, and no one else's.
+        int own = 0;
+        for (const QJsonValue &v : listed) {
+            const bool his = v.toObject().value("owner_name") == QJsonValue("Vikram Menon");
+            own += his;
+            QVERIFY2(v.toObject().value("can_manage").toBool() == his,
+                     qPrintable(QString::number(v.toObject().value("id").toInteger())));
+        }
+        QVERIFY(own > 0 && own < listed.size());
+    }
+
     // A new purchase names the entity it buys for, as the data's purchases do, and an entity
     // added from the form is listed and named on its purchases.
     void newPurchaseNamesItsEntity()

@@ -256,8 +256,9 @@ private slots:
     {
         const auto rohits = [&] {
             QSet<qint64> ids;
+            // The list names Rohit Verma (rohit.verma) by his table name.
             for (const QJsonValue &v : read("crm.admin", "/api/leads/?month=ALL").array())
-                if (holderOf(v.toObject()) == "rohit.verma")
+                if (holderOf(v.toObject()) == "Rohit Verma")
                     ids.insert(v.toObject().value("id").toInteger());
             return ids;
         };
@@ -328,7 +329,7 @@ private slots:
             int held = 0;
             for (const QJsonValue &v : read("lms.tl", "/api/leads/?month=ALL").array())
                 held +=
-                    holderOf(v.toObject()) == (granted ? "exec.meera" : "rohit.verma") &&
+                    holderOf(v.toObject()) == (granted ? "Meera Joshi" : "Rohit Verma") &&
                     QSet<qint64>({420, 421, 422}).contains(v.toObject().value("id").toInteger());
             QCOMPARE(held, 3);
             m_server.reset();

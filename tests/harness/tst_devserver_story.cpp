@@ -602,11 +602,17 @@ private slots:
             me = me || (v.toObject().value("is_me").toBool() && v.toObject().value("username") == QJsonValue("lms.officer"));
         }
         QVERIFY(me);
+        // The lead list names each holder and team leader by the table's name of the id it sends.
+        QHash<qint64, QString> nameOf;
+        for (const QJsonObject &p : peopleTable(QStringLiteral(NORVANE_DEVSERVER_FIXTURES)))
+            nameOf.insert(p.value("id").toInteger(), p.value("full_name").toString());
         for (const QJsonValue &v : listAt(QStringLiteral("/api/leads/?month=ALL"))) {
             for (const char *key : {"assigned_to", "assigned_tl"}) {
                 const QJsonObject who = v.toObject().value(QLatin1String(key)).toObject();
-                if (!who.isEmpty())
-                    QCOMPARE(idOf.value(who.value("username").toString()), who.value("id").toInteger());
+                if (!who.isEmpty()) {
+                    QVERIFY(nameOf.contains(who.value("id").toInteger()));
+                    QCOMPARE(who.value("username").toString(), nameOf.value(who.value("id").toInteger()));
+                }
             }
         }
         const qint64 priya = idOf.value(QStringLiteral("priya.exec"));
@@ -615,7 +621,7 @@ private slots:
         m_user = "root.admin";
         for (const QJsonValue &v : listAt(QStringLiteral("/api/leads/?month=ALL")))
             if (v.toObject().value("id").toInteger() == 802)
-                QCOMPARE(v.toObject().value("assigned_to").toObject().value("username").toString(), QStringLiteral("priya.exec"));
+                QCOMPARE(v.toObject().value("assigned_to").toObject().value("username").toString(), QStringLiteral("Priya Nambiar"));
         // Handed over, the lead is priya.exec's: no longer lms.officer's to edit.
         m_user = "lms.officer";
         QCOMPARE(fetch("PATCH", QStringLiteral("/api/leads/802/"), QJsonObject{{"remarks", "Mine still"}}).status, 404);
@@ -654,7 +660,7 @@ private slots:
             // The leads he holds that the list can read (the unreadable row is skipped there).
             const auto held = [](const QJsonValue &v) {
                 return v.toObject().value("id").isDouble() &&
-                       v.toObject().value("assigned_to").toObject().value("username").toString() == "lms.officer";
+                       v.toObject().value("assigned_to").toObject().value("username").toString() == "Rahul Menon";
             };
             for (const QJsonValue &v : listAt(QStringLiteral("/api/leads/?month=ALL"))) {
                 if (!held(v))

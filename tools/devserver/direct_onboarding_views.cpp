@@ -263,6 +263,24 @@ stub::Response setStatus(const ViewContext &c)
                                                  {QStringLiteral("deactivation_reason"), text(saved, "deactivation_reason")}});
 }
 
+stub::Response decideOnboarding(const ViewContext &c)
+{
+    const std::optional<QJsonObject> approval = c.store.find(c.collection, c.ids.value(0));
+    if (!approval)
+        return stub::Response::json(
+            404, QJsonObject{{QStringLiteral("detail"), QStringLiteral("Not found.")}});
+    const QString type = text(*approval, "type").toUpper();
+    const QString right = type == QLatin1String("CLIENT") || type == QLatin1String("ASSOCIATE_CLIENT")
+                              ? QStringLiteral("approve_client_onboarding")
+                              : QStringLiteral("approve_associate_onboarding");
+    if (!payments::holdsCrmRight(c, {right}))
+        return stub::Response::json(
+            403,
+            QJsonObject{{QStringLiteral("detail"),
+                         QStringLiteral("You do not have permission to perform this action.")}});
+    return (*storeView(QStringLiteral("update")))(c);
+}
+
 stub::Response decideEdit(const ViewContext &c)
 {
     const std::optional<QJsonObject> before = c.store.find(c.collection, c.ids.value(0));

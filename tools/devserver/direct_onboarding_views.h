@@ -23,5 +23,9 @@ stub::Response setStatus(const ViewContext &c);
 // edit needs approve_client_onboarding, another party's approve_associate_onboarding (a super
 // user and a CRM ADMIN hold both; the sign-in files of the route's "data"), else 403.
 stub::Response decideEdit(const ViewContext &c);
+// An onboarding approval's decision (admin/clients/{id}/approve|reject/, the generic update): a
+// client's (CLIENT, ASSOCIATE_CLIENT) needs approve_client_onboarding, an associate's or an
+// introducer's approve_associate_onboarding, else 403; 404 for no such approval.
+stub::Response decideOnboarding(const ViewContext &c);
 
 } // namespace norvane::devserver::direct_onboarding

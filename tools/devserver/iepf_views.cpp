@@ -1,5 +1,7 @@
 #include "iepf_views.h"
 
+#include "payment_views.h"
+
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -216,6 +218,9 @@ stub::Response exportWorkbook(const ViewContext &c)
 
 stub::Response upload(const ViewContext &c)
 {
+    // The desk is the CRM administration's: a super user or a CRM ADMIN imports.
+    if (!payments::holdsCrmRight(c, {}))
+        return refused(403, QStringLiteral("You do not have permission to perform this action."));
     const stub::Part *file = c.request.part(QStringLiteral("file"));
     if (!file || file->data.isEmpty())
         return refused(400, QStringLiteral("Attach the Excel file as \"file\"."));

@@ -14,7 +14,8 @@ stub::Response list(const ViewContext &c);
 // GET export/: the same filters and order, every matching record, as an .xlsx workbook;
 // superusers only (403 otherwise).
 stub::Response exportWorkbook(const ViewContext &c);
-// POST upload/ with the part "file" (.xlsx or .xls): a new import, {"session_id": id}.
+// POST upload/ with the part "file" (.xlsx or .xls): a new import, {"session_id": id}, for a super
+// user or a CRM ADMIN (else 403).
 stub::Response upload(const ViewContext &c);
 // GET upload-progress/{id}/: "processing" for the first poll, then "completed" (the import's
 // record joins the list once); a file whose name holds "fail" ends "failed" with an error.

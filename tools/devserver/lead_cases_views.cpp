@@ -358,6 +358,8 @@ stub::Response leadPatch(const ViewContext &c)
 stub::Response leadEngaged(const ViewContext &c)
 {
     const qint64 lead = leadOf(c.request);
+    if (const auto refused = leads::writeRefusal(c, lead))
+        return *refused;
     const QJsonObject body = c.request.json().toObject();
     const QString product = body.value(QLatin1String("product")).toString();
     const QString detail = body.value(QLatin1String("detail")).toString();

@@ -20,7 +20,8 @@ stub::Response recoveryQuotation(const ViewContext &c);
 stub::Response recoveryQuotationTemplate(const ViewContext &c);
 stub::Response unlistedCase(const ViewContext &c);
 stub::Response unlistedSave(const ViewContext &c);
-// A change of the path's lead, and its Engaged status for a product and detail.
+// A change of the path's lead, and its Engaged status for a product and detail (the latter for a
+// holder of the LMS leads edit right who sees the lead, leads::writeRefusal).
 stub::Response leadPatch(const ViewContext &c);
 stub::Response leadEngaged(const ViewContext &c);
 

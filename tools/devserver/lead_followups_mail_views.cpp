@@ -1,5 +1,8 @@
 #include "lead_followups_mail_views.h"
 
+#include "lead_views.h"
+#include "payment_views.h"
+
 #include <QDateTime>
 #include <QHash>
 #include <QJsonArray>
@@ -90,6 +93,22 @@ bool matches(const QJsonObject &row, const QList<QJsonObject> &mails, const QUrl
 stub::Response refusedMail(int status, const QString &error)
 {
     return stub::Response::json(status, QJsonObject{{"error", error}});
+}
+
+// Whether the signed-in person works the portal's mailbox: the LMS one with the LMS mail right
+// (the menu's "mailbox" module; an LMS role's defaults include it), the CRM one as a CRM person.
+bool worksMailbox(const ViewContext &c, const QString &portal)
+{
+    if (portal.compare(u"LMS", Qt::CaseInsensitive) == 0)
+        return leads::holdsLmsRight(c, {QStringLiteral("lms_mailbox_view"), QStringLiteral("lms_mailbox_edit")});
+    if (portal.compare(u"CRM", Qt::CaseInsensitive) == 0)
+        return payments::inCrm(c);
+    return false;
+}
+
+stub::Response notPermitted()
+{
+    return refusedMail(403, QStringLiteral("You do not have permission to perform this action."));
 }
 
 } // namespace
@@ -200,8 +219,12 @@ stub::Response mailRead(const ViewContext &c)
     const qint64 id = c.ids.isEmpty() ? 0 : c.ids.first();
     const std::optional<QJsonObject> mail = c.store.find(kMessages, id);
     const QString portal = c.request.json().toObject().value(QLatin1String("portal")).toString();
+    if (!worksMailbox(c, QStringLiteral("LMS")) && !worksMailbox(c, QStringLiteral("CRM")))
+        return notPermitted();
     if (!mail || text(*mail, "portal") != portal)
         return refusedMail(404, QStringLiteral("Mail not found"));
+    if (!worksMailbox(c, portal))
+        return notPermitted();
     const std::optional<QJsonObject> updated = c.store.update(kMessages, id, {{"is_read", true}});
     return stub::Response::json(200, shown(*updated));
 }
@@ -213,8 +236,12 @@ stub::Response mailSend(const ViewContext &c)
     const QString subject = text(body, "subject").trimmed();
     const QString message = text(body, "message").trimmed();
     const QString portal = text(body, "portal").toUpper();
+    if (!worksMailbox(c, QStringLiteral("LMS")) && !worksMailbox(c, QStringLiteral("CRM")))
+        return notPermitted();
     if (portal != u"LMS" && portal != u"CRM")
         return refusedMail(400, QStringLiteral("Unknown portal"));
+    if (!worksMailbox(c, portal))
+        return notPermitted();
     if (to.isEmpty() || subject.isEmpty() || message.isEmpty())
         return refusedMail(400, QStringLiteral("to_email, subject and message are required"));
     static const QRegularExpression address(QStringLiteral("^[^@\\s,;]+@[^@\\s,;]+\\.[^@\\s,;]+$"));

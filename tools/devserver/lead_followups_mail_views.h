@@ -4,7 +4,9 @@
 // records (each one mail of one portal, in one folder, of one conversation): the Inbox and
 // Sent folders as conversations with their unread and mail counts, Spam and Drafts as single
 // mails, the conversation of a key, the read mark and sending (a reply joins its
-// conversation).
+// conversation). The read mark and sending are for the people of the portal's mailbox: the LMS
+// mail right (lms_mailbox_view or _edit, an LMS role's defaults included) or a CRM person; anyone
+// else gets 403.
 
 #include "store_views.h"
 

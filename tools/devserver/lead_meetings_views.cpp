@@ -1,5 +1,7 @@
 #include "lead_meetings_views.h"
 
+#include "lead_views.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTimeZone>
@@ -100,6 +102,19 @@ QJsonObject personById(const QJsonArray &people, qint64 id)
     return {};
 }
 
+// Whether viewer (an entry of lmsPeople) sees the meetings of person p: their own, their team's
+// for one who may filter by user, everyone's for one who may filter by team leader.
+bool seesMeetingsOf(const QJsonObject &viewer, const QJsonObject &p)
+{
+    const qint64 id = num(p, "id");
+    const qint64 viewerId = num(viewer, "id");
+    if (viewer.isEmpty())
+        return false;
+    return id == viewerId || viewer.value(QLatin1String("can_filter_tl")).toBool() ||
+           (viewer.value(QLatin1String("can_filter_users")).toBool() &&
+            p.value(QLatin1String("team_leader")).toInteger() == viewerId);
+}
+
 // A meeting's lead as the lead records read now: its name, company and contacts, and the
 // names of its assignee and team leader.
 QJsonObject joined(const RecordStore &store, QJsonObject m)
@@ -178,6 +193,17 @@ stub::Response refused(int status, const QString &error)
     return stub::Response::json(status, QJsonObject{{QStringLiteral("error"), error}});
 }
 
+// The LMS meetings right (the menu's "meetings" module; an LMS role's defaults include it).
+bool schedulesMeetings(const ViewContext &c)
+{
+    return leads::holdsLmsRight(c, {QStringLiteral("lms_meetings_edit")});
+}
+
+stub::Response notPermitted()
+{
+    return refused(403, QStringLiteral("You do not have permission to perform this action."));
+}
+
 QJsonObject bodyOf(const ViewContext &c)
 {
     return QJsonDocument::fromJson(c.request.body).object();
@@ -215,8 +241,7 @@ QJsonObject dashboardOf(const QJsonArray &meetings, const QJsonArray &people, co
         const QJsonObject p = v.toObject();
         const qint64 id = num(p, "id");
         const bool mine = id == myId;
-        const bool team = p.value(QLatin1String("team_leader")).toInteger() == myId;
-        if (filterTl || (filterUsers && (mine || team)) || mine) {
+        if (seesMeetingsOf(me, p)) {
             scope.insert(id);
             if (filterUsers)
                 members.append(QJsonObject{{"id", id},
@@ -364,6 +389,8 @@ stub::Response leadList(const ViewContext &c)
 
 stub::Response create(const ViewContext &c)
 {
+    if (!schedulesMeetings(c))
+        return notPermitted();
     if (c.ids.isEmpty())
         return refused(404, QStringLiteral("Lead not found"));
     const QJsonObject body = bodyOf(c);
@@ -391,12 +418,19 @@ stub::Response create(const ViewContext &c)
 
 namespace {
 
+// The path's meeting in one of states, for a holder of the meetings right (else 403) who sees
+// its attendee's meetings as the dashboard does (else 404).
 std::optional<QJsonObject> meetingOf(const ViewContext &c, stub::Response *refusal,
                                      const QStringList &states)
 {
+    if (!schedulesMeetings(c)) {
+        *refusal = notPermitted();
+        return std::nullopt;
+    }
     const std::optional<QJsonObject> m =
         c.ids.isEmpty() ? std::nullopt : c.store.find(kMeetings, c.ids.first());
-    if (!m) {
+    const QJsonArray people = lmsPeople(c.store);
+    if (!m || !seesMeetingsOf(personOf(people, c.creator), personById(people, num(*m, "attendee_id")))) {
         *refusal = refused(404, QStringLiteral("Meeting not found"));
         return std::nullopt;
     }

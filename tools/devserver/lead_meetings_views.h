@@ -4,7 +4,9 @@
 // and the LMS people of the people table who may look at them (their LMS roles and team
 // leaders): the month's dashboard (buckets, counts,
 // days, people, the viewer's actions), one lead's meetings in both shapes, and the writes
-// (create, edit, start, complete, cancel) that change the records.
+// (create, edit, start, complete, cancel) that change the records. The writes need the LMS
+// meetings right (lms_meetings_edit; an LMS role's defaults include it; else 403), and a change
+// a meeting whose attendee the person sees on the dashboard (else 404).
 
 #include "store_views.h"
 

@@ -1,6 +1,7 @@
 #include "lead_views.h"
 
 #include "lead_scope.h"
+#include "payment_views.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -153,6 +154,27 @@ std::optional<stub::Response> writeRefusal(const ViewContext &c, qint64 lead, bo
     return std::nullopt;
 }
 
+stub::Response leadGuarded(const ViewContext &c)
+{
+    const StoreView *then = storeView(c.extra.value(QLatin1String("then")).toString());
+    if (!then)
+        return error(500, QStringLiteral("A guarded route names its view."));
+    // The onboarding hub sends its master onboarding's documents to the same paths, under the
+    // CRM rights that open the hub.
+    if (!c.store.find(kLeads, leadOf(c)) && c.store.find(QStringLiteral("master_onboarding"), leadOf(c))) {
+        QStringList rights;
+        for (const QJsonValue &v : c.extra.value(QLatin1String("crm_right")).toArray())
+            rights << v.toString();
+        if (rights.isEmpty() || !payments::holdsCrmRight(c, rights))
+            return stub::Response::json(403, QJsonObject{{QStringLiteral("detail"),
+                                                          QStringLiteral("You do not have permission to perform this action.")}});
+        return (*then)(c);
+    }
+    if (const auto refused = writeRefusal(c, leadOf(c)))
+        return *refused;
+    return (*then)(c);
+}
+
 namespace {
 
 // The refusal of a write on the lead the path names (writeRefusal).
@@ -278,6 +300,9 @@ stub::Response addNote(const ViewContext &c)
 
 stub::Response claim(const ViewContext &c)
 {
+    if (!editsLeads(c))
+        return stub::Response::json(403, QJsonObject{{QStringLiteral("detail"),
+                                                      QStringLiteral("You do not have permission to perform this action.")}});
     const qint64 id = leadOf(c);
     const std::optional<QJsonObject> lead = c.store.find(kLeads, id);
     if (!lead)
@@ -383,6 +408,22 @@ stub::Response bulkLabel(const ViewContext &c)
 
 stub::Response numberCheck(const ViewContext &c)
 {
+    // The number check bar answers for a team leader or an administrator alone.
+    bool answers = false;
+    for (const QJsonValue &v : c.store.all(QStringLiteral("people"))) {
+        const QJsonObject p = v.toObject();
+        if (c.creator.isEmpty() || p.value(QLatin1String("username")).toString() != c.creator)
+            continue;
+        const QString role = p.value(QLatin1String("directory")).toObject().value(QLatin1String("lms_role")).toString();
+        answers = p.value(QLatin1String("is_superuser")).toBool() ||
+                  (p.value(QLatin1String("portals")).toArray().contains(QJsonValue(QStringLiteral("LMS"))) &&
+                   (role == QLatin1String("TL") || role == QLatin1String("ADMIN")));
+    }
+    if (!answers)
+        return stub::Response::json(403, QJsonObject{{QStringLiteral("detail"),
+                                                      QStringLiteral("You do not have permission to perform this action.")}});
+    if (const auto refused = refusal(c, false))
+        return *refused;
     const qint64 id = leadOf(c);
     const std::optional<QJsonObject> lead = c.store.find(kLeads, id);
     if (!lead)
@@ -438,8 +479,22 @@ bool isOpen(const QJsonObject &lead)
 
 stub::Response list(const ViewContext &c)
 {
-    return stub::Response::json(c.status, enveloped(lead_scope::seenBy(c.store, c.creator, filteredRecords(c)),
-                                                    c.envelope));
+    // The list names each holder and team leader by the people table's name, as the screens
+    // show them (the record keeps the login the scope reads).
+    QJsonArray rows;
+    for (const QJsonValue &v : lead_scope::seenBy(c.store, c.creator, filteredRecords(c))) {
+        QJsonObject lead = v.toObject();
+        for (const char *field : {"assigned_to", "assigned_tl"}) {
+            QJsonObject person = lead.value(QLatin1String(field)).toObject();
+            if (person.isEmpty())
+                continue;
+            person.insert(QStringLiteral("username"),
+                          signedInName(c.store, person.value(QLatin1String("username")).toString()));
+            lead.insert(QLatin1String(field), person);
+        }
+        rows.append(lead);
+    }
+    return stub::Response::json(c.status, enveloped(rows, c.envelope));
 }
 
 stub::Response create(const ViewContext &c)

@@ -29,6 +29,10 @@ stub::Response guarded(const ViewContext &c);
 // (lead_scope.h); none when the write may go ahead.
 std::optional<stub::Response> writeRefusal(const ViewContext &c, qint64 lead,
                                            bool needsRight = true);
+// A write on the path's lead behind writeRefusal ("extra": {"then": the view that writes}): the
+// LMS onboarding forms of a lead. A path id that is no lead but a master onboarding record (the
+// onboarding hub's document upload) needs one of the CRM rights of "extra" "crm_right" instead.
+stub::Response leadGuarded(const ViewContext &c);
 
 // An active LMS person of the people table: their LMS role and team leader (a person id).
 struct TeamMember
@@ -42,7 +46,8 @@ QList<TeamMember> lmsTeam(const RecordStore &store);
 bool isOpen(const QJsonObject &lead);
 
 // GET leads/?month=ALL and leads/lost/: the route's leads (its "where") that the signed-in
-// person sees (lead_scope.h).
+// person sees (lead_scope.h), their holder and team leader ("assigned_to", "assigned_tl":
+// {id, username}) named by the people table's name, as the screens show them.
 stub::Response list(const ViewContext &c);
 // POST leads/: a new lead (the generic create) held by the person the body's
 // assigned_user_id_write names, else by its creator, under the team leader the body names,
@@ -59,7 +64,9 @@ stub::Response lost(const ViewContext &c);        // POST leads/{id}/lost/ {prod
 stub::Response prospect(const ViewContext &c);    // POST leads/{id}/prospect/ {product, detail}
 stub::Response restore(const ViewContext &c);     // POST leads/{id}/restore/: a lost lead is NEW again
 stub::Response addNote(const ViewContext &c);     // POST lead-notes/{id}/ {note}
-stub::Response claim(const ViewContext &c);       // POST leads/{id}/claim/: assigned to the caller
+// POST leads/{id}/claim/: assigned to the caller, who holds the LMS leads edit right (else 403;
+// the add-lead form offers it for a lead someone else may hold).
+stub::Response claim(const ViewContext &c);
 stub::Response primaryPhone(const ViewContext &c); // POST leads/{id}/primary-phone/
 // POST leads/{id}/contact-outcome/ {outcome}: one more attempt. "Number not in service" loses
 // the lead, an invalid number goes to the team leader's number check, the sixth unanswered
@@ -67,7 +74,8 @@ stub::Response primaryPhone(const ViewContext &c); // POST leads/{id}/primary-ph
 stub::Response contactOutcome(const ViewContext &c);
 // POST leads/bulk-label/ {lead_ids, label_color}: the label (or none) on every lead named.
 stub::Response bulkLabel(const ViewContext &c);
-// POST leads/{id}/number-check/ {decision: VALID | INVALID}: the team leader's answer.
+// POST leads/{id}/number-check/ {decision: VALID | INVALID}: the answer of an LMS team leader or
+// administrator (or a super user; else 403) who sees the lead (else 404).
 stub::Response numberCheck(const ViewContext &c);
 
 // The LMS team from the people table (each person's LMS role and team leader):

@@ -1,5 +1,7 @@
 #include "meetings_hub_views.h"
 
+#include "payment_views.h"
+
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -26,6 +28,25 @@ stub::Response jsonAnswer(int status, const QJsonValue &v)
 stub::Response refused(int status, const QString &detail)
 {
     return jsonAnswer(status, QJsonObject{{QStringLiteral("detail"), detail}});
+}
+
+stub::Response notPermitted()
+{
+    return refused(403, QStringLiteral("You do not have permission to perform this action."));
+}
+
+// Filing meetings under a campaign: for a CRM person who manages every meeting named (else 403
+// and none moves).
+std::optional<stub::Response> moveRefusal(const ViewContext &c, const QJsonArray &ids)
+{
+    if (!payments::inCrm(c))
+        return notPermitted();
+    for (const QJsonValue &id : ids) {
+        const auto meeting = c.store.find(kMeetings, id.toInteger());
+        if (meeting && !managesMeeting(c, *meeting))
+            return refused(403, QStringLiteral("Only the meeting's owner or attendees can move it."));
+    }
+    return std::nullopt;
 }
 
 QString typeOf(const ViewContext &c)
@@ -452,8 +473,48 @@ stub::Response campaignDetail(const ViewContext &c)
     return jsonAnswer(200, campaignWithCounts(c, *o));
 }
 
+bool managesMeeting(const ViewContext &c, const QJsonObject &meeting)
+{
+    if (meeting.value(QLatin1String("can_manage")) == QJsonValue(false) || !payments::inCrm(c))
+        return false;
+    if (payments::holdsCrmRight(c, {}))
+        return true;
+    qint64 me = 0;
+    QString name;
+    for (const QJsonValue &v : c.store.all(QStringLiteral("people")))
+        if (v.toObject().value(QLatin1String("username")).toString() == c.creator) {
+            me = v.toObject().value(QLatin1String("id")).toInteger();
+            name = v.toObject().value(QLatin1String("full_name")).toString();
+        }
+    if (!name.isEmpty() && meeting.value(QLatin1String("owner_name")).toString() == name)
+        return true;
+    for (const QJsonValue &a : meeting.value(QLatin1String("attendee_details")).toArray())
+        if (me > 0 && a.toObject().value(QLatin1String("id")).toInteger() == me)
+            return true;
+    return false;
+}
+
+stub::Response guardedMeeting(const ViewContext &c)
+{
+    const StoreView *then = storeView(c.extra.value(QLatin1String("then")).toString());
+    if (!then)
+        return refused(500, QStringLiteral("A guarded route names its view."));
+    if (!payments::inCrm(c))
+        return notPermitted();
+    if (!c.ids.isEmpty()) {
+        const auto meeting = c.store.find(kMeetings, c.ids.first());
+        if (!meeting)
+            return refused(404, QStringLiteral("Not found."));
+        if (!managesMeeting(c, *meeting))
+            return refused(403, QStringLiteral("Only the meeting's owner or attendees can change it."));
+    }
+    return (*then)(c);
+}
+
 stub::Response createCampaign(const ViewContext &c)
 {
+    if (!payments::inCrm(c))
+        return notPermitted();
     QJsonObject fields = campaignFields(body(c));
     if (fields.value(QLatin1String("name")).toString().trimmed().isEmpty())
         return jsonAnswer(400, QJsonObject{{QStringLiteral("name"), QJsonArray{QStringLiteral("This field may not be blank.")}}});
@@ -465,6 +526,8 @@ stub::Response createCampaign(const ViewContext &c)
 
 stub::Response updateCampaign(const ViewContext &c)
 {
+    if (!payments::inCrm(c))
+        return notPermitted();
     const auto o = c.store.find(kCampaigns, c.ids.value(0));
     if (!o)
         return refused(404, QStringLiteral("Not found."));
@@ -476,6 +539,8 @@ stub::Response updateCampaign(const ViewContext &c)
 
 stub::Response deleteCampaign(const ViewContext &c)
 {
+    if (!payments::inCrm(c))
+        return notPermitted();
     const auto o = c.store.find(kCampaigns, c.ids.value(0));
     if (!o)
         return refused(404, QStringLiteral("Not found."));
@@ -495,6 +560,8 @@ stub::Response deleteCampaign(const ViewContext &c)
 stub::Response moveMeetings(const ViewContext &c)
 {
     const QJsonObject b = body(c);
+    if (const auto refusal = moveRefusal(c, b.value(QLatin1String("meeting_ids")).toArray()))
+        return *refusal;
     const QJsonValue target = b.value(QLatin1String("campaign"));
     std::optional<QJsonObject> campaign;
     if (!target.isNull()) {
@@ -760,6 +827,8 @@ stub::Response aiParse(const ViewContext &c)
 
 stub::Response followUp(const ViewContext &c)
 {
+    if (!payments::inCrm(c))
+        return notPermitted();
     const QJsonObject body = c.request.json().toObject();
     const bool client = body.value(QLatin1String("client")).isDouble();
     const QString type = client ? QStringLiteral("client") : QStringLiteral("associate");
@@ -771,6 +840,8 @@ stub::Response followUp(const ViewContext &c)
             party = v.toObject();
     if (!party)
         return refused(404, QStringLiteral("No such client or associate."));
+    if (party->value(QLatin1String("can_work")) == QJsonValue(false))
+        return refused(403, QStringLiteral("Follow-ups on your team's parties stay with their RM."));
     const QString note = body.value(QLatin1String("note")).toString().trimmed();
     const QString channel = body.value(QLatin1String("channel")).toString();
     if (note.isEmpty() || channel.isEmpty())
@@ -808,6 +879,8 @@ stub::Response followUp(const ViewContext &c)
 stub::Response moveToCampaign(const ViewContext &c)
 {
     const QJsonObject body = c.request.json().toObject();
+    if (const auto refusal = moveRefusal(c, body.value(QLatin1String("meeting_ids")).toArray()))
+        return *refusal;
     const QJsonValue campaign = body.value(QLatin1String("campaign"));
     QJsonValue name = QJsonValue::Null;
     if (campaign.isDouble()) {

@@ -29,13 +29,22 @@ stub::Response updateNote(const ViewContext &c);
 stub::Response deleteNote(const ViewContext &c);
 // GET meetings/?party_type=&party_id=: the party's meetings.
 stub::Response partyMeetings(const ViewContext &c);
-// GET meeting-campaigns/?status=: campaigns with counts from the meetings; POST, PATCH, DELETE.
+// Whether the signed-in person may start, complete, cancel, invite to or file the CRM meeting: a
+// CRM person (payments::inCrm) who is a super user, a CRM ADMIN, its owner (owner_name) or one
+// of its attendees, unless the meeting says it is nobody's to manage (can_manage false).
+bool managesMeeting(const ViewContext &c, const QJsonObject &meeting);
+// A CRM meeting write ("extra": {"then": the view that writes}): a new meeting for a CRM person,
+// a change of the path's meeting (404 without one) for one who manages it; else 403.
+stub::Response guardedMeeting(const ViewContext &c);
+// GET meeting-campaigns/?status=: campaigns with counts from the meetings; POST, PATCH, DELETE
+// (these for a CRM person, else 403).
 stub::Response campaigns(const ViewContext &c);
 stub::Response campaignDetail(const ViewContext &c);
 stub::Response createCampaign(const ViewContext &c);
 stub::Response updateCampaign(const ViewContext &c);
 stub::Response deleteCampaign(const ViewContext &c);
-// POST meetings/move-campaign/ {"meeting_ids", "campaign"}: files the meetings.
+// POST meetings/move-campaign/ {"meeting_ids", "campaign"}: files the meetings, for a CRM person
+// who manages each of them (else 403, none filed).
 stub::Response moveMeetings(const ViewContext &c);
 // POST ai-moods/ {"parties"}: reads a mood for each party sent.
 stub::Response readMoods(const ViewContext &c);
@@ -52,10 +61,11 @@ stub::Response briefing(const ViewContext &c);
 // tomorrow at 4 pm with the first client.
 stub::Response aiParse(const ViewContext &c);
 // POST crm/followups/ {client | associate, channel, note, next_followup_date}: a follow-up on
-// the party's timeline, its count and last contact moved.
+// the party's timeline, its count and last contact moved; for a CRM person (else 403) on a party
+// of their book (can_work; else 403).
 stub::Response followUp(const ViewContext &c);
 // POST crm/meetings/move-campaign/ {meeting_ids, campaign}: the meetings filed under the
-// campaign (or none), named from the campaign records.
+// campaign (or none), named from the campaign records; refused as moveMeetings refuses.
 stub::Response moveToCampaign(const ViewContext &c);
 
 } // namespace norvane::devserver::meetings_hub

@@ -279,6 +279,20 @@ bool holdsCrmRight(const ViewContext &c, const QStringList &codes)
     return false;
 }
 
+bool inCrm(const ViewContext &c)
+{
+    if (c.creator.isEmpty())
+        return false;
+    for (const QJsonValue &v : c.store.all(QStringLiteral("people"))) {
+        const QJsonObject p = v.toObject();
+        if (p.value(QLatin1String("username")).toString() == c.creator)
+            return p.value(QLatin1String("is_active")).toBool(true) &&
+                   (p.value(QLatin1String("is_superuser")).toBool() ||
+                    p.value(QLatin1String("portals")).toArray().contains(QStringLiteral("CRM")));
+    }
+    return false;
+}
+
 // GET payments/{id}/reverse/preview/[?ai=1]: what reversing an approved payment posts.
 stub::Response reversalPreview(const ViewContext &c)
 {

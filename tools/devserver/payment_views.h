@@ -14,6 +14,9 @@ namespace norvane::devserver::payments {
 // anyone else holds the permissions of their sign-in file (the route's data file named by
 // their username).
 bool holdsCrmRight(const ViewContext &c, const QStringList &codes);
+// Whether the signed-in person works in the CRM: an active person of the people table with the
+// CRM portal, or a super user.
+bool inCrm(const ViewContext &c);
 
 stub::Response reversalPreview(const ViewContext &c);
 stub::Response reverse(const ViewContext &c);

@@ -311,6 +311,16 @@ QString meetingTab(const QJsonObject &m, QDate today)
     return day > today ? QStringLiteral("upcoming") : QStringLiteral("overdue");
 }
 
+// GET crm/meetings/{id}/: the meeting, with whether the signed-in person manages it.
+stub::Response meetingDetail(const ViewContext &c)
+{
+    std::optional<QJsonObject> m = c.ids.isEmpty() ? std::nullopt : c.store.find(c.collection, c.ids.first());
+    if (!m)
+        return notFound();
+    m->insert(QStringLiteral("can_manage"), meetings_hub::managesMeeting(c, *m));
+    return stub::Response::json(200, *m);
+}
+
 stub::Response meetingsPage(const ViewContext &c)
 {
     const QUrlQuery &q = c.request.query;
@@ -333,8 +343,11 @@ stub::Response meetingsPage(const ViewContext &c)
             continue;
         const QString tab = meetingTab(m, today);
         counts.insert(tab, counts.value(tab).toInt() + 1);
-        if (when.isEmpty() || when == QLatin1String("all") || when == tab)
-            rows.append(m);
+        if (when.isEmpty() || when == QLatin1String("all") || when == tab) {
+            QJsonObject row = m;
+            row.insert(QStringLiteral("can_manage"), meetings_hub::managesMeeting(c, m));
+            rows.append(row);
+        }
     }
     QJsonObject page = enveloped(rows, QStringLiteral("page")).toObject();
     page.insert(QStringLiteral("counts"), counts);
@@ -1666,12 +1679,16 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("recovery_deal"), recovery::deal},
         {QStringLiteral("recovery_decide"), recovery::decide},
         {QStringLiteral("meetings_page"), meetingsPage},
+        {QStringLiteral("crm_meeting_detail"), meetingDetail},
         {QStringLiteral("deleted_sales"), deletedSales},
         {QStringLiteral("sale_delete"), deleteSale},
         {QStringLiteral("sale_decide"), deal_rights::saleDecide},
         {QStringLiteral("sale_create"), deal_rights::saleCreate},
         {QStringLiteral("crm_guarded"), deal_rights::guarded},
+        // The route's "file" as it stands, behind a guard such as crm_guarded.
+        {QStringLiteral("fixed_answer"), [](const ViewContext &) { return stub::Response::json(200, QJsonObject{}); }},
         {QStringLiteral("lms_guarded"), leads::guarded},
+        {QStringLiteral("lead_guarded"), leads::leadGuarded},
         {QStringLiteral("purchase_decide"), deal_rights::purchaseDecide},
         {QStringLiteral("deal_to_bin"), deal_rights::toBin},
         {QStringLiteral("deal_restore"), deal_rights::restore},
@@ -1831,6 +1848,7 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("direct_edit"), direct_onboarding::edit},
         {QStringLiteral("direct_status"), direct_onboarding::setStatus},
         {QStringLiteral("edit_request_decide"), direct_onboarding::decideEdit},
+        {QStringLiteral("onboarding_decide"), direct_onboarding::decideOnboarding},
         {QStringLiteral("tracking_attachment_options"), tracking_attachments::options},
         {QStringLiteral("tracking_attachment_save"), tracking_attachments::save},
         {QStringLiteral("tracking_attachment_report"), tracking_attachments::report},
@@ -2129,6 +2147,7 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("hub_update_campaign"), meetings_hub::updateCampaign},
         {QStringLiteral("hub_delete_campaign"), meetings_hub::deleteCampaign},
         {QStringLiteral("hub_move_meetings"), meetings_hub::moveMeetings},
+        {QStringLiteral("crm_meeting_guarded"), meetings_hub::guardedMeeting},
         {QStringLiteral("hub_read_moods"), meetings_hub::readMoods},
         {QStringLiteral("hub_contact_views"), meetings_hub::contactViews},
         {QStringLiteral("hub_contact_view_log"), meetings_hub::contactViewLog},
