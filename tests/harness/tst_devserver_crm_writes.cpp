@@ -580,14 +580,16 @@ private slots:
             {{"product", "UL_PRE_IPO"}}, 200);
         row("introducer rejection, lms.tl", "lms.tl", "POST", "/api/admin/clients/5/reject/",
             reason, 403);
-        row("master rejection, crm.multi", "crm.multi", "POST", "/api/master-onboarding/901/reject/",
-            reason, 403);
+        row("master rejection, crm.multi", "crm.multi", "POST",
+            "/api/master-onboarding/901/reject/", reason, 403);
         row("client master save, crm.multi", "crm.multi", "POST",
             "/api/client-master-onboarding/901/", {}, 403);
-        row("customer on hold, crm.multi", "crm.multi", "POST", "/api/crm/customer-status/CLIENT/501/",
-            {{"is_active", false}, {"reason", "On hold"}}, 403);
-        row("customer on hold, crm.admin", "crm.admin", "POST", "/api/crm/customer-status/CLIENT/501/",
-            {{"is_active", false}, {"reason", "On hold"}}, 200);
+        row("customer on hold, crm.multi", "crm.multi", "POST",
+            "/api/crm/customer-status/CLIENT/501/", {{"is_active", false}, {"reason", "On hold"}},
+            403);
+        row("customer on hold, crm.admin", "crm.admin", "POST",
+            "/api/crm/customer-status/CLIENT/501/", {{"is_active", false}, {"reason", "On hold"}},
+            200);
         row("delivery ID, crm.multi", "crm.multi", "POST", "/api/crm/delivery-transactions/",
             {{"batch", 701}, {"transaction_id", "DP1"}, {"remarks", ""}}, 403);
         row("delivery ID, crm.admin", "crm.admin", "POST", "/api/crm/delivery-transactions/",
@@ -661,7 +663,8 @@ private slots:
         QFETCH(int, status);
         const QJsonObject before = records();
         const Answer a = ask(user, method, path, body);
-        QVERIFY2(a.status == status, qPrintable(QString::number(a.status) + u' ' + QString::fromUtf8(a.body)));
+        QVERIFY2(a.status == status,
+                 qPrintable(QString::number(a.status) + u' ' + QString::fromUtf8(a.body)));
         if (status >= 400)
             QCOMPARE(records(), before);
         else
@@ -680,8 +683,10 @@ private slots:
         QVERIFY(manages("crm.admin", 501));
         QVERIFY(!manages("crm.multi", 501));
         QVERIFY(!manages("crm.admin", 504));
-        const QJsonArray listed =
-            read("crm.multi", QStringLiteral("/api/crm/meetings/?when=all")).object().value("results").toArray();
+        const QJsonArray listed = read("crm.multi", QStringLiteral("/api/crm/meetings/?when=all"))
+                                      .object()
+                                      .value("results")
+                                      .toArray();
         // crm.multi (Vikram Menon) manages the meetings he owns, and no one else's.
         int own = 0;
         for (const QJsonValue &v : listed) {

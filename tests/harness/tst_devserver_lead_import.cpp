@@ -106,8 +106,10 @@ private slots:
         QCOMPARE(kiran.value("products").toArray(), (QJsonArray{"PMS", "IEPF"}));
         QCOMPARE(kiran.value("status").toString(), QStringLiteral("NEW"));
         // The list names the holder and the team leader as the people table does.
-        QCOMPARE(kiran.value("assigned_to").toObject().value("username").toString(), QStringLiteral("Rahul Menon"));
-        QCOMPARE(kiran.value("assigned_tl").toObject().value("username").toString(), QStringLiteral("Neha Iyer"));
+        QCOMPARE(kiran.value("assigned_to").toObject().value("username").toString(),
+                 QStringLiteral("Rahul Menon"));
+        QCOMPARE(kiran.value("assigned_tl").toObject().value("username").toString(),
+                 QStringLiteral("Neha Iyer"));
 
         // The same upload sent again (its key) answers the first import and adds nothing.
         const Answer again = upload(QStringLiteral("leads.xlsx"), book.toBytes(), "import-1");

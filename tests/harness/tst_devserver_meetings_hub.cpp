@@ -189,9 +189,13 @@ private slots:
         QCOMPARE(call("POST", "/api/crm/parties/client/631/timeline/", {{"note", "x"}}).status, 403);
 
         // 504 is nobody's to manage: a move naming it is refused whole.
-        QCOMPARE(call("POST", "/api/crm/meetings/move-campaign/", {{"meeting_ids", QJsonArray{502, 504}}, {"campaign", 6}}).status, 403);
+        QCOMPARE(call("POST", "/api/crm/meetings/move-campaign/",
+                      {{"meeting_ids", QJsonArray{502, 504}}, {"campaign", 6}})
+                     .status,
+                 403);
         QCOMPARE(get("/api/crm/meeting-campaigns/6/").object().value("meeting_count").toInt(), 0);
-        const Answer moved = call("POST", "/api/crm/meetings/move-campaign/", {{"meeting_ids", QJsonArray{502, 503}}, {"campaign", 6}});
+        const Answer moved = call("POST", "/api/crm/meetings/move-campaign/",
+                                  {{"meeting_ids", QJsonArray{502, 503}}, {"campaign", 6}});
         QCOMPARE(QJsonDocument::fromJson(moved.body).object().value("moved").toInt(), 2);
         QCOMPARE(get("/api/crm/meeting-campaigns/6/").object().value("meeting_count").toInt(), 2);
         QCOMPARE(call("POST", "/api/crm/meetings/move-campaign/", {{"meeting_ids", QJsonArray{502}}, {"campaign", 10}}).status, 403);

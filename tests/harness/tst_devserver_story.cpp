@@ -611,7 +611,8 @@ private slots:
                 const QJsonObject who = v.toObject().value(QLatin1String(key)).toObject();
                 if (!who.isEmpty()) {
                     QVERIFY(nameOf.contains(who.value("id").toInteger()));
-                    QCOMPARE(who.value("username").toString(), nameOf.value(who.value("id").toInteger()));
+                    QCOMPARE(who.value("username").toString(),
+                             nameOf.value(who.value("id").toInteger()));
                 }
             }
         }
@@ -621,7 +622,8 @@ private slots:
         m_user = "root.admin";
         for (const QJsonValue &v : listAt(QStringLiteral("/api/leads/?month=ALL")))
             if (v.toObject().value("id").toInteger() == 802)
-                QCOMPARE(v.toObject().value("assigned_to").toObject().value("username").toString(), QStringLiteral("Priya Nambiar"));
+                QCOMPARE(v.toObject().value("assigned_to").toObject().value("username").toString(),
+                         QStringLiteral("Priya Nambiar"));
         // Handed over, the lead is priya.exec's: no longer lms.officer's to edit.
         m_user = "lms.officer";
         QCOMPARE(fetch("PATCH", QStringLiteral("/api/leads/802/"), QJsonObject{{"remarks", "Mine still"}}).status, 404);
@@ -660,7 +662,8 @@ private slots:
             // The leads he holds that the list can read (the unreadable row is skipped there).
             const auto held = [](const QJsonValue &v) {
                 return v.toObject().value("id").isDouble() &&
-                       v.toObject().value("assigned_to").toObject().value("username").toString() == "Rahul Menon";
+                       v.toObject().value("assigned_to").toObject().value("username").toString() ==
+                           "Rahul Menon";
             };
             for (const QJsonValue &v : listAt(QStringLiteral("/api/leads/?month=ALL"))) {
                 if (!held(v))

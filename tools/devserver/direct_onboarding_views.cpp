@@ -270,9 +270,10 @@ stub::Response decideOnboarding(const ViewContext &c)
         return stub::Response::json(
             404, QJsonObject{{QStringLiteral("detail"), QStringLiteral("Not found.")}});
     const QString type = text(*approval, "type").toUpper();
-    const QString right = type == QLatin1String("CLIENT") || type == QLatin1String("ASSOCIATE_CLIENT")
-                              ? QStringLiteral("approve_client_onboarding")
-                              : QStringLiteral("approve_associate_onboarding");
+    const QString right =
+        type == QLatin1String("CLIENT") || type == QLatin1String("ASSOCIATE_CLIENT")
+            ? QStringLiteral("approve_client_onboarding")
+            : QStringLiteral("approve_associate_onboarding");
     if (!payments::holdsCrmRight(c, {right}))
         return stub::Response::json(
             403,

@@ -100,7 +100,8 @@ stub::Response refusedMail(int status, const QString &error)
 bool worksMailbox(const ViewContext &c, const QString &portal)
 {
     if (portal.compare(u"LMS", Qt::CaseInsensitive) == 0)
-        return leads::holdsLmsRight(c, {QStringLiteral("lms_mailbox_view"), QStringLiteral("lms_mailbox_edit")});
+        return leads::holdsLmsRight(
+            c, {QStringLiteral("lms_mailbox_view"), QStringLiteral("lms_mailbox_edit")});
     if (portal.compare(u"CRM", Qt::CaseInsensitive) == 0)
         return payments::inCrm(c);
     return false;

@@ -430,7 +430,8 @@ std::optional<QJsonObject> meetingOf(const ViewContext &c, stub::Response *refus
     const std::optional<QJsonObject> m =
         c.ids.isEmpty() ? std::nullopt : c.store.find(kMeetings, c.ids.first());
     const QJsonArray people = lmsPeople(c.store);
-    if (!m || !seesMeetingsOf(personOf(people, c.creator), personById(people, num(*m, "attendee_id")))) {
+    if (!m ||
+        !seesMeetingsOf(personOf(people, c.creator), personById(people, num(*m, "attendee_id")))) {
         *refusal = refused(404, QStringLiteral("Meeting not found"));
         return std::nullopt;
     }

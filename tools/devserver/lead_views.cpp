@@ -161,13 +161,16 @@ stub::Response leadGuarded(const ViewContext &c)
         return error(500, QStringLiteral("A guarded route names its view."));
     // The onboarding hub sends its master onboarding's documents to the same paths, under the
     // CRM rights that open the hub.
-    if (!c.store.find(kLeads, leadOf(c)) && c.store.find(QStringLiteral("master_onboarding"), leadOf(c))) {
+    if (!c.store.find(kLeads, leadOf(c)) &&
+        c.store.find(QStringLiteral("master_onboarding"), leadOf(c))) {
         QStringList rights;
         for (const QJsonValue &v : c.extra.value(QLatin1String("crm_right")).toArray())
             rights << v.toString();
         if (rights.isEmpty() || !payments::holdsCrmRight(c, rights))
-            return stub::Response::json(403, QJsonObject{{QStringLiteral("detail"),
-                                                          QStringLiteral("You do not have permission to perform this action.")}});
+            return stub::Response::json(
+                403, QJsonObject{
+                         {QStringLiteral("detail"),
+                          QStringLiteral("You do not have permission to perform this action.")}});
         return (*then)(c);
     }
     if (const auto refused = writeRefusal(c, leadOf(c)))
@@ -301,8 +304,10 @@ stub::Response addNote(const ViewContext &c)
 stub::Response claim(const ViewContext &c)
 {
     if (!editsLeads(c))
-        return stub::Response::json(403, QJsonObject{{QStringLiteral("detail"),
-                                                      QStringLiteral("You do not have permission to perform this action.")}});
+        return stub::Response::json(
+            403,
+            QJsonObject{{QStringLiteral("detail"),
+                         QStringLiteral("You do not have permission to perform this action.")}});
     const qint64 id = leadOf(c);
     const std::optional<QJsonObject> lead = c.store.find(kLeads, id);
     if (!lead)
@@ -414,14 +419,21 @@ stub::Response numberCheck(const ViewContext &c)
         const QJsonObject p = v.toObject();
         if (c.creator.isEmpty() || p.value(QLatin1String("username")).toString() != c.creator)
             continue;
-        const QString role = p.value(QLatin1String("directory")).toObject().value(QLatin1String("lms_role")).toString();
+        const QString role = p.value(QLatin1String("directory"))
+                                 .toObject()
+                                 .value(QLatin1String("lms_role"))
+                                 .toString();
         answers = p.value(QLatin1String("is_superuser")).toBool() ||
-                  (p.value(QLatin1String("portals")).toArray().contains(QJsonValue(QStringLiteral("LMS"))) &&
+                  (p.value(QLatin1String("portals"))
+                       .toArray()
+                       .contains(QJsonValue(QStringLiteral("LMS"))) &&
                    (role == QLatin1String("TL") || role == QLatin1String("ADMIN")));
     }
     if (!answers)
-        return stub::Response::json(403, QJsonObject{{QStringLiteral("detail"),
-                                                      QStringLiteral("You do not have permission to perform this action.")}});
+        return stub::Response::json(
+            403,
+            QJsonObject{{QStringLiteral("detail"),
+                         QStringLiteral("You do not have permission to perform this action.")}});
     if (const auto refused = refusal(c, false))
         return *refused;
     const qint64 id = leadOf(c);
@@ -488,8 +500,9 @@ stub::Response list(const ViewContext &c)
             QJsonObject person = lead.value(QLatin1String(field)).toObject();
             if (person.isEmpty())
                 continue;
-            person.insert(QStringLiteral("username"),
-                          signedInName(c.store, person.value(QLatin1String("username")).toString()));
+            person.insert(
+                QStringLiteral("username"),
+                signedInName(c.store, person.value(QLatin1String("username")).toString()));
             lead.insert(QLatin1String(field), person);
         }
         rows.append(lead);

@@ -44,7 +44,8 @@ std::optional<stub::Response> moveRefusal(const ViewContext &c, const QJsonArray
     for (const QJsonValue &id : ids) {
         const auto meeting = c.store.find(kMeetings, id.toInteger());
         if (meeting && !managesMeeting(c, *meeting))
-            return refused(403, QStringLiteral("Only the meeting's owner or attendees can move it."));
+            return refused(403,
+                           QStringLiteral("Only the meeting's owner or attendees can move it."));
     }
     return std::nullopt;
 }
@@ -506,7 +507,8 @@ stub::Response guardedMeeting(const ViewContext &c)
         if (!meeting)
             return refused(404, QStringLiteral("Not found."));
         if (!managesMeeting(c, *meeting))
-            return refused(403, QStringLiteral("Only the meeting's owner or attendees can change it."));
+            return refused(403,
+                           QStringLiteral("Only the meeting's owner or attendees can change it."));
     }
     return (*then)(c);
 }
@@ -841,7 +843,8 @@ stub::Response followUp(const ViewContext &c)
     if (!party)
         return refused(404, QStringLiteral("No such client or associate."));
     if (party->value(QLatin1String("can_work")) == QJsonValue(false))
-        return refused(403, QStringLiteral("Follow-ups on your team's parties stay with their RM."));
+        return refused(403,
+                       QStringLiteral("Follow-ups on your team's parties stay with their RM."));
     const QString note = body.value(QLatin1String("note")).toString().trimmed();
     const QString channel = body.value(QLatin1String("channel")).toString();
     if (note.isEmpty() || channel.isEmpty())

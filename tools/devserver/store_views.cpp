@@ -314,7 +314,8 @@ QString meetingTab(const QJsonObject &m, QDate today)
 // GET crm/meetings/{id}/: the meeting, with whether the signed-in person manages it.
 stub::Response meetingDetail(const ViewContext &c)
 {
-    std::optional<QJsonObject> m = c.ids.isEmpty() ? std::nullopt : c.store.find(c.collection, c.ids.first());
+    std::optional<QJsonObject> m =
+        c.ids.isEmpty() ? std::nullopt : c.store.find(c.collection, c.ids.first());
     if (!m)
         return notFound();
     m->insert(QStringLiteral("can_manage"), meetings_hub::managesMeeting(c, *m));
@@ -1686,7 +1687,8 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("sale_create"), deal_rights::saleCreate},
         {QStringLiteral("crm_guarded"), deal_rights::guarded},
         // The route's "file" as it stands, behind a guard such as crm_guarded.
-        {QStringLiteral("fixed_answer"), [](const ViewContext &) { return stub::Response::json(200, QJsonObject{}); }},
+        {QStringLiteral("fixed_answer"),
+         [](const ViewContext &) { return stub::Response::json(200, QJsonObject{}); }},
         {QStringLiteral("lms_guarded"), leads::guarded},
         {QStringLiteral("lead_guarded"), leads::leadGuarded},
         {QStringLiteral("purchase_decide"), deal_rights::purchaseDecide},
