@@ -735,6 +735,120 @@ private slots:
                      .toString(),
                  QStringLiteral("Norvane Ventures"));
     }
+
+    // Writes whose screens name no permission code go to the people the screen is offered to:
+    // e-mail management to super users; users, roles, organisations and sub-roles to the HRMS
+    // Administration menu's (a super user or the HRMS ADMIN); the CRM Administration desks to a
+    // super user or the CRM ADMIN; the product master to holders of manage_products; a draft
+    // deal note and the hub's notes to CRM people. Anyone else is refused and nothing changes.
+    void screenWritesGoToTheScreensPeople_data()
+    {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QJsonObject>("body");
+        QTest::addColumn<QByteArray>("refused");
+        QTest::addColumn<QByteArray>("holder");
+        QTest::addColumn<int>("status");
+        QTest::newRow("e-mail approve")
+            << QByteArray("POST") << "/api/auth/email/requests/11/approve/" << QJsonObject()
+            << QByteArray("crm.admin") << QByteArray("root.admin") << 200;
+        QTest::newRow("e-mail set") << QByteArray("POST") << "/api/auth/email/manage/3/set/"
+                                    << QJsonObject{{"email", "rahul@norvane.test"}}
+                                    << QByteArray("crm.admin") << QByteArray("root.admin") << 200;
+        QTest::newRow("organisation") << QByteArray("POST") << "/api/auth/organisations/"
+                                      << QJsonObject{{"name", "Harbour Branch"}}
+                                      << QByteArray("hrms.user") << QByteArray("crm.admin") << 201;
+        QTest::newRow("sub-role") << QByteArray("POST") << "/api/hrms/sub-roles/"
+                                  << QJsonObject{{"name", "Desk lead"}} << QByteArray("hrms.user")
+                                  << QByteArray("crm.admin") << 201;
+        QTest::newRow("role permissions")
+            << QByteArray("POST") << "/api/auth/roles/update-permissions/"
+            << QJsonObject{{"role_id", 3}, {"permissions", QJsonArray{"view_sales"}}}
+            << QByteArray("lms.tl") << QByteArray("crm.admin") << 200;
+        QTest::newRow("owner transfer undo")
+            << QByteArray("POST") << "/api/clients/owner-transfer/1/undo/" << QJsonObject()
+            << QByteArray("hrms.user") << QByteArray("crm.admin") << 404;
+        QTest::newRow("associate login")
+            << QByteArray("POST") << "/api/crm/associate-credentials/update/31/"
+            << QJsonObject{{"login_id", "ba.one"}, {"password", "Secret#123"}}
+            << QByteArray("crm.multi") << QByteArray("crm.admin") << 200;
+        QTest::newRow("sign-up case status")
+            << QByteArray("POST") << "/api/crm/physical-share-signups/101/case-status/"
+            << QJsonObject{{"case_status", "HOLD"}, {"deal_code", "DC-101-1"}}
+            << QByteArray("crm.multi") << QByteArray("root.admin") << 200;
+        QTest::newRow("catalogue category")
+            << QByteArray("POST") << "/api/product-catalog/categories/"
+            << QJsonObject{{"label", "Bonds"}} << QByteArray("crm.multi") << QByteArray("crm.admin")
+            << 201;
+        QTest::newRow("BA document status")
+            << QByteArray("POST") << "/api/crm/ba-document-status/32/"
+            << QJsonObject{{"document_status", "PARTIALLY_COMPLETE"},
+                           {"missing_documents", QJsonArray{"PAN"}},
+                           {"document_remarks", "PAN missing"}}
+            << QByteArray("crm.multi") << QByteArray("crm.admin") << 200;
+        QTest::newRow("hub note") << QByteArray("POST") << "/api/crm/parties/client/604/timeline/"
+                                  << QJsonObject{{"note", "Prefers mornings"}}
+                                  << QByteArray("lms.officer") << QByteArray("crm.multi") << 201;
+    }
+
+    void screenWritesGoToTheScreensPeople()
+    {
+        QFETCH(QByteArray, method);
+        QFETCH(QString, path);
+        QFETCH(QJsonObject, body);
+        QFETCH(QByteArray, refused);
+        QFETCH(QByteArray, holder);
+        QFETCH(int, status);
+        const QJsonObject before = records();
+        const Answer no = ask(refused, method, path, body);
+        QVERIFY2(no.status == 403, no.body.constData());
+        QCOMPARE(records(), before);
+        const Answer yes = ask(holder, method, path, body);
+        QVERIFY2(yes.status == status, yes.body.constData());
+    }
+
+    // A draft deal note is made for CRM people only; it keeps nothing.
+    void draftDealNotesAreForCrmPeople()
+    {
+        const QJsonObject note{{"client_name", "Anita Desai"},
+                               {"product_name", "Zed Ltd"},
+                               {"quantity", 10},
+                               {"rate", 100}};
+        QCOMPARE(ask("lms.officer", "POST", "/api/crm/emergency-deal-note/", note).status, 403);
+        QCOMPARE(ask("hrms.user", "POST", "/api/crm/emergency-deal-note/", note).status, 403);
+        QCOMPARE(ask("crm.multi", "POST", "/api/crm/emergency-deal-note/", note).status, 200);
+    }
+
+    // The product master's right is the reader's: the catalogue says who may manage it.
+    void catalogueSaysWhoManagesIt()
+    {
+        for (const auto &[user, may] :
+             {std::pair{"crm.admin", true}, std::pair{"root.admin", true},
+              std::pair{"crm.multi", false}, std::pair{"lms.officer", false}})
+            QVERIFY2(read(user, "/api/product-catalog/").object().value("can_manage").toBool() ==
+                         may,
+                     user);
+    }
+
+    // A hub note is changed and removed by the one who wrote it, and reads as editable only
+    // for them.
+    void hubNotesAreTheirWriters()
+    {
+        const QString note = QStringLiteral("/api/crm/parties/client/601/timeline/1/");
+        const auto editable = [this](const QByteArray &user) {
+            return recordWithId(read(user, "/api/crm/parties/client/601/timeline/").array(), 1)
+                .value("can_edit")
+                .toBool();
+        };
+        QVERIFY(editable("crm.admin"));
+        QVERIFY(!editable("crm.multi"));
+        const QJsonObject before = records();
+        QCOMPARE(ask("crm.multi", "PATCH", note, {{"note", "Not mine"}}).status, 403);
+        QCOMPARE(ask("root.admin", "DELETE", note).status, 403);
+        QCOMPARE(records(), before);
+        QCOMPARE(ask("crm.admin", "PATCH", note, {{"note", "Calls after 5 pm"}}).status, 200);
+        QCOMPARE(ask("crm.admin", "DELETE", note).status, 204);
+    }
 };
 
 NORVANE_TEST(TstDevServerCrmWrites)

@@ -443,6 +443,36 @@ private slots:
             QVERIFY(!v.toObject().value("unpaid_overflow_of_name").toString().isEmpty());
         QVERIFY(ids(list("ravi.menon", "/api/hrms/leave-requests/")).contains(unpaid.first().toObject().value("id").toInt()));
     }
+
+    // The missed check-out queue and the unpaid emergency list hold only what their reader may
+    // decide: a holder of the desk's right (hrms_attendance_edit, hrms_leave_approve), never
+    // their own; anyone else has none.
+    void decisionListsHoldWhatTheReaderDecides_data()
+    {
+        QTest::addColumn<QByteArray>("user");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QSet<int>>("want");
+        const QString missed = QStringLiteral("/api/hrms/missed-checkouts/approval-queue/");
+        const QString unpaid = QStringLiteral("/api/hrms/leave-requests/unpaid-emergency/");
+        QTest::newRow("missed, HR") << QByteArray("hrms.user") << missed << QSet<int>{101, 102, 103};
+        QTest::newRow("missed, super user") << QByteArray("root.admin") << missed << QSet<int>{101, 102, 103, 201};
+        QTest::newRow("missed, no right") << QByteArray("crm.admin") << missed << QSet<int>{};
+        QTest::newRow("missed, LMS") << QByteArray("lms.officer") << missed << QSet<int>{};
+        QTest::newRow("unpaid, HR") << QByteArray("hrms.user") << unpaid << QSet<int>{288};
+        QTest::newRow("unpaid, super user") << QByteArray("root.admin") << unpaid << QSet<int>{288};
+        QTest::newRow("unpaid, no right") << QByteArray("crm.admin") << unpaid << QSet<int>{};
+        QTest::newRow("unpaid, LMS") << QByteArray("lms.officer") << unpaid << QSet<int>{};
+    }
+
+    void decisionListsHoldWhatTheReaderDecides()
+    {
+        QFETCH(QByteArray, user);
+        QFETCH(QString, path);
+        QFETCH(QSet<int>, want);
+        const Answer a = fetch(user, "GET", path);
+        QCOMPARE(a.status, 200);
+        QCOMPARE(ids(QJsonDocument::fromJson(a.body).array()), want);
+    }
 };
 
 NORVANE_TEST(TstDevServerLeaveDesk)

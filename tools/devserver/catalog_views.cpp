@@ -1,5 +1,7 @@
 #include "catalog_views.h"
 
+#include "payment_views.h"
+
 #include <QJsonArray>
 #include <functional>
 
@@ -94,22 +96,28 @@ bool editLevel(QJsonObject &tree, int level, qint64 parent, qint64 id, const Edi
     return found;
 }
 
+// The catalogue as the signed-in person gets it: "can_manage" is theirs (the product master's
+// right: a super user, a CRM ADMIN or a holder of manage_products).
+QJsonObject shown(const ViewContext &c, QJsonObject tree)
+{
+    tree.remove(QStringLiteral("id"));
+    tree.insert(QStringLiteral("can_manage"), payments::holdsCrmRight(c, {QStringLiteral("manage_products")}));
+    return tree;
+}
+
 stub::Response saved(const ViewContext &c, QJsonObject tree)
 {
     tree.insert(QStringLiteral("version"), tree.value(QLatin1String("version")).toInt() + 1);
     const qint64 id = tree.value(QLatin1String("id")).toInteger();
     c.store.update(c.collection, id, tree);
-    tree.remove(QStringLiteral("id"));
-    return stub::Response::json(c.status, tree);
+    return stub::Response::json(c.status, shown(c, tree));
 }
 
 } // namespace
 
 stub::Response tree(const ViewContext &c)
 {
-    QJsonObject t = treeOf(c);
-    t.remove(QStringLiteral("id"));
-    return stub::Response::json(200, t);
+    return stub::Response::json(200, shown(c, treeOf(c)));
 }
 
 stub::Response create(const ViewContext &c)

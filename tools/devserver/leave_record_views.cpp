@@ -391,6 +391,31 @@ stub::Response queue(const ViewContext &c)
     return stub::Response::json(c.status, enveloped(out, c.envelope));
 }
 
+stub::Response unpaidQueue(const ViewContext &c)
+{
+    const Standing standing = standingOf(c);
+    QJsonArray out;
+    if (standing.approve)
+        for (const QJsonValue &v : filteredRecords(c))
+            if (!isOwn(c, standing, v.toObject()))
+                out.append(v);
+    return stub::Response::json(c.status, enveloped(out, c.envelope));
+}
+
+stub::Response makePaid(const ViewContext &c)
+{
+    const Standing standing = standingOf(c);
+    if (!standing.approve)
+        return noPermission();
+    const std::optional<QJsonObject> r =
+        c.ids.isEmpty() ? std::nullopt : c.store.find(c.collection, c.ids.first());
+    if (!r)
+        return refused(404, QStringLiteral("Not found."));
+    if (isOwn(c, standing, *r))
+        return notOwnLeave();
+    return asRouted(c);
+}
+
 stub::Response decide(const ViewContext &c)
 {
     const std::optional<QJsonObject> r =

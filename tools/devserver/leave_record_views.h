@@ -37,6 +37,12 @@ stub::Response applyShortLeave(const ViewContext &c);
 
 // GET .../approval-queue/: the route's "where" rows that the person may decide.
 stub::Response queue(const ViewContext &c);
+// GET leave-requests/unpaid-emergency/: the route's "where" rows for a holder of
+// "hrms_leave_approve", their own left out; nobody else has any to decide.
+stub::Response unpaidQueue(const ViewContext &c);
+// POST leave-requests/{id}/make-paid/: 403 without "hrms_leave_approve" or on one's own leave,
+// 404 without the record, then the route's update.
+stub::Response makePaid(const ViewContext &c);
 // POST .../{id}/decide/ {"decision", "remarks", "pay"?, "paid_days"?}: 404 without the record,
 // 403 for one's own or one the person may not decide (and for paying without
 // "hrms_leave_approve"), then the route's update (its "where", "set" and body).

@@ -50,6 +50,19 @@ std::optional<stub::Response> moveRefusal(const ViewContext &c, const QJsonArray
     return std::nullopt;
 }
 
+// The hub's parties are the CRM's: someone without the CRM portal works none of them.
+bool worksHub(const ViewContext &c)
+{
+    return payments::inCrm(c);
+}
+
+// A note is changed or removed by the one who wrote it, and only a note is.
+bool mayEditEvent(const ViewContext &c, const QJsonObject &e)
+{
+    return e.value(QLatin1String("can_edit")) == QJsonValue(true) && !c.creator.isEmpty() &&
+           e.value(QLatin1String("created_by_name")).toString() == signedInName(c.store, c.creator);
+}
+
 QString typeOf(const ViewContext &c)
 {
     return c.extra.value(QLatin1String("party_type")).toString();
@@ -388,13 +401,17 @@ stub::Response timeline(const ViewContext &c)
         return timeOf(a.value(QLatin1String("created_at"))) > timeOf(b.value(QLatin1String("created_at")));
     });
     QJsonArray out;
-    for (const QJsonObject &e : rows)
+    for (QJsonObject e : rows) {
+        e.insert(QStringLiteral("can_edit"), mayEditEvent(c, e));
         out.append(e);
+    }
     return jsonAnswer(200, out);
 }
 
 stub::Response addNote(const ViewContext &c)
 {
+    if (!worksHub(c))
+        return refused(403, QStringLiteral("You do not have permission to perform this action."));
     const auto p = partyOf(c, typeOf(c), c.ids.value(0));
     if (!p)
         return refused(404, QStringLiteral("Not found."));
@@ -420,7 +437,7 @@ stub::Response updateNote(const ViewContext &c)
     const auto e = c.store.find(kTimeline, c.ids.value(1));
     if (!e || e->value(QLatin1String("party_id")).toInteger() != c.ids.value(0))
         return refused(404, QStringLiteral("Not found."));
-    if (e->value(QLatin1String("can_edit")) != QJsonValue(true))
+    if (!mayEditEvent(c, *e))
         return refused(403, QStringLiteral("Only notes you wrote can be changed."));
     const QString note = body(c).value(QLatin1String("note")).toString().trimmed();
     if (note.isEmpty())
@@ -434,7 +451,7 @@ stub::Response deleteNote(const ViewContext &c)
     const auto e = c.store.find(kTimeline, c.ids.value(1));
     if (!e || e->value(QLatin1String("party_id")).toInteger() != c.ids.value(0))
         return refused(404, QStringLiteral("Not found."));
-    if (e->value(QLatin1String("can_edit")) != QJsonValue(true))
+    if (!mayEditEvent(c, *e))
         return refused(403, QStringLiteral("Only notes you wrote can be deleted."));
     c.store.remove(kTimeline, c.ids.value(1));
     return stub::Response{204, {}, "application/json", {}, 0};
@@ -714,6 +731,8 @@ stub::Response insight(const ViewContext &c)
 
 stub::Response readInsight(const ViewContext &c)
 {
+    if (!worksHub(c))
+        return refused(403, QStringLiteral("You do not have permission to perform this action."));
     const auto p = partyOf(c, typeOf(c), c.ids.value(0));
     if (!p)
         return refused(404, QStringLiteral("Not found."));

@@ -4,6 +4,7 @@
 
 #include "deal_reports_views.h"
 #include "active_role_views.h"
+#include "admin_rights_views.h"
 #include "deal_rights_views.h"
 #include "employees_views.h"
 #include "employees_b_views.h"
@@ -978,13 +979,34 @@ stub::Response regularisationCreate(const ViewContext &c)
                                                  {QStringLiteral("status"), QStringLiteral("PENDING")}});
 }
 
+// Whether the signed-in person decides missed check-outs: a super user or a holder of
+// hrms_attendance_edit (the sign-in files of the route's "data"), as the decision's route checks.
+bool decidesMissedCheckouts(const ViewContext &c)
+{
+    for (const QJsonValue &v : c.store.all(QStringLiteral("people"))) {
+        const QJsonObject p = v.toObject();
+        if (c.creator.isEmpty() || p.value(QLatin1String("username")).toString() != c.creator)
+            continue;
+        if (!p.value(QLatin1String("is_active")).toBool(true))
+            return false;
+        return p.value(QLatin1String("is_superuser")).toBool() ||
+               (c.data && c.data->value(c.creator).toObject().value(QLatin1String("user")).toObject()
+                              .value(QLatin1String("permissions")).toArray().contains(QStringLiteral("hrms_attendance_edit")));
+    }
+    return false;
+}
+
 stub::Response missedQueue(const ViewContext &c)
 {
     QJsonArray rows;
+    if (!decidesMissedCheckouts(c))
+        return stub::Response::json(200, rows);
+    const qint64 own = attendance::employeeOf(c.store, c.creator);
     for (const QJsonValue &v : c.store.all(QStringLiteral("missed_checkouts"))) {
         QJsonObject r = v.toObject();
         if (r.value(QLatin1String("status")).toString() != QLatin1String("PENDING") ||
-            r.value(QLatin1String("requester")).toString() == c.creator || !r.value(QLatin1String("employee")).isDouble())
+            r.value(QLatin1String("requester")).toString() == c.creator || !r.value(QLatin1String("employee")).isDouble() ||
+            (own > 0 && r.value(QLatin1String("employee")).toInteger() == own))
             continue;
         const QJsonObject person = employees::personFields(c.store, r.value(QLatin1String("employee")).toInteger());
         r.insert(QStringLiteral("full_name"), person.value(QLatin1String("full_name")));
@@ -1689,6 +1711,7 @@ const QHash<QString, StoreView> &views()
         // The route's "file" as it stands, behind a guard such as crm_guarded.
         {QStringLiteral("fixed_answer"),
          [](const ViewContext &) { return stub::Response::json(200, QJsonObject{}); }},
+        {QStringLiteral("admin_guarded"), admin_rights::guarded},
         {QStringLiteral("lms_guarded"), leads::guarded},
         {QStringLiteral("lead_guarded"), leads::leadGuarded},
         {QStringLiteral("purchase_decide"), deal_rights::purchaseDecide},
@@ -1776,6 +1799,8 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("leave_allocation"), leave_record::allocate},
         {QStringLiteral("leave_register"), leave_record::leaveRegister},
         {QStringLiteral("leave_queue"), leave_record::queue},
+        {QStringLiteral("leave_unpaid_queue"), leave_record::unpaidQueue},
+        {QStringLiteral("leave_make_paid"), leave_record::makePaid},
         {QStringLiteral("short_leave_apply"), leave_record::applyShortLeave},
         {QStringLiteral("hr_todo_update"), hr_todos::update},
         {QStringLiteral("hr_todo_delete"), hr_todos::remove},

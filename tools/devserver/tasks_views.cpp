@@ -451,6 +451,9 @@ stub::Response formTemplates(const ViewContext &c)
 
 stub::Response formTemplate(const ViewContext &c)
 {
+    // A change is refused for a non-approver before the form is looked up.
+    if (c.request.method != "GET" && !flag(c, "can_approve"))
+        return detailText(403, QStringLiteral("Only approvers manage forms."));
     const QString slug = slugOfPath(c);
     const auto t = templateBySlug(c, slug);
     if (!t)
@@ -458,8 +461,6 @@ stub::Response formTemplate(const ViewContext &c)
     const qint64 id = t->value(QLatin1String("id")).toInteger();
     if (c.request.method == "GET")
         return stub::Response::json(c.status, withCounts(c, *t));
-    if (!flag(c, "can_approve"))
-        return detailText(403, QStringLiteral("Only approvers manage forms."));
     if (c.request.method == "PUT") {
         const auto saved = c.store.update(kTemplates, id, templateFields(body(c)));
         return stub::Response::json(200, withCounts(c, *saved));
