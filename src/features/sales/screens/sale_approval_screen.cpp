@@ -189,6 +189,7 @@ QCoro::Task<std::optional<QString>> askRejectReason(QWidget *context, QString ty
         why->setObjectName(QStringLiteral("rejectFailure"));
         why->setWordWrap(true);
         frame.content->addWidget(why);
+        frame.content->addSpacing(6);
     }
     QLabel *prompt = purchase_look::label(QStringLiteral("Please enter rejection reason."),
                                           look::ink, look::cellText, theme::weightRegular, dialog);
