@@ -9,6 +9,8 @@
 #include "features/approvals/widgets/edit_approval_detail_dialog.h"
 #include "features/approvals/widgets/onboarding_approval_card.h"
 
+#include "core/api_config.h"
+#include "core/net/error_text.h"
 #include "core/widgets/loaded_state.h"
 #include <QAbstractItemView>
 #include <QClipboard>
@@ -17,7 +19,10 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QTcpServer>
 #include <QTimer>
 #include <QUrlQuery>
 
@@ -416,6 +421,70 @@ private slots:
         QCOMPARE(sent.first().json(), QJsonValue(QJsonObject{{"reason", "Wrong PAN"}}));
         QVERIFY(!sent.first().header("Idempotency-Key").isEmpty());
         QTRY_COMPARE(fx.backend->requests("GET", kEdits).size(), 2);
+    }
+
+    // A refused or unsent rejection brings the reason back with what was typed and why it
+    // failed; leaving it then asks first, and a resend that goes through closes the detail.
+    void failedRejectComesBackWithTheReason_data()
+    {
+        QTest::addColumn<bool>("reachable");
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("refused") << true << QStringLiteral("The edit is locked");
+        QTest::newRow("unsent") << false << net::unsentText(net::Typed::Kept);
+    }
+    void failedRejectComesBackWithTheReason()
+    {
+        QFETCH(bool, reachable);
+        QFETCH(QString, failure);
+        fx.setUp({});
+        fx.backend->on("GET", kEdits, FakeBackend::json(200, QJsonObject{}));
+        fx.backend->on("GET", kEdits + "12/", FakeBackend::json(200, editDetail()));
+        const QString path = kEdits + "12/reject/";
+        fx.backend->on("POST", path,
+                       FakeBackend::json(400, QJsonObject{{"error", "The edit is locked"}}));
+        fx.pushRoute(notification_routes::editApproval,
+                     {{notification_routes::argEditRequestId, qint64(12)}});
+        QPointer<EditApprovalDetailDialog> dialog = editDetailShown();
+        QVERIFY(dialog);
+        click(dialog, "detailReject");
+        QPointer<QDialog> ask = waitForDialog("editRejectReason");
+        QVERIFY(ask);
+        child<QPlainTextEdit>(ask, "rejectReasonField")->setPlainText("Wrong PAN");
+        QTcpServer closed;
+        const QString base = fx.backend->baseUrl();
+        if (!reachable) {
+            QVERIFY(closed.listen(QHostAddress::LocalHost));
+            const quint16 port = closed.serverPort();
+            closed.close();
+            ApiConfig::setBaseUrl(QStringLiteral("http://127.0.0.1:%1").arg(port));
+        }
+        const auto restore = qScopeGuard([base] { ApiConfig::setBaseUrl(base); });
+        click(ask, "rejectReasonConfirm");
+        QVERIFY(fx.waitForSnack(failure));
+        QTRY_VERIFY(!ask || !ask->isVisible());
+        ask = waitForDialog("editRejectReason");
+        QVERIFY2(ask, "the reason dialog did not come back");
+        QCOMPARE(child<QPlainTextEdit>(ask, "rejectReasonField")->toPlainText(),
+                 QStringLiteral("Wrong PAN"));
+        QCOMPARE(child<QLabel>(ask, "rejectReasonFailure")->text(), failure);
+
+        // What came back counts as typed: Cancel asks before it goes.
+        click(ask, "rejectReasonCancel");
+        QPointer<QDialog> question = waitForDialog("leaveGuardDialog");
+        QVERIFY(question);
+        click(question, "leaveGuardKeep");
+        QTRY_VERIFY(!question);
+        QVERIFY(ask && ask->isVisible());
+
+        ApiConfig::setBaseUrl(base);
+        fx.backend->on("POST", path, FakeBackend::json(200, QJsonObject{}));
+        const int sentBefore = fx.backend->requests("POST", path).size();
+        click(ask, "rejectReasonConfirm");
+        QVERIFY(fx.waitForSnack("Edit rejected"));
+        QTRY_VERIFY(!dialog || !dialog->isVisible());
+        const auto sent = fx.backend->requests("POST", path);
+        QCOMPARE(sent.size(), sentBefore + 1);
+        QCOMPARE(sent.last().json(), QJsonValue(QJsonObject{{"reason", "Wrong PAN"}}));
     }
 
     // A typed reason is not dropped unasked: Cancel asks, "Keep editing" keeps it, Escape asks

@@ -2,6 +2,8 @@
 #include "support/widget_helpers.h"
 
 #include "core/widgets/dialog_backdrop.h"
+#include "core/widgets/dialog_leave.h"
+#include "core/widgets/leave_guard.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -18,6 +20,7 @@
 #include <QShortcut>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 
 using norvane::test::clickInWindow;
@@ -230,6 +233,81 @@ private slots:
 
         delete dialog.data();
         QTRY_VERIFY(backdrop.isNull());
+    }
+
+    // A plain dialog whose inputs a leave guard watches: Escape, a click beside it and its Cancel
+    // through dialog_leave ask before typed input goes; an untouched one closes at once.
+    void typedInputIsAskedAboutBeforeItGoes_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<bool>("typed");
+        QTest::addColumn<QString>("answer"); // "", "keep" or "discard"
+        for (const char *way : {"escape", "beside", "cancel"}) {
+            QTest::addRow("%s, untouched", way) << QString::fromLatin1(way) << false << QString();
+            QTest::addRow("%s, typed, keep", way)
+                << QString::fromLatin1(way) << true << QStringLiteral("keep");
+            QTest::addRow("%s, typed, discard", way)
+                << QString::fromLatin1(way) << true << QStringLiteral("discard");
+        }
+    }
+    void typedInputIsAskedAboutBeforeItGoes()
+    {
+        QFETCH(QString, way);
+        QFETCH(bool, typed);
+        QFETCH(QString, answer);
+        QPointer<QDialog> dialog = makeDialog(m_page);
+        DialogBackdrop::setOptions(dialog, DialogBackdropOptions{.dismissOnBackdrop = true});
+        auto *cancel = dialog->findChild<QPushButton *>(QStringLiteral("cancel"));
+        QObject::disconnect(cancel, nullptr, dialog, nullptr);
+        QObject::connect(cancel, &QPushButton::clicked, dialog,
+                         [d = dialog.data()] { dialog_leave::cancel(d); });
+        new LeaveGuard(dialog);
+        QSignalSpy finished(dialog.data(), &QDialog::finished);
+        DialogBackdrop::present(dialog, m_page);
+        auto *field = dialog->findChild<QLineEdit *>(QStringLiteral("answer"));
+        QCOMPARE(QApplication::focusWidget(), field);
+        if (typed)
+            QTest::keyClicks(field, QStringLiteral("Meera"));
+        // Without a navigator the question runs its own loop: it is answered from a timer.
+        bool asked = false;
+        bool openWhileAsked = false;
+        QTimer answering;
+        answering.setInterval(10);
+        QObject::connect(&answering, &QTimer::timeout, dialog, [&] {
+            auto *q = dialog->findChild<QDialog *>(QStringLiteral("leaveGuardDialog"));
+            if (!q || !q->isVisible() || asked)
+                return;
+            asked = true;
+            openWhileAsked = dialog->isVisible() && finished.isEmpty();
+            q->findChild<QPushButton *>(answer == QLatin1String("discard")
+                                            ? QStringLiteral("leaveGuardDiscard")
+                                            : QStringLiteral("leaveGuardKeep"))
+                ->click();
+        });
+        answering.start();
+        if (way == QLatin1String("escape"))
+            QTest::keyClick(field, Qt::Key_Escape);
+        else if (way == QLatin1String("beside"))
+            QTest::mouseClick(DialogBackdrop::of(dialog), Qt::LeftButton, {}, QPoint(4, 4));
+        else
+            QTest::mouseClick(cancel, Qt::LeftButton);
+        QTest::qWait(30);
+        answering.stop();
+        QCOMPARE(asked, typed); // typed input never goes without asking
+        if (asked)
+            QVERIFY(openWhileAsked);
+        if (answer == QLatin1String("keep")) {
+            QTest::qWait(50);
+            QVERIFY(dialog->isVisible());
+            QCOMPARE(finished.size(), 0);
+            QCOMPARE(field->text(), QStringLiteral("Meera"));
+            dialog->done(QDialog::Accepted);
+        } else {
+            QTRY_COMPARE(finished.size(), 1);
+            QCOMPARE(finished.first().first().toInt(), int(QDialog::Rejected));
+            QVERIFY(!dialog->isVisible());
+        }
+        delete dialog.data();
     }
 
     // The backdrop follows the window's size, and the dialog its content's.

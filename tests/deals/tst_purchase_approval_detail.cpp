@@ -2,7 +2,9 @@
 #include "support/norvane_test.h"
 #include "tst_purchase_support.h"
 
+#include "core/api_config.h"
 #include "core/json.h"
+#include "core/net/error_text.h"
 #include "core/net/net.h"
 #include "features/crm_client/services/crm_service.h"
 #include "features/deals/screens/purchase_approve_detail.h"
@@ -13,10 +15,12 @@
 #include <QApplication>
 #include <QDialog>
 #include <QGraphicsOpacityEffect>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QTcpServer>
 #include <QTimer>
 #include <QToolButton>
 
@@ -388,6 +392,65 @@ private slots:
         QCOMPARE(fx.backend->requests("POST", kReject).last().json().toObject(),
                  (QJsonObject{{"reason", "Rate too high"}}));
         QCOMPARE(fx.snackText(), QStringLiteral("Purchase Rejected"));
+    }
+
+    // A refused or unsent reject brings the reason dialog back with what was typed and why it
+    // failed; leaving it then asks first, and a resend that goes through closes the detail.
+    void failedRejectComesBackWithTheReason_data()
+    {
+        QTest::addColumn<bool>("reachable");
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("refused") << true << QStringLiteral("Purchase is locked");
+        QTest::newRow("unsent") << false << net::unsentText(net::Typed::Kept);
+    }
+    void failedRejectComesBackWithTheReason()
+    {
+        QFETCH(bool, reachable);
+        QFETCH(QString, failure);
+        fx.backend->on("POST", kReject,
+                       FakeBackend::json(400, QJsonObject{{"error", "Purchase is locked"}}));
+        PurchaseApproveDetail *detail = open(std::make_shared<QJsonObject>(pending()));
+        QVERIFY(detail);
+        click(detail, "rejectButton");
+        QPointer<QDialog> dialog =
+            norvane::test::waitForDialog(QStringLiteral("rejectPurchaseDialog"));
+        QVERIFY(dialog);
+        typeText(dialog, "rejectReason", QStringLiteral("Rate too high"));
+        QTcpServer closed;
+        const QString base = fx.backend->baseUrl();
+        if (!reachable) {
+            QVERIFY(closed.listen(QHostAddress::LocalHost));
+            const quint16 port = closed.serverPort();
+            closed.close();
+            ApiConfig::setBaseUrl(QStringLiteral("http://127.0.0.1:%1").arg(port));
+        }
+        const auto restore = qScopeGuard([base] { ApiConfig::setBaseUrl(base); });
+        click(dialog, "rejectConfirm");
+        QTRY_COMPARE(fx.snackText(), failure);
+        QTRY_VERIFY(!dialog);
+        dialog = norvane::test::waitForDialog(QStringLiteral("rejectPurchaseDialog"));
+        QVERIFY2(dialog, "the reason dialog did not come back");
+        QCOMPARE(norvane::test::child<QPlainTextEdit>(dialog, "rejectReason")->toPlainText(),
+                 QStringLiteral("Rate too high"));
+        QCOMPARE(norvane::test::child<QLabel>(dialog, "rejectFailure")->text(), failure);
+
+        // What came back counts as typed: Cancel asks before it goes.
+        click(dialog, "rejectCancel");
+        QDialog *ask = norvane::test::waitForDialog(QStringLiteral("leaveGuardDialog"));
+        QVERIFY(ask);
+        click(ask, "leaveGuardKeep");
+        QTest::qWait(50); // the answer reaches the guard
+        QVERIFY(dialog && dialog->isVisible());
+
+        ApiConfig::setBaseUrl(base);
+        fx.backend->on("POST", kReject, FakeBackend::json(201, QJsonObject{}));
+        const int sentBefore = fx.backend->requests("POST", kReject).size();
+        click(dialog, "rejectConfirm");
+        QTRY_VERIFY(fx.closed);
+        QCOMPARE(fx.result, QVariant(true));
+        QCOMPARE(fx.backend->requests("POST", kReject).size(), sentBefore + 1);
+        QCOMPARE(fx.backend->requests("POST", kReject).last().json().toObject(),
+                 (QJsonObject{{"reason", "Rate too high"}}));
     }
 
     // The reason is typed input: Cancel and Escape ask before dropping it (Keep editing keeps

@@ -11,6 +11,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -179,6 +180,66 @@ private slots:
         QVERIFY(waitUntil([&] { return started->has_value(); }));
         QVERIFY(!**started);
         QCOMPARE(fx.backend->requests("POST", "/api/meetings/7/start/").size(), 0);
+    }
+
+    // Notes typed into the completion dialog are asked about before NOT YET or Escape drops
+    // them; kept, the dialog stays with them; an untouched dialog closes at once.
+    void outcomeNotesAreAskedAboutBeforeTheyGo_data()
+    {
+        QTest::addColumn<bool>("escape");
+        QTest::addColumn<bool>("typed");
+        QTest::addColumn<QString>("answer"); // "", "keep" or "discard"
+        for (const bool escape : {false, true}) {
+            const char *way = escape ? "Escape" : "NOT YET";
+            QTest::addRow("%s, untouched", way) << escape << false << QString();
+            QTest::addRow("%s, typed, keep", way) << escape << true << QStringLiteral("keep");
+            QTest::addRow("%s, typed, discard", way) << escape << true << QStringLiteral("discard");
+        }
+    }
+    void outcomeNotesAreAskedAboutBeforeTheyGo()
+    {
+        QFETCH(bool, escape);
+        QFETCH(bool, typed);
+        QFETCH(QString, answer);
+        MeetingsFixture fx;
+        auto *view = fx.show(new QWidget);
+        auto notes = run(meeting_actions::askMeetingOutcome(view, "Agenda sent", "Review"));
+        QPointer<QDialog> dialog = waitForDialog("meetingOutcomeDialog");
+        QVERIFY(dialog);
+        auto *field = child<QPlainTextEdit>(dialog, "meetingOutcomeField");
+        if (typed)
+            typeText(field, "Signed the order");
+        const auto leave = [&] {
+            if (escape)
+                QTest::keyClick(field, Qt::Key_Escape);
+            else
+                click(dialog, "outcomeNotYet");
+        };
+        leave();
+        if (!typed) {
+            QVERIFY(waitUntil([&] { return notes->has_value(); }));
+            QVERIFY(!openDialog("leaveGuardDialog"));
+            QVERIFY(!notes->value().has_value());
+            return;
+        }
+        QDialog *question = waitForDialog("leaveGuardDialog");
+        QVERIFY2(question, "the typed notes went without asking");
+        QVERIFY(dialog && dialog->isVisible());
+        click(question, answer == QLatin1String("keep") ? "leaveGuardKeep" : "leaveGuardDiscard");
+        if (answer == QLatin1String("keep")) {
+            QTest::qWait(50); // the answer reaches the guard
+            QVERIFY(!openDialog("leaveGuardDialog"));
+            QVERIFY(dialog && dialog->isVisible());
+            QVERIFY(!notes->has_value());
+            QCOMPARE(field->toPlainText(), QStringLiteral("Signed the order"));
+            click(dialog, "outcomeComplete");
+            QVERIFY(waitUntil([&] { return notes->has_value(); }));
+            QCOMPARE(notes->value().value_or(QString()), QStringLiteral("Signed the order"));
+            return;
+        }
+        QVERIFY(waitUntil([&] { return notes->has_value(); }));
+        QVERIFY(!notes->value().has_value());
+        QVERIFY(!dialog || !dialog->isVisible());
     }
 
     void blankCancelReasonIsRefused()

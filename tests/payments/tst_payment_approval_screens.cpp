@@ -14,9 +14,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
-#include <QScrollBar>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 
 using namespace payment_approval_test;
 using norvane::test::child;
@@ -257,8 +258,8 @@ private slots:
         QCOMPARE(sent.json().toObject(), (QJsonObject{{"remarks", "NEFT ref 42"}}));
     }
 
-    // A refused rejection is told and leaves the desk open to decide again; a cancelled
-    // narration sends nothing; the next rejection closes the desk.
+    // A refused rejection is told and brings the narration back with why, the desk still open;
+    // a cancelled narration sends nothing; the rejection sent again closes the desk.
     void rejectRoundTrip()
     {
         auto *queue = openQueue({{"PENDING", approvalScreenPending()}});
@@ -278,17 +279,31 @@ private slots:
         QVERIFY(fx.backend->requests("POST", rejectPath).isEmpty());
 
         click(desk, "rejectButton");
-        approvalScreenAnswer("", "decisionConfirm");
+        QPointer<QDialog> asked = waitForDialog(QStringLiteral("decisionDialog"));
+        QVERIFY(asked);
+        child<QPlainTextEdit>(asked, "narrationField")->setPlainText("UTR 77");
+        click(asked, "decisionConfirm");
         QVERIFY(fx.waitForSnack("Group is locked"));
-        QTRY_VERIFY(desk->rejectButton()->isEnabled());
         QCOMPARE(fx.nav->currentPage(), desk);
+        // The refusal brings the narration back with why; leaving it asks first.
+        QTRY_VERIFY(!asked);
+        dialog = waitForDialog(QStringLiteral("decisionDialog"));
+        QVERIFY2(dialog, "the narration dialog did not come back");
+        QCOMPARE(child<QPlainTextEdit>(dialog, "narrationField")->toPlainText(), "UTR 77");
+        QCOMPARE(approvalScreenLabel(dialog, "decisionFailure"), "Group is locked");
+        click(dialog, "decisionCancel");
+        QDialog *question = waitForDialog(QStringLiteral("leaveGuardDialog"));
+        QVERIFY(question);
+        click(question, "leaveGuardKeep");
+        QTest::qWait(50); // the answer reaches the guard
+        QVERIFY(dialog->isVisible());
 
-        click(desk, "rejectButton");
-        approvalScreenAnswer("", "decisionConfirm");
+        click(dialog, "decisionConfirm");
         QVERIFY(fx.waitForSnack("Group rejected"));
         QTRY_VERIFY(fx.nav->currentPage() == queue);
+        QCOMPARE(fx.backend->requests("POST", rejectPath).size(), 2);
         QCOMPARE(fx.backend->requests("POST", rejectPath).last().json().toObject(),
-                 (QJsonObject{{"remarks", ""}}));
+                 (QJsonObject{{"remarks", "UTR 77"}}));
     }
 
     // No answer in time: the group may have been approved, so the desk reads it again before

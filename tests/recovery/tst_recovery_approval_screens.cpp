@@ -6,7 +6,9 @@
 #include "support/widget_helpers.h"
 #include "support/window_fixture.h"
 
+#include "core/api_config.h"
 #include "core/async.h"
+#include "core/net/error_text.h"
 #include "core/preferences.h"
 #include "core/session/token_storage.h"
 #include "core/widgets/loaded_state.h"
@@ -26,15 +28,17 @@
 #include "features/shell/widgets/nav_overlay.h"
 
 #include <QDialog>
+#include <QHeaderView>
 #include <QJsonArray>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableView>
-#include <QHeaderView>
-#include <QScrollBar>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -430,6 +434,10 @@ private slots:
         QCOMPARE(child<QPushButton>(detail, "approveButton")->text(), QStringLiteral("Approve"));
         rig.decide(detail, "approveButton", "");
         QVERIFY(rig.fx.waitForSnack("another approver must decide it"));
+        // The note dialog comes back; given up, the deal is read again.
+        QDialog *again = waitForDialog("decisionNoteDialog");
+        QVERIFY(again);
+        click(child(again, "decisionCancel"));
         QVERIFY(rig.backend->waitForRequests("GET", kApprovalSales + "41/", 2));
         QVERIFY(waitUntil([&] { return !detail->isLoading() && !detail->isDeciding(); }));
         QCOMPARE(rig.fx.nav->currentPage(), detail);
@@ -552,6 +560,70 @@ private slots:
         click(child(question, "leaveGuardDiscard"));
         QVERIFY(waitUntil([&] { return !dialog || !dialog->isVisible(); }));
         QVERIFY(rig.backend->requests("POST", kApprovalSales + "41/reject/").isEmpty());
+    }
+
+    // A refused or unsent decision brings the note dialog back with what was typed and why it
+    // failed; leaving it then asks first, and a resend that goes through closes the detail.
+    void failedDecisionComesBackWithTheNote_data()
+    {
+        QTest::addColumn<bool>("reachable");
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("refused") << true << QStringLiteral("The case is locked");
+        QTest::newRow("unsent") << false << net::unsentText(net::Typed::Kept);
+    }
+    void failedDecisionComesBackWithTheNote()
+    {
+        QFETCH(bool, reachable);
+        QFETCH(QString, failure);
+        ApprovalRig rig;
+        const QString path = kApprovalSales + "41/reject/";
+        rig.backend->on("POST", path,
+                        FakeBackend::json(400, QJsonObject{{"detail", "The case is locked"}}));
+        auto *detail = rig.openDetail(
+            approvalDeal({{"can_decide", true},
+                          {"decision_case", QJsonObject{{"id", 7}, {"deal_code", "DC-7"}}}}));
+        QVERIFY(detail);
+        QVERIFY(waitUntil([&] { return !detail->isLoading(); }));
+        click(child(detail, "rejectButton"));
+        QPointer<QDialog> dialog = waitForDialog("decisionNoteDialog");
+        QVERIFY(dialog);
+        norvane::test::typeText(dialog, "decisionNote", "Wrong qty");
+
+        QTcpServer closed;
+        const QString base = rig.backend->baseUrl();
+        if (!reachable) {
+            QVERIFY(closed.listen(QHostAddress::LocalHost));
+            const quint16 port = closed.serverPort();
+            closed.close();
+            ApiConfig::setBaseUrl(QStringLiteral("http://127.0.0.1:%1").arg(port));
+        }
+        const auto restore = qScopeGuard([base] { ApiConfig::setBaseUrl(base); });
+        click(child(dialog, "decisionConfirm"));
+        QVERIFY(waitUntil([&] { return !dialog; }));
+        dialog = waitForDialog("decisionNoteDialog");
+        QVERIFY2(dialog, "the note dialog did not come back");
+        QCOMPARE(child<QPlainTextEdit>(dialog, "decisionNote")->toPlainText(),
+                 QStringLiteral("Wrong qty"));
+        QVERIFY2(child<QLabel>(dialog, "decisionFailure")->text().contains(failure),
+                 qPrintable(child<QLabel>(dialog, "decisionFailure")->text()));
+
+        // What came back counts as typed: Cancel asks before it goes.
+        click(child(dialog, "decisionCancel"));
+        QDialog *question = waitForDialog("leaveGuardDialog");
+        QVERIFY(question);
+        click(child(question, "leaveGuardKeep"));
+        QTest::qWait(50); // the answer reaches the guard
+        QVERIFY(dialog && dialog->isVisible());
+
+        ApiConfig::setBaseUrl(base);
+        rig.backend->on("POST", path, FakeBackend::json(200, QJsonObject{{"deal_code", "DC-7"}}));
+        const int sentBefore = rig.backend->requests("POST", path).size();
+        click(child(dialog, "decisionConfirm"));
+        QVERIFY(rig.fx.waitForSnack("DC-7 rejected."));
+        const QList<RecordedRequest> sent = rig.backend->requests("POST", path);
+        QCOMPARE(sent.size(), sentBefore + 1);
+        QCOMPARE(sent.last().json().toObject().value("reason").toString(),
+                 QStringLiteral("Wrong qty"));
     }
 
     void decisionsThatCannotBeSentAreRefused_data()

@@ -4,6 +4,8 @@
 
 #include "core/widgets/loaded_state.h"
 
+#include "core/api_config.h"
+#include "core/net/error_text.h"
 #include "core/net/net.h"
 #include "core/widgets/error_retry_block.h"
 #include "core/widgets/resizable_data_table.h"
@@ -21,6 +23,7 @@
 #include <QScopeGuard>
 #include <QStackedWidget>
 #include <QTableView>
+#include <QTcpServer>
 
 using namespace sale_approval_test;
 using norvane::test::child;
@@ -369,8 +372,8 @@ private slots:
     }
 
     // Reject asks for a reason: blank is refused, Cancel sends nothing and keeps the detail;
-    // a refusal keeps the detail open; the reason goes trimmed and success closes the detail
-    // and reloads.
+    // a refusal keeps the detail open and asks again; the reason goes trimmed and success closes
+    // the detail and reloads.
     void rejectWithReason()
     {
         auto *screen = openQueue(
@@ -401,12 +404,10 @@ private slots:
         child<QPlainTextEdit>(ask, "rejectReason")->setPlainText("  Wrong rate  ");
         QVERIFY(closeDialogWith(ask, "rejectConfirm"));
         QVERIFY(fx.waitForSnack("Try later"));
-        QTRY_VERIFY(!screen->isDeciding());
-        QVERIFY(detail->isVisible());
-        QVERIFY(child<QPushButton>(detail, "approveButton")->isEnabled());
-
-        click(detail, "rejectButton");
+        // The refusal brings the reason back over the detail, which stays open.
         ask = waitForDialog("rejectSaleDialog");
+        QVERIFY(ask);
+        QVERIFY(detail->isVisible());
         child<QPlainTextEdit>(ask, "rejectReason")->setPlainText("Wrong rate\n");
         QPointer<QDialog> detailGuard(detail);
         QVERIFY(closeDialogWith(ask, "rejectConfirm"));
@@ -417,6 +418,76 @@ private slots:
         QCOMPARE(sent.size(), 2);
         QCOMPARE(sent.at(0).json().toObject().value("rejection_reason").toString(), "Wrong rate");
         QCOMPARE(sent.at(1).json().toObject().value("rejection_reason").toString(), "Wrong rate");
+    }
+
+    // A refused or unsent reject brings the reason dialog back with what was typed and why it
+    // failed; leaving it then asks first, and a resend that goes through closes it.
+    void failedRejectComesBackWithWhatWasTyped_data()
+    {
+        QTest::addColumn<bool>("reachable");
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("refused") << true << QStringLiteral("Sale is locked");
+        QTest::newRow("unsent") << false << net::unsentText(net::Typed::Kept);
+    }
+    void failedRejectComesBackWithWhatWasTyped()
+    {
+        QFETCH(bool, reachable);
+        QFETCH(QString, failure);
+        auto *screen = openQueue(
+            {FakeBackend::json(200, QJsonArray{sale(9)}), FakeBackend::json(200, QJsonArray{})});
+        QVERIFY(screen);
+        const QString path = salePath(9, "reject/");
+        fx.backend->onSequence("POST", path,
+                               {FakeBackend::json(409, QJsonObject{{"error", "Sale is locked"}}),
+                                FakeBackend::json(200, QJsonObject{})});
+        QVERIFY(saleApprovalClickOpen(screen, 0));
+        SaleApprovalDetailDialog *detail = saleApprovalDetail();
+        QVERIFY(detail);
+        click(detail, "rejectButton");
+        QPointer<QDialog> ask = waitForDialog("rejectSaleDialog");
+        QVERIFY(ask);
+        auto *reason = child<QPlainTextEdit>(ask, "rejectReason");
+        ask->activateWindow();
+        reason->setFocus();
+        QTRY_VERIFY(reason->hasFocus());
+        norvane::test::typeText(reason, QStringLiteral("Wrong rate"));
+
+        QTcpServer closed;
+        if (!reachable) {
+            QVERIFY(closed.listen(QHostAddress::LocalHost));
+            const quint16 port = closed.serverPort();
+            closed.close();
+            ApiConfig::setBaseUrl(QStringLiteral("http://127.0.0.1:%1").arg(port));
+        }
+        const QString base = fx.backend->baseUrl();
+        const auto restore = qScopeGuard([base] { ApiConfig::setBaseUrl(base); });
+        QVERIFY(closeDialogWith(ask, "rejectConfirm"));
+        QVERIFY(fx.waitForSnack(failure));
+        QTRY_VERIFY(!ask);
+        ask = waitForDialog("rejectSaleDialog");
+        QVERIFY2(ask, "the reason dialog did not come back");
+        QCOMPARE(child<QPlainTextEdit>(ask, "rejectReason")->toPlainText(),
+                 QStringLiteral("Wrong rate"));
+        QCOMPARE(child<QLabel>(ask, "rejectFailure")->text(), failure);
+        QVERIFY(detail->isVisible());
+
+        // What came back counts as typed: Cancel asks before it goes.
+        click(ask, "rejectCancel");
+        QVERIFY(closeDialogWith(waitForDialog("leaveGuardDialog"), "leaveGuardKeep"));
+        QTest::qWait(50); // the answer reaches the guard
+        QVERIFY(ask && ask->isVisible());
+
+        ApiConfig::setBaseUrl(base);
+        const int sentBefore = fx.requests("POST", path).size();
+        fx.backend->on("POST", path, FakeBackend::json(200, QJsonObject{}));
+        QPointer<QDialog> detailGuard(detail);
+        QVERIFY(closeDialogWith(ask, "rejectConfirm"));
+        QVERIFY(fx.waitForSnack("Sale Rejected"));
+        QTRY_VERIFY(detailGuard.isNull() || !detailGuard->isVisible());
+        QTRY_VERIFY(!screen->isDeciding());
+        const QList<RecordedRequest> sent = fx.requests("POST", path);
+        QCOMPARE(sent.size(), sentBefore + 1);
+        QCOMPARE(sent.last().json().toObject().value("rejection_reason").toString(), "Wrong rate");
     }
 
     // Only pending sales (any case) can be opened; the others show their end state.

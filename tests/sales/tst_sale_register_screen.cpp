@@ -3,6 +3,8 @@
 #include "support/newest_load.h"
 #include "support/norvane_test.h"
 
+#include "core/api_config.h"
+#include "core/net/error_text.h"
 #include "core/net/net.h"
 #include "support/widget_helpers.h"
 #include "support/xlsx_reader.h"
@@ -26,9 +28,11 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTableView>
+#include <QTcpServer>
 #include <QToolButton>
 
 using norvane::test::child;
@@ -655,6 +659,31 @@ private slots:
         QCOMPARE(fx.backend->requests("POST", path).first().part("deal_note")->data,
                  QByteArray("Sent via CDSL"));
         fx.backend->releaseAll();
+    }
+
+    // An upload that got no answer says the note is kept, and the dialog keeps it to send again.
+    void unsentAttachmentKeepsTheNote()
+    {
+        fx.setUp({"ADMIN", {}, false});
+        auto *screen = fx.open(sales_routes::salesList(),
+                               QJsonArray{saleRegisterJson(4, {{"payment_status", "RECEIVED"}})});
+        QVERIFY(screen);
+        detach(screen->changeDeliveryStatus(4, "DELIVERED"));
+        QPointer<QDialog> attachment = waitForDialog("deliveryAttachmentDialog");
+        QVERIFY(attachment);
+        child<QPlainTextEdit>(attachment, "attachmentNote")->setPlainText("Sent via CDSL");
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost));
+        const quint16 port = closed.serverPort();
+        closed.close();
+        const QString base = fx.backend->baseUrl();
+        ApiConfig::setBaseUrl(QStringLiteral("http://127.0.0.1:%1").arg(port));
+        const auto restore = qScopeGuard([base] { ApiConfig::setBaseUrl(base); });
+        click(attachment, "attachmentSave");
+        QVERIFY(norvane::test::waitForText(fx.window.get(), net::unsentText(net::Typed::Kept)));
+        QVERIFY(attachment && attachment->isVisible());
+        QCOMPARE(child<QPlainTextEdit>(attachment, "attachmentNote")->toPlainText(),
+                 QStringLiteral("Sent via CDSL"));
     }
 
     // A partial delivery is added to the row in place; after the attachment's reload has

@@ -3,7 +3,9 @@
 #include "support/window_fixture.h"
 #include "tst_stock_support.h"
 
+#include "core/api_config.h"
 #include "core/navigator.h"
+#include "core/net/error_text.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/sheet_host.h"
 #include "features/stock/models/stock_table_model.h"
@@ -20,10 +22,12 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableView>
+#include <QTcpServer>
 #include <QTest>
 #include <atomic>
 
@@ -372,6 +376,45 @@ private slots:
                  (QJsonObject{{"batch", 7}, {"user_id", 4}, {"quantity", 30}}));
         QCOMPARE(m_session.backend->requests("GET", kBatches).size(), 1);
         QVERIFY(SheetHost::of(sheet)->isOpen());
+    }
+
+    // A movement that got no answer says what was typed is kept, and the sheet keeps it; once
+    // the sheet has gone, the desk says no such thing.
+    void unsentMovementKeepsTheSheet_data()
+    {
+        QTest::addColumn<bool>("closeFirst");
+        QTest::newRow("sheet open") << false;
+        QTest::newRow("sheet closed meanwhile") << true;
+    }
+    void unsentMovementKeepsTheSheet()
+    {
+        QFETCH(bool, closeFirst);
+        m_session.start(QStringLiteral("ADMIN"));
+        StockDashboard *desk = openDesk(QJsonArray{batchSeven()});
+        QVERIFY(desk && tapBatch(desk, 7));
+        clickPanel(desk, "userReturn");
+        StockActionSheet *sheet = openSheet();
+        QVERIFY(sheet);
+        fill(sheet, "sheetQuantity", QStringLiteral("30"));
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost));
+        const quint16 port = closed.serverPort();
+        closed.close();
+        const QString base = m_session.backend->baseUrl();
+        ApiConfig::setBaseUrl(QStringLiteral("http://127.0.0.1:%1").arg(port));
+        const auto restore = qScopeGuard([base] { ApiConfig::setBaseUrl(base); });
+        QPointer<StockActionSheet> kept(sheet);
+        press(sheet);
+        if (closeFirst) {
+            SheetHost::of(sheet)->dismiss();
+            QVERIFY(m_fx.waitForSnack(net::unsentText(net::Typed::Nothing)));
+            return;
+        }
+        QVERIFY(QTest::qWaitFor([&] { return kept && !sheetText(sheet, "sheetError").isEmpty(); }));
+        QCOMPARE(sheetText(sheet, "sheetError"), net::unsentText(net::Typed::Kept));
+        QVERIFY(SheetHost::of(sheet)->isOpen());
+        QCOMPARE(sheet->findChild<QLineEdit *>(QStringLiteral("sheetQuantity"))->text(),
+                 QStringLiteral("30"));
     }
 
     void transferLeavesOutTheSourceById()

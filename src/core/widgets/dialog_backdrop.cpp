@@ -1,6 +1,7 @@
 #include "core/widgets/dialog_backdrop.h"
 
 #include "core/navigator.h"
+#include "core/widgets/dialog_leave.h"
 
 #include <QAction>
 #include <QApplication>
@@ -555,6 +556,17 @@ bool DialogBackdrop::eventFilter(QObject *watched, QEvent *event)
         case QEvent::LayoutRequest:
             place();
             break;
+        case QEvent::KeyPress: {
+            // Escape asks first while the dialog holds typed input (Qt would reject at once).
+            const auto *key = static_cast<QKeyEvent *>(event);
+            if (m_dialog && key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier &&
+                dialog_leave::asksBeforeRejecting(m_dialog)) {
+                event->accept();
+                dialog_leave::cancel(m_dialog);
+                return true;
+            }
+            break;
+        }
         default:
             break;
         }
@@ -587,7 +599,7 @@ void DialogBackdrop::mousePressEvent(QMouseEvent *event)
     event->accept();
     if (m_options.dismissOnBackdrop && m_dialog && event->button() == Qt::LeftButton &&
         !m_dialog->geometry().contains(event->position().toPoint()))
-        m_dialog->reject();
+        dialog_leave::cancel(m_dialog);
 }
 
 void DialogBackdrop::mouseReleaseEvent(QMouseEvent *event)

@@ -16,7 +16,7 @@ struct DialogBackdropOptions
     // background of its own. Off for dialogs that are transparent by design.
     bool elevated = true;
     // A click on the backdrop beside the dialog rejects it (QDialog::reject, which a dialog
-    // may refuse). Off: such clicks do nothing.
+    // may refuse; asked about first while it holds typed input). Off: such clicks do nothing.
     bool dismissOnBackdrop = false;
 };
 
@@ -26,7 +26,9 @@ struct DialogBackdropOptions
 // Tab stays inside it. The dialog keeps its QDialog behaviour (Escape rejects, Enter presses
 // the default button, result(), accepted/rejected/finished). When it hides, focus returns to
 // the widget that had it before it showed and the backdrop hides at once; it is deleted with
-// the dialog. Shown again (show() or open()), the dialog comes back over the backdrop.
+// the dialog. Shown again (show() or open()), the dialog comes back over the backdrop. While a
+// leave guard inside the dialog holds changes, Escape (and a click beside it) asks "Discard
+// changes?" before the dialog is rejected; an untouched one closes at once.
 //
 //     DialogBackdrop::present(dialog, this); // instead of dialog->open()
 //

@@ -65,10 +65,20 @@ void cancel(QDialog *dialog)
     if (!dialog)
         return;
     QPointer<QDialog> target(dialog);
-    rejectAsking(guardOf(dialog), [target] {
-        if (target)
-            target->reject();
-    });
+    LeaveGuard *changed = guardOf(dialog);
+    if (!changed || !changed->isDirty())
+        changed = LeaveGuard::dirtyWithin(dialog);
+    if (!changed || LeaveGuard::bypassed()) {
+        dialog->reject();
+        return;
+    }
+    // Another form inside it may still hold changes once this one is discarded.
+    changed->leave([target] { cancel(target); });
+}
+
+bool asksBeforeRejecting(const QDialog *dialog)
+{
+    return dialog && !LeaveGuard::bypassed() && LeaveGuard::dirtyWithin(dialog);
 }
 
 void rejectAsking(LeaveGuard *leave, std::function<void()> reject)

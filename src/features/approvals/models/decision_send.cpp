@@ -22,7 +22,7 @@ send::CheckResult unknownOf(const QString &error, int status)
 
 } // namespace
 
-send::Outcome outcomeOf(const CrmOutcome &answer, const QString &fallback)
+send::Outcome outcomeOf(const CrmOutcome &answer, const QString &fallback, net::Typed typed)
 {
     if (answer.ok) {
         QJsonObject reply = answer.reply;
@@ -30,7 +30,8 @@ send::Outcome outcomeOf(const CrmOutcome &answer, const QString &fallback)
             reply.insert(QStringLiteral("message"), answer.message);
         return send::Outcome::done(reply, answer.status > 0 ? answer.status : 200);
     }
-    const QString message = answer.message.trimmed().isEmpty() ? fallback : answer.message;
+    const QString text = answer.unanswered ? net::unsentText(typed) : answer.message;
+    const QString message = text.trimmed().isEmpty() ? fallback : text;
     return failureOf(answer.status, message, answer.kind);
 }
 
@@ -74,7 +75,8 @@ QCoro::Task<send::Outcome> approveEdit(qint64 id, QString key)
 QCoro::Task<send::Outcome> rejectEdit(qint64 id, QString reason, QString key)
 {
     const CrmOutcome answer = co_await CRMService::rejectEditRequest(id, reason, key);
-    co_return outcomeOf(answer, QStringLiteral("Reject failed"));
+    // A failed rejection asks again with the reason typed.
+    co_return outcomeOf(answer, QStringLiteral("Reject failed"), net::Typed::Kept);
 }
 
 QCoro::Task<send::CheckResult> editDecided(qint64 id)

@@ -4,6 +4,7 @@
 // guard's outcome, and the check after a time-out (the decision counts as made once the record
 // no longer waits for one).
 
+#include "core/net/error_text.h"
 #include "core/send/send_guard.h"
 #include "features/crm_client/services/crm_result.h"
 
@@ -14,8 +15,10 @@ namespace decision_send {
 
 // A CRM answer as an outcome: Done with the reply (the server's text as "message"), or the
 // failure by its status and kind.
-// fallback stands for a failure that came without a text.
-send::Outcome outcomeOf(const CrmOutcome &answer, const QString &fallback = {});
+// fallback stands for a failure that came without a text; one that got no answer says what is
+// left of the typing (net::unsentText(typed)).
+send::Outcome outcomeOf(const CrmOutcome &answer, const QString &fallback = {},
+                        net::Typed typed = net::Typed::Nothing);
 
 // The onboarding decisions, key sent as the "Idempotency-Key" header. An approval's
 // welcome-mail note comes back as the reply's "welcome_email".

@@ -70,7 +70,10 @@ QLabel *editReasonBox(const QString &reason, QWidget *parent)
 class EditRejectReasonDialog : public GuardedDialog<QDialog>
 {
 public:
-    explicit EditRejectReasonDialog(QWidget *parent) : GuardedDialog<QDialog>(parent)
+    // Shown again after a failed send: typed holds the reason typed before (asked about before
+    // it goes) and failure says why it did not go.
+    EditRejectReasonDialog(QWidget *parent, const QString &typed, const QString &failure)
+        : GuardedDialog<QDialog>(parent)
     {
         setObjectName(QStringLiteral("editRejectReason"));
         setWindowTitle(QStringLiteral("Reject this edit"));
@@ -79,7 +82,13 @@ public:
                                     theme::weightBold, this));
         layout->addWidget(editLabel(QStringLiteral("Why is it rejected?"), palette::grey600, 12,
                                     theme::weightRegular, this));
-        m_field = new QPlainTextEdit(this);
+        if (!failure.trimmed().isEmpty()) {
+            QLabel *why = editLabel(failure, look::red, 12, theme::weightSemiBold, this);
+            why->setObjectName(QStringLiteral("rejectReasonFailure"));
+            why->setWordWrap(true);
+            layout->addWidget(why);
+        }
+        m_field = new QPlainTextEdit(typed, this);
         m_field->setObjectName(QStringLiteral("rejectReasonField"));
         m_field->setFixedHeight(QFontMetrics(m_field->font()).lineSpacing() * 2 + 16);
         layout->addWidget(m_field);
@@ -97,11 +106,14 @@ public:
         layout->addLayout(buttons);
         connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
         connect(confirm, &QPushButton::clicked, this, &QDialog::accept);
-        guardInputs();
+        LeaveGuard *leave = guardInputs();
+        if (!typed.trimmed().isEmpty())
+            leave->markDirty(); // typed before, not sent
         setMinimumWidth(360);
         m_field->setFocus();
     }
     QString reason() const { return m_field->toPlainText().trimmed(); }
+    QString typed() const { return m_field->toPlainText(); }
 
 private:
     QPlainTextEdit *m_field = nullptr;
@@ -388,23 +400,33 @@ QCoro::Task<> EditApprovalDetailDialog::rejectEdit()
     if (isBusy() || !canDecide())
         co_return;
     QPointer<EditApprovalDetailDialog> self(this);
-    Navigator *nav = Navigator::of(this);
-    if (!nav)
-        co_return;
-    auto *ask = new EditRejectReasonDialog(this);
-    QPointer<EditRejectReasonDialog> asked(ask);
-    const int answer = co_await nav->showDialog(ask);
-    if (!self || answer != QDialog::Accepted || !asked)
-        co_return;
-    const QString reason = asked->reason();
-    if (reason.isEmpty()) {
-        m_onSnack(QStringLiteral("Give a reason for rejecting."), true);
-        co_return;
+    QString typed;
+    QString failure;
+    // A refused or failed send brings the reason dialog back with the reason typed and why.
+    for (;;) {
+        Navigator *nav = Navigator::of(this);
+        if (!nav)
+            co_return;
+        auto *ask = new EditRejectReasonDialog(this, typed, failure);
+        QPointer<EditRejectReasonDialog> asked(ask);
+        const int answer = co_await nav->showDialog(ask);
+        if (!self || answer != QDialog::Accepted || !asked)
+            co_return;
+        const QString reason = asked->reason();
+        typed = asked->typed();
+        if (reason.isEmpty()) {
+            m_onSnack(QStringLiteral("Give a reason for rejecting."), true);
+            co_return;
+        }
+        QCoro::Task<std::optional<QString>> deciding = decide(false, reason);
+        const std::optional<QString> refused = co_await std::move(deciding);
+        if (!self || !refused)
+            co_return;
+        failure = *refused;
     }
-    co_await decide(false, reason);
 }
 
-QCoro::Task<> EditApprovalDetailDialog::decide(bool approve, QString reason)
+QCoro::Task<std::optional<QString>> EditApprovalDetailDialog::decide(bool approve, QString reason)
 {
     QPointer<EditApprovalDetailDialog> self(this);
     const qint64 id = m_id;
@@ -421,7 +443,7 @@ QCoro::Task<> EditApprovalDetailDialog::decide(bool approve, QString reason)
     QCoro::Task<send::Outcome> sending = m_send->run(fingerprint, step, check);
     const send::Outcome outcome = co_await std::move(sending);
     if (!self || !m_live->isLive())
-        co_return;
+        co_return std::nullopt;
     if (outcome.ok()) {
         const QString message = outcome.reply.value(QStringLiteral("message")).toString();
         const QString done =
@@ -431,5 +453,7 @@ QCoro::Task<> EditApprovalDetailDialog::decide(bool approve, QString reason)
     } else if (outcome.kind == send::Outcome::Kind::Refused ||
                outcome.kind == send::Outcome::Kind::Failed) {
         m_onSnack(outcome.message, true);
+        co_return outcome.message;
     }
+    co_return std::nullopt;
 }

@@ -37,7 +37,8 @@ public:
     bool canDecide() const;
 
     QCoro::Task<> approveEdit();
-    // Asks for a reason first; a blank one sends nothing.
+    // Asks for a reason first; a blank one sends nothing. A refused or failed send asks again
+    // with the reason typed and why.
     QCoro::Task<> rejectEdit();
 
     // Closing is refused while a decision is being sent.
@@ -50,7 +51,9 @@ private:
     QCoro::Task<> fetch();
     void showDetail();
     QWidget *body(const QJsonObject &detail);
-    QCoro::Task<> decide(bool approve, QString reason);
+    // The refusal's text when the edit is still to be decided (refused or failed); none when it
+    // went, or may have.
+    QCoro::Task<std::optional<QString>> decide(bool approve, QString reason);
 
     qint64 m_id = 0;
     Snack m_onSnack;

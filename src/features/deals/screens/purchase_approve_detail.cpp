@@ -12,6 +12,7 @@
 #include "core/widgets/copyable_code.h"
 #include "core/widgets/dialog_leave.h"
 #include "core/widgets/effects.h"
+#include "core/widgets/leave_guard.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/spinner.h"
 #include "features/crm_client/services/crm_send.h"
@@ -575,11 +576,11 @@ QCoro::Task<send::CheckResult> findCharges(qint64 id, QString payer, QString mod
 }
 
 QCoro::Task<send::Outcome> sendDecision(std::function<QCoro::Task<CrmOutcome>(qint64)> request,
-                                        qint64 id, QString failure)
+                                        qint64 id, QString failure, net::Typed typed)
 {
     QCoro::Task<CrmOutcome> task = request(id);
     const CrmOutcome result = co_await std::move(task);
-    co_return crm_send::outcome(result, failure);
+    co_return crm_send::outcome(result, typed, failure);
 }
 
 } // namespace
@@ -689,17 +690,18 @@ QCoro::Task<> PurchaseApproveDetail::saveCharges()
     // A time-out: the guard has told it and its check.
 }
 
-QCoro::Task<>
+QCoro::Task<std::optional<QString>>
 PurchaseApproveDetail::decide(std::function<QCoro::Task<CrmOutcome>(qint64 id)> request,
                               Decision decision)
 {
     if (!canDecide())
-        co_return;
+        co_return std::nullopt;
     QPointer<PurchaseApproveDetail> self(this);
     const qint64 id = json::integer(*m_record, QStringLiteral("id"));
     const QString failure = decision.failure;
-    send::SendStep step = [request, id, failure](QString) {
-        return sendDecision(request, id, failure);
+    const net::Typed typed = decision.typed;
+    send::SendStep step = [request, id, failure, typed](QString) {
+        return sendDecision(request, id, failure, typed);
     };
     // Named first: temporaries inside a co_await expression are not safe with every compiler.
     send::SendGuard *guard =
@@ -708,16 +710,20 @@ PurchaseApproveDetail::decide(std::function<QCoro::Task<CrmOutcome>(qint64 id)> 
         guard->run(send::fingerprint(QByteArray::number(id)), step);
     const send::Outcome outcome = co_await std::move(sending);
     if (!self || !m_live->isLive())
-        co_return;
+        co_return std::nullopt;
     if (outcome.ok()) {
         showMessage(decision.success, decision.successInRed);
         emit decided();
         purchase_screens::closeScreen(this, true);
-        co_return;
+        co_return std::nullopt;
     }
-    if (outcome.kind == send::Outcome::Kind::Refused || outcome.kind == send::Outcome::Kind::Failed)
+    if (outcome.kind == send::Outcome::Kind::Refused ||
+        outcome.kind == send::Outcome::Kind::Failed) {
         showMessage(outcome.message, true);
+        co_return outcome.message;
+    }
     // A time-out: the guard has told the user the decision may or may not have been made.
+    co_return std::nullopt;
 }
 
 QCoro::Task<> PurchaseApproveDetail::approve()
@@ -730,52 +736,75 @@ QCoro::Task<> PurchaseApproveDetail::approve()
 
 QCoro::Task<> PurchaseApproveDetail::showRejectDialog()
 {
-    if (!canDecide())
-        co_return;
     QPointer<PurchaseApproveDetail> self(this);
-    auto *dialog = new QDialog(this);
-    dialog->setObjectName(QStringLiteral("rejectPurchaseDialog"));
-    const auto frame = recovery_dialogs::buildFrame(dialog, QStringLiteral("Reject Purchase"));
-    auto *reason = new QPlainTextEdit(dialog);
-    reason->setObjectName(QStringLiteral("rejectReason"));
-    reason->setPlaceholderText(QStringLiteral("Enter reason"));
-    reason->setTabChangesFocus(true);
-    const QFontMetrics metrics(reason->font());
-    reason->setMaximumHeight(metrics.lineSpacing() * kReasonLines + 2 * recovery_look::wrapSpacing);
-    frame.content->addWidget(reason);
-    // Cancel is a quiet text button; Reject, the decision, is the emphasised red one.
-    auto *cancel = new QPushButton(QStringLiteral("Cancel"), dialog);
-    cancel->setObjectName(QStringLiteral("rejectCancel"));
-    cancel->setProperty(theme::variantProperty, QLatin1String(theme::variantText));
-    cancel->setAutoDefault(false);
-    auto *confirm = new QPushButton(QStringLiteral("Reject"), dialog);
-    confirm->setObjectName(QStringLiteral("rejectConfirm"));
-    recovery_look::setRole(confirm, "dangerButton");
-    confirm->setAutoDefault(false);
-    frame.actions->addWidget(cancel);
-    frame.actions->addWidget(confirm);
-    connect(cancel, &QPushButton::clicked, dialog, [dialog] { dialog_leave::cancel(dialog); });
-    dialog_leave::guard(dialog);
-    // A blank reason cannot be sent: the dialog stays open.
-    connect(confirm, &QPushButton::clicked, dialog, [dialog, reason] {
-        if (!reason->toPlainText().trimmed().isEmpty())
-            dialog->accept();
-    });
+    QString typed;
+    QString failure;
+    // A refused or failed send brings the dialog back with the reason typed and why.
+    for (;;) {
+        if (!canDecide())
+            co_return;
+        auto *dialog = new QDialog(this);
+        dialog->setObjectName(QStringLiteral("rejectPurchaseDialog"));
+        const auto frame = recovery_dialogs::buildFrame(dialog, QStringLiteral("Reject Purchase"));
+        if (!failure.trimmed().isEmpty()) {
+            QLabel *why = recovery_look::label(failure, "fieldError", dialog);
+            why->setObjectName(QStringLiteral("rejectFailure"));
+            why->setWordWrap(true);
+            frame.content->addWidget(why);
+            frame.content->addSpacing(6);
+        }
+        auto *reason = new QPlainTextEdit(typed, dialog);
+        reason->setObjectName(QStringLiteral("rejectReason"));
+        reason->setPlaceholderText(QStringLiteral("Enter reason"));
+        reason->setTabChangesFocus(true);
+        const QFontMetrics metrics(reason->font());
+        reason->setMaximumHeight(metrics.lineSpacing() * kReasonLines +
+                                 2 * recovery_look::wrapSpacing);
+        frame.content->addWidget(reason);
+        // Cancel is a quiet text button; Reject, the decision, is the emphasised red one.
+        auto *cancel = new QPushButton(QStringLiteral("Cancel"), dialog);
+        cancel->setObjectName(QStringLiteral("rejectCancel"));
+        cancel->setProperty(theme::variantProperty, QLatin1String(theme::variantText));
+        cancel->setAutoDefault(false);
+        auto *confirm = new QPushButton(QStringLiteral("Reject"), dialog);
+        confirm->setObjectName(QStringLiteral("rejectConfirm"));
+        recovery_look::setRole(confirm, "dangerButton");
+        confirm->setAutoDefault(false);
+        frame.actions->addWidget(cancel);
+        frame.actions->addWidget(confirm);
+        connect(cancel, &QPushButton::clicked, dialog, [dialog] { dialog_leave::cancel(dialog); });
+        LeaveGuard *leave = dialog_leave::guard(dialog);
+        if (!typed.trimmed().isEmpty())
+            leave->markDirty(); // typed before, not sent
+        // A blank reason cannot be sent: the dialog stays open.
+        connect(confirm, &QPushButton::clicked, dialog, [dialog, reason] {
+            if (!reason->toPlainText().trimmed().isEmpty())
+                dialog->accept();
+        });
 
-    const int result = co_await recovery_dialogs::run(dialog);
-    if (!self)
-        co_return;
-    const QString text = reason->toPlainText().trimmed();
-    dialog->deleteLater();
-    if (result != QDialog::Accepted || text.isEmpty())
-        co_return;
-    co_await doReject(text);
+        const int result = co_await recovery_dialogs::run(dialog);
+        if (!self)
+            co_return;
+        typed = reason->toPlainText();
+        const QString text = typed.trimmed();
+        dialog->deleteLater();
+        if (result != QDialog::Accepted || text.isEmpty())
+            co_return;
+        QCoro::Task<std::optional<QString>> rejecting = doReject(text);
+        const std::optional<QString> refused = co_await std::move(rejecting);
+        if (!self || !refused)
+            co_return;
+        failure = *refused;
+    }
 }
 
-QCoro::Task<> PurchaseApproveDetail::doReject(QString reason)
+QCoro::Task<std::optional<QString>> PurchaseApproveDetail::doReject(QString reason)
 {
     const auto request = [reason](qint64 id) { return CRMService::rejectPurchase(id, reason); };
-    const Decision decision{QStringLiteral("Purchase Rejected"), true, QStringLiteral("rejected"),
-                            QStringLiteral("Could not reject the purchase")};
-    co_await decide(request, decision);
+    Decision decision{QStringLiteral("Purchase Rejected"), true, QStringLiteral("rejected"),
+                      QStringLiteral("Could not reject the purchase")};
+    decision.typed = net::Typed::Kept;
+    QCoro::Task<std::optional<QString>> deciding = decide(request, decision);
+    const std::optional<QString> refused = co_await std::move(deciding);
+    co_return refused;
 }

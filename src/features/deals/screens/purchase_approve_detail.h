@@ -6,6 +6,7 @@
 // "Reject" (held while the charge form is open or saving). Closes with true after a decision. The
 // net payments come from the one purchase arithmetic, so they agree with the purchase form.
 
+#include "core/net/error_text.h"
 #include "features/deals/models/purchase_arithmetic.h"
 
 #include <QJsonObject>
@@ -13,6 +14,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <qcoro/qcorotask.h>
 
 struct CrmOutcome;
@@ -57,9 +59,11 @@ public:
     void cancelEditCharges();
     QCoro::Task<> saveCharges();
     QCoro::Task<> approve();
-    // Asks for the reason ("Reject Purchase"), then rejects.
+    // Asks for the reason ("Reject Purchase"), then rejects; a refused or failed send brings the
+    // dialog back with the reason and why.
     QCoro::Task<> showRejectDialog();
-    QCoro::Task<> doReject(QString reason);
+    // The refusal's text when the purchase is still to be decided; none otherwise.
+    QCoro::Task<std::optional<QString>> doReject(QString reason);
 
 signals:
     // A saved charge edit changed the record.
@@ -82,11 +86,13 @@ private:
         bool successInRed = false;
         QString done;
         QString failure;
+        net::Typed typed = net::Typed::Nothing; // what an unsent decision leaves of the typing
     };
     // Sends the decision on the purchase (request gets its id) with the buttons waiting; on
-    // success decided() is emitted and the screen closes with true.
-    QCoro::Task<> decide(std::function<QCoro::Task<CrmOutcome>(qint64 id)> request,
-                         Decision decision);
+    // success decided() is emitted and the screen closes with true. The refusal's text when it
+    // was refused or failed (the purchase still to be decided); none otherwise.
+    QCoro::Task<std::optional<QString>>
+    decide(std::function<QCoro::Task<CrmOutcome>(qint64 id)> request, Decision decision);
 
     void build();
     void rebuildBody();

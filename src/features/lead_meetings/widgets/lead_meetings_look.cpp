@@ -5,6 +5,7 @@
 #include "core/navigator.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/icons.h"
+#include "core/widgets/dialog_leave.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
@@ -114,7 +115,13 @@ QDialog *choiceDialog(const QString &objectName, const QString &title, const QSt
             choice.raised ? button(choice.label, {}, choice.color, true, dialog, choice.objectName)
                           : textButton(choice.label, choice.color, dialog, choice.objectName);
         const int code = choice.code;
-        QObject::connect(b, &QPushButton::clicked, dialog, [dialog, code] { dialog->done(code); });
+        // Closing without a choice asks first while something typed in the body would go.
+        QObject::connect(b, &QPushButton::clicked, dialog, [dialog, code] {
+            if (code == QDialog::Rejected)
+                dialog_leave::cancel(dialog);
+            else
+                dialog->done(code);
+        });
         buttons->addWidget(b);
     }
     layout->addLayout(buttons);

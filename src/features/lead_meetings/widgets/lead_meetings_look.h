@@ -56,7 +56,8 @@ struct Choice
     QRgb color = brandBlue;
 };
 
-// A dialog named objectName: title, text (when not empty), body (when given), the buttons.
+// A dialog named objectName: title, text (when not empty), body (when given), the buttons. A
+// choice of code 0 asks before it closes while a leave guard in the body holds changes.
 QDialog *choiceDialog(const QString &objectName, const QString &title, const QString &text,
                       const QList<Choice> &choices, QWidget *body = nullptr);
 // Shows dialog over context's window; its result code (0 when it could not be shown).

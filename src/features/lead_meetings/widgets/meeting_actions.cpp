@@ -4,6 +4,7 @@
 #include "core/send/send_guard.h"
 #include "core/utils/date_utils.h"
 #include "core/widgets/app_messages.h"
+#include "core/widgets/leave_guard.h"
 #include "core/widgets/snack_bar.h"
 #include "features/attendance/services/punch_location_capture.h"
 #include "features/lead_meetings/services/meeting_service.h"
@@ -309,6 +310,8 @@ QCoro::Task<std::optional<QString>> askMeetingOutcome(QWidget *context, QString 
         named + QStringLiteral(" will be marked completed. What came of it is saved with the "
                                "meeting."),
         choices, field);
+    // Notes typed here are not dropped on NOT YET or Escape without asking.
+    new LeaveGuard(field);
     QPointer<MeetingNotesField> kept(field);
     field->editor()->setFocus();
     const int code = co_await lm_look::runDialog(context, dialog);

@@ -60,7 +60,8 @@ QCoro::Task<bool> startMeetingWithLocation(QWidget *context, send::SendGuard *gu
                                            qint64 meetingId, bool offline, QString venue);
 QCoro::Task<bool> startMeetingWithLocation(QWidget *context, qint64 meetingId, bool offline,
                                            QString venue);
-// The outcome notes, trimmed (possibly empty); none when the user declined.
+// The outcome notes, trimmed (possibly empty); none when the user declined. Typed notes are
+// asked about before NOT YET or Escape drops them.
 QCoro::Task<std::optional<QString>> askMeetingOutcome(QWidget *context, QString notes,
                                                       QString title);
 // True when the server accepted the completion; the position is sent as read.

@@ -11,7 +11,9 @@
 #include "core/widgets/app_input_decoration.h"
 #include "core/widgets/app_messages.h"
 #include "core/widgets/copyable_code.h"
+#include "core/widgets/dialog_leave.h"
 #include "core/widgets/header_icon_button.h"
+#include "core/widgets/leave_guard.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/resizable_data_table.h"
 #include "core/widgets/screen_layout.h"
@@ -484,7 +486,8 @@ void AdminPaymentApprovalScreen::showContent()
     m_ownNote->setVisible(m_ownGroup);
 }
 
-QCoro::Task<std::optional<QString>> AdminPaymentApprovalScreen::askNarration(bool approve)
+QCoro::Task<std::optional<QString>>
+AdminPaymentApprovalScreen::askNarration(bool approve, QString typed, QString failure)
 {
     namespace look = payment_approval_look;
     namespace local = approval_desk_local;
@@ -506,7 +509,15 @@ QCoro::Task<std::optional<QString>> AdminPaymentApprovalScreen::askNarration(boo
         note->setWordWrap(true);
         frame.content->addWidget(note);
     }
-    auto *narration = new QPlainTextEdit(dialog);
+    if (!failure.trimmed().isEmpty()) {
+        QLabel *why =
+            look::label(failure, look::red, look::smallText + 1, theme::weightSemiBold, dialog);
+        why->setObjectName(QStringLiteral("decisionFailure"));
+        why->setWordWrap(true);
+        frame.content->addWidget(why);
+        frame.content->addSpacing(6);
+    }
+    auto *narration = new QPlainTextEdit(typed, dialog);
     narration->setObjectName(QStringLiteral("narrationField"));
     narration->setPlaceholderText(QStringLiteral("Bank Statement Narration"));
     narration->setTabChangesFocus(true);
@@ -527,8 +538,11 @@ QCoro::Task<std::optional<QString>> AdminPaymentApprovalScreen::askNarration(boo
     confirm->setAutoDefault(false);
     frame.actions->addWidget(cancel);
     frame.actions->addWidget(confirm);
-    connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    connect(cancel, &QPushButton::clicked, dialog, [dialog] { dialog_leave::cancel(dialog); });
     connect(confirm, &QPushButton::clicked, dialog, &QDialog::accept);
+    LeaveGuard *leave = dialog_leave::guard(dialog);
+    if (!typed.trimmed().isEmpty())
+        leave->markDirty(); // typed before, not sent
     QPointer<QDialog> asked(dialog);
     const int answer = co_await recovery_dialogs::run(dialog);
     std::optional<QString> result;
@@ -568,57 +582,71 @@ QCoro::Task<> AdminPaymentApprovalScreen::decide(bool approve)
     // No second dialog or decision meanwhile.
     m_deciding = true;
     updateDecisionButtons();
-    const std::optional<QString> narration = co_await askNarration(approve);
-    if (!self)
-        co_return;
-    if (!narration || !m_live->isLive()) {
-        m_deciding = false;
-        updateDecisionButtons();
-        co_return;
-    }
-    const qint64 id = payment_approval::decisionPaymentId(m_rows).value_or(0);
-    // The answer as the service read it: a refusal's own fields tell a pending stamp duty.
-    auto answer = std::make_shared<CrmOutcome>();
-    const QString note = *narration;
-    send::SendStep step = [approve, id, note, answer](QString) {
-        return sendDecision(approve, id, note, answer);
-    };
-    const QByteArray what = (approve ? QByteArray("approve ") : QByteArray("reject ")) +
-                            QByteArray::number(id) + ' ' + note.toUtf8();
-    // Named first: temporaries inside a co_await expression are not safe with every compiler.
-    QCoro::Task<send::Outcome> sending = m_decisions->run(send::fingerprint(what), step);
-    const send::Outcome sent = co_await std::move(sending);
-    if (!self)
-        co_return;
-    m_deciding = false;
-    if (!m_live->isLive())
-        co_return;
-    const CrmOutcome &outcome = *answer;
-    if (sent.timedOut) {
-        // The guard has told that the group may have been decided: it is read again first.
-        detach(load());
-        co_return;
-    }
-    if (sent.ok()) {
-        namespace look = payment_approval_look;
-        approval_desk_local::message(
-            this, approve ? QStringLiteral("Group approved") : QStringLiteral("Group rejected"),
-            approve ? look::green : look::red, purchase_screens::kMessageMs);
-        purchase_screens::closeScreen(this, true);
-        co_return;
-    }
-    if (approve && outcome.status != 0) {
-        const PaymentApprovalRefusal refusal = PaymentApprovalRefusal::of(outcome);
-        if (refusal.isStampPending()) {
+    QString typed;
+    QString failure;
+    // A refusal brings the dialog back with the narration typed and why.
+    for (;;) {
+        const std::optional<QString> narration = co_await askNarration(approve, typed, failure);
+        if (!self)
+            co_return;
+        if (!narration || !m_live->isLive()) {
+            m_deciding = false;
             updateDecisionButtons();
-            co_await showStampPending(refusal.message, refusal.stampPendingDeals);
             co_return;
         }
+        const qint64 id = payment_approval::decisionPaymentId(m_rows).value_or(0);
+        // The answer as the service read it: a refusal's own fields tell a pending stamp duty.
+        auto answer = std::make_shared<CrmOutcome>();
+        const QString note = *narration;
+        send::SendStep step = [approve, id, note, answer](QString) {
+            return sendDecision(approve, id, note, answer);
+        };
+        const QByteArray what = (approve ? QByteArray("approve ") : QByteArray("reject ")) +
+                                QByteArray::number(id) + ' ' + note.toUtf8();
+        // Named first: temporaries inside a co_await expression are not safe with every
+        // compiler.
+        QCoro::Task<send::Outcome> sending = m_decisions->run(send::fingerprint(what), step);
+        const send::Outcome sent = co_await std::move(sending);
+        if (!self)
+            co_return;
+        m_deciding = false;
+        if (!m_live->isLive())
+            co_return;
+        const CrmOutcome &outcome = *answer;
+        if (sent.timedOut) {
+            // The guard has told that the group may have been decided: it is read again first.
+            detach(load());
+            co_return;
+        }
+        if (sent.ok()) {
+            namespace look = payment_approval_look;
+            approval_desk_local::message(
+                this, approve ? QStringLiteral("Group approved") : QStringLiteral("Group rejected"),
+                approve ? look::green : look::red, purchase_screens::kMessageMs);
+            purchase_screens::closeScreen(this, true);
+            co_return;
+        }
+        if (approve && outcome.status != 0) {
+            const PaymentApprovalRefusal refusal = PaymentApprovalRefusal::of(outcome);
+            if (refusal.isStampPending()) {
+                updateDecisionButtons();
+                co_await showStampPending(refusal.message, refusal.stampPendingDeals);
+                co_return;
+            }
+        }
+        if (sent.kind == send::Outcome::Kind::Ignored)
+            co_return;
+        const std::optional<QString> refused = tellFailure(outcome);
+        if (!refused)
+            co_return;
+        m_deciding = true;
+        updateDecisionButtons();
+        typed = note;
+        failure = *refused;
     }
-    tellFailure(outcome);
 }
 
-void AdminPaymentApprovalScreen::tellFailure(const CrmOutcome &outcome)
+std::optional<QString> AdminPaymentApprovalScreen::tellFailure(const CrmOutcome &outcome)
 {
     namespace look = payment_approval_look;
     if (outcome.kind == ErrorKind::Timeout || outcome.kind == ErrorKind::Transport) {
@@ -626,13 +654,14 @@ void AdminPaymentApprovalScreen::tellFailure(const CrmOutcome &outcome)
         approval_desk_local::message(this, m_decisions->timeoutText(false), look::red,
                                      purchase_screens::kUnknownOutcomeMs);
         detach(load());
-        return;
+        return std::nullopt;
     }
     QString text = outcome.message.trimmed();
     if (text.startsWith(QLatin1String("Exception: ")))
         text = text.mid(11);
     approval_desk_local::message(this, text, look::red, purchase_screens::kRefusalMs);
     updateDecisionButtons();
+    return text;
 }
 
 QCoro::Task<> AdminPaymentApprovalScreen::showStampPending(QString text, QStringList deals)

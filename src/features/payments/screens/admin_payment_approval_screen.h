@@ -82,9 +82,14 @@ private:
     void layoutDetails(bool wide);
     void layoutDecision(bool wide);
     void updateDecisionButtons();
-    QCoro::Task<std::optional<QString>> askNarration(bool approve);
+    // Shown again after a refusal: typed holds the narration typed before (asked about before it
+    // goes) and failure says why it was refused.
+    QCoro::Task<std::optional<QString>> askNarration(bool approve, QString typed = {},
+                                                     QString failure = {});
     QCoro::Task<> showStampPending(QString message, QStringList deals);
-    void tellFailure(const CrmOutcome &outcome);
+    // Tells why the decision failed; the refusal's text when it was refused (the group still to
+    // be decided), none when it may have been decided.
+    std::optional<QString> tellFailure(const CrmOutcome &outcome);
 
     QString m_groupCode;
     QString m_paymentType;

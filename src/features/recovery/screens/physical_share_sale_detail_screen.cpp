@@ -92,7 +92,10 @@ QWidget *detailColumn(const QList<QWidget *> &children, int spacing = 8)
 class DecisionNoteDialog : public recovery_sheet_dialogs::GuardedDialog
 {
 public:
-    DecisionNoteDialog(const QString &title, const QString &summary, bool approve, QWidget *parent)
+    // Shown again after a failed send: typed holds the note typed before (asked about before it
+    // goes) and failure says why it did not go.
+    DecisionNoteDialog(const QString &title, const QString &summary, bool approve, QWidget *parent,
+                       const QString &typed = {}, const QString &failure = {})
         : GuardedDialog(parent)
     {
         setObjectName(QStringLiteral("decisionNoteDialog"));
@@ -105,7 +108,12 @@ public:
             s->setObjectName(QStringLiteral("decisionSummary"));
             frame.content->addWidget(s);
         }
-        m_note = new QPlainTextEdit(this);
+        if (!failure.trimmed().isEmpty()) {
+            QLabel *why = detailLabel(failure, "fieldError", this);
+            why->setObjectName(QStringLiteral("decisionFailure"));
+            frame.content->addWidget(why);
+        }
+        m_note = new QPlainTextEdit(typed, this);
         m_note->setObjectName(QStringLiteral("decisionNote"));
         m_note->setTabChangesFocus(true);
         const QFontMetrics fm(m_note->font());
@@ -140,10 +148,13 @@ public:
         });
         frame.actions->addWidget(cancel);
         frame.actions->addWidget(confirm);
+        if (!typed.isEmpty())
+            leaveGuard()->markDirty(); // typed before, not sent
         m_note->setFocus();
     }
 
     QString note() const { return m_result; }
+    QString typed() const { return m_note->toPlainText(); }
 
 private:
     QPlainTextEdit *m_note = nullptr;
@@ -980,15 +991,16 @@ QWidget *PhysicalShareSaleDetailScreen::decisionBar(const DealView &v)
     return bar;
 }
 
-QCoro::Task<std::optional<QString>> PhysicalShareSaleDetailScreen::askNote(bool approve)
+QCoro::Task<std::optional<PhysicalShareSaleDetailScreen::Note>>
+PhysicalShareSaleDetailScreen::askNote(bool approve, QString typed, QString failure)
 {
     const DealView v = view();
-    QPointer<DecisionNoteDialog> dialog =
-        new DecisionNoteDialog(v.noteTitle(approve), v.noteSummary(), approve, this);
+    QPointer<DecisionNoteDialog> dialog = new DecisionNoteDialog(
+        v.noteTitle(approve), v.noteSummary(), approve, this, typed, failure);
     const int code = co_await recovery_dialogs::run(dialog);
     if (!dialog)
         co_return std::nullopt;
-    const QString note = dialog->note();
+    const Note note{dialog->note(), dialog->typed()};
     dialog->deleteLater();
     if (code != QDialog::Accepted)
         co_return std::nullopt;
@@ -1010,9 +1022,7 @@ QCoro::Task<send::Outcome> sendDecision(qint64 id, std::optional<qint64> caseId,
                 return PhysicalShareSaleService::approve(id, caseId, remarks);
             return PhysicalShareSaleService::reject(id, remarks, caseId);
         },
-        [](std::exception_ptr error) {
-            return recoverySaveFailureText(error, net::Typed::Nothing);
-        });
+        [](std::exception_ptr error) { return recoverySaveFailureText(error, net::Typed::Kept); });
 }
 
 // After a decision timed out: the deal read again differs from the one shown when it was
@@ -1041,41 +1051,61 @@ QCoro::Task<> PhysicalShareSaleDetailScreen::decide(bool approve)
         app_messages::showErrorMessage(plan.problem);
         co_return;
     }
-    const std::optional<QString> note = co_await askNote(approve);
-    if (!note || !self || !m_live->isLive())
-        co_return;
-    const qint64 id = plan.id;
-    const std::optional<qint64> caseId = plan.caseId;
-    const bool onDocuments = plan.documents;
-    const QString remarks = *note;
-    send::SendStep step = [id, caseId, onDocuments, approve, remarks](QString) {
-        return sendDecision(id, caseId, onDocuments, approve, remarks);
-    };
-    const QJsonObject shown = m_deal;
-    const qint64 dealId = m_dealId;
-    const std::optional<qint64> attachmentId = m_attachmentId;
-    const std::optional<qint64> shownCase = m_caseId;
-    send::CheckStep check = [dealId, attachmentId, shownCase, shown] {
-        return reloadDecidedDeal(dealId, attachmentId, shownCase, shown);
-    };
-    const QJsonObject body{{QStringLiteral("id"), double(id)},
-                           {QStringLiteral("approve"), approve},
-                           {QStringLiteral("documents"), onDocuments},
-                           {QStringLiteral("remarks"), remarks}};
-    const QByteArray fingerprint = send::fingerprint(body);
-    // A named task: the copies of step and check never stand inside the co_await.
-    QCoro::Task<send::Outcome> sending = m_send->run(fingerprint, step, check);
-    const send::Outcome outcome = co_await sending;
-    if (!self || !m_live->isLive())
-        co_return;
-    if (outcome.ok()) {
-        app_messages::showSuccessMessage(
-            recovery_deal_view::decisionMessage(outcome.reply, approve, documents));
-        if (Navigator *nav = Navigator::of(this))
-            nav->closeRoute(this, true);
-        co_return;
+    QString typed;
+    QString failure;
+    bool failed = false;
+    // A send that did not go brings the dialog back with the note typed and why.
+    for (;;) {
+        const std::optional<Note> note = co_await askNote(approve, typed, failure);
+        if (!self || !m_live->isLive())
+            co_return;
+        if (!note) {
+            if (failed)
+                co_await load(); // given up after a failure: the deal as it stands now
+            co_return;
+        }
+        const qint64 id = plan.id;
+        const std::optional<qint64> caseId = plan.caseId;
+        const bool onDocuments = plan.documents;
+        const QString remarks = note->note;
+        send::SendStep step = [id, caseId, onDocuments, approve, remarks](QString) {
+            return sendDecision(id, caseId, onDocuments, approve, remarks);
+        };
+        const QJsonObject shown = m_deal;
+        const qint64 dealId = m_dealId;
+        const std::optional<qint64> attachmentId = m_attachmentId;
+        const std::optional<qint64> shownCase = m_caseId;
+        send::CheckStep check = [dealId, attachmentId, shownCase, shown] {
+            return reloadDecidedDeal(dealId, attachmentId, shownCase, shown);
+        };
+        const QJsonObject body{{QStringLiteral("id"), double(id)},
+                               {QStringLiteral("approve"), approve},
+                               {QStringLiteral("documents"), onDocuments},
+                               {QStringLiteral("remarks"), remarks}};
+        const QByteArray fingerprint = send::fingerprint(body);
+        // A named task: the copies of step and check never stand inside the co_await.
+        QCoro::Task<send::Outcome> sending = m_send->run(fingerprint, step, check);
+        const send::Outcome outcome = co_await sending;
+        if (!self || !m_live->isLive())
+            co_return;
+        if (outcome.ok()) {
+            app_messages::showSuccessMessage(
+                recovery_deal_view::decisionMessage(outcome.reply, approve, documents));
+            if (Navigator *nav = Navigator::of(this))
+                nav->closeRoute(this, true);
+            co_return;
+        }
+        if (outcome.kind == send::Outcome::Kind::Ignored)
+            co_return;
+        const bool again = outcome.kind == send::Outcome::Kind::Refused ||
+                           outcome.kind == send::Outcome::Kind::Failed ||
+                           outcome.kind == send::Outcome::Kind::NotDone;
+        if (!again) {
+            co_await load(); // it may have gone: the deal is read again
+            co_return;
+        }
+        typed = note->typed;
+        failure = outcome.message;
+        failed = true;
     }
-    if (outcome.kind == send::Outcome::Kind::Ignored)
-        co_return;
-    co_await load();
 }

@@ -45,7 +45,16 @@ private:
     recovery_deal_view::DealView view() const;
     void rebuild();
     void updateAppBar();
-    QCoro::Task<std::optional<QString>> askNote(bool approve);
+    // The note a decision is sent with, and the note field's text as typed.
+    struct Note
+    {
+        QString note;
+        QString typed;
+    };
+    // The decision's note; none when it was cancelled. typed and failure as for a dialog shown
+    // again after a failed send.
+    QCoro::Task<std::optional<Note>> askNote(bool approve, QString typed = {},
+                                             QString failure = {});
     QCoro::Task<> openAttachDocuments(QJsonObject group);
     QCoro::Task<> checkAttachRight();
     bool attachShown() const;

@@ -16,9 +16,9 @@
 #include "core/widgets/screen_layout.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/spinner.h"
+#include "features/crm_client/services/crm_send.h"
 #include "features/crm_client/services/crm_service.h"
 #include "features/deals/purchase_list_look.h"
-#include "features/crm_client/services/crm_send.h"
 #include "features/deals/widgets/purchase_list_widgets.h"
 #include "features/deals/widgets/purchase_screen_support.h"
 #include "features/sales/models/sale_approval_model.h"
@@ -92,6 +92,11 @@ public:
         if (m_leave)
             m_leave->markClean();
     }
+    void markDirty()
+    {
+        if (m_leave)
+            m_leave->markDirty();
+    }
 
 private:
     QPlainTextEdit *m_reason = nullptr;
@@ -154,6 +159,83 @@ QCoro::Task<CrmList> fetchSaleRows()
     date_utils::sortNewestFirst(list.value);
     list.ok = true;
     co_return list;
+}
+
+// The text of a decision's failure as the user reads it.
+QString refusalText(const send::Outcome &outcome)
+{
+    CrmOutcome refused;
+    refused.message = outcome.message;
+    return humanized(refused);
+}
+
+// "Reject Sale": the reason as typed, or none when it was cancelled. Shown again after a failed
+// send, it holds the reason typed before (asked about before it goes) and says why it failed.
+QCoro::Task<std::optional<QString>> askRejectReason(QWidget *context, QString typed,
+                                                    QString failure)
+{
+    QPointer<QWidget> owner(context);
+    auto *dialog = new RejectReasonDialog(context);
+    dialog->setObjectName(QStringLiteral("rejectSaleDialog"));
+    auto *warning = new QLabel(dialog);
+    warning->setPixmap(
+        icons::icon(QStringLiteral("warning"), QColor::fromRgba(look::failureRed), 28)
+            .pixmap(28, 28));
+    const auto frame = recovery_dialogs::buildFrame(dialog, QStringLiteral("Reject Sale"), warning,
+                                                    look::reasonWidth);
+    if (!failure.trimmed().isEmpty()) {
+        QLabel *why = purchase_look::label(failure, look::failureRed, look::cellText,
+                                           theme::weightSemiBold, dialog);
+        why->setObjectName(QStringLiteral("rejectFailure"));
+        why->setWordWrap(true);
+        frame.content->addWidget(why);
+        frame.content->addSpacing(6);
+    }
+    QLabel *prompt = purchase_look::label(QStringLiteral("Please enter rejection reason."),
+                                          look::ink, look::cellText, theme::weightRegular, dialog);
+    frame.content->addWidget(prompt);
+    auto *reason = new QPlainTextEdit(typed, dialog);
+    reason->setObjectName(QStringLiteral("rejectReason"));
+    reason->setPlaceholderText(QStringLiteral("Enter rejection reason..."));
+    reason->setTabChangesFocus(true);
+    reason->setFixedHeight(QFontMetrics(reason->font()).lineSpacing() * kReasonLines + 16);
+    frame.content->addWidget(reason);
+    auto *cancel = new QPushButton(QStringLiteral("Cancel"), dialog);
+    cancel->setObjectName(QStringLiteral("rejectCancel"));
+    cancel->setProperty(theme::variantProperty, QLatin1String(theme::variantText));
+    cancel->setAutoDefault(false);
+    auto *confirm = new QPushButton(QStringLiteral("Reject"), dialog);
+    confirm->setObjectName(QStringLiteral("rejectConfirm"));
+    confirm->setProperty("purchaseRole", QStringLiteral("danger"));
+    confirm->setStyleSheet(purchase_look::styleSheet());
+    confirm->setIcon(icons::icon(QStringLiteral("close"), QColor::fromRgba(look::white), 18));
+    confirm->setAutoDefault(false);
+    frame.actions->addWidget(cancel);
+    frame.actions->addWidget(confirm);
+    QObject::connect(cancel, &QPushButton::clicked, dialog, [dialog] { dialog->reject(); });
+    QObject::connect(confirm, &QPushButton::clicked, dialog, [owner, dialog, reason] {
+        if (reason->toPlainText().trimmed().isEmpty()) {
+            if (owner)
+                showMessage(owner, QStringLiteral("Rejection reason required"), look::failureRed,
+                            purchase_screens::kMessageMs);
+        } else {
+            dialog->markClean();
+            dialog->accept();
+        }
+    });
+    dialog->watch(reason);
+    if (!typed.trimmed().isEmpty())
+        dialog->markDirty(); // typed before, not sent
+    reason->setFocus();
+    QPointer<QDialog> asked(dialog);
+    QPointer<QPlainTextEdit> field(reason);
+    const int answer = co_await recovery_dialogs::run(dialog);
+    std::optional<QString> text;
+    if (answer == QDialog::Accepted && field)
+        text = field->toPlainText();
+    if (asked)
+        asked->deleteLater();
+    co_return text;
 }
 
 } // namespace
@@ -388,90 +470,66 @@ QCoro::Task<> SaleApprovalScreen::reject(qint64 saleId)
     QPointer<SaleApprovalScreen> self(this);
     m_deciding = true; // no second reason dialog or decision meanwhile
 
-    auto *dialog = new RejectReasonDialog(this);
-    dialog->setObjectName(QStringLiteral("rejectSaleDialog"));
-    auto *warning = new QLabel(dialog);
-    warning->setPixmap(
-        icons::icon(QStringLiteral("warning"), QColor::fromRgba(look::failureRed), 28)
-            .pixmap(28, 28));
-    const auto frame = recovery_dialogs::buildFrame(dialog, QStringLiteral("Reject Sale"), warning,
-                                                    look::reasonWidth);
-    QLabel *prompt = purchase_look::label(QStringLiteral("Please enter rejection reason."),
-                                          look::ink, look::cellText, theme::weightRegular, dialog);
-    frame.content->addWidget(prompt);
-    auto *reason = new QPlainTextEdit(dialog);
-    reason->setObjectName(QStringLiteral("rejectReason"));
-    reason->setPlaceholderText(QStringLiteral("Enter rejection reason..."));
-    reason->setTabChangesFocus(true);
-    reason->setFixedHeight(QFontMetrics(reason->font()).lineSpacing() * kReasonLines + 16);
-    frame.content->addWidget(reason);
-    auto *cancel = new QPushButton(QStringLiteral("Cancel"), dialog);
-    cancel->setObjectName(QStringLiteral("rejectCancel"));
-    cancel->setProperty(theme::variantProperty, QLatin1String(theme::variantText));
-    cancel->setAutoDefault(false);
-    auto *confirm = new QPushButton(QStringLiteral("Reject"), dialog);
-    confirm->setObjectName(QStringLiteral("rejectConfirm"));
-    confirm->setProperty("purchaseRole", QStringLiteral("danger"));
-    confirm->setStyleSheet(purchase_look::styleSheet());
-    confirm->setIcon(icons::icon(QStringLiteral("close"), QColor::fromRgba(look::white), 18));
-    confirm->setAutoDefault(false);
-    frame.actions->addWidget(cancel);
-    frame.actions->addWidget(confirm);
-    connect(cancel, &QPushButton::clicked, dialog, [dialog] { dialog->reject(); });
-    connect(confirm, &QPushButton::clicked, dialog, [this, dialog, reason] {
-        if (reason->toPlainText().trimmed().isEmpty()) {
-            showMessage(this, QStringLiteral("Rejection reason required"), look::failureRed,
-                        purchase_screens::kMessageMs);
-        } else {
-            dialog->markClean();
-            dialog->accept();
+    QString typed;
+    QString failure;
+    // A refused or failed send brings the dialog back with the reason typed and why.
+    for (;;) {
+        QCoro::Task<std::optional<QString>> asking = askRejectReason(this, typed, failure);
+        const std::optional<QString> asked = co_await std::move(asking);
+        if (!self)
+            co_return;
+        const QString text = asked ? asked->trimmed() : QString();
+        if (text.isEmpty()) {
+            m_deciding = false;
+            co_return;
         }
-    });
-    dialog->watch(reason);
-    QPointer<QDialog> asked(dialog);
-    const int answer = co_await recovery_dialogs::run(dialog);
-    if (!self)
-        co_return;
-    const QString text = asked ? reason->toPlainText().trimmed() : QString();
-    if (asked)
-        asked->deleteLater();
-    if (answer != QDialog::Accepted || text.isEmpty()) {
-        m_deciding = false;
-        co_return;
-    }
 
-    if (m_detail)
-        m_detail->setBusy(true);
-    showLoader();
-    send::SendStep step = [saleId, text](QString) {
-        return crm_send::outcomeOf(CRMService::rejectSale(saleId, text));
-    };
-    // Named first: temporaries inside a co_await expression are not safe with every compiler.
-    QCoro::Task<send::Outcome> sending =
-        m_rejectSend->run(send::fingerprint(QByteArray::number(saleId) + text.toUtf8()), step);
-    const send::Outcome outcome = co_await std::move(sending);
-    if (!self)
-        co_return;
-    closeLoader();
-    m_deciding = false;
-    if (m_detail)
-        m_detail->setBusy(false);
-    if (!m_live->isLive())
-        co_return;
-    if (outcome.ok()) {
-        if (m_detail) {
-            m_detail->done(QDialog::Accepted);
-            m_detail = nullptr;
+        if (m_detail)
+            m_detail->setBusy(true);
+        showLoader();
+        send::SendStep step = [saleId, text](QString) {
+            return crm_send::outcomeOf(CRMService::rejectSale(saleId, text), net::Typed::Kept);
+        };
+        // Named first: temporaries inside a co_await expression are not safe with every
+        // compiler.
+        QCoro::Task<send::Outcome> sending =
+            m_rejectSend->run(send::fingerprint(QByteArray::number(saleId) + text.toUtf8()), step);
+        const send::Outcome outcome = co_await std::move(sending);
+        if (!self)
+            co_return;
+        closeLoader();
+        if (m_detail)
+            m_detail->setBusy(false);
+        if (!m_live->isLive()) {
+            m_deciding = false;
+            co_return;
         }
-        showMessage(this, QStringLiteral("Sale Rejected"), look::failureRed,
-                    purchase_screens::kMessageMs);
-        detach(load());
-    } else if (tellFailure(outcome)) {
-        // The sale may have been rejected: the list is read again.
-        if (m_detail) {
-            m_detail->done(QDialog::Rejected);
-            m_detail = nullptr;
+        if (outcome.ok()) {
+            m_deciding = false;
+            if (m_detail) {
+                m_detail->done(QDialog::Accepted);
+                m_detail = nullptr;
+            }
+            showMessage(this, QStringLiteral("Sale Rejected"), look::failureRed,
+                        purchase_screens::kMessageMs);
+            detach(load());
+            co_return;
         }
-        detach(load());
+        if (tellFailure(outcome)) {
+            m_deciding = false;
+            // The sale may have been rejected: the list is read again.
+            if (m_detail) {
+                m_detail->done(QDialog::Rejected);
+                m_detail = nullptr;
+            }
+            detach(load());
+            co_return;
+        }
+        if (outcome.kind == send::Outcome::Kind::Ignored) {
+            m_deciding = false;
+            co_return;
+        }
+        typed = *asked;
+        failure = refusalText(outcome);
     }
 }

@@ -31,7 +31,8 @@ QCoro::Task<send::Outcome> postAttachment(qint64 saleId, QString note, QString p
         result.message = detail.isEmpty() ? QStringLiteral("Upload Failed")
                                           : QStringLiteral("Upload Failed: ") + detail;
     }
-    co_return crm_send::outcome(result);
+    // Unsent: the dialog stays open with the note and the file.
+    co_return crm_send::outcome(result, net::Typed::Kept);
 }
 
 } // namespace

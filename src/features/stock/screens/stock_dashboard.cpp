@@ -1,5 +1,6 @@
 #include "features/stock/screens/stock_dashboard.h"
 
+#include "core/net/error_text.h"
 #include "core/screen_openers.h"
 
 #include "core/navigator.h"
@@ -490,7 +491,10 @@ QCoro::Task<send::Outcome> StockDashboard::finishAction(CrmOutcome outcome, QStr
     if (!outcome.ok) {
         // A 2xx whose answer could not be read confirms nothing.
         const int status = outcome.status >= 200 && outcome.status < 300 ? 0 : outcome.status;
-        co_return send::Outcome::fromStatus(status, refusalMessage(outcome, failed), outcome.kind);
+        // Unsent: the sheet stays open with what was typed.
+        const QString text = outcome.unanswered ? net::unsentText(net::Typed::Kept)
+                                                : refusalMessage(outcome, failed);
+        co_return send::Outcome::fromStatus(status, text, outcome.kind);
     }
     QPointer<StockDashboard> self(this);
     co_await load();
@@ -605,8 +609,13 @@ QCoro::Task<send::Outcome> StockDashboard::relay(QPointer<StockDashboard> self,
     // The sheet was closed meanwhile: its failure is shown on the desk.
     const bool failed =
         answer.kind == send::Outcome::Kind::Refused || answer.kind == send::Outcome::Kind::Failed;
-    if (failed && self && self->m_live->isLive() && !(*sheet && (*sheet)->isOpen()))
-        SnackBar::show(self, answer.message, SnackBar::Kind::Error);
+    if (failed && self && self->m_live->isLive() && !(*sheet && (*sheet)->isOpen())) {
+        // Nothing typed is kept once the sheet has gone.
+        const QString text = answer.message == net::unsentText(net::Typed::Kept)
+                                 ? net::unsentText(net::Typed::Nothing)
+                                 : answer.message;
+        SnackBar::show(self, text, SnackBar::Kind::Error);
+    }
     co_return answer;
 }
 
