@@ -11,6 +11,7 @@
 #include "core/utils/heap_tuning.h"
 #include "core/widgets/leave_guard.h"
 #include "core/widgets/calendar_days.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/popup_place.h"
 #include "core/widgets/wheel_guard.h"
 
@@ -54,6 +55,7 @@ extern "C" Q_DECL_EXPORT int norvane_app_main(QMainWindow *window, int argc,
     wheel_guard::install();
     calendar_days::install();
     popup_place::install();
+    installLayoutClearGuard();
     auto *app = new NorvaneApp;
     window->setCentralWidget(app);
     // Closing the window asks first while a form holds typed input.

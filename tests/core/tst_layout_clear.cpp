@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -175,6 +176,64 @@ private slots:
         runDeferredDeletes();
         QCOMPARE(area.verticalScrollBar()->value(), 0);
         QCOMPARE(QApplication::focusWidget(), &area);
+    }
+
+    // A card whose own button (by mouse or key) rebuilds the list it sits in: it is not
+    // deleted under that event but hidden and nameless at once and deleted once the event
+    // is done; the same clear outside any input deletes at once.
+    void deletedUnderItsOwnClickGoesAfterTheEvent_data()
+    {
+        QTest::addColumn<bool>("byKey");
+        QTest::newRow("click") << false;
+        QTest::newRow("space key") << true;
+    }
+    void deletedUnderItsOwnClickGoesAfterTheEvent()
+    {
+        QFETCH(bool, byKey);
+        QWidget host;
+        auto *list = new QVBoxLayout(&host);
+        QPointer<QWidget> oldCard;
+        QPointer<QPushButton> oldButton;
+        std::function<void()> build = [&] {
+            auto *card = new QFrame;
+            card->setObjectName(QStringLiteral("card"));
+            card->setStyleSheet(QStringLiteral("QFrame#card { border: 1px solid #E2E8F0; }"));
+            auto *row = new QHBoxLayout(card);
+            auto *fold = new QPushButton(QStringLiteral("Fold"), card);
+            fold->setObjectName(QStringLiteral("fold"));
+            row->addWidget(fold);
+            QObject::connect(fold, &QPushButton::clicked, &host, [&] {
+                clearLayout(list, LayoutClear::Delete);
+                build();
+            });
+            list->addWidget(card);
+            card->show();
+            oldCard = card;
+            oldButton = fold;
+        };
+        build();
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        const QPointer<QWidget> pressedCard = oldCard;
+        const QPointer<QPushButton> pressed = oldButton;
+        if (byKey) {
+            pressed->setFocus();
+            QTest::keyClick(pressed, Qt::Key_Space);
+        } else {
+            QTest::mouseClick(pressed, Qt::LeftButton);
+        }
+        QVERIFY2(pressedCard && pressed, "deleted under its own event");
+        QVERIFY(pressedCard->isHidden());
+        QVERIFY(pressedCard->objectName().isEmpty() && pressed->objectName().isEmpty());
+        QCOMPARE(host.findChildren<QWidget *>(QStringLiteral("card")).size(), 1);
+        QVERIFY(host.findChild<QWidget *>(QStringLiteral("card")) != pressedCard);
+        QTRY_VERIFY(!pressedCard);
+
+        // No input on its way: gone at once.
+        QCoreApplication::processEvents();
+        const QPointer<QWidget> current = oldCard;
+        clearLayout(list, LayoutClear::Delete);
+        QVERIFY(!current);
     }
 };
 

@@ -24,6 +24,11 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QToolButton>
+#include <QScopeGuard>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 using namespace org_test;
 
@@ -122,6 +127,43 @@ class TstOrgHierarchyScreen : public QObject
 
 private slots:
     void cleanup() { fx.tearDown(); }
+
+    // A fold button rebuilds the chart from its own click; with freed memory overwritten
+    // (glibc's perturbation), a card deleted under that click crashed here.
+    void foldRebuildsFromItsOwnClick()
+    {
+#ifdef __GLIBC__
+        mallopt(M_PERTURB, 0xbe);
+        const auto restore = qScopeGuard([] { mallopt(M_PERTURB, 0); });
+#endif
+        QJsonArray kids;
+        for (int i = 0; i < 4; ++i)
+            kids.append(QJsonObject{{"id", 10 + i}, {"name", QString("Kid %1").arg(i)}, {"level", "Manager"},
+                                    {"direct_reports", 1},
+                                    {"children", QJsonArray{QJsonObject{{"id", 100 + i}, {"name", "Leaf"}}}}});
+        const QJsonObject chart{{"chart", QJsonArray{QJsonObject{{"id", 1}, {"name", "Boss"}, {"level", "Admin"},
+                                                               {"direct_reports", 4}, {"children", kids}}}},
+                                {"unassigned", QJsonArray{}}};
+        for (int round = 0; round < 3; ++round) {
+            fx.setUp();
+            answer({level(1, 1, "Admin", "CRM")}, {person(1, "Boss", 1)}, chart);
+            auto *s = openScreen();
+            QVERIFY(s);
+            s->setTab(2);
+            for (int press = 0; press < 6; ++press) {
+                QToolButton *fold = nullptr;
+                for (QToolButton *f : s->findChildren<QToolButton *>("chartFold"))
+                    if (f->isEnabled() && f->isVisible())
+                        fold = f;
+                QVERIFY(fold);
+                const int before = s->findChildren<QFrame *>("chartCard").size();
+                QTest::mouseClick(fold, Qt::LeftButton);
+                QTest::qWait(1);
+                QVERIFY(s->findChildren<QFrame *>("chartCard").size() != before);
+            }
+            fx.tearDown();
+        }
+    }
 
     // Counts, chips (9 people show 6 and "+3 more", 6 show no more chip) and the menu's items.
     void showsTheLadder()

@@ -4,6 +4,7 @@
 
 #include "core/preferences.h"
 #include "core/widgets/calendar_days.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/popup_place.h"
 #include "core/widgets/wheel_guard.h"
 
@@ -88,6 +89,7 @@ int main(int argc, char **argv)
     wheel_guard::install();
     calendar_days::install();
     popup_place::install();
+    installLayoutClearGuard();
 
     auto &tests = qEnvironmentVariableIsSet("NORVANE_SELF_CHECK") ? norvane::test::selfChecks()
                                                                    : norvane::test::registry();

@@ -5,9 +5,68 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QLayout>
+#include <QPointer>
 #include <QWidget>
 
 namespace {
+
+// The widgets an input event is being delivered to, until the event loop turns again.
+class InputInFlight : public QObject
+{
+public:
+    using QObject::QObject;
+
+    static InputInFlight *instance;
+
+    bool touches(const QWidget *w) const
+    {
+        for (const QPointer<QWidget> &r : m_receivers)
+            if (r && (r == w || w->isAncestorOf(r)))
+                return true;
+        return false;
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::Shortcut:
+        case QEvent::ShortcutOverride:
+            if (watched->isWidgetType())
+                note(static_cast<QWidget *>(watched));
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    void note(QWidget *receiver)
+    {
+        m_receivers.append(receiver);
+        if (m_clearQueued)
+            return;
+        m_clearQueued = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_receivers.clear();
+                m_clearQueued = false;
+            },
+            Qt::QueuedConnection);
+    }
+
+    QList<QPointer<QWidget>> m_receivers;
+    bool m_clearQueued = false;
+};
+
+InputInFlight *InputInFlight::instance = nullptr;
 
 void disposeWidget(QWidget *w, LayoutClear how)
 {
@@ -15,7 +74,12 @@ void disposeWidget(QWidget *w, LayoutClear how)
     case LayoutClear::Keep:
         break;
     case LayoutClear::Delete:
-        delete w;
+        // Deleted under its own press or key, Qt's handling of that event goes on in freed
+        // memory once the handler returns.
+        if (InputInFlight::instance && InputInFlight::instance->touches(w))
+            retirePage(w);
+        else
+            delete w;
         break;
     case LayoutClear::DeleteLater:
         w->deleteLater();
@@ -82,14 +146,24 @@ void clearItems(QLayout *layout, LayoutClear how, const QList<QWidget *> &keep, 
 
 } // namespace
 
+void installLayoutClearGuard()
+{
+    if (InputInFlight::instance || !qApp)
+        return;
+    InputInFlight::instance = new InputInFlight(qApp);
+    qApp->installEventFilter(InputInFlight::instance);
+}
+
 void clearLayout(QLayout *layout, LayoutClear how, const QList<QWidget *> &keep)
 {
+    installLayoutClearGuard();
     if (layout)
         clearItems(layout, how, keep, 0, 0, focusHost(layout));
 }
 
 void clearLayoutItems(QLayout *layout, LayoutClear how, int keepFirst, int keepLast)
 {
+    installLayoutClearGuard();
     if (layout)
         clearItems(layout, how, {}, keepFirst, keepLast, focusHost(layout));
 }
