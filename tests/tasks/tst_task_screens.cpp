@@ -3,6 +3,7 @@
 #include "core/navigator.h"
 #include "core/utils/date_utils.h"
 #include "core/widgets/date_pick_dialog.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/time_picker_dialog.h"
 #include "features/tasks/forms/all_requests.h"
 #include "features/tasks/tasks/assign_task_form.h"
@@ -168,6 +169,50 @@ private slots:
         QVERIFY(!still.isAnimating());
         QCOMPARE(still.faceScale(), 1.0); // keeps its size
         TaskDashboardCard::setReduceMotion(false);
+    }
+
+    // A failed first load tells the failure at once, never "Loading…" until the next tick, and
+    // a tap tries again; a failed refresh keeps the counters under "Not current".
+    void failedLoads()
+    {
+        auto backend = signedInBackend();
+        // One answer at a time: the card also refreshes when the application comes to the front.
+        backend->on("GET", "/api/tasks/summary/", FakeBackend::json(500, QJsonObject{{"detail", "down"}}));
+        TaskDashboardCard::setReduceMotion(true);
+        auto restore = qScopeGuard([] { TaskDashboardCard::setReduceMotion(false); });
+        QWidget host;
+        host.resize(480, 160);
+        auto *card = new TaskDashboardCard(QStringLiteral("hrms"), &host, 3600000);
+        card->setGeometry(20, 20, 400, card->minimumHeight());
+        host.show();
+        QTRY_VERIFY(card->isFailed());
+        QVERIFY(!card->isLoaded());
+        QCOMPARE(card->sentence(), TaskDashboardCard::failedText());
+        QVERIFY(card->countText().isEmpty());
+        QVERIFY(card->badgeText().isEmpty());
+
+        // The tap on the failure loads again (it does not open the tasks screen).
+        backend->on("GET", "/api/tasks/summary/", FakeBackend::json(200, QJsonObject{{"received_pending", 2}}));
+        const qsizetype asked = backend->requests("GET", "/api/tasks/summary/").size();
+        QTest::mouseClick(card, Qt::LeftButton, {}, card->rect().center());
+        QTRY_VERIFY(card->isLoaded());
+        QVERIFY(!card->isFailed());
+        QCOMPARE(card->sentence(), QStringLiteral("2 pending tasks"));
+        QVERIFY(backend->requests("GET", "/api/tasks/summary/").size() > asked);
+
+        // A failed refresh: the counters stay, marked not current.
+        backend->on("GET", "/api/tasks/summary/", FakeBackend::json(503, QJsonObject{}));
+        QTimer::singleShot(0, card, [card] { QCoro::Task<> t = card->refresh(); });
+        QTRY_VERIFY(card->isStale());
+        QCOMPARE(card->sentence(), QStringLiteral("2 pending tasks"));
+        QCOMPARE(card->countText(), QStringLiteral("2"));
+        QCOMPARE(card->badgeText(), QStringLiteral("Not current"));
+        QVERIFY(card->toolTip().contains(LoadedStateView::staleText()));
+        // The next good answer clears the notice.
+        backend->on("GET", "/api/tasks/summary/", FakeBackend::json(200, QJsonObject{{"received_new", 1}}));
+        QTimer::singleShot(0, card, [card] { QCoro::Task<> t = card->refresh(); });
+        QTRY_VERIFY(!card->isFailed());
+        QCOMPARE(card->badgeText(), QStringLiteral("New"));
     }
 
     // The glow is a shadow behind the card whose blur and strength follow the animation; the
