@@ -3,6 +3,7 @@
 #include "core/navigator.h"
 #include "core/utils/date_utils.h"
 #include "core/widgets/date_pick_dialog.h"
+#include "core/widgets/error_retry_block.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/time_picker_dialog.h"
 #include "features/tasks/forms/all_requests.h"
@@ -929,6 +930,34 @@ private slots:
         QVERIFY(result.saved && result.task.has_value());
         const QJsonObject body = m_backend->requests("PATCH", "/api/tasks/tasks/9/").first().json().toObject();
         QCOMPARE(body, (QJsonObject{{"title", "Renamed"}, {"description", ""}, {"priority", "HIGH"}, {"due_date", ""}}));
+    }
+
+    // The people fail to load: the failure shows under the assignee with Retry and the
+    // assignee cannot be picked from nobody; Retry brings the picker back.
+    void editSheetPeopleFailureOffersRetry()
+    {
+        m_backend->on("GET", "/api/tasks/assignable-users/", FakeBackend::json(500, QJsonObject{{"detail", "Server down"}}));
+        QVERIFY(openWindow());
+        m_fx.addBlankRoute("/below");
+        m_fx.nav->push("/below");
+        QCoro::connect(EditTaskSheet::show(m_fx.nav->currentPage(), TaskItem::fromJson(task(9))),
+                       m_fx.nav->currentPage(), [](EditTaskSheet::Result) {});
+        EditTaskSheet *sheet = nullptr;
+        QVERIFY(waitUntil([&] { return (sheet = m_fx.window->findChild<EditTaskSheet *>()) && !sheet->isLoadingUsers(); }));
+        auto *failure = findChildWidget<ErrorRetryBlock>(sheet, "assigneesFailure");
+        QVERIFY(failure);
+        QTRY_VERIFY(failure->isVisible());
+        QVERIFY(!failure->message().isEmpty());
+        QVERIFY(!findChildWidget<QPushButton>(sheet, "editAssignee")->isEnabled());
+
+        m_backend->on("GET", "/api/tasks/assignable-users/",
+                      FakeBackend::json(200, QJsonObject{{"results", QJsonArray{QJsonObject{{"id", 3}, {"name", "Ravi"}}}}}));
+        click(failure, "errorRetryButton");
+        QTRY_VERIFY(!sheet->isLoadingUsers() && !failure->isVisible());
+        QVERIFY(findChildWidget<QPushButton>(sheet, "editAssignee")->isEnabled());
+        click(sheet, "editAssignee");
+        PeoplePickerSheet *picker = nullptr;
+        QVERIFY(waitUntil([&] { return (picker = m_fx.window->findChild<PeoplePickerSheet *>()) && picker->isVisible(); }));
     }
 
     // Save twice while the first runs: one PATCH; no answer in time is told as not
