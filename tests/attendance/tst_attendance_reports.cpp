@@ -13,12 +13,14 @@
 
 #include "core/app_error.h"
 #include "core/session/token_storage.h"
+#include "core/widgets/error_retry_block.h"
 #include "core/widgets/header_icon_button.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/searchable_dropdown.h"
 #include "features/attendance/models/json_rows_model.h"
 #include "features/attendance/models/report_pager.h"
 #include "features/attendance/models/report_pages.h"
+#include "features/attendance/widgets/report_filter_bar.h"
 #include "features/attendance/screens/attendance_location_report_screen.h"
 #include "features/attendance/screens/biometric_attendance_report_screen.h"
 #include "features/attendance/widgets/punch_location_tile.h"
@@ -145,6 +147,30 @@ private slots:
         QCOMPARE(screen->loadedState()->phase(), LoadedStateView::Phase::Failed);
         QVERIFY(screen->loadedState()->message().contains(QStringLiteral("Report down")));
         QVERIFY(!screen->reportPane()->isVisible());
+    }
+
+    // The people lists fail: the filter bar shows the failure with Retry in place of pickers
+    // offering only "All"; Retry fills them.
+    void failedPeopleListsOfferRetry()
+    {
+        m_backend->on("GET", "/api/hrms/employees/", FakeBackend::json(500, QJsonObject{{"detail", "People are down"}}));
+        m_backend->on("GET", kLocPath, FakeBackend::json(200, page({"Asha"}, false)));
+        auto *screen = new AttendanceLocationReportScreen;
+        QSignalSpy loaded(screen, &AttendanceLocationReportScreen::loadFinished);
+        auto window = hr_test::hostWindow(screen, {1000, 800});
+        QVERIFY(loaded.wait());
+        ReportFilterBar *bar = screen->filterBar();
+        auto *failure = findChildWidget<ErrorRetryBlock>(bar, QStringLiteral("reportPeopleFailure"));
+        QVERIFY(failure);
+        QTRY_VERIFY(failure->isVisible());
+        QCOMPARE(failure->message(), QStringLiteral("People are down"));
+        QVERIFY(!bar->employeePicker()->isEnabled());
+
+        peopleLists(*m_backend);
+        click(failure, QStringLiteral("errorRetryButton"));
+        QTRY_VERIFY(!failure->isVisible());
+        QVERIFY(bar->employeePicker()->isEnabled());
+        QCOMPARE(bar->employeePicker()->items().size(), 2); // all, and Asha
     }
 
     // A failed or wrongly shaped first page after a good one never shows the earlier rows.

@@ -895,7 +895,7 @@ private slots:
     {
         m_backend = lead_activity_test::signedInBackend();
         m_backend->on("GET", QStringLiteral("/api/lms/meetings-dashboard/lead/7/"),
-                      FakeBackend::json(200, QJsonArray{}));
+                      FakeBackend::json(200, QJsonObject{{"meetings", QJsonArray{}}}));
     }
     void cleanup() { m_backend.reset(); }
 
@@ -949,6 +949,35 @@ private slots:
         QVERIFY(pane.timelineView()->isVisible());
     }
 
+    // The lead's meetings failing fail the timeline's load as its own failure would: a first
+    // load shows the failure with Retry, a reload keeps the timeline under the not-current
+    // notice; never a timeline shown without its meetings.
+    void failedMeetingsFailTheTimeline()
+    {
+        const QString meetings = QStringLiteral("/api/lms/meetings-dashboard/lead/7/");
+        m_backend->on("GET", QStringLiteral("/api/lead-detail/7/"),
+                      FakeBackend::json(200, QJsonObject{{"timeline", QJsonArray{entry(1, "NOTE")}}}));
+        m_backend->on("GET", meetings, FakeBackend::json(500, QJsonObject{{"detail", "Server down"}}));
+        LeadDetailView pane(lead(7, "NEW", "2025-03-01T10:00:00Z"), inputs());
+        pane.show();
+        QTRY_VERIFY(!pane.isTimelineLoading());
+        auto *state = pane.findChild<LoadedStateView *>("leadTimelineState");
+        QVERIFY(state);
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Failed);
+        QVERIFY(!state->message().isEmpty());
+        QVERIFY(!pane.timelineView()->isVisible());
+
+        m_backend->on("GET", meetings, FakeBackend::json(200, QJsonObject{{"meetings", QJsonArray{}}}));
+        click(state->findChild<QWidget *>("loadedStateError", Qt::FindDirectChildrenOnly), "errorRetryButton");
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Rows);
+        QCOMPARE(pane.timeline().size(), 1);
+
+        m_backend->on("GET", meetings, FakeBackend::json(500, QJsonObject{{"detail", "Server down"}}));
+        await(pane.loadTimeline());
+        QCOMPARE(state->phase(), LoadedStateView::Phase::Stale);
+        QCOMPARE(pane.timeline().size(), 1);
+    }
+
     // Another lead whose timeline fails shows the failure alone: neither the earlier lead's
     // entries nor its not-current notice.
     void anotherLeadsFailedTimelineShowsTheFailureAlone()
@@ -960,7 +989,7 @@ private slots:
         m_backend->on("GET", QStringLiteral("/api/lead-detail/8/"),
                       FakeBackend::json(500, QJsonObject{{"detail", "Server down"}}));
         m_backend->on("GET", QStringLiteral("/api/lms/meetings-dashboard/lead/8/"),
-                      FakeBackend::json(200, QJsonArray{}));
+                      FakeBackend::json(200, QJsonObject{{"meetings", QJsonArray{}}}));
         LeadDetailView pane(lead(7, "NEW", "2025-03-01T10:00:00Z"), inputs());
         pane.show();
         QTRY_VERIFY(!pane.isTimelineLoading());
@@ -1059,7 +1088,7 @@ private slots:
     void followUpAndRestoreReachTheList()
     {
         m_backend->on("GET", QStringLiteral("/api/lead-detail/7/"),
-                      FakeBackend::json(200, QJsonArray{}));
+                      FakeBackend::json(200, QJsonObject{{"meetings", QJsonArray{}}}));
         int reloads = 0;
         LeadDetailView::Inputs in = inputs(nullptr, &reloads);
         int restores = 0;

@@ -95,6 +95,35 @@ private slots:
         m_backend.reset();
     }
 
+    // A failed load of the types or the own balances shows the failure with Retry: never "No
+    // leave types are configured yet." nor a form counting on no balance. Retry loads the form.
+    void failedLoadOffersRetry_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("types") << hrms("/leave-types/");
+        QTest::newRow("balances") << hrms("/leave-balances/me/");
+    }
+    void failedLoadOffersRetry()
+    {
+        QFETCH(QString, path);
+        open(QJsonValue(10));
+        m_backend->on("GET", path, FakeBackend::json(500, QJsonObject{{"detail", "Server down"}}));
+        QSignalSpy loaded(m_sheet.get(), &ApplyLeaveSheet::loaded);
+        detachLoad();
+        QVERIFY(loaded.count() || loaded.wait());
+        auto *failure = findChildWidget<QWidget>(m_sheet.get(), "applyLeaveFailure");
+        QVERIFY(failure && failure->isVisible());
+        QVERIFY(text("noLeaveTypes").isEmpty());
+        QVERIFY(!findChildWidget<QWidget>(m_sheet.get(), "applyLeaveScroll")->isVisible());
+
+        m_backend->on("GET", hrms("/leave-types/"), FakeBackend::json(200, QJsonArray{annualType()}));
+        m_backend->on("GET", hrms("/leave-balances/me/"),
+                      FakeBackend::json(200, QJsonArray{QJsonObject{{"leave_type", 1}, {"balance", 10}}}));
+        click(failure, QStringLiteral("errorRetryButton"));
+        QVERIFY(waitUntil([&] { return findChildWidget<QWidget>(m_sheet.get(), "applyLeaveScroll")->isVisible(); }));
+        QVERIFY(!failure->isVisible());
+    }
+
     // The five-day rule and the own balance, shown before sending; the request goes as asked.
     void paidAndUnpaidSplit_data()
     {

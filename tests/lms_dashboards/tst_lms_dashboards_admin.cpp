@@ -12,6 +12,7 @@
 #include "core/async.h"
 #include "core/net/net.h"
 #include "core/session/token_storage.h"
+#include "core/widgets/error_retry_block.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/pill.h"
 #include "features/lms_dashboards/lms_dashboards_routes.h"
@@ -317,6 +318,40 @@ private slots:
         QCOMPARE(posts.size(), 1);
         QVERIFY(!posts.first().header("Idempotency-Key").isEmpty());
         m_backend->releaseAll();
+    }
+
+    // A lead's onboarding detail that fails to load shows the failure with Retry, never "No
+    // data found"; a failed reload keeps the detail under the not-current notice.
+    void onboardingDetailFailureOffersRetry()
+    {
+        m_backend->on("GET", "/api/lms/client/8/", FakeBackend::json(500, QJsonObject{{"detail", "Detail is down"}}));
+        LMSOnboardingDetailScreen detail(leadOf(8, "A", "1", "CLIENT"));
+        detail.resize(800, 600);
+        detail.show();
+        QSignalSpy loaded(&detail, &LMSOnboardingDetailScreen::loaded);
+        QVERIFY(loaded.wait());
+        ErrorRetryBlock *error = nullptr;
+        QVERIFY(waitUntil([&] {
+            error = detail.findChild<ErrorRetryBlock *>("onboardingDetailError");
+            return error && error->isVisible();
+        }));
+        QCOMPARE(error->message(), QStringLiteral("Detail is down"));
+        QVERIFY(!showsText(&detail, "No data found"));
+
+        m_backend->on("GET", "/api/lms/client/8/", FakeBackend::json(200, adminJson(R"({"lead":{"name":"A"},"client":{}})")));
+        click(error, "errorRetryButton");
+        QVERIFY(loaded.wait());
+        QVERIFY(detail.detail().has_value());
+        QVERIFY(waitUntil([&] { return !detail.findChild<ErrorRetryBlock *>("onboardingDetailError"); }));
+
+        m_backend->on("GET", "/api/lms/client/8/", FakeBackend::json(500, QJsonObject{{"detail", "Detail is down"}}));
+        detach(detail.loadDetail());
+        QVERIFY(loaded.wait());
+        QVERIFY(detail.detail().has_value());
+        QVERIFY(waitUntil([&] {
+            auto *notice = detail.findChild<ErrorRetryBlock *>("onboardingDetailError");
+            return notice && notice->isVisible() && notice->message() == QStringLiteral("Not current: Detail is down");
+        }));
     }
 
     // The onboarding list and a lead's detail: an older load answering after a newer one

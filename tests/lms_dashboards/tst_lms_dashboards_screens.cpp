@@ -235,6 +235,35 @@ private slots:
         QVERIFY(waitForText(user, "Error loading data"));
     }
 
+    // The figures fail: a first load shows the failure with Retry; a failed reload keeps the
+    // figures under the not-current notice, never an error page over what was shown.
+    void failedFiguresOfferRetryAndKeepTheLastOnes()
+    {
+        m_backend->on("GET", "/api/dashboard/kpis/", FakeBackend::json(500, jsonOf(R"({"detail":"Figures are down"})")));
+        auto *d = m_fx.push<RoleDashboard>(lms_dashboards_routes::userDashboard);
+        ErrorRetryBlock *error = nullptr;
+        QVERIFY(waitUntil([&] {
+            error = d->findChild<ErrorRetryBlock *>("dashboardError");
+            return error && error->isVisible() && error->message() == QStringLiteral("Figures are down");
+        }));
+        commonRoutes();
+        click(error, "errorRetryButton");
+        QVERIFY(waitUntil([&] { return d->findChild<LmsKpiStat *>("pipeline_open") && d->controller()->isIdle(); }));
+        QCOMPARE(d->findChild<LmsKpiStat *>("pipeline_open")->value(), 12);
+
+        m_backend->on("GET", "/api/dashboard/kpis/", FakeBackend::json(500, jsonOf(R"({"detail":"Figures are down"})")));
+        d->controller()->refreshData();
+        QVERIFY(waitUntil([&] {
+            auto *notice = d->findChild<ErrorRetryBlock *>("kpisError");
+            return d->controller()->isIdle() && notice && notice->isVisible() &&
+                   notice->message() == QStringLiteral("Not current: Figures are down");
+        }));
+        QVERIFY(!error->isVisible());
+        auto *open = d->findChild<LmsKpiStat *>("pipeline_open");
+        QVERIFY(open && open->isVisible());
+        QCOMPARE(open->value(), 12);
+    }
+
     void teamLeaderDefaults()
     {
         await(TokenStorage::clear());

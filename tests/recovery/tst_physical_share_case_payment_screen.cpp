@@ -17,6 +17,7 @@
 
 #include <QClipboard>
 #include <QComboBox>
+#include <QCompleter>
 #include <QGuiApplication>
 #include <QDialog>
 #include <QJsonArray>
@@ -635,6 +636,47 @@ private slots:
         // The older load's own follow-up request has had its answer too: still the newer deals.
         QTest::qWait(100);
         QCOMPARE(ids(), QList<qint64>{3});
+    }
+
+    // A failed company search tells its failure with Retry under the field (never an empty
+    // list of suggestions); Retry searches the same text again and the companies come.
+    void failedCompanySearchOffersRetry()
+    {
+        CaseRig rig(QJsonArray{caseDeal(7, "AWAITING_CASE")});
+        rig.backend->on("GET", kCasePath + "7/case-payment/",
+                        FakeBackend::json(200, QJsonObject{{"deal", caseDeal(7, "AWAITING_CASE")},
+                                                           {"cases", QJsonArray{}}}));
+        rig.backend->on("GET", kCasePath + "company-price/",
+                        FakeBackend::json(200, QJsonObject{{"company", QJsonValue::Null}}));
+        const QString search = kCasePath + "companies/";
+        rig.backend->on("GET", search, FakeBackend::json(500, QJsonObject{{"detail", "Server down"}}));
+        PhysicalShareCasePaymentScreen *screen = rig.open({{notification_routes::argDealId, 7}});
+        QVERIFY(screen);
+        QVERIFY(waitUntil([&] { return screen->dealLoaded(); }));
+        typeText(screen, "company_0", "Acme");
+        auto *failure = child<ErrorRetryBlock>(screen, "companySearchFailure_0");
+        QVERIFY(waitUntil([&] { return failure->isVisible(); }));
+        QVERIFY(failure->message().startsWith(QStringLiteral("Company search failed: ")));
+        auto *completer = child<QLineEdit>(screen, "company_0")->findChild<QCompleter *>();
+        QVERIFY(completer);
+        QCOMPARE(completer->model()->rowCount(), 0);
+
+        rig.backend->on("GET", search,
+                        FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 3}, {"name", "Acme Ltd"}}}));
+        const qsizetype asked = rig.backend->requests("GET", search).size();
+        click(failure, "errorRetryButton");
+        QVERIFY(waitUntil([&] { return !failure->isVisible(); }));
+        QCOMPARE(rig.backend->requests("GET", search).size(), asked + 1);
+        QCOMPARE(rig.backend->requests("GET", search).last().query.queryItemValue("q"), QStringLiteral("Acme"));
+        QCOMPARE(completer->model()->rowCount(), 1);
+
+        // A text too short to search stands for no search: the failure of an older one goes.
+        rig.backend->on("GET", search, FakeBackend::json(500, QJsonObject{}));
+        typeText(screen, "company_0", "Acmes");
+        QVERIFY(waitUntil([&] { return failure->isVisible(); }));
+        child<QLineEdit>(screen, "company_0")->clear();
+        QTest::keyClicks(child<QLineEdit>(screen, "company_0"), "A");
+        QVERIFY(!failure->isVisible());
     }
 };
 

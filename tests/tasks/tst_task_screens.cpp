@@ -3,6 +3,8 @@
 #include "core/navigator.h"
 #include "core/utils/date_utils.h"
 #include "core/widgets/date_pick_dialog.h"
+#include "core/widgets/error_retry_block.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/time_picker_dialog.h"
 #include "features/tasks/forms/all_requests.h"
 #include "features/tasks/tasks/assign_task_form.h"
@@ -168,6 +170,50 @@ private slots:
         QVERIFY(!still.isAnimating());
         QCOMPARE(still.faceScale(), 1.0); // keeps its size
         TaskDashboardCard::setReduceMotion(false);
+    }
+
+    // A failed first load tells the failure at once, never "Loading…" until the next tick, and
+    // a tap tries again; a failed refresh keeps the counters under "Not current".
+    void failedLoads()
+    {
+        auto backend = signedInBackend();
+        // One answer at a time: the card also refreshes when the application comes to the front.
+        backend->on("GET", "/api/tasks/summary/", FakeBackend::json(500, QJsonObject{{"detail", "down"}}));
+        TaskDashboardCard::setReduceMotion(true);
+        auto restore = qScopeGuard([] { TaskDashboardCard::setReduceMotion(false); });
+        QWidget host;
+        host.resize(480, 160);
+        auto *card = new TaskDashboardCard(QStringLiteral("hrms"), &host, 3600000);
+        card->setGeometry(20, 20, 400, card->minimumHeight());
+        host.show();
+        QTRY_VERIFY(card->isFailed());
+        QVERIFY(!card->isLoaded());
+        QCOMPARE(card->sentence(), TaskDashboardCard::failedText());
+        QVERIFY(card->countText().isEmpty());
+        QVERIFY(card->badgeText().isEmpty());
+
+        // The tap on the failure loads again (it does not open the tasks screen).
+        backend->on("GET", "/api/tasks/summary/", FakeBackend::json(200, QJsonObject{{"received_pending", 2}}));
+        const qsizetype asked = backend->requests("GET", "/api/tasks/summary/").size();
+        QTest::mouseClick(card, Qt::LeftButton, {}, card->rect().center());
+        QTRY_VERIFY(card->isLoaded());
+        QVERIFY(!card->isFailed());
+        QCOMPARE(card->sentence(), QStringLiteral("2 pending tasks"));
+        QVERIFY(backend->requests("GET", "/api/tasks/summary/").size() > asked);
+
+        // A failed refresh: the counters stay, marked not current.
+        backend->on("GET", "/api/tasks/summary/", FakeBackend::json(503, QJsonObject{}));
+        QTimer::singleShot(0, card, [card] { QCoro::Task<> t = card->refresh(); });
+        QTRY_VERIFY(card->isStale());
+        QCOMPARE(card->sentence(), QStringLiteral("2 pending tasks"));
+        QCOMPARE(card->countText(), QStringLiteral("2"));
+        QCOMPARE(card->badgeText(), QStringLiteral("Not current"));
+        QVERIFY(card->toolTip().contains(LoadedStateView::staleText()));
+        // The next good answer clears the notice.
+        backend->on("GET", "/api/tasks/summary/", FakeBackend::json(200, QJsonObject{{"received_new", 1}}));
+        QTimer::singleShot(0, card, [card] { QCoro::Task<> t = card->refresh(); });
+        QTRY_VERIFY(!card->isFailed());
+        QCOMPARE(card->badgeText(), QStringLiteral("New"));
     }
 
     // The glow is a shadow behind the card whose blur and strength follow the animation; the
@@ -884,6 +930,34 @@ private slots:
         QVERIFY(result.saved && result.task.has_value());
         const QJsonObject body = m_backend->requests("PATCH", "/api/tasks/tasks/9/").first().json().toObject();
         QCOMPARE(body, (QJsonObject{{"title", "Renamed"}, {"description", ""}, {"priority", "HIGH"}, {"due_date", ""}}));
+    }
+
+    // The people fail to load: the failure shows under the assignee with Retry and the
+    // assignee cannot be picked from nobody; Retry brings the picker back.
+    void editSheetPeopleFailureOffersRetry()
+    {
+        m_backend->on("GET", "/api/tasks/assignable-users/", FakeBackend::json(500, QJsonObject{{"detail", "Server down"}}));
+        QVERIFY(openWindow());
+        m_fx.addBlankRoute("/below");
+        m_fx.nav->push("/below");
+        QCoro::connect(EditTaskSheet::show(m_fx.nav->currentPage(), TaskItem::fromJson(task(9))),
+                       m_fx.nav->currentPage(), [](EditTaskSheet::Result) {});
+        EditTaskSheet *sheet = nullptr;
+        QVERIFY(waitUntil([&] { return (sheet = m_fx.window->findChild<EditTaskSheet *>()) && !sheet->isLoadingUsers(); }));
+        auto *failure = findChildWidget<ErrorRetryBlock>(sheet, "assigneesFailure");
+        QVERIFY(failure);
+        QTRY_VERIFY(failure->isVisible());
+        QVERIFY(!failure->message().isEmpty());
+        QVERIFY(!findChildWidget<QPushButton>(sheet, "editAssignee")->isEnabled());
+
+        m_backend->on("GET", "/api/tasks/assignable-users/",
+                      FakeBackend::json(200, QJsonObject{{"results", QJsonArray{QJsonObject{{"id", 3}, {"name", "Ravi"}}}}}));
+        click(failure, "errorRetryButton");
+        QTRY_VERIFY(!sheet->isLoadingUsers() && !failure->isVisible());
+        QVERIFY(findChildWidget<QPushButton>(sheet, "editAssignee")->isEnabled());
+        click(sheet, "editAssignee");
+        PeoplePickerSheet *picker = nullptr;
+        QVERIFY(waitUntil([&] { return (picker = m_fx.window->findChild<PeoplePickerSheet *>()) && picker->isVisible(); }));
     }
 
     // Save twice while the first runs: one PATCH; no answer in time is told as not

@@ -7,6 +7,7 @@
 #include "core/net/net.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/date_utils.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/perf_save_bar.h"
 #include "core/widgets/searchable_dropdown.h"
 #include "features/training/screens/learning_material_screen.h"
@@ -307,6 +308,42 @@ private slots:
         click(shown(screen, "learningReload"));
         QVERIFY(loaded.wait());
         QCOMPARE(screen->selectedCategory(), QStringLiteral("ALL"));
+    }
+
+    // Adding material when the programme list fails: the form tells the failure in the
+    // programme's place with Retry (never a form without programmes), and Retry fills the
+    // choice while the typed title stays.
+    void addMaterialWhenProgrammesFail()
+    {
+        m_backend = training_test::backend();
+        m_backend->on("GET", hrms("/learning-material/"),
+                      FakeBackend::json(200, QJsonObject{{"results", QJsonArray{QJsonObject{{"id", 1}, {"title", "Deck"}}}},
+                                                         {"categories", QJsonArray{"Sales"}}, {"can_edit", true}}));
+        m_backend->on("GET", hrms("/training/programs/"), FakeBackend::json(500, QJsonObject{{"detail", "Server down"}}));
+        m_fx = training_test::window(QSize(1200, 800));
+        auto *library = m_fx->push<LearningMaterialScreen>(training_routes::learningMaterial());
+        QVERIFY(library);
+        click(shown(library, "learningAddFab"));
+        auto *screen = m_fx->waitForPage<TrainingUploadScreen>();
+        QVERIFY(screen);
+        auto *state = child<LoadedStateView>(screen, "trainingUploadProgramState");
+        QVERIFY(state);
+        QVERIFY(waitUntil([&] { return state->phase() == LoadedStateView::Phase::Failed; }));
+        QVERIFY(shown(state, "loadedStateError"));
+        QVERIFY(!state->message().isEmpty());
+        QVERIFY(!screen->findChild<SearchableDropdown *>("trainingUploadProgram"));
+        child<QLineEdit>(screen, "trainingUploadTitle")->setText("Exits map");
+
+        m_backend->on("GET", hrms("/training/programs/"),
+                      FakeBackend::json(200, QJsonObject{{"results", QJsonArray{programme(5, {{"title", "Fire safety"}}),
+                                                                                programme(6, {{"phase", "CANCELLED"}})}}}));
+        click(state, "errorRetryButton");
+        QVERIFY(waitUntil([&] { return state->phase() == LoadedStateView::Phase::Rows; }));
+        auto *choice = shown<SearchableDropdown>(screen, "trainingUploadProgram");
+        QVERIFY(choice);
+        QCOMPARE(choice->items().size(), 2); // none, and the one not cancelled
+        QVERIFY(choice->items().at(1).text.startsWith(QStringLiteral("Fire safety · ")));
+        QCOMPARE(child<QLineEdit>(screen, "trainingUploadTitle")->text(), QStringLiteral("Exits map"));
     }
 
     // A material's removal under a time-out: a second press asks nothing, the outcome is told

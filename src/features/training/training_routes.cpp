@@ -43,8 +43,10 @@ void registerTrainingRoutes(Navigator &navigator)
                                             ? TrainingUploadKind::Material
                                             : TrainingUploadKind::Report;
         const QVariant id = args.value(QLatin1String(argProgramId));
-        return new TrainingUploadScreen(kind, QJsonArray::fromVariantList(args.value(QLatin1String(argPrograms)).toList()),
-                                        id.isValid() ? std::optional<qint64>(id.toLongLong()) : std::nullopt,
-                                        args.value(QLatin1String(argCategories)).toStringList());
+        return new TrainingUploadScreen(
+            kind, QJsonArray::fromVariantList(args.value(QLatin1String(argPrograms)).toList()),
+            id.isValid() ? std::optional<qint64>(id.toLongLong()) : std::nullopt,
+            args.value(QLatin1String(argCategories)).toStringList(),
+            args.value(QLatin1String(argLoadPrograms)).toBool());
     });
 }

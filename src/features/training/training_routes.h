@@ -16,7 +16,8 @@ inline QString program() { return QStringLiteral("/hrms/training-program"); }
 // The editor: argProgram (absent for a new one), argCategories, argDay (yyyy-MM-dd, new only).
 // Closes with the saved record.
 inline QString editor() { return QStringLiteral("/hrms/training-program-editor"); }
-// The upload screen: argKind ("report"/"material"), argPrograms, argProgramId, argCategories.
+// The upload screen: argKind ("report"/"material"), argPrograms, argProgramId, argCategories;
+// argLoadPrograms true in place of argPrograms: the screen loads the programmes itself.
 // Closes with true once saved.
 inline QString upload() { return QStringLiteral("/hrms/training-upload"); }
 
@@ -27,6 +28,7 @@ inline const char *const argCategories = "categories";
 inline const char *const argDay = "day";
 inline const char *const argKind = "kind";
 inline const char *const argPrograms = "programs";
+inline const char *const argLoadPrograms = "loadPrograms";
 
 } // namespace training_routes
 

@@ -1,6 +1,7 @@
 #include "features/attendance/screens/paged_report_screen.h"
 
 #include "core/app_error.h"
+#include "core/async.h"
 #include "core/session/live_state.h"
 #include "core/widgets/app_messages.h"
 #include "core/widgets/header_icon_button.h"
@@ -35,6 +36,8 @@ PagedReportScreen::PagedReportScreen(const QString &objectName, ReportCardDelega
     connect(m_reload, &QAbstractButton::clicked, this, [this] { load(); });
     m_filters = new ReportFilterBar(period);
     connect(m_filters, &ReportFilterBar::changed, this, [this] { load(); });
+    connect(m_filters, &ReportFilterBar::peopleRetryRequested, this,
+            [this] { detach(loadPeople()); });
     m_pane = new ReportListPane(m_pager->rows(), m_delegate, emptyText);
     connect(m_pane, &ReportListPane::nearEnd, this, [this] {
         if (m_pager->moreError().isEmpty())
@@ -115,7 +118,7 @@ JsonRowsModel *PagedReportScreen::rows() const
     return m_pager->rows();
 }
 
-QCoro::Task<> PagedReportScreen::boot()
+QCoro::Task<> PagedReportScreen::loadPeople()
 {
     QPointer<PagedReportScreen> self(this);
     try {
@@ -127,9 +130,17 @@ QCoro::Task<> PagedReportScreen::boot()
             co_return;
         m_employees = jsonObjects(e);
         m_filters->setPeople(m_employees, jsonObjects(d));
-    } catch (const AppError &) {
-        // Without the lists the pickers offer only "All".
+    } catch (const AppError &e) {
+        // Never pickers that offer only "All" as if there were nobody to pick.
+        if (self)
+            m_filters->setPeopleFailed(e.message());
     }
+}
+
+QCoro::Task<> PagedReportScreen::boot()
+{
+    QPointer<PagedReportScreen> self(this);
+    co_await loadPeople();
     if (!self)
         co_return;
     auto rights = prepare();

@@ -95,4 +95,6 @@ protected:
 
 private:
     QCoro::Task<> boot();
+    // The employee and department pickers' lists; a failure shows in the filter bar with Retry.
+    QCoro::Task<> loadPeople();
 };

@@ -3,6 +3,7 @@
 #include "features/attendance/widgets/report_filter_bar.h"
 
 #include "core/theme/icons.h"
+#include "core/widgets/error_retry_block.h"
 #include "core/widgets/searchable_dropdown.h"
 #include "features/attendance/widgets/attendance_date_dialogs.h"
 #include "features/hrms_client/models/person_name.h"
@@ -164,7 +165,27 @@ void ReportFilterBar::setPeople(const QList<QJsonObject> &employees,
                               {},
                               {}};
     m_departmentPicker->setItems(items);
+    if (m_peopleFailure)
+        m_peopleFailure->hide();
+    m_employeePicker->setEnabled(true);
+    m_departmentPicker->setEnabled(true);
     refresh();
+}
+
+void ReportFilterBar::setPeopleFailed(const QString &message)
+{
+    if (!m_peopleFailure) {
+        // Made on the first failure: a bar whose lists load has no Retry of its own.
+        m_peopleFailure = new ErrorRetryBlock(ErrorRetryBlock::Style::Compact, QString(), this);
+        m_peopleFailure->setObjectName(QStringLiteral("reportPeopleFailure"));
+        connect(m_peopleFailure, &ErrorRetryBlock::retryRequested, this,
+                &ReportFilterBar::peopleRetryRequested);
+        layout()->addWidget(m_peopleFailure);
+    }
+    m_peopleFailure->setMessage(message);
+    m_peopleFailure->setVisible(m_pickerBox->isVisibleTo(this));
+    m_employeePicker->setEnabled(false);
+    m_departmentPicker->setEnabled(false);
 }
 
 void ReportFilterBar::setEmployeeId(std::optional<qint64> id)
@@ -176,6 +197,8 @@ void ReportFilterBar::setEmployeeId(std::optional<qint64> id)
 void ReportFilterBar::setPickersShown(bool shown)
 {
     m_pickerBox->setVisible(shown);
+    if (!shown && m_peopleFailure)
+        m_peopleFailure->hide();
 }
 
 void ReportFilterBar::addPicker(QWidget *picker)

@@ -42,6 +42,9 @@ public:
     // Sets the employee filter without telling (the caller reloads).
     void setEmployeeId(std::optional<qint64> id);
     void setPeople(const QList<QJsonObject> &employees, const QList<QJsonObject> &departments);
+    // The people failed to load: their failure with Retry in place of pickers that offer
+    // only "All"; setPeople() takes it away.
+    void setPeopleFailed(const QString &message);
     // Hides the employee and department pickers (views they do not apply to).
     void setPickersShown(bool shown);
     // Adds a picker after the department picker.
@@ -63,6 +66,8 @@ public:
 signals:
     // The period or a filter changed: reload.
     void changed();
+    // Retry on the people's failure.
+    void peopleRetryRequested();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -82,6 +87,7 @@ private:
     QWidget *m_pickerBox = nullptr;
     SearchableDropdown *m_employeePicker = nullptr;
     SearchableDropdown *m_departmentPicker = nullptr;
+    class ErrorRetryBlock *m_peopleFailure = nullptr;
 };
 
 namespace report_filters {

@@ -39,13 +39,20 @@ inline constexpr int overviewToTimeline = 24;
 inline constexpr int bottomPadding = 20;
 } // namespace pane_look
 
-// The meetings of a lead; a failure counts as none.
-QCoro::Task<QList<DashboardMeeting>> meetingsOrNone(qint64 leadId)
+// The meetings of a lead, or the failure of their load (never read as no meetings).
+struct LeadMeetings
+{
+    QList<DashboardMeeting> rows;
+    std::optional<QString> failure;
+};
+
+QCoro::Task<LeadMeetings> meetingsOf(qint64 leadId)
 {
     try {
-        co_return co_await MeetingsDashboardService::fetchForLead(leadId);
-    } catch (const std::exception &) {
-        co_return QList<DashboardMeeting>{};
+        co_return LeadMeetings{co_await MeetingsDashboardService::fetchForLead(leadId),
+                               std::nullopt};
+    } catch (const std::exception &e) {
+        co_return LeadMeetings{{}, app_messages::describeApiError(e)};
     }
 }
 
@@ -508,8 +515,8 @@ QCoro::Task<> LeadDetailView::loadTimeline()
     m_header->setTimeline(true, m_timeline);
     const qint64 leadId = m_lead.id;
 
-    // Both requests run together; the meetings never fail.
-    QCoro::Task<QList<DashboardMeeting>> meetingsTask = meetingsOrNone(leadId);
+    // Both requests run together; the timeline is on show only with its meetings.
+    QCoro::Task<LeadMeetings> meetingsTask = meetingsOf(leadId);
     QList<LeadTimelineEntry> timeline;
     bool failed = false;
     bool refused = false;
@@ -523,9 +530,13 @@ QCoro::Task<> LeadDetailView::loadTimeline()
         failed = true;
         failure = app_messages::describeApiError(e);
     }
-    const QList<DashboardMeeting> meetings = co_await meetingsTask;
+    const LeadMeetings meetings = co_await meetingsTask;
     if (!self || !isLive())
         co_return;
+    if (!failed && meetings.failure) {
+        failed = true;
+        failure = *meetings.failure;
+    }
     const bool newest = run == m_timelineRun;
     if (failed) {
         // The lead's own timeline stays under the not-current notice; none of another lead's
@@ -551,7 +562,7 @@ QCoro::Task<> LeadDetailView::loadTimeline()
     }
     m_timeline = timeline;
     m_timelineOf = leadId;
-    m_meetings = byId(meetings);
+    m_meetings = byId(meetings.rows);
     m_timelineLoading = false;
     m_timelineView->setContent(m_timeline, m_meetings);
     m_timelineView->setLoading(false);

@@ -4,6 +4,8 @@
 #include "core/json.h"
 #include "core/send/send_guard.h"
 #include "core/theme/theme_css.h"
+#include "core/widgets/app_messages.h"
+#include "core/widgets/error_retry_block.h"
 #include "core/widgets/leave_guard.h"
 #include "core/widgets/searchable_dropdown.h"
 #include "core/widgets/spinner.h"
@@ -84,6 +86,12 @@ ApplyLeaveSheet::ApplyLeaveSheet(QWidget *parent)
     m_noTypes = leave_sheet::note(QStringLiteral("noLeaveTypes"), Tone::Plain);
     m_noTypes->setText(QStringLiteral("No leave types are configured yet."));
     outer->addWidget(m_noTypes);
+    // A failed load of the types or balances: the failure and Retry, never "no types" or a
+    // balance of nothing.
+    m_failure = new ErrorRetryBlock(this);
+    m_failure->setObjectName(QStringLiteral("applyLeaveFailure"));
+    connect(m_failure, &ErrorRetryBlock::retryRequested, this, [this] { detach(load()); });
+    outer->addWidget(m_failure, 1);
 
     auto *form = new QWidget;
     form->setObjectName(QStringLiteral("applyLeaveForm"));
@@ -263,9 +271,12 @@ std::optional<double> ApplyLeaveSheet::leaveDays() const
 
 void ApplyLeaveSheet::refresh()
 {
+    const bool failed = !m_loading && !m_loadError.isEmpty();
     m_spinner->setVisible(m_loading);
-    m_noTypes->setVisible(!m_loading && m_types.isEmpty());
-    m_form->setVisible(!m_loading && !m_types.isEmpty());
+    m_failure->setVisible(failed);
+    m_failure->setMessage(m_loadError);
+    m_noTypes->setVisible(!m_loading && !failed && m_types.isEmpty());
+    m_form->setVisible(!m_loading && !failed && !m_types.isEmpty());
     const Figures f = figures();
     const double d = f.days.value_or(0);
     const QString name = f.typeName;
@@ -381,11 +392,14 @@ QCoro::Task<> ApplyLeaveSheet::load()
 {
     QPointer<ApplyLeaveSheet> self(this);
     m_loading = true;
+    m_loadError.clear();
     refresh();
     QJsonArray types;
     try {
         types = co_await HrmsService::fetchLeaveTypes();
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        if (self)
+            m_loadError = app_messages::userErrorText(e);
     }
     if (!self)
         co_return;
@@ -406,13 +420,23 @@ QCoro::Task<> ApplyLeaveSheet::load()
         m_type->setValue(*m_typeId);
 
     QJsonArray balances;
-    try {
-        balances = co_await HrmsService::fetchMyLeaveBalances();
-    } catch (const std::exception &) {
+    if (m_loadError.isEmpty()) {
+        try {
+            balances = co_await HrmsService::fetchMyLeaveBalances();
+        } catch (const std::exception &e) {
+            if (self)
+                m_loadError = app_messages::userErrorText(e);
+        }
+        if (!self)
+            co_return;
     }
-    if (!self)
-        co_return;
     m_balances = balances;
+    if (!m_loadError.isEmpty()) {
+        m_loading = false;
+        refresh();
+        emit loaded();
+        co_return;
+    }
 
     QCoro::Task<bool> loadingDaysOff = loadDaysOff();
     const bool alive = co_await std::move(loadingDaysOff);

@@ -65,6 +65,8 @@ private:
     QLabel *m_daysChip = nullptr;
     QWidget *m_spinner = nullptr;
     QLabel *m_noTypes = nullptr;
+    class ErrorRetryBlock *m_failure = nullptr;
+    QString m_loadError; // the last load's failure, empty when it loaded
     QWidget *m_form = nullptr;
     SearchableDropdown *m_type = nullptr;
     QLabel *m_perEventNote = nullptr;

@@ -52,15 +52,19 @@ QCoro::Task<> DashboardController::loadKpis(quint64 generation)
 {
     QPointer<DashboardController> self(this);
     QJsonObject answer;
+    std::optional<QString> failure;
     try {
         QCoro::Task<QJsonObject> asking = DashboardService::fetchKPIs();
         QJsonObject got = co_await std::move(asking);
         answer = got;
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        failure = app_messages::userErrorText(e);
     }
     if (!self || generation != m_generation)
         co_return;
-    m_kpis = answer;
+    if (!failure)
+        m_kpis = answer;
+    m_kpisError = failure;
     m_loadingKpis = false;
     emit changed();
 }

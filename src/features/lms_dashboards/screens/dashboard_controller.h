@@ -29,6 +29,8 @@ public:
     // The failure of the newest pipeline or calendar load; none once one succeeds. A failed
     // reload keeps the last answer (not current).
     std::optional<QString> pipelineError() const { return m_pipelineError; }
+    // The same for the figures: a failed reload keeps the last ones.
+    std::optional<QString> kpisError() const { return m_kpisError; }
     std::optional<QString> calendarError() const { return m_calendarError; }
     bool isIdle() const { return !m_loadingKpis && !m_loadingPipeline && !m_loadingCalendar; }
 
@@ -53,6 +55,7 @@ private:
     QJsonObject m_kpis;
     QJsonObject m_pipeline;
     QJsonObject m_calendar;
+    std::optional<QString> m_kpisError;
     std::optional<QString> m_pipelineError;
     std::optional<QString> m_calendarError;
     quint64 m_generation = 0;

@@ -8,16 +8,18 @@
 #include "core/send/send_guard.h"
 #include "core/session/live_state.h"
 #include "core/widgets/app_loader.h"
+#include "core/widgets/app_messages.h"
+#include "core/widgets/error_retry_block.h"
 #include "core/widgets/layout_clear.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/pill.h"
 #include "core/widgets/pull_to_refresh.h"
-#include "features/lms_dashboards/widgets/list_entrance.h"
 #include "core/widgets/snack_bar.h"
 #include "features/lead_meetings/widgets/lead_meetings_look.h"
 #include "features/lms_dashboards/lms_dashboards_routes.h"
 #include "features/lms_dashboards/models/onboarding_list_model.h"
 #include "features/lms_dashboards/widgets/fetched.h"
+#include "features/lms_dashboards/widgets/list_entrance.h"
 #include "features/lms_dashboards/widgets/lms_frame.h"
 #include "platform/file_selector.h"
 #include "platform/platform.h"
@@ -330,16 +332,19 @@ QCoro::Task<> LMSOnboardingDetailScreen::loadDetail()
     QPointer<LMSOnboardingDetailScreen> self(this);
     const quint64 request = ++m_request;
     std::optional<QJsonObject> got;
+    QString failure;
     try {
         QCoro::Task<QJsonObject> asking = DashboardService::fetchOnboardingDetail(m_lead.id, m_lead.clientType);
         QJsonObject answer = co_await std::move(asking);
         got = answer;
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        failure = app_messages::userErrorText(e);
     }
     if (!self || !m_live->isLive() || request != m_request)
         co_return;
     if (got)
         m_detail = got;
+    m_error = got ? QString() : failure;
     m_loading = false;
     render();
     emit loaded();
@@ -451,6 +456,22 @@ void LMSOnboardingDetailScreen::render()
         m_column->addWidget(new AppLoader(36, {}, host), 0, Qt::AlignHCenter);
         m_column->addStretch(1);
         return;
+    }
+    if (!m_error.isEmpty()) {
+        // A failed first load shows the failure alone; a failed reload keeps the detail, not
+        // current.
+        auto *error = new ErrorRetryBlock(
+            m_detail ? ErrorRetryBlock::Style::Compact : ErrorRetryBlock::Style::Page,
+            m_detail ? QStringLiteral("Not current: ") + m_error : m_error, host);
+        error->setObjectName(QStringLiteral("onboardingDetailError"));
+        connect(error, &ErrorRetryBlock::retryRequested, this, [this] { detach(loadDetail()); });
+        if (!m_detail) {
+            m_column->addStretch(1);
+            m_column->addWidget(error);
+            m_column->addStretch(1);
+            return;
+        }
+        m_column->addWidget(error);
     }
     if (!m_detail) {
         m_column->addWidget(lm_look::label(QStringLiteral("No data found"), lm_look::ui(14, 600), lm_look::muted, host,

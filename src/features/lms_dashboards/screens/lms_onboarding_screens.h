@@ -96,6 +96,7 @@ private:
     LiveState *m_live = nullptr;
     bool m_loading = true;
     std::optional<QJsonObject> m_detail;
+    QString m_error; // the newest load's failure, empty once one succeeds
     // The send guard of each document's upload, made on its first upload.
     send::SendGuard *guardFor(const QString &field);
     QHash<QString, send::SendGuard *> m_sends;

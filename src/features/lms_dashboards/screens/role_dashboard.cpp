@@ -55,9 +55,11 @@ RoleDashboard::RoleDashboard(Kind kind, QWidget *parent) : QWidget(parent), m_ki
     m_stack = new QStackedWidget(m_content);
     contentLayout->addWidget(m_stack);
     m_stack->addWidget(role_dash::centred(new AppLoader(40), m_stack));
-    auto *error = lm_look::label(QStringLiteral("Error loading data"), lm_look::ui(14, 600),
-                                 lm_look::red, nullptr, QStringLiteral("dashboardError"));
-    m_stack->addWidget(role_dash::centred(error, m_stack));
+    m_error = new ErrorRetryBlock;
+    m_error->setObjectName(QStringLiteral("dashboardError"));
+    m_error->setTitle(QStringLiteral("Error loading data"));
+    connect(m_error, &ErrorRetryBlock::retryRequested, this, [this] { refreshAll(); });
+    m_stack->addWidget(role_dash::centred(m_error, m_stack));
     m_scroll = new QScrollArea(m_stack);
     m_scroll->setObjectName(QStringLiteral("dashboardScroll"));
     m_scroll->setWidgetResizable(true);
@@ -169,6 +171,8 @@ void RoleDashboard::render()
         return;
     }
     if (c->kpis().isEmpty()) {
+        m_error->setMessage(
+            c->kpisError().value_or(QStringLiteral("The dashboard sent no figures.")));
         m_stack->setCurrentIndex(1);
         emit rendered();
         return;
@@ -189,7 +193,8 @@ void RoleDashboard::render()
         m_column->addWidget(m_aiCard);
         m_aiCard->show();
     }
-    m_column->addWidget(snapshot(inner));
+    m_column->addWidget(
+        withFailure(c->kpisError(), true, snapshot(inner), QStringLiteral("kpisError")));
     if (m_meetingsCard) {
         m_column->addWidget(m_meetingsCard);
         m_meetingsCard->show();

@@ -57,6 +57,7 @@ private:
     bool m_wide = false;
     QWidget *m_content = nullptr;
     QStackedWidget *m_stack = nullptr;
+    class ErrorRetryBlock *m_error = nullptr;
     QScrollArea *m_scroll = nullptr;
     QVBoxLayout *m_column = nullptr;
     QPointer<AiInsightCard> m_aiCard;

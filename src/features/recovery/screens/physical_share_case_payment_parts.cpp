@@ -1,5 +1,7 @@
 #include "features/recovery/screens/physical_share_case_payment_parts.h"
 
+#include "core/widgets/error_retry_block.h"
+#include "features/recovery/models/recovery_failure.h"
 #include "features/recovery/services/physical_share_sale_service.h"
 #include "features/sheet_kit/widgets/recovery_approval_widgets.h"
 #include "features/sheet_kit/widgets/recovery_field.h"
@@ -154,7 +156,9 @@ RecoveryReadOnly *cpsReadOnly(CpsRefreshers &refreshers, const QString &label,
 QCoro::Task<> cpsSearchCompanies(std::shared_ptr<CpsCompanySearch> search, QString query)
 {
     const int serial = ++search->serial;
+    search->query = query;
     QList<QJsonObject> found;
+    std::optional<QString> failure;
     try {
         {
             auto awaiting = PhysicalShareSaleService::searchCompanies(query);
@@ -162,10 +166,17 @@ QCoro::Task<> cpsSearchCompanies(std::shared_ptr<CpsCompanySearch> search, QStri
             found = std::move(awaited);
         }
     } catch (...) {
-        found.clear(); // a failed search offers nothing
+        failure = recoveryFailureText(std::current_exception());
     }
     if (serial != search->serial || !search->model || !search->completer)
         co_return;
+    if (search->failure) {
+        search->failure->setVisible(failure.has_value());
+        if (failure)
+            search->failure->setMessage(QStringLiteral("Company search failed: ") + *failure);
+    }
+    if (failure)
+        found.clear(); // neither an earlier search's companies nor an empty answer
     search->results = found;
     QStringList texts;
     for (const QJsonObject &c : std::as_const(found)) {

@@ -22,6 +22,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class ErrorRetryBlock;
 class QCompleter;
 class QStringListModel;
 
@@ -69,13 +70,16 @@ RecoveryReadOnly *cpsReadOnly(CpsRefreshers &refreshers, const QString &label,
                               std::function<QString()> value,
                               const RecoveryReadOnlyOptions &options, const QString &objectName);
 
-// Company options of a case's company field.
+// Company options of a case's company field. A failed search shows its failure with Retry
+// under the field, never a list that looks like no company matched.
 struct CpsCompanySearch
 {
     QList<QJsonObject> results;
     int serial = 0;
+    QString query; // the last search's text, for Retry
     QPointer<QStringListModel> model;
     QPointer<QCompleter> completer;
+    QPointer<ErrorRetryBlock> failure;
 };
 
 QCoro::Task<> cpsSearchCompanies(std::shared_ptr<CpsCompanySearch> search, QString query);

@@ -595,6 +595,12 @@ QWidget *PhysicalShareCasePaymentScreen::companyField(const std::shared_ptr<Case
     search->completer->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
     search->completer->popup()->setMaximumSize(480, 260);
     search->completer->setWidget(edit);
+    search->failure = new ErrorRetryBlock(ErrorRetryBlock::Style::Compact, QString(), box);
+    search->failure->setObjectName(cpsIndexed(QStringLiteral("companySearchFailure"), index));
+    search->failure->hide();
+    column->addWidget(search->failure);
+    connect(search->failure, &ErrorRetryBlock::retryRequested, this,
+            [search] { cpsSearchCompanies(search, search->query); });
     QPointer<QLabel> mark(verified);
     QPointer<QLineEdit> field(edit);
     connect(search->completer, qOverload<const QModelIndex &>(&QCompleter::activated), this,
@@ -616,6 +622,8 @@ QWidget *PhysicalShareCasePaymentScreen::companyField(const std::shared_ptr<Case
         if (name.size() < 2 || name == form->pickedName.value_or(QString()) ||
             (form->company && CaseForm::nameOf(form->company) == name)) {
             ++search->serial;
+            if (search->failure)
+                search->failure->hide(); // no search stands for this text
             return;
         }
         cpsSearchCompanies(search, name);

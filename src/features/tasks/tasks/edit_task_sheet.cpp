@@ -3,7 +3,10 @@
 #include "core/app_error.h"
 #include "core/async.h"
 #include "core/theme/icons.h"
+#include "core/utils/date_utils.h"
+#include "core/widgets/app_messages.h"
 #include "core/widgets/date_pick_dialog.h"
+#include "core/widgets/error_retry_block.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/sheet_host.h"
 #include "core/widgets/time_picker_dialog.h"
@@ -11,7 +14,6 @@
 #include "features/tasks/tasks/task_send.h"
 #include "features/tasks/tasks/task_service.h"
 #include "features/tasks/tasks/task_ui.h"
-#include "core/utils/date_utils.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -122,6 +124,13 @@ EditTaskSheet::EditTaskSheet(TaskItem task, QWidget *parent) : QWidget(parent), 
     m_changed->setObjectName(QStringLiteral("assigneeChanged"));
     arow->addWidget(m_changed);
     col->addLayout(arow);
+    // A failed load of the people: the failure and Retry, never a picker that offers nobody.
+    m_usersFailure = new ErrorRetryBlock(ErrorRetryBlock::Style::Compact, QString(), this);
+    m_usersFailure->setObjectName(QStringLiteral("assigneesFailure"));
+    m_usersFailure->hide();
+    connect(m_usersFailure, &ErrorRetryBlock::retryRequested, this,
+            [this] { detach(loadUsers()); });
+    col->addWidget(m_usersFailure);
 
     if (m_task.isRecurring()) {
         m_series = new QCheckBox(QStringLiteral("Apply to future occurrences too"), this);
@@ -161,21 +170,26 @@ QCoro::Task<EditTaskSheet::Result> EditTaskSheet::show(QWidget *context, TaskIte
 QCoro::Task<> EditTaskSheet::loadUsers()
 {
     QPointer<EditTaskSheet> self(this);
+    m_loadingUsers = true;
+    m_usersError.clear();
+    redraw();
     AssignableUsers users;
-    bool ok = true;
+    QString failure;
     try {
         auto call = TaskService::assignableUsers();
         AssignableUsers got = co_await std::move(call);
         users = std::move(got);
     } catch (...) {
-        ok = false; // the picker then offers nobody
+        failure = app_messages::userErrorText(std::current_exception(),
+                                              QStringLiteral("Could not load the people."));
     }
     if (!self)
         co_return;
-    if (ok) {
+    if (failure.isEmpty()) {
         m_users = users.people;
         m_skippedUsers = users.skipped;
     }
+    m_usersError = failure;
     m_loadingUsers = false;
     redraw();
 }
@@ -216,7 +230,9 @@ void EditTaskSheet::redraw()
                           : QStringLiteral("No deadline"));
     m_clearDue->setVisible(m_due.isValid());
     m_assigneeRow->setText(m_loadingUsers ? QStringLiteral("Loading people…") : look::buttonText(m_assigneeName));
-    m_assigneeRow->setEnabled(!m_loadingUsers);
+    m_assigneeRow->setEnabled(!m_loadingUsers && m_usersError.isEmpty());
+    m_usersFailure->setMessage(m_usersError);
+    m_usersFailure->setVisible(!m_usersError.isEmpty());
     m_changed->setVisible(assigneeChanged());
     if (m_series)
         m_seriesNote->setText(m_series->isChecked() ? QStringLiteral("The repeat itself changes from here on.")
@@ -244,7 +260,7 @@ QCoro::Task<> EditTaskSheet::pickDue()
 
 QCoro::Task<> EditTaskSheet::pickAssignee()
 {
-    if (m_loadingUsers)
+    if (m_loadingUsers || !m_usersError.isEmpty())
         co_return;
     QPointer<EditTaskSheet> self(this);
     auto *picker = new PeoplePickerSheet(m_users, {m_assignee}, false);

@@ -65,6 +65,8 @@ private:
     QList<AssignableUser> m_users;
     int m_skippedUsers = 0;
     bool m_loadingUsers = true;
+    QString m_usersError; // the people's last load failed
+    class ErrorRetryBlock *m_usersFailure = nullptr;
     bool m_saving = false;
     send::SendGuard *m_send = nullptr;
 

@@ -4,6 +4,7 @@
 #include "core/async.h"
 #include "core/navigator.h"
 #include "core/theme/icons.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/pill.h"
 #include "features/shell/models/notification_routes.h"
 #include "features/tasks/common/tasks_look.h"
@@ -123,17 +124,28 @@ void TaskDashboardCard::setReduceMotion(bool reduce)
 QCoro::Task<> TaskDashboardCard::refresh()
 {
     QPointer<TaskDashboardCard> self(this);
+    if (!m_loaded && m_failed) {
+        m_failed = false; // loading again
+        redraw();
+    }
     TaskSummary fresh;
+    bool failed = false;
     try {
         auto call = TaskService::summary();
         fresh = co_await std::move(call);
     } catch (...) {
-        co_return; // the next tick tries again
+        failed = true; // the next tick or a tap tries again
     }
     if (!self)
         co_return;
+    if (failed) {
+        m_failed = true;
+        redraw();
+        co_return;
+    }
     m_summary = fresh;
     m_loaded = true;
+    m_failed = false;
     redraw();
     syncAnimation();
 }
@@ -160,13 +172,22 @@ int TaskDashboardCard::animationPeriod() const
     return m_anim ? m_anim->duration() : 1400;
 }
 
+QString TaskDashboardCard::failedText()
+{
+    return QStringLiteral("Couldn't load your tasks — tap to try again");
+}
+
 QString TaskDashboardCard::sentence() const
 {
+    if (!m_loaded && m_failed)
+        return failedText();
     return sentenceFor(m_summary, m_loaded);
 }
 
 QString TaskDashboardCard::badgeText() const
 {
+    if (m_failed)
+        return m_loaded ? QStringLiteral("Not current") : QString();
     switch (modeFor(m_summary)) {
     case Mode::Remind:
         return QStringLiteral("Pending");
@@ -260,8 +281,9 @@ QRgb TaskDashboardCard::accent() const
 void TaskDashboardCard::redraw()
 {
     const QString line = sentence();
-    setToolTip(line);
-    setAccessibleName(QStringLiteral("Tasks: ") + line);
+    setToolTip(isStale() ? line + QLatin1Char('\n') + LoadedStateView::staleText() : line);
+    setAccessibleName(QStringLiteral("Tasks: ") +
+                      (isStale() ? line + QStringLiteral(" (not current)") : line));
     updateGlow();
     update();
 }
@@ -437,7 +459,9 @@ void TaskDashboardCard::paintEvent(QPaintEvent *)
     p.setBrush(look::tint(accent(), 0.12));
     p.drawRoundedRect(tile, 10, 10);
     QString icon = QStringLiteral("checklist");
-    if (mode == Mode::Remind)
+    if (m_failed && !m_loaded)
+        icon = QStringLiteral("cloud_off");
+    else if (mode == Mode::Remind)
         icon = QStringLiteral("pending_actions");
     else if (mode == Mode::Sweep)
         icon = QStringLiteral("verified");
@@ -497,7 +521,11 @@ void TaskDashboardCard::paintEvent(QPaintEvent *)
 }
 void TaskDashboardCard::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        detach(open());
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+        if (m_failed && !m_loaded)
+            detach(refresh()); // the failure's tap tries again
+        else
+            detach(open());
+    }
     QFrame::mouseReleaseEvent(event);
 }

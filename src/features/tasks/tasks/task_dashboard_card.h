@@ -3,8 +3,8 @@
 // The one-line task card of a portal's home: it keeps the user's task counters fresh (at
 // start, every 30 s, when the application comes back to the front and when the tasks screen
 // closes), says in one sentence what needs attention, draws the eye with an animation whose
-// kind follows what is waiting, and opens the tasks screen. A failed refresh keeps the last
-// counters without a message.
+// kind follows what is waiting, and opens the tasks screen. A failed first load says so and a
+// tap tries again; a failed refresh keeps the last counters under a "Not current" badge.
 
 #include "features/tasks/tasks/task_models.h"
 
@@ -40,6 +40,11 @@ public:
 
     TaskSummary summary() const { return m_summary; }
     bool isLoaded() const { return m_loaded; }
+    // The last refresh failed: before any answer the card tells the failure (a tap tries
+    // again); after one the counters shown are not current.
+    bool isFailed() const { return m_failed; }
+    bool isStale() const { return m_loaded && m_failed; }
+    static QString failedText();
     // The mode drawn (from the summary) and the animation running.
     Mode shownMode() const { return modeFor(m_summary); }
     Mode animationMode() const { return m_mode; }
@@ -76,6 +81,7 @@ private:
     QString m_portal;
     TaskSummary m_summary;
     bool m_loaded = false;
+    bool m_failed = false;
     Mode m_mode = Mode::Idle;
     qreal m_value = 0;
     QVariantAnimation *m_anim = nullptr;

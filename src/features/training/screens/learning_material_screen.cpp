@@ -317,28 +317,13 @@ void LearningMaterialScreen::render()
 QCoro::Task<> LearningMaterialScreen::add()
 {
     QPointer<LearningMaterialScreen> self(this);
-    QVariantList programs;
-    try {
-        auto t = HrmsService::fetchTrainingPrograms();
-        const QJsonObject answer = co_await std::move(t);
-        for (const QJsonValue &v : answer.value(QStringLiteral("results")).toArray()) {
-            const QJsonObject p = v.toObject();
-            if (tu::text(p, "phase") == u"CANCELLED")
-                continue;
-            programs.prepend(QVariantMap{{"id", p.value(QStringLiteral("id")).toVariant()},
-                                         {"title", p.value(QStringLiteral("title")).toVariant()},
-                                         {"start_at", p.value(QStringLiteral("start_at")).toVariant()}});
-        }
-    } catch (const std::exception &) {
-        programs.clear();
-    }
-    if (!self || !m_live->isLive())
+    if (!m_live->isLive())
         co_return;
     Navigator *nav = Navigator::of(this);
     if (!nav)
         co_return;
     QVariantMap args{{QLatin1String(training_routes::argKind), QStringLiteral("material")},
-                     {QLatin1String(training_routes::argPrograms), programs},
+                     {QLatin1String(training_routes::argLoadPrograms), true},
                      {QLatin1String(training_routes::argCategories), m_categories}};
     auto page = crmNavPageRoute(nav, training_routes::upload(), args);
     const QVariant result = co_await std::move(page);

@@ -6,11 +6,12 @@
 #include "core/session/live_state.h"
 #include "core/theme/icons.h"
 #include "core/utils/date_utils.h"
-#include "core/widgets/searchable_dropdown.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/layout_clear.h"
 #include "core/widgets/leave_guard.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/perf_save_bar.h"
+#include "core/widgets/searchable_dropdown.h"
 #include "features/hrms_client/services/hrms_service.h"
 #include "features/hrms_client/widgets/asset_icon_tile.h"
 #include "features/hrms_client/widgets/hrms_file_pick_panel.h"
@@ -73,8 +74,23 @@ bool training_upload::linkAcceptable(const QString &link)
     return l.isEmpty() || l.startsWith(QLatin1String("http://")) || l.startsWith(QLatin1String("https://"));
 }
 
+QJsonArray training_upload::offeredProgrammes(const QJsonObject &answer)
+{
+    QJsonArray offered;
+    for (const QJsonValue &v : answer.value(QStringLiteral("results")).toArray()) {
+        const QJsonObject p = v.toObject();
+        if (tu::text(p, "phase") == u"CANCELLED")
+            continue;
+        offered.prepend(QJsonObject{{"id", p.value(QStringLiteral("id"))},
+                                    {"title", p.value(QStringLiteral("title"))},
+                                    {"start_at", p.value(QStringLiteral("start_at"))}});
+    }
+    return offered;
+}
+
 TrainingUploadScreen::TrainingUploadScreen(TrainingUploadKind kind, QJsonArray programmes,
-                                           std::optional<qint64> programId, QStringList categories, QWidget *parent)
+                                           std::optional<qint64> programId, QStringList categories,
+                                           bool loadProgrammes, QWidget *parent)
     : QWidget(parent), m_kind(kind), m_programmes(std::move(programmes)), m_programId(programId),
       m_categories(std::move(categories)), m_live(new LiveState(this, this))
 {
@@ -89,7 +105,21 @@ TrainingUploadScreen::TrainingUploadScreen(TrainingUploadKind kind, QJsonArray p
         if (self && self->m_live->isLive())
             workforce_ui::wfSnack(self, failureText(t), tone == send::SendGuard::Tone::Error);
     });
+    if (loadProgrammes) {
+        m_programmeBox = new QVBoxLayout(new QWidget);
+        m_programmeBox->setContentsMargins(0, 0, 0, 0);
+        m_programmeState = new LoadedStateView(m_programmeBox->parentWidget());
+        m_programmeState->setObjectName(QStringLiteral("trainingUploadProgramState"));
+        m_programmeState->setSizedToShownPage(true);
+        m_programmeState->setEmptyText(QStringLiteral("No programs to hand it out in."));
+        connect(m_programmeState, &LoadedStateView::retryRequested, this, [self] {
+            if (self)
+                detach(self->loadProgrammes());
+        });
+    }
     render();
+    if (loadProgrammes)
+        detach(this->loadProgrammes());
     m_leave = new LeaveGuard(this);
     m_leave->setQuestionText(QStringLiteral("The files and details on this screen have not been sent."));
 }
@@ -138,37 +168,16 @@ void TrainingUploadScreen::render()
                 self->refresh();
         });
     }
-    if (!m_programmes.isEmpty()) {
-        // 0 stands for no programme: ids are whole numbers above 0.
-        QList<DropdownItem> items{{qint64(0), report ? QStringLiteral("— Training in general —") : QStringLiteral("— No program —"), {}, {}}};
-        qint64 at = 0;
-        for (const QJsonValue &v : m_programmes) {
-            const QJsonObject p = v.toObject();
-            const qint64 id = p.value(QStringLiteral("id")).toInteger();
-            items << DropdownItem{id,
-                                  tu::text(p, "title") + QStringLiteral(" · ")
-                                      + date_utils::formatIst(p.value(QStringLiteral("start_at")), QStringLiteral("d MMM y")),
-                                  {}, {}};
-            if (m_programId && *m_programId == id && id > 0)
-                at = id;
-        }
-        auto *combo = new SearchableDropdown;
-        combo->setObjectName(QStringLiteral("trainingUploadProgram"));
-        combo->setLabel(report ? QStringLiteral("Program") : QStringLiteral("Handed out in (optional)"));
-        combo->setItems(items);
-        combo->setValue(at);
-        if (at == 0)
-            m_programId.reset();
-        connect(combo, &SearchableDropdown::changed, this, [self](const QVariant &v) {
-            if (!self)
-                return;
-            const qint64 id = v.toLongLong();
-            self->m_programId = id > 0 ? std::optional<qint64>(id) : std::nullopt;
-        });
-        details << label(report ? QStringLiteral("Program") : QStringLiteral("Handed out in (optional)"), kSlate, 12, 600)
-                << combo;
-    } else {
-        m_programId.reset();
+    if (m_programmeState) {
+        details << label(report ? QStringLiteral("Program")
+                                : QStringLiteral("Handed out in (optional)"),
+                         kSlate, 12, 600)
+                << m_programmeState;
+    } else if (QWidget *choice = programmeChoice()) {
+        details << label(report ? QStringLiteral("Program")
+                                : QStringLiteral("Handed out in (optional)"),
+                         kSlate, 12, 600)
+                << choice;
     }
     m_description = new QPlainTextEdit;
     m_description->setObjectName(QStringLiteral("trainingUploadDescription"));
@@ -237,6 +246,73 @@ void TrainingUploadScreen::render()
     m_page = new WorkforceScaffold(o, this);
     m_root->addWidget(m_page);
     refresh();
+}
+
+QWidget *TrainingUploadScreen::programmeChoice()
+{
+    QPointer<TrainingUploadScreen> self(this);
+    const bool report = m_kind == TrainingUploadKind::Report;
+    if (m_programmes.isEmpty()) {
+        m_programId.reset();
+        return nullptr;
+    }
+    // 0 stands for no programme: ids are whole numbers above 0.
+    QList<DropdownItem> items{
+        {qint64(0),
+         report ? QStringLiteral("— Training in general —") : QStringLiteral("— No program —"),
+         {},
+         {}}};
+    qint64 at = 0;
+    for (const QJsonValue &v : m_programmes) {
+        const QJsonObject p = v.toObject();
+        const qint64 id = p.value(QStringLiteral("id")).toInteger();
+        items << DropdownItem{id,
+                              tu::text(p, "title") + QStringLiteral(" · ") +
+                                  date_utils::formatIst(p.value(QStringLiteral("start_at")),
+                                                        QStringLiteral("d MMM y")),
+                              {},
+                              {}};
+        if (m_programId && *m_programId == id && id > 0)
+            at = id;
+    }
+    auto *combo = new SearchableDropdown;
+    combo->setObjectName(QStringLiteral("trainingUploadProgram"));
+    combo->setLabel(report ? QStringLiteral("Program")
+                           : QStringLiteral("Handed out in (optional)"));
+    combo->setItems(items);
+    combo->setValue(at);
+    if (at == 0)
+        m_programId.reset();
+    connect(combo, &SearchableDropdown::changed, this, [self](const QVariant &v) {
+        if (!self)
+            return;
+        const qint64 id = v.toLongLong();
+        self->m_programId = id > 0 ? std::optional<qint64>(id) : std::nullopt;
+    });
+    return combo;
+}
+
+QCoro::Task<> TrainingUploadScreen::loadProgrammes()
+{
+    QPointer<TrainingUploadScreen> self(this);
+    const int load = m_programmeState->begin();
+    QJsonArray offered;
+    try {
+        auto t = HrmsService::fetchTrainingPrograms();
+        const QJsonObject answer = co_await std::move(t);
+        offered = training_upload::offeredProgrammes(answer);
+    } catch (const std::exception &e) {
+        if (self)
+            self->m_programmeState->fail(load, e);
+        co_return;
+    }
+    if (!self || !m_programmeState->isCurrent(load))
+        co_return;
+    m_programmes = offered;
+    clearLayout(m_programmeBox, LayoutClear::HideAndDeleteLater);
+    if (QWidget *choice = programmeChoice())
+        m_programmeBox->addWidget(choice);
+    m_programmeState->succeed(load, m_programmes.size());
 }
 
 void TrainingUploadScreen::placePanels()

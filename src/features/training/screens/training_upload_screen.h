@@ -1,7 +1,8 @@
 #pragma once
 
 // Uploads a training report or adds learning material: title, details, programme, and files
-// (of the kinds named, under a size cap) or a link.
+// (of the kinds named, under a size cap) or a link. The programmes are handed in, or loaded by
+// the screen itself (a failed load shows in the programme's place with Retry).
 
 #include "platform/file_selector.h"
 
@@ -35,14 +36,18 @@ bool acceptedExtension(const QString &extension);
 QString extensionOf(const QString &name);
 // Empty, or starting with http:// or https:// (after trimming, any case).
 bool linkAcceptable(const QString &link);
+// The programmes material can be handed out in, from the programme list's answer: newest
+// first, cancelled ones left out.
+QJsonArray offeredProgrammes(const QJsonObject &answer);
 } // namespace training_upload
 
 class TrainingUploadScreen : public QWidget
 {
     Q_OBJECT
 public:
-    TrainingUploadScreen(TrainingUploadKind kind, QJsonArray programmes, std::optional<qint64> programId,
-                         QStringList categories, QWidget *parent = nullptr);
+    TrainingUploadScreen(TrainingUploadKind kind, QJsonArray programmes,
+                         std::optional<qint64> programId, QStringList categories,
+                         bool loadProgrammes = false, QWidget *parent = nullptr);
 
     // Adds picked files: same path once, refused kinds and oversized files left out with a
     // message, at most 25.
@@ -65,6 +70,9 @@ private:
     void placePanels();
     void refresh();
     QCoro::Task<> pick();
+    // The programme choice (none without programmes).
+    QWidget *programmeChoice();
+    QCoro::Task<> loadProgrammes();
 
     TrainingUploadKind m_kind;
     QJsonArray m_programmes;
@@ -89,4 +97,6 @@ private:
     QWidget *m_attachPanel = nullptr;
     int m_columns = 0;
     LeaveGuard *m_leave = nullptr;
+    class LoadedStateView *m_programmeState = nullptr; // when the screen loads the programmes
+    QVBoxLayout *m_programmeBox = nullptr;
 };
