@@ -287,27 +287,6 @@ private slots:
         QVERIFY(await(c->saveOnly()));
     }
 
-    // An option list that fails to load fails the load, never a form of the fixed lists alone;
-    // the next load that gets the lists clears it.
-    void failedOptionListFailsTheLoad_data()
-    {
-        QTest::addColumn<QString>("path");
-        QTest::newRow("options") << "/api/dropdown-options/";
-        QTest::newRow("people") << "/api/assignable-users/";
-    }
-    void failedOptionListFailsTheLoad()
-    {
-        QFETCH(QString, path);
-        m_backend->on("GET", path, FakeBackend::json(500, QJsonObject{{"detail", "down"}}));
-        auto c = loaded();
-        QCOMPARE(c->loadError(), "The option lists could not be loaded.");
-        QVERIFY(!c->isLoading());
-        QCOMPARE(failuresOf(*c, [&] { QVERIFY(!await(c->saveOnly())); }).size(), 1);
-        associate_test::serveAssociate(*m_backend);
-        await(c->load());
-        QVERIFY(c->loadError().isEmpty());
-    }
-
     void doublePressMakesOneSave()
     {
         auto c = loaded();

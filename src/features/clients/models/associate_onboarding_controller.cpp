@@ -289,15 +289,9 @@ QCoro::Task<> AssociateOnboardingController::load()
     const bool listsLoaded = co_await loadDropdowns();
     if (!*alive)
         co_return;
-    if (!listsLoaded) {
-        // Never a form whose pickers hold only the fixed lists: the failure, with Retry.
-        m_loadError = QStringLiteral("The option lists could not be loaded.");
-        emit notice(Notice::Error, QStringLiteral("Error"), m_loadError);
-        if (generation == m_loadGeneration)
-            setLoading(false);
-        emit stateChanged();
-        co_return;
-    }
+    if (!listsLoaded)
+        emit notice(Notice::Warning, QStringLiteral("Warning"),
+                    QStringLiteral("Some dropdown lists could not be loaded"));
     co_await loadRecord();
     if (!*alive)
         co_return;

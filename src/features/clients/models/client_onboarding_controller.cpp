@@ -113,7 +113,7 @@ QString ClientOnboardingController::tagFor(qint64 leadId)
 
 QString ClientOnboardingController::optionsFailedText()
 {
-    return QStringLiteral("The option lists could not be loaded.");
+    return QStringLiteral("Failed to load the option lists");
 }
 
 QVariantMap ClientOnboardingController::staticDropdowns()
