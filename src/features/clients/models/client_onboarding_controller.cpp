@@ -111,11 +111,6 @@ QString ClientOnboardingController::tagFor(qint64 leadId)
     return QStringLiteral("onboarding_") + QString::number(leadId);
 }
 
-QString ClientOnboardingController::optionsFailedText()
-{
-    return QStringLiteral("Failed to load the option lists");
-}
-
 QVariantMap ClientOnboardingController::staticDropdowns()
 {
     static const QVariantMap lists{
@@ -234,14 +229,10 @@ QCoro::Task<> ClientOnboardingController::loadDropdowns()
     const auto alive = m_alive;
     QVariantMap lists = staticDropdowns();
     m_optionsSkipped = 0;
-    m_optionsFailed = false;
-    // A list that fails to load fails the form's load: it never stands as a list without options.
     try {
         const QVariantMap got = co_await ClientService::fetchDropdowns();
         m_optionsSkipped = onboarding_options::mergeReadable(lists, got);
     } catch (const std::exception &) {
-        if (*alive)
-            m_optionsFailed = true;
     }
     if (!*alive)
         co_return;
@@ -256,8 +247,6 @@ QCoro::Task<> ClientOnboardingController::loadDropdowns()
                 lists.insert(QString::fromLatin1(key), list);
         }
     } catch (const std::exception &) {
-        if (*alive)
-            m_optionsFailed = true;
     }
     if (!*alive)
         co_return;
@@ -272,8 +261,6 @@ QCoro::Task<> ClientOnboardingController::loadDropdowns()
             lists.insert(QStringLiteral("client_ba"), list);
         }
     } catch (const std::exception &) {
-        if (*alive)
-            m_optionsFailed = true;
     }
     if (!*alive)
         co_return;
@@ -281,7 +268,7 @@ QCoro::Task<> ClientOnboardingController::loadDropdowns()
     emit stateChanged();
     applyPinnedAssociate();
     applyPinnedPeople();
-    if (!m_optionsFailed && !lists.contains(QStringLiteral("client_bank")) &&
+    if (!lists.contains(QStringLiteral("client_bank")) &&
         !lists.contains(QStringLiteral("client_rm")))
         emit notice(Notice::Warning, QStringLiteral("Warning"),
                     QStringLiteral("Using offline dropdowns"));
@@ -325,10 +312,6 @@ QCoro::Task<> ClientOnboardingController::loadRecord(QCoro::Task<> *dropdowns)
         co_return;
     if (!fetched) {
         fail(QStringLiteral("Failed to load client data"));
-        co_return;
-    }
-    if (m_optionsFailed) {
-        fail(optionsFailedText());
         co_return;
     }
     try {

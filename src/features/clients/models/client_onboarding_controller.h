@@ -95,8 +95,6 @@ public:
     static QString tagFor(qint64 leadId);
     // "client_occupation" and "client_heard_from", numbered from 1.
     static QVariantMap staticDropdowns();
-    // The load's failure when an option list (options, people, associates) did not load.
-    static QString optionsFailedText();
     static const QStringList &relationLabels();
     // A relation as one of the labels (case ignored), "SELF" for blank, else as given.
     static QString relationOption(const QString &value);
@@ -234,6 +232,5 @@ private:
     QList<QVariantMap> m_knownAssociates;
     QTimer *m_searchTimer = nullptr;
     int m_optionsSkipped = 0;
-    bool m_optionsFailed = false; // an option list of the last load failed
     int m_peopleSkipped = 0;
 };
