@@ -409,9 +409,12 @@ private slots:
                 if (!viewport->rect().contains(inView))
                     out << QStringLiteral("%1 at %2,%3 %4x%5 of %6x%7")
                                .arg(w->objectName())
-                               .arg(inView.left()).arg(inView.top())
-                               .arg(inView.width()).arg(inView.height())
-                               .arg(viewport->width()).arg(viewport->height());
+                               .arg(inView.left())
+                               .arg(inView.top())
+                               .arg(inView.width())
+                               .arg(inView.height())
+                               .arg(viewport->width())
+                               .arg(viewport->height());
             }
             return out.join(QStringLiteral("; "));
         };
