@@ -531,10 +531,16 @@ private slots:
         QVERIFY(contact && expected);
         QTRY_VERIFY(contact->isVisible() && expected->isVisible());
         const auto placed = [sheet](const QWidget *w) { return QRect(w->mapTo(sheet, QPoint()), w->size()); };
-        // The sheet may still be opening under a loaded machine: both fields whole on it first.
-        QTRY_VERIFY(sheet->rect().contains(placed(contact).adjusted(0, -2, 0, 2)) &&
-                    sheet->rect().contains(placed(expected).adjusted(0, -2, 0, 2)));
-        QTest::qWait(50);
+        // The repair line is laid out and the sheet grows to it over a few turns, later on a
+        // loaded machine: until then the fields stand at a size of nothing, or the sheet
+        // scrolls. The line laid out, nothing to scroll, both fields whole on the sheet.
+        auto *body = sheet->findChild<QScrollArea *>();
+        QVERIFY(body);
+        const auto whole = [&](const QWidget *w) {
+            return sheet->rect().contains(placed(w).adjusted(0, -2, 0, 2));
+        };
+        QTRY_VERIFY(contact->height() == contact->sizeHint().height() &&
+                    body->verticalScrollBar()->maximum() == 0 && whole(contact) && whole(expected));
         const QRect c = placed(contact);
         const QRect e = placed(expected);
         QVERIFY(c.top() < e.bottom() && e.top() < c.bottom()); // side by side

@@ -390,22 +390,39 @@ private slots:
             QTRY_VERIFY(anyShown(m_screen.get(), "insightsClearFilters"));
         }
         QTRY_VERIFY(anyShown(m_screen.get(), "insightsPicker_User"));
+        // What is cut: a chip not whole in its row's viewport, a picker narrower than its face.
         QStringList seen;
-        for (QWidget *chip : m_screen->findChildren<QWidget *>()) {
-            if (!chip->isVisible() || !chip->objectName().startsWith(QLatin1String("rangeChip_")))
-                continue;
-            seen << chip->objectName();
-            auto *viewport = chip->parentWidget()->parentWidget();
-            const QRect inView(chip->mapTo(viewport, QPoint(0, 0)), chip->size());
-            QVERIFY2(viewport->rect().contains(inView),
-                     qPrintable(QStringLiteral("%1 at %2..%3 of %4").arg(chip->objectName())
-                                    .arg(inView.left()).arg(inView.right()).arg(viewport->width())));
-        }
+        const auto cut = [&] {
+            QStringList out;
+            seen.clear();
+            for (QWidget *w : m_screen->findChildren<QWidget *>()) {
+                if (!w->isVisible())
+                    continue;
+                if (w->objectName().startsWith(QLatin1String("insightsPicker_")) &&
+                    w->width() < w->sizeHint().width())
+                    out << w->objectName();
+                if (!w->objectName().startsWith(QLatin1String("rangeChip_")))
+                    continue;
+                seen << w->objectName();
+                auto *viewport = w->parentWidget()->parentWidget();
+                const QRect inView(w->mapTo(viewport, QPoint(0, 0)), w->size());
+                if (!viewport->rect().contains(inView))
+                    out << QStringLiteral("%1 at %2,%3 %4x%5 of %6x%7")
+                               .arg(w->objectName())
+                               .arg(inView.left())
+                               .arg(inView.top())
+                               .arg(inView.width())
+                               .arg(inView.height())
+                               .arg(viewport->width())
+                               .arg(viewport->height());
+            }
+            return out.join(QStringLiteral("; "));
+        };
+        // The new bar's layouts settle over a few turns after the answer (more on a loaded
+        // machine; until then the chips' row may scroll for a turn): what holds once they have.
+        QTRY_COMPARE(cut(), QString());
         QVERIFY2(seen.contains(QStringLiteral("rangeChip_ALL")) && seen.size() == 5,
                  qPrintable(seen.join(' ')));
-        for (QWidget *w : m_screen->findChildren<QWidget *>())
-            if (w->isVisible() && w->objectName().startsWith(QLatin1String("insightsPicker_")))
-                QVERIFY2(w->width() >= w->sizeHint().width(), qPrintable(w->objectName()));
     }
 
     // "Custom Range" opens the one range dialog on the last 29 days, from 1 January 2018 to the

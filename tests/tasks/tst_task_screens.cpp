@@ -248,12 +248,13 @@ private slots:
         QTRY_VERIFY(card->isAnimating());
         QCOMPARE(card->countText(), count);
         auto *anim = card->findChild<QVariantAnimation *>();
+        QCOMPARE(anim->totalDuration(), -1); // one endless animation: nothing waits for its end
         anim->pause();
         anim->setCurrentTime(0);
         QCOMPARE(card->faceScale(), 1.0);
         QCOMPARE(card->glowBlur(), 18);
         QVERIFY(qAbs(card->glowColor().alphaF() - alphaAtRest) < 0.01);
-        anim->setCurrentTime(anim->duration());
+        anim->setCurrentTime(card->animationPeriod()); // the top: one period out, then back
         QVERIFY(qAbs(card->faceScale() - scaleAtTop) < 1e-6);
         QCOMPARE(card->glowBlur(), 28);
         QVERIFY(qAbs(card->glowColor().alphaF() - alphaAtTop) < 0.01);

@@ -25,7 +25,6 @@
 #include "features/leads/widgets/lead_chat_dock.h"
 #include "features/shell/services/notification_store.h"
 
-#include <QAbstractAnimation>
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
@@ -62,56 +61,55 @@ void recordWarnings(QtMsgType type, const QMessageLogContext &context, const QSt
         previousHandler()(type, context, message);
 }
 
-// Waits until no request of the application is running, nothing works on the thread pool and
-// the page has had time to settle.
+// The longest an animation may take to end before it counts as one that does not: the walk
+// waits for it however slowly the machine runs.
+constexpr int kAnimationCapMs = 10000;
+
+// Waits until no request of the application is running, nothing works on the thread pool, no
+// shown block loads and nothing animates, and the page has had time to settle.
 void settle()
 {
     QTest::qWait(60);
-    // Whether the page was still changing: a wait below that did not hold at once.
-    bool changing = false;
-    const auto waitFor = [&changing](const auto &done, int timeout) {
+    // Whether a wait below had to wait: the condition did not hold at once.
+    const auto waitFor = [](const auto &done, int timeout) {
         if (done())
-            return;
-        changing = true;
+            return false;
         (void)QTest::qWaitFor(done, timeout);
+        return true;
     };
-    waitFor([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; }, 4000);
-    waitFor(
-        [] {
-            const QList<QNetworkReply *> replies = net::client().findChildren<QNetworkReply *>();
-            return std::none_of(replies.cbegin(), replies.cend(),
-                                [](QNetworkReply *r) { return r->isRunning(); });
-        },
-        4000);
-    // A shown loaded-state block that still loads (a load of several requests in turn) ends first.
-    waitFor(
-        [] {
-            for (QWidget *top : QApplication::topLevelWidgets()) {
-                const auto states = top->findChildren<LoadedStateView *>();
-                for (const LoadedStateView *s : states)
-                    if (s->isVisible() && s->phase() == LoadedStateView::Phase::Loading)
-                        return false;
-            }
-            return true;
-        },
-        4000);
-    // Entrance fades, slides and typed-in headlines end before the picture is taken.
-    waitFor(
-        [] {
-            for (QWidget *top : QApplication::topLevelWidgets()) {
-                const auto animations = top->findChildren<QAbstractAnimation *>();
-                for (const QAbstractAnimation *a : animations)
-                    if (a->state() == QAbstractAnimation::Running && a->loopCount() == 1 &&
-                        a->duration() > 0 && a->duration() <= 1500)
-                        return false;
-            }
-            return true;
-        },
-        1600);
-    // What an answer or an animation's end started gets its turns; a page that was quiet all
-    // along has nothing more coming.
-    if (changing)
+    // What the end of one wait starts (a load's next request, the entrance of the rows an
+    // answer brought) is waited for in the next round; a round with nothing to wait for ends it.
+    for (int round = 0; round < 6; ++round) {
+        bool waited =
+            waitFor([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; }, 4000);
+        waited |= waitFor(
+            [] {
+                const QList<QNetworkReply *> replies =
+                    net::client().findChildren<QNetworkReply *>();
+                return std::none_of(replies.cbegin(), replies.cend(),
+                                    [](QNetworkReply *r) { return r->isRunning(); });
+            },
+            4000);
+        // A shown loaded-state block that still loads (a load of several requests in turn).
+        waited |= waitFor(
+            [] {
+                for (QWidget *top : QApplication::topLevelWidgets()) {
+                    const auto states = top->findChildren<LoadedStateView *>();
+                    for (const LoadedStateView *s : states)
+                        if (s->isVisible() && s->phase() == LoadedStateView::Phase::Loading)
+                            return false;
+                }
+                return true;
+            },
+            4000);
+        // Entrance fades, slides and typed-in headlines end before the picture is taken; one
+        // still running after the cap is told as a warning.
+        waited |= walk::waitForAnimations(kAnimationCapMs);
+        if (!waited)
+            break;
+        // What an answer or an animation's end started gets its turns.
         QTest::qWait(60);
+    }
     // What the last turns queued (a render a resize asked for, the showing of the widgets it
     // made) runs before the picture, however slowly the machine went through the wait.
     for (int i = 0; i < 4; ++i)

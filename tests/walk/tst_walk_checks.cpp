@@ -7,6 +7,7 @@
 #include "core/async.h"
 #include "core/navigator.h"
 #include "core/widgets/dialog_backdrop.h"
+#include "core/widgets/effects.h"
 #include "core/widgets/leave_guard.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/sheet_host.h"
@@ -14,6 +15,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -37,6 +39,7 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
+#include <QVariantAnimation>
 #include <QVBoxLayout>
 
 namespace {
@@ -168,15 +171,23 @@ struct PressPage
             auto *button = new QPushButton(QStringLiteral("Add Note"), bar);
             row->addWidget(button);
             QObject::connect(button, &QPushButton::clicked, bar, [inBar, p, opens, note] {
-                if (opens == QLatin1String("sheet in the bar"))
+                if (opens == QLatin1String("sheet in the bar")) {
                     inBar(note());
-                else if (opens == QLatin1String("sheet over the page"))
+                } else if (opens == QLatin1String("sheet that loads")) {
+                    // Its form shows once a load of 400 ms has answered.
+                    auto *state = new LoadedStateView(note());
+                    state->setObjectName(QStringLiteral("loadingNote"));
+                    const int load = state->begin();
+                    QTimer::singleShot(400, state, [state, load] { state->succeed(load, 1); });
+                    SheetHost::open(p, state);
+                } else if (opens == QLatin1String("sheet over the page")) {
                     SheetHost::open(p, note());
-                else
+                } else {
                     DialogBackdrop::present(
                         new StubbornDialog(opens == QLatin1String("dialog closed by its Cancel"),
                                            p),
                         p);
+                }
             });
             return p;
         });
@@ -441,6 +452,76 @@ private slots:
             QVERIFY(!sheet->isOpen());
         for (QDialog *dialog : shown.window.findChildren<QDialog *>())
             QVERIFY(!dialog->isVisible());
+    }
+
+    // What a press opens is looked at once the walk's wait after the press has settled it,
+    // also when that wait is a long one (a slow machine): never while it still loads.
+    void aPressLooksOnceSettled()
+    {
+        PressPage shown(QStringLiteral("sheet that loads"));
+        QVERIFY(QTest::qWaitForWindowExposed(&shown.window));
+        const auto loading = [&] {
+            auto *state = shown.window.findChild<LoadedStateView *>(QStringLiteral("loadingNote"));
+            return state && state->phase() == LoadedStateView::Phase::Loading;
+        };
+        walk::PressHooks hooks;
+        hooks.settle = [&] { (void)QTest::qWaitFor([&] { return !loading(); }, 3000); };
+        QStringList pictured;
+        hooks.picture = [&](const QString &press, QWidget *) {
+            pictured << press + (loading() ? QStringLiteral(" loading") : QString());
+        };
+        const walk::Presses got = walk::pressFindings(shown.page, &shown.nav, hooks);
+        QCOMPARE(pictured, QStringList{QStringLiteral("Add Note")});
+        QCOMPARE(got.openings, 1);
+    }
+
+    // What moves is told until it ends of itself: a finite animation however long, an
+    // entrance still in its delay; a spinner that loops for ever is not. Waiting for them
+    // waits them out, and tells one still running at the cap.
+    void animating()
+    {
+        QWidget window;
+        window.setObjectName(QStringLiteral("window"));
+        window.resize(200, 100);
+        auto *row = new QLabel(QStringLiteral("Anita Desai"), &window);
+        row->setObjectName(QStringLiteral("row"));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(walk::animating().isEmpty());
+
+        auto *spinner = new QVariantAnimation(&window);
+        spinner->setDuration(800);
+        spinner->setLoopCount(-1);
+        spinner->start();
+        QVERIFY(walk::animating().isEmpty());
+        QVERIFY(!walk::waitForAnimations(100));
+
+        auto *count = new QVariantAnimation(row);
+        count->setObjectName(QStringLiteral("countUp"));
+        count->setStartValue(0.0);
+        count->setEndValue(1.0);
+        count->setDuration(600);
+        count->setLoopCount(3); // 1.8 s in all
+        count->start();
+        QCOMPARE(walk::animating(), QStringList{QStringLiteral("countUp of window/row")});
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(walk::waitForAnimations(5000));
+        QVERIFY(clock.elapsed() >= 1500);
+        QVERIFY(walk::animating().isEmpty());
+
+        effects::enter(row, 300, 200, QPoint(0, 10));
+        QVERIFY(!walk::animating().isEmpty()); // still in its delay
+        QTRY_VERIFY(walk::animating().isEmpty() && !row->graphicsEffect());
+
+        count->setLoopCount(1);
+        count->setDuration(3000);
+        count->start();
+        QTest::ignoreMessage(QtWarningMsg,
+                             "walk: still animating after 0 s: countUp of window/row");
+        QVERIFY(walk::waitForAnimations(200));
+        count->stop();
+        spinner->stop();
     }
 
     // A page reloaded by its Refresh button with the backend out of reach: a refresh or a Try

@@ -1072,6 +1072,51 @@ Open freshSince(const Open &before, QWidget *window)
     return fresh;
 }
 
+} // namespace
+
+QStringList animating()
+{
+    QStringList out;
+    const auto look = [&out](const QObject *root) {
+        for (const QAbstractAnimation *a : root->findChildren<QAbstractAnimation *>()) {
+            // A group's own run says for its members.
+            if (a->group() || a->state() != QAbstractAnimation::Running || a->totalDuration() < 0)
+                continue;
+            const QObject *owner = a->parent();
+            while (owner && !owner->isWidgetType())
+                owner = owner->parent();
+            const QString name = a->objectName().isEmpty()
+                                     ? QString::fromLatin1(a->metaObject()->className())
+                                     : a->objectName();
+            out << name + QStringLiteral(" of ") +
+                       (owner ? pathOf(static_cast<const QWidget *>(owner))
+                              : QStringLiteral("the application"));
+        }
+    };
+    // A window with a parent is found under it.
+    for (const QWidget *top : QApplication::topLevelWidgets())
+        if (!top->parentWidget())
+            look(top);
+    // Also what hangs from the application object rather than from a window.
+    look(QCoreApplication::instance());
+    return out;
+}
+
+bool waitForAnimations(int capMs)
+{
+    if (animating().isEmpty())
+        return false;
+    if (!QTest::qWaitFor([] { return animating().isEmpty(); }, capMs)) {
+        QStringList still = animating();
+        still.removeDuplicates();
+        qWarning().noquote() << "walk: still animating after" << capMs / 1000
+                             << "s:" << still.join(QStringLiteral(", "));
+    }
+    return true;
+}
+
+namespace {
+
 bool busy()
 {
     if (QThreadPool::globalInstance()->activeThreadCount() > 0)
@@ -1080,11 +1125,9 @@ bool busy()
     if (std::any_of(replies.cbegin(), replies.cend(),
                     [](QNetworkReply *r) { return r->isRunning(); }))
         return true;
+    if (!animating().isEmpty())
+        return true;
     for (QWidget *top : QApplication::topLevelWidgets()) {
-        for (const QAbstractAnimation *a : top->findChildren<QAbstractAnimation *>())
-            if (a->state() == QAbstractAnimation::Running && a->loopCount() == 1 &&
-                a->duration() > 0 && a->duration() <= 1500)
-                return true;
         for (const LoadedStateView *s : top->findChildren<LoadedStateView *>())
             if (s->isVisible() && s->phase() == LoadedStateView::Phase::Loading)
                 return true;
@@ -1618,11 +1661,15 @@ Presses pressFindings(QWidget *page, Navigator *nav, const PressHooks &hooks,
                     chooseEntry(menu);
                 return;
             }
-            const Open fresh = freshSince(before, window);
-            if (fresh.isEmpty())
+            if (freshSince(before, window).isEmpty())
                 return;
             looked = true;
-            menuEntries = looker.look(fresh, press, before);
+            // Inside the press (a dialog it runs) or the wait after it: what opened is looked
+            // at once it has settled (loaded, grown to its content, its entrance ended).
+            hooks.settle();
+            const Open fresh = freshSince(before, window);
+            if (!fresh.isEmpty())
+                menuEntries = looker.look(fresh, press, before);
         });
         guard.start();
         QPointer<QWidget> target = next.widget;

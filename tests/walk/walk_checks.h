@@ -73,6 +73,15 @@ QList<Finding> sizeFindings(QWidget *window, const QSize &named);
 // it that makes it so tall or wide.
 QList<Finding> roomFindings(QStackedWidget *stack, const QSize &room);
 
+// What still moves in the application: each running animation (group) that ends of itself (a
+// fade, a slide, an entrance still in its delay, a count-up; not one that loops for ever, as a
+// spinner does), with its object and the widget it belongs to. Empty when nothing moves.
+QStringList animating();
+
+// Waits until nothing animates (see animating()). What still does after capMs is told as a
+// warning, a finding of the walk. Returns whether it had to wait.
+bool waitForAnimations(int capMs);
+
 // What the presses on a page need from the walk.
 struct PressHooks
 {

@@ -14,6 +14,7 @@
 #include <QPainterPath>
 #include <QPixmap>
 #include <QPointer>
+#include <QSequentialAnimationGroup>
 #include <QSplitter>
 #include <QTimer>
 #include <QVariantAnimation>
@@ -846,7 +847,13 @@ void enter(QWidget *widget, int delayMs, int durationMs, QPoint offset)
         return;
     auto *effect = new EntranceEffect(offset, widget);
     widget->setGraphicsEffect(effect); // the widget owns it from here
-    auto *animation = new QVariantAnimation(effect);
+    // The delay runs as the first part of the entrance, so that the entrance is running (and
+    // can be seen to be) from now on, not only once its motion starts.
+    auto *entrance = new QSequentialAnimationGroup(effect);
+    if (delayMs > 0)
+        entrance->addPause(delayMs);
+    auto *animation = new QVariantAnimation;
+    entrance->addAnimation(animation);
     animation->setDuration(durationMs);
     animation->setStartValue(0.0);
     animation->setEndValue(1.0);
@@ -858,14 +865,14 @@ void enter(QWidget *widget, int delayMs, int durationMs, QPoint offset)
                          if (self)
                              self->setProgress(v.toReal());
                      });
-    QObject::connect(animation, &QVariantAnimation::finished, effect, [target, self] {
+    QObject::connect(entrance, &QAbstractAnimation::finished, effect, [target, self] {
         // Removed on the next turn of the event loop, not from inside its own animation.
         QTimer::singleShot(0, target, [target, self] {
             if (target && self && target->graphicsEffect() == self)
                 target->setGraphicsEffect(nullptr);
         });
     });
-    QTimer::singleShot(delayMs, effect, [animation] { animation->start(); });
+    entrance->start();
 }
 
 namespace {

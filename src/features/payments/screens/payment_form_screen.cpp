@@ -54,9 +54,9 @@ public:
     {
         setObjectName(QStringLiteral("allocationBar"));
         setFixedHeight(look::progressHeight);
-        m_motion.setDuration(look::progressMs);
-        m_motion.setEasingCurve(QEasingCurve::OutCubic);
-        QObject::connect(&m_motion, &QVariantAnimation::valueChanged, this,
+        m_motion->setDuration(look::progressMs);
+        m_motion->setEasingCurve(QEasingCurve::OutCubic);
+        QObject::connect(m_motion, &QVariantAnimation::valueChanged, this,
                          [this](const QVariant &v) {
                              m_shown = v.toReal();
                              update();
@@ -70,10 +70,10 @@ public:
         if (qFuzzyCompare(ratio + 1, m_target + 1))
             return;
         m_target = ratio;
-        m_motion.stop();
-        m_motion.setStartValue(m_shown);
-        m_motion.setEndValue(ratio);
-        m_motion.start();
+        m_motion->stop();
+        m_motion->setStartValue(m_shown);
+        m_motion->setEndValue(ratio);
+        m_motion->start();
     }
 
 protected:
@@ -92,7 +92,7 @@ protected:
     }
 
 private:
-    QVariantAnimation m_motion;
+    QVariantAnimation *m_motion = new QVariantAnimation(this);
     qreal m_target = 0;
     qreal m_shown = 0;
 };

@@ -169,7 +169,7 @@ bool TaskDashboardCard::isAnimating() const
 
 int TaskDashboardCard::animationPeriod() const
 {
-    return m_anim ? m_anim->duration() : 1400;
+    return m_anim ? m_anim->duration() / 2 : 1400;
 }
 
 QString TaskDashboardCard::failedText()
@@ -240,29 +240,21 @@ void TaskDashboardCard::syncAnimation()
     if (mode == m_mode && isAnimating())
         return;
     if (!m_anim) {
+        // Back and forth, endlessly: one loop goes there and back.
         m_anim = new QVariantAnimation(this);
-        m_anim->setStartValue(0.0);
-        m_anim->setEndValue(1.0);
-        m_anim->setLoopCount(1);
+        m_anim->setKeyValueAt(0.0, 0.0);
+        m_anim->setKeyValueAt(0.5, 1.0);
+        m_anim->setKeyValueAt(1.0, 0.0);
+        m_anim->setLoopCount(-1);
         connect(m_anim, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
             m_value = v.toReal();
             updateGlow();
             update();
         });
-        // Back and forth, endlessly.
-        connect(m_anim, &QVariantAnimation::finished, this, [this] {
-            if (m_mode == Mode::Idle)
-                return;
-            m_anim->setDirection(m_anim->direction() == QAbstractAnimation::Forward
-                                     ? QAbstractAnimation::Backward
-                                     : QAbstractAnimation::Forward);
-            m_anim->start();
-        });
     }
     m_anim->stop();
-    m_anim->setDuration(mode == Mode::Remind ? 750 : 1400);
+    m_anim->setDuration(2 * (mode == Mode::Remind ? 750 : 1400));
     m_mode = mode;
-    m_anim->setDirection(QAbstractAnimation::Forward);
     m_anim->start();
 }
 
