@@ -5,6 +5,10 @@ GCC 12 destroys such a lambda (or the std::function made from it) twice when it 
 the co_await expression, which frees what it captured while it is still in use. Build the
 callable as a named local first and pass that.
 
+A co_await inside the braces of an initializer (T{a, co_await f()}, list.append({k, co_await
+g()})) is mishandled by GCC 12 too: the braced object is copied from uninitialised or freed
+memory. Await into a named local first.
+
 QCoro's task takes a co_returned non-const lvalue by forwarding reference and moves from it: a
 member, static or global (m_x, *m_x, s_x, g_x), a field of a held state (s.x, s->x, this->x) or
 what a pointer parameter points at (*p) handed back that way is emptied. Return std::as_const(...)
@@ -28,6 +32,39 @@ def pointer_parameter(text, at, name):
     for sig in SIGNATURE.finditer(text, 0, at):
         last = sig
     return bool(last) and re.search(r'\*\s*' + re.escape(name) + r'\b', last.group(1)) is not None
+BLOCK_WORDS = ('else', 'do', 'try', 'const', 'override', 'noexcept', 'mutable', 'final')
+
+
+def in_braced_init(text, at):
+    """Whether the co_await at position at stands inside an initializer's braces of its statement."""
+    depth = 0
+    i = at - 1
+    while i >= 0:
+        c = text[i]
+        if c in ')]}':
+            depth += 1
+        elif c in '([':
+            depth -= 1
+        elif c == '{':
+            if depth > 0:
+                depth -= 1
+            else:
+                before = text[:i].rstrip()
+                if not before or before[-1] in ');{}]:' or before.endswith('->'):
+                    return False
+                word = re.search(r'(\w+)$', before)
+                if word and word.group(1) in BLOCK_WORDS:
+                    return False
+                # A function or lambda body after a trailing return type.
+                if re.search(r'->\s*[\w:<>,\s&*]*$', before):
+                    return False
+                return True
+        elif c == ';' and depth <= 0:
+            return False
+        i -= 1
+    return False
+
+
 LAMBDA = re.compile(r'\[([^\[\]]+)\]\s*(\([^()]*\))?\s*(mutable\s*)?(->[^{;]*)?\{')
 
 
@@ -57,7 +94,9 @@ def statement_after(text, start):
 def main(folders):
     found = 0
     for folder in folders:
-        for parent, _, files in os.walk(folder):
+        for parent, dirs, files in os.walk(folder):
+            # The planted fixtures of the code checks are checked on their own.
+            dirs[:] = [d for d in dirs if os.path.join(parent, d) != os.path.join(folder, 'code_checks')]
             for name in sorted(files):
                 if not name.endswith(('.cpp', '.h')):
                     continue
@@ -77,6 +116,11 @@ def main(folders):
                           'points at; return std::as_const(...) instead')
                     found += 1
                 for m in re.finditer(r'\bco_await\b', text):
+                    if in_braced_init(text, m.start()):
+                        line = text.count('\n', 0, m.start()) + 1
+                        print(f'{path}:{line}: co_await inside an initializer\'s braces; '
+                              'await into a named local first')
+                        found += 1
                     expr = statement_after(text, m.end())
                     for lam in LAMBDA.finditer(expr):
                         capture = lam.group(1).strip()

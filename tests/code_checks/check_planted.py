@@ -27,7 +27,10 @@ def main():
     for line in run.stdout.splitlines():
         m = re.match(r'^([^:\s]+):(\d+):', line)
         if m:
-            reported.add((m.group(1), int(m.group(2))))
+            where = pathlib.Path(m.group(1))
+            if where.is_absolute() and where.is_relative_to(fixture.parent):
+                where = where.relative_to(fixture.parent)
+            reported.add((where.as_posix(), int(m.group(2))))
     missed = sorted(expected - reported)
     extra = sorted(reported - expected)
     for rel, number in missed:

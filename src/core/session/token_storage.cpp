@@ -287,8 +287,10 @@ QStringList TokenStorage::loginKeys()
 QCoro::Task<TokenStorage::StoredLogin> TokenStorage::readLogin()
 {
     StoredLogin saved;
-    for (const QString &key : loginKeys())
-        saved.append({key, co_await strictRead(key)});
+    for (const QString &key : loginKeys()) {
+        std::optional<QString> value = co_await strictRead(key);
+        saved.append({key, std::move(value)});
+    }
     co_return saved;
 }
 

@@ -48,12 +48,14 @@ struct LeadMeetings
 
 QCoro::Task<LeadMeetings> meetingsOf(qint64 leadId)
 {
+    // Awaited on a line of its own: GCC 12 mishandles a co_await inside an aggregate's braces.
+    QList<DashboardMeeting> rows;
     try {
-        co_return LeadMeetings{co_await MeetingsDashboardService::fetchForLead(leadId),
-                               std::nullopt};
+        rows = co_await MeetingsDashboardService::fetchForLead(leadId);
     } catch (const std::exception &e) {
         co_return LeadMeetings{{}, app_messages::describeApiError(e)};
     }
+    co_return LeadMeetings{std::move(rows), std::nullopt};
 }
 
 // Meetings by id, in load order: a repeated id keeps its first place and its last value.
