@@ -406,9 +406,9 @@ QWidget *InterviewListScreen::filters()
     if (m_canView && m_pending)
         m_filterColumn->addWidget(pendingPanel());
     if (m_canEdit && !m_employeesFailure.isEmpty()) {
-        auto *failure = new ErrorRetryBlock(
-            ErrorRetryBlock::Style::Compact,
-            QStringLiteral("Employees could not be loaded: ") + m_employeesFailure);
+        auto *failure = new ErrorRetryBlock(ErrorRetryBlock::Style::Compact,
+                                            QStringLiteral("Employees could not be loaded: ") +
+                                                m_employeesFailure);
         failure->setObjectName(QStringLiteral("interviewEmployeesFailure"));
         connect(failure, &ErrorRetryBlock::retryRequested, this, [this, failure] {
             failure->setRetryEnabled(false);
