@@ -11,6 +11,7 @@
 
 #include "core/async.h"
 #include "core/session/token_storage.h"
+#include "core/widgets/error_retry_block.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/spinner.h"
 #include "features/approval_queues/approval_queues_routes.h"
@@ -222,9 +223,10 @@ private slots:
         QVERIFY(s->results().isEmpty());
     }
 
-    // A product list that cannot be fetched (the server cannot be reached) leaves "All
-    // products" alone, and no error escapes to the message bar.
-    void unreachableProductListLeavesAllProducts()
+    // A product list that cannot be fetched (the server cannot be reached) shows its failure
+    // with Retry under the pickers, never "All products" as if there were none, and no error
+    // escapes to the message bar.
+    void unreachableProductListOffersRetry()
     {
         int escaped = 0;
         async::setErrorReporter([&escaped](std::exception_ptr) { ++escaped; });
@@ -237,11 +239,43 @@ private slots:
         auto *s = open(true);
         QVERIFY(s);
         QTRY_VERIFY(s->exportAllowed());
-        auto *product = child<QComboBox>(s, "exportProduct");
-        QTest::qWait(300);
-        QCOMPARE(product->count(), 1);
-        QCOMPARE(product->itemText(0), QStringLiteral("All products"));
+        auto *failure = child<ErrorRetryBlock>(s, "exportProductsFailure");
+        QTRY_VERIFY(failure->isVisible());
+        QVERIFY(!child<QComboBox>(s, "exportProduct")->isEnabled());
         QCOMPARE(escaped, 0);
+    }
+
+    // A refused or wrongly shaped product list: the failure with Retry and the product picker
+    // off; Retry with a good answer fills the picker and takes the failure away.
+    void failedProductListOffersRetry_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QJsonValue>("body");
+        QTest::newRow("refused") << 500 << QJsonValue(QJsonObject{{"detail", "Products are down"}});
+        QTest::newRow("a list, not an object") << 200 << QJsonValue(QJsonArray{});
+        QTest::newRow("no products list")
+            << 200 << QJsonValue(QJsonObject{{"products", QJsonValue::Null}});
+    }
+    void failedProductListOffersRetry()
+    {
+        QFETCH(int, status);
+        QFETCH(QJsonValue, body);
+        m_backend->on("GET", "/api/customer-products/", FakeBackend::json(status, body));
+        auto *s = open(true);
+        QVERIFY(s);
+        QTRY_VERIFY(s->exportAllowed());
+        auto *failure = child<ErrorRetryBlock>(s, "exportProductsFailure");
+        auto *product = child<QComboBox>(s, "exportProduct");
+        QTRY_VERIFY(failure->isVisible());
+        QVERIFY(!failure->message().isEmpty());
+        QVERIFY(!product->isEnabled());
+
+        m_backend->on("GET", "/api/customer-products/", FakeBackend::json(200, QJsonObject{{"products", QJsonArray{
+            QJsonObject{{"code", "DEMAT"}, {"clients", 1}}}}}));
+        click(failure, "errorRetryButton");
+        QTRY_COMPARE(product->count(), 2);
+        QVERIFY(!failure->isVisible());
+        QVERIFY(product->isEnabled());
     }
 
     // A product reads its label, two spaces, then its clients and BAs.

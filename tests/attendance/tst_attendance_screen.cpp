@@ -5,6 +5,7 @@
 #include "support/fake_url_launcher.h"
 #include "support/norvane_test.h"
 
+#include "core/widgets/error_retry_block.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/pill.h"
 #include "support/widget_helpers.h"
@@ -279,6 +280,64 @@ private slots:
         QVERIFY(m_backend->requests("GET", hrms("/attendance/me/")).size() > loads);
         QVERIFY(!child<QWidget>(screen, "loadedStateStale")->isVisible());
         QVERIFY(child<QPushButton>(screen, "attClockOut")->isEnabled());
+    }
+
+    // The holidays or the profile's weekly off fail: the month shows with its clock, and the
+    // calendar tells what is missing with Retry, never a calendar that has no holidays or
+    // weekly off; Retry with good answers takes the notice away and paints them.
+    void calendarTellsMissingHolidaysAndWeekOff_data()
+    {
+        QTest::addColumn<bool>("holidaysFail");
+        QTest::addColumn<bool>("profileFails");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("holidays")
+            << true << false << QStringLiteral("Holidays could not be loaded");
+        QTest::newRow("weekly off")
+            << false << true << QStringLiteral("Weekly off could not be loaded");
+        QTest::newRow("both") << true << true
+                              << QStringLiteral("Holidays and weekly off could not be loaded");
+    }
+    void calendarTellsMissingHolidaysAndWeekOff()
+    {
+        QFETCH(bool, holidaysFail);
+        QFETCH(bool, profileFails);
+        QFETCH(QString, told);
+        serveMonth(QJsonArray{}); // no records: the weekly off comes from the profile
+        const auto down = FakeBackend::json(500, QJsonObject{{"detail", "Server down"}});
+        if (holidaysFail)
+            m_backend->on("GET", hrms("/holidays/"), down);
+        if (profileFails)
+            m_backend->on("GET", hrms("/employees/me/"), down);
+        auto *screen = new AttendanceScreen;
+        auto window = hr_test::hostWindow(screen);
+        QVERIFY(waitUntil([&] { return !screen->isLoading(); }));
+        QCOMPARE(screen->state()->phase(), LoadedStateView::Phase::Rows);
+        QVERIFY(child<QPushButton>(screen, "attClockIn")->isVisible());
+        auto *gap = child<ErrorRetryBlock>(screen, "attCalendarGap");
+        QVERIFY(gap->isVisible());
+        QVERIFY(gap->message().startsWith(told));
+        QVERIFY(gap->message().contains(QStringLiteral("Server down")));
+
+        const int year = date_utils::todayIst().year();
+        const QString newYear = QDate(year, 1, 1).toString(QStringLiteral("yyyy-MM-dd"));
+        serveMonth(QJsonArray{});
+        m_backend->on("GET", hrms("/holidays/"),
+                      FakeBackend::json(200, QJsonArray{QJsonObject{{"date", newYear},
+                                                                    {"name", "New Year"}}}));
+        click(gap, QStringLiteral("errorRetryButton"));
+        QVERIFY(waitUntil([&] {
+            return !screen->isRefreshing()
+                && !screen->findChild<ErrorRetryBlock *>(QStringLiteral("attCalendarGap"));
+        }));
+        QCOMPARE(screen->weekOffDay(), std::optional<int>(6));
+        if (!holidaysFail)
+            return; // the year's holidays came with the first load
+        screen->showMonth(QDate(year, 1, 1));
+        QVERIFY(waitUntil([&] { return !screen->isRefreshing(); }));
+        QCOMPARE(child<AttendanceMonthCalendar>(screen, "attendanceCalendar")
+                     ->paintOf(QDate(year, 1, 1))
+                     .code,
+                 QStringLiteral("HOLIDAY"));
     }
 
     void calendarStartsInsideItsRange()

@@ -101,7 +101,8 @@ QList<Sent> clientServiceCalls()
         {"customer status", "POST", "/crm/customer-status/CLIENT/6/", "",
          QJsonObject{{"is_active", false}, {"reason", "left"}}, ok,
          [] { return succeeds(ClientService::setCustomerActive(6, " client ", false, "left")); }},
-        {"export products, bearer only", "GET", "/customer-products/", "", {}, ok,
+        {"export products, bearer only", "GET", "/customer-products/", "", {},
+         FakeBackend::json(200, QJsonObject{{"products", QJsonArray{}}}),
          [] { return succeeds(ClientService::fetchExportProducts()); }, false},
         {"clients excel with product", "GET", "/export/clients/excel/", "product=UL_PRE_IPO", {},
          ok, [] { return succeeds(ClientService::exportClientsExcel(" UL_PRE_IPO ", " ")); }, false},
@@ -419,16 +420,19 @@ private slots:
         m_backend->releaseAll();
     }
 
-    void exportProductsNeverFail()
+    // The products' object rows; a refused or wrongly shaped answer fails, never an empty list.
+    void exportProductsFailOnBadReplies()
     {
-        m_backend->on("GET", "/api/customer-products/", FakeBackend::json(200, QJsonArray{}));
-        QVERIFY(await(ClientService::fetchExportProducts()).isEmpty());
         m_backend->on("GET", "/api/customer-products/",
                       FakeBackend::json(200, QJsonObject{{"products",
                                                           QJsonArray{QJsonObject{{"code", "UL"}}, 3}}}));
         QCOMPARE(await(ClientService::fetchExportProducts()).size(), 1);
-        m_backend->on("GET", "/api/customer-products/", FakeBackend::json(404, QJsonObject{}));
-        QVERIFY(await(ClientService::fetchExportProducts()).isEmpty());
+        for (const auto &[status, body] : {std::pair{200, QJsonValue(QJsonArray{})},
+                                           std::pair{200, QJsonValue(QJsonObject{{"products", "x"}})},
+                                           std::pair{404, QJsonValue(QJsonObject{})}}) {
+            m_backend->on("GET", "/api/customer-products/", FakeBackend::json(status, body));
+            QVERIFY_THROWS_EXCEPTION(AppError, await(ClientService::fetchExportProducts()));
+        }
     }
 };
 NORVANE_TEST(TstClientService)

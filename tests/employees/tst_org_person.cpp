@@ -2,14 +2,15 @@
 #include "support/norvane_test.h"
 #include "support/widget_helpers.h"
 
+#include "core/async.h"
+#include "core/net/net.h"
+#include "core/widgets/error_retry_block.h"
 #include "core/widgets/searchable_dropdown.h"
 #include "core/widgets/sheet_drag_handle.h"
 #include "core/widgets/sheet_host.h"
 #include "core/widgets/spinner.h"
 #include "features/employees/org/person_sheet.h"
 #include "features/employees/screens/org_chart_screen.h"
-#include "core/async.h"
-#include "core/net/net.h"
 
 #include <QDialog>
 #include <QGraphicsEffect>
@@ -115,6 +116,41 @@ private slots:
         QCOMPARE(child<QLabel>(sheet, "personFact_Reports to")->text(), QStringLiteral("—"));
         QCOMPARE(child<QLabel>(sheet, "personFact_Direct reports")->text(), QStringLiteral("0"));
         QVERIFY(!showsText(sheet, "REPORTING LINE"));
+    }
+
+    // The HRMS roles fail to load: the chart loads, and the person sheet tells the failure with
+    // Retry where the role picker stands, never a sheet without a role choice; Retry loads the
+    // roles and opens the sheet again with the picker.
+    void failedRolesOfferRetryInTheSheet()
+    {
+        m_backend = employees_test::backendWith({});
+        m_backend->on("GET", hrms("/org-chart/"), FakeBackend::json(200, org_person_test::chart()));
+        m_backend->on("GET", hrms("/org-chart/hrms-roles/"),
+                      FakeBackend::json(500, QJsonObject{{"detail", "Roles are down"}}));
+        m_fx = employees_test::window();
+        auto *screen = m_fx->push<OrgChartScreen>(employees_routes::org());
+        QVERIFY(screen && waitUntil([&] { return !screen->isLoading(); }));
+        QVERIFY(!screen->error());
+        screen->openPerson(screen->indexes().byEmployee.value(2));
+        OrgPersonSheet *sheet = waitSheet();
+        QVERIFY(sheet);
+        auto *failure = findChildWidget<ErrorRetryBlock>(sheet, "personRolesFailure");
+        QVERIFY(failure);
+        QVERIFY(failure->message().contains(QStringLiteral("Roles are down")));
+        QVERIFY(!sheet->findChild<SearchableDropdown *>("personRolePicker"));
+
+        m_backend->on("GET", hrms("/org-chart/hrms-roles/"),
+                      FakeBackend::json(200, org_person_test::roles()));
+        QPointer<OrgPersonSheet> first(sheet);
+        click(failure, "errorRetryButton");
+        QVERIFY(waitUntil([&] { return screen->roles().size() == 3; }));
+        SearchableDropdown *picker = nullptr;
+        QVERIFY(waitUntil([&] {
+            for (OrgPersonSheet *s : m_fx->window->findChildren<OrgPersonSheet *>())
+                if (s != first && s->isVisible())
+                    picker = s->findChild<SearchableDropdown *>("personRolePicker");
+            return picker != nullptr;
+        }));
     }
 
     void moveAsksPostsReloadsAndReports()

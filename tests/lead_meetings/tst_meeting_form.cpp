@@ -3,9 +3,11 @@
 
 #include "core/async.h"
 #include "core/widgets/date_pick_dialog.h"
-#include "support/loaded_state_phases.h"
+#include "core/widgets/error_retry_block.h"
+#include "core/widgets/loaded_state.h"
 #include "features/lead_meetings/widgets/meeting_form_modal.h"
 #include "features/lead_meetings/widgets/meeting_list_widget.h"
+#include "support/loaded_state_phases.h"
 
 #include <QCalendarWidget>
 #include <QLabel>
@@ -151,6 +153,33 @@ private slots:
             waitUntil([&] { return fx.backend->requests("PUT", "/api/meetings/7/").size() == 1; }));
         QCOMPARE(fx.lastJson("PUT", "/api/meetings/7/").value("scheduled_datetime").toString(),
                  QStringLiteral("2025-03-01T05:00:00.000Z"));
+    }
+
+    // A failed read of the lead's meetings is a failure with Retry, never "No previous meetings
+    // yet"; the form stays without an error of its own, and Retry shows what the lead has.
+    void failedPastMeetingsOfferRetry()
+    {
+        MeetingsFixture fx;
+        fx.backend->on("GET", "/api/lead-meetings/41/",
+                       FakeBackend::json(500, QJsonObject{{"detail", "Meetings are down"}}));
+        auto *form = fx.show(new MeetingFormModal(41));
+        QVERIFY(waitUntil([&] { return !form->isLoadingPast(); }));
+        auto *past = child<LoadedStateView>(form, "pastMeetingsState");
+        QCOMPARE(past->phase(), LoadedStateView::Phase::Failed);
+        auto *error =
+            past->findChild<ErrorRetryBlock *>("loadedStateError", Qt::FindDirectChildrenOnly);
+        QVERIFY(error && error->isVisible());
+        QVERIFY(!error->message().isEmpty());
+        QVERIFY(!showsText(form, QStringLiteral("No previous meetings yet")));
+
+        fx.backend->on("GET", "/api/lead-meetings/41/",
+                       FakeBackend::json(
+                           200, QJsonArray{leadMeeting(8, "SCHEDULED", "2025-03-02T05:00:00Z")}));
+        click(past->findChild<QWidget *>("loadedStateError", Qt::FindDirectChildrenOnly),
+              "errorRetryButton");
+        QVERIFY(waitUntil([past] { return past->phase() == LoadedStateView::Phase::Rows; }));
+        QCOMPARE(form->pastMeetings().size(), 1);
+        QVERIFY(waitForText(form, QStringLiteral("Meeting 8")));
     }
 
     // Without the edit right no card has buttons; a scheduled meeting of yesterday still shows

@@ -3,6 +3,7 @@
 
 #include "leave_own_backend.h"
 
+#include "core/widgets/error_retry_block.h"
 #include "core/widgets/sheet_host.h"
 #include "features/leave/widgets/apply_leave_sheet.h"
 
@@ -222,6 +223,28 @@ private slots:
         for (const RecordedRequest &r : m_backend->requests("GET", hrms("/holidays/")))
             askedFor2027 |= r.query.queryItemValue("year") == QLatin1String("2027");
         QVERIFY(askedFor2027);
+    }
+
+    // A year's holidays fail to load: the failure shows with Retry, never a day count that takes
+    // no holiday off as if there were none; Retry loads the year and takes the failure away.
+    void failedHolidaysOfferRetry()
+    {
+        open(QJsonValue(12), {{2026, QJsonArray{QJsonObject{{"date", "2026-12-25"}}}}});
+        m_backend->on("GET", hrms("/holidays/"),
+                      FakeBackend::json(500, QJsonObject{{"detail", "Holidays are down"}}));
+        m_sheet->pickFrom(QDate(2027, 1, 1));
+        m_sheet->pickTo(QDate(2027, 1, 5));
+        auto *failure = findChildWidget<ErrorRetryBlock>(m_sheet.get(), "applyHolidaysFailure");
+        QVERIFY(failure);
+        QVERIFY(waitUntil([&] { return failure->isVisible(); }));
+        QVERIFY(failure->message().contains(QStringLiteral("Holidays are down")));
+        QVERIFY(!m_sheet->holidayYears().contains(2027));
+
+        leave_own_test::serveHolidaysByYear(
+            *m_backend, {{2027, QJsonArray{QJsonObject{{"date", "2027-01-01"}}}}});
+        click(failure, QStringLiteral("errorRetryButton"));
+        QVERIFY(waitUntil([&] { return m_sheet->holidayYears().contains(2027); }));
+        QVERIFY(waitUntil([&] { return !failure->isVisible(); }));
     }
 
     void refusalsInOrder()

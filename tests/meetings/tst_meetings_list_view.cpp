@@ -11,8 +11,9 @@
 #include "tst_meetings_service_support.h"
 
 #include "core/async.h"
-#include "core/widgets/loaded_state.h"
 #include "core/widgets/date_range_pick_dialog.h"
+#include "core/widgets/error_retry_block.h"
+#include "core/widgets/loaded_state.h"
 #include "features/leads/models/product_options.h"
 #include "features/meetings/meetings_routes.h"
 #include "features/meetings/models/meeting_list_controller.h"
@@ -580,6 +581,49 @@ private slots:
         picker.setYear(2025);
         picker.pick(7);
         QCOMPARE(picker.picked(), QDate(2025, 7, 1));
+    }
+
+    // The people or the campaigns fail on the first load: each filter shows its failure with
+    // Retry, never a hidden people filter or a campaign menu of none; Retry fills them.
+    void failedFilterListsOfferRetry()
+    {
+        m_backend->on("GET", kMeetingsPath, viewPage({}));
+        const auto down = FakeBackend::json(500, QJsonObject{{"detail", "Lists are down"}});
+        m_backend->on("GET", kOptionsPath, down);
+        m_backend->on("GET", kCampaignsPath, down);
+        CrmMeetingsListController c;
+        CrmMeetingsOverview overview(&c, false);
+        overview.show();
+        c.onInit();
+        QVERIFY(waitUntil([&] {
+            return !c.loading() && !c.employeesFailure().isEmpty() &&
+                   !c.campaignsFailure().isEmpty();
+        }));
+        CrmEmployeeFilter *people = employeeFilterOf(&overview);
+        QVERIFY(people->isVisible());
+        auto *peopleFailure = child<ErrorRetryBlock>(people, "employeeFilterFailure");
+        QVERIFY(peopleFailure->isVisible());
+        QVERIFY(peopleFailure->message().contains(QStringLiteral("Lists are down")));
+        QVERIFY(!child<QWidget>(people, "employeeFilterField")->isVisible());
+        auto *campaignFailure = child<ErrorRetryBlock>(&overview, "campaignFilterFailure");
+        QVERIFY(campaignFailure->isVisible());
+        QVERIFY(campaignFailure->message().contains(QStringLiteral("Lists are down")));
+
+        m_backend->on(
+            "GET", kOptionsPath,
+            FakeBackend::json(
+                200,
+                QJsonObject{{"can_filter", true},
+                            {"employees", QJsonArray{QJsonObject{{"id", 5}, {"name", "Ravi"}}}}}));
+        m_backend->on("GET", kCampaignsPath,
+                      FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 4}, {"name", "Q4"}}}));
+        click(peopleFailure, "errorRetryButton");
+        click(campaignFailure, "errorRetryButton");
+        QVERIFY(waitUntil([&] { return c.canFilterEmployees() && c.campaigns().size() == 1; }));
+        QVERIFY(!peopleFailure->isVisible());
+        QVERIFY(child<QWidget>(people, "employeeFilterField")->isVisible());
+        QVERIFY(!campaignFailure->isVisible());
+        QVERIFY(c.employeesFailure().isEmpty() && c.campaignsFailure().isEmpty());
     }
 
     // A campaign filter naming a campaign no longer loaded still filters.

@@ -10,8 +10,11 @@
 #include "core/async.h"
 #include "core/net/net.h"
 #include "core/service_locator.h"
+#include "core/widgets/error_retry_block.h"
+#include "core/widgets/sheet_host.h"
 #include "features/meetings/meetings_routes.h"
 #include "features/meetings/models/meeting_list_controller.h"
+#include "features/meetings/widgets/meetings_filter_employee.h"
 #include "features/meetings_hub/meetings_hub_routes.h"
 #include "features/meetings_hub/models/hub_controller.h"
 #include "features/meetings_hub/models/party_timeline_controller.h"
@@ -21,14 +24,14 @@
 #include "features/meetings_hub/widgets/ai_sheets.h"
 #include "features/meetings_hub/widgets/clamped_text.h"
 #include "features/meetings_hub/widgets/hub_sheet.h"
-#include "core/widgets/sheet_host.h"
 #include "features/meetings_hub/widgets/party_activity.h"
 #include "features/meetings_hub/widgets/party_list_body.h"
 #include "features/meetings_hub/widgets/party_rows.h"
 
 #include <QLabel>
-#include <QScopeGuard>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QTabBar>
 #include <QTimeZone>
 #include <QToolButton>
 
@@ -208,6 +211,48 @@ private slots:
         openAt(1200);
         auto *hub = fx->push<CrmMeetingsHubScreen>(meetings_hub_routes::hub());
         QVERIFY(waitUntil([&] { return visible(hub, "hubExcel"); }));
+    }
+
+    // The people filter's options fail: each tab of the hub (desk, follow-ups, meetings) shows
+    // their failure with Retry, never a silently missing filter; Retry brings the filter.
+    void failedPeopleFilterOffersRetry()
+    {
+        m_backend->on("GET", kEmployees,
+                      FakeBackend::json(500, QJsonObject{{"detail", "People are down"}}));
+        openAt(1200);
+        auto *hub = fx->push<CrmMeetingsHubScreen>(meetings_hub_routes::hub());
+        QVERIFY(waitUntil([&] { return !hub->controller()->employeesFailure().isEmpty(); }));
+        auto *tabs = child<QTabBar>(hub, "hubTabs");
+        const auto shownFilter = [&]() -> CrmEmployeeFilter * {
+            for (auto *f : hub->findChildren<CrmEmployeeFilter *>(QStringLiteral("employeeFilter")))
+                if (f->isVisibleTo(hub->window()))
+                    return f;
+            return nullptr;
+        };
+        for (int tab = 0; tab < 3; ++tab) {
+            tabs->setCurrentIndex(tab);
+            CrmEmployeeFilter *filter = nullptr;
+            QVERIFY2(waitUntil([&] { return (filter = shownFilter()) != nullptr; }),
+                     qPrintable(QString::number(tab)));
+            auto *failure = child<ErrorRetryBlock>(filter, "employeeFilterFailure");
+            QVERIFY(waitUntil([&] { return failure->isVisibleTo(hub->window()); }));
+            QVERIFY(failure->message().contains(QStringLiteral("People are down")));
+        }
+
+        m_backend->on(
+            "GET", kEmployees,
+            FakeBackend::json(200, QJsonObject{{"can_filter", true}, {"whole_org", true}}));
+        for (int tab = 0; tab < 3; ++tab) {
+            tabs->setCurrentIndex(tab);
+            CrmEmployeeFilter *filter = nullptr;
+            QVERIFY(waitUntil([&] { return (filter = shownFilter()) != nullptr; }));
+            auto *failure = child<ErrorRetryBlock>(filter, "employeeFilterFailure");
+            click(failure, "errorRetryButton");
+            QVERIFY2(waitUntil([&] { return !failure->isVisibleTo(hub->window()); }),
+                     qPrintable(QString::number(tab)));
+            QVERIFY(child<QWidget>(filter, "employeeFilterField")->isVisibleTo(hub->window()));
+        }
+        QVERIFY(hub->controller()->canFilter());
     }
 
     // A team party's row opens its timeline without work buttons; the client's with them.

@@ -6,19 +6,22 @@
 #include "core/net/net.h"
 #include "core/utils/date_utils.h"
 #include "core/widgets/asset_filter_bar.h"
+#include "core/widgets/error_retry_block.h"
 #include "features/hrms_client/widgets/workforce_dialogs.h"
 #include "features/recruitment/screens/interview_list_screen.h"
-#include "features/shell/models/notification_targets.h"
 #include "features/recruitment/widgets/interview_actions.h"
+#include "features/shell/models/notification_targets.h"
 
 #include "support/machine_zone.h"
 
+#include <QCheckBox>
 #include <QDateTimeEdit>
+#include <QDialog>
 #include <QPlainTextEdit>
-#include <QScopeGuard>
-#include <atomic>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
+#include <atomic>
 
 using namespace norvane::test;
 using recruit_test::hrms;
@@ -126,6 +129,43 @@ private slots:
         QVERIFY(!screen->actionsFor(list.at(1).toObject()).contains(QStringLiteral("No-show")));
         QVERIFY(screen->actionsFor(list.at(1).toObject()).contains(QStringLiteral("Close")));
         QVERIFY(screen->actionsFor(list.at(2).toObject()).contains(QStringLiteral("Fill scorecard")));
+    }
+
+    // The employees fail to load: the failure shows with Retry and the panel dialog cannot open
+    // on nobody; Retry brings the employees, and the dialog offers them.
+    void failedEmployeesOfferRetryNotAnEmptyPanel()
+    {
+        m_backend = recruit_test::backend({"hrms_interviews_edit"});
+        m_backend->on("GET", hrms("/interviews/pending/"), FakeBackend::json(200, QJsonObject{}));
+        m_backend->on("GET", hrms("/interviews/"),
+                      FakeBackend::json(200, QJsonArray{interview(1, ago(-24))}));
+        m_backend->on("GET", hrms("/employees/"),
+                      FakeBackend::json(500, QJsonObject{{"detail", "People are down"}}));
+        m_fx = recruit_test::window();
+        auto *screen = m_fx->push<InterviewListScreen>(recruitment_routes::interviews());
+        QVERIFY(screen && screen->canEdit());
+        auto *failure =
+            findChildWidget<ErrorRetryBlock>(screen, QStringLiteral("interviewEmployeesFailure"));
+        QVERIFY(failure);
+        QTRY_VERIFY(failure->isVisible());
+        QVERIFY(failure->message().contains(QStringLiteral("People are down")));
+        auto *details = findChildWidget<QPushButton>(screen, QStringLiteral("action_Details"));
+        QVERIFY(details && !details->isEnabled());
+
+        m_backend->on(
+            "GET", hrms("/employees/"),
+            FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 4}, {"first_name", "Ravi"}}}));
+        click(failure, QStringLiteral("errorRetryButton"));
+        QTRY_VERIFY(
+            !screen->findChild<ErrorRetryBlock *>(QStringLiteral("interviewEmployeesFailure")));
+        details = findChildWidget<QPushButton>(screen, QStringLiteral("action_Details"));
+        QVERIFY(details && details->isEnabled());
+        click(details);
+        QDialog *dialog = waitForDialog(QStringLiteral("interviewPanelDialog"));
+        QVERIFY(dialog);
+        QVERIFY(!dialog->findChildren<QCheckBox *>().isEmpty());
+        QVERIFY(!showsText(dialog, QStringLiteral("Employee list unavailable")));
+        dialog->reject();
     }
 
     void closeNamesWhoIsStillToFileAndSendsNoBlankNote()

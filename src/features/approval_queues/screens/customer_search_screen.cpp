@@ -10,6 +10,7 @@
 #include "core/session/token_storage.h"
 #include "core/screen_openers.h"
 #include "core/widgets/app_messages.h"
+#include "core/widgets/error_retry_block.h"
 #include "core/widgets/layout_clear.h"
 #include "core/widgets/pill.h"
 #include "core/widgets/snack_bar.h"
@@ -181,6 +182,15 @@ CustomerSearchScreen::CustomerSearchScreen(QWidget *parent) : QWidget(parent)
     choices->addWidget(m_product);
     choices->addStretch(1);
     el->addLayout(choices);
+    // A failed load of the products: the failure and Retry, never "All products" as if there
+    // were none.
+    m_productsFailure =
+        new ErrorRetryBlock(ErrorRetryBlock::Style::Compact, QString(), m_exportPanel);
+    m_productsFailure->setObjectName(QStringLiteral("exportProductsFailure"));
+    m_productsFailure->hide();
+    connect(m_productsFailure, &ErrorRetryBlock::retryRequested, this,
+            [this] { detach(loadProducts()); });
+    el->addWidget(m_productsFailure);
     auto *note = line(QStringLiteral("Clients buttons: their client records. Associates buttons: their associate records."),
                       QStringLiteral("color:#64748B;font-size:11px;"), m_exportPanel);
     note->hide();
@@ -260,12 +270,29 @@ QCoro::Task<> CustomerSearchScreen::loadPermissions()
     renderResults();
     if (!m_exportAllowed)
         co_return;
-    // The product choice never fails the screen: unreachable, it offers "All products" alone.
+    co_await loadProducts();
+}
+
+QCoro::Task<> CustomerSearchScreen::loadProducts()
+{
+    QPointer<CustomerSearchScreen> self(this);
+    m_productsFailure->setRetryEnabled(false);
     QCoro::Task<Fetched<QList<QVariantMap>>> asking =
         fetched<QList<QVariantMap>>([] { return ClientService::fetchExportProducts(); });
     const Fetched<QList<QVariantMap>> products = co_await std::move(asking);
-    if (!self || !products.value)
+    if (!self)
         co_return;
+    m_productsFailure->setRetryEnabled(true);
+    if (!products.value) {
+        m_productsFailure->setMessage(failure_text::readable(products.failure));
+        m_productsFailure->show();
+        m_product->setEnabled(false);
+        co_return;
+    }
+    m_productsFailure->hide();
+    m_product->setEnabled(true);
+    while (m_product->count() > 1)
+        m_product->removeItem(m_product->count() - 1);
     for (const QVariantMap &p : *products.value) {
         const QString label = p.value(QStringLiteral("label")).toString();
         m_product->addItem(QStringLiteral("%1  (%2 clients, %3 BAs)")

@@ -47,6 +47,8 @@ public:
 
 private:
     QCoro::Task<> loadPermissions();
+    // The product choices; a failure shows under the pickers with Retry.
+    QCoro::Task<> loadProducts();
     // The walk's way to the status dialog: a search when nothing is listed, then the first
     // card's status entry.
     QCoro::Task<> openFirstStatus();
@@ -58,6 +60,7 @@ private:
     QWidget *m_exportPanel = nullptr;
     QComboBox *m_type = nullptr;
     QComboBox *m_product = nullptr;
+    class ErrorRetryBlock *m_productsFailure = nullptr;
     QList<QPushButton *> m_exports;
     QStackedWidget *m_stack = nullptr;
     QVBoxLayout *m_cards = nullptr;

@@ -4,6 +4,7 @@
 #include "core/session/live_state.h"
 #include "core/utils/date_utils.h"
 #include "core/widgets/app_messages.h"
+#include "core/widgets/error_retry_block.h"
 #include "core/widgets/header_icon_button.h"
 #include "features/attendance/models/attendance_day_rules.h"
 #include "features/attendance/models/attendance_status.h"
@@ -552,6 +553,13 @@ QWidget *AttendanceScreen::calendarCard()
             return;
         QTimer::singleShot(0, this, [this, day] { QCoro::Task<> t = openDay(day); });
     });
+    if (!m_calendarGap.isEmpty()) {
+        auto *gap = new ErrorRetryBlock(ErrorRetryBlock::Style::Compact, m_calendarGap, content);
+        gap->setObjectName(QStringLiteral("attCalendarGap"));
+        connect(gap, &ErrorRetryBlock::retryRequested, this,
+                [this] { QCoro::Task<> t = load(true); });
+        column->addWidget(gap);
+    }
     column->addWidget(calendar);
     attendance_rows::addDivider(column);
 
@@ -677,22 +685,27 @@ QCoro::Task<> AttendanceScreen::load(bool withToday)
         co_return;
     }
 
+    // Neither failure hides the month, nor reads as a calendar without holidays or weekly off.
+    QString weekOffFailure;
     if (!weekOff) {
         try {
             const QJsonObject profile = co_await HrmsService::fetchMyProfile();
             weekOff = attendance_day::weekOffDayFrom(profile.value(QStringLiteral("week_off_day")));
         } catch (...) {
+            weekOffFailure = app_messages::userErrorText(std::current_exception());
         }
         if (!self)
             co_return;
     }
 
     std::optional<QHash<QString, QJsonObject>> holidays;
+    QString holidaysFailure;
     if (m_holidaysYear != first.year()) {
         try {
             const QJsonArray list = co_await HrmsService::fetchHolidays(first.year());
             holidays = indexByDate(list);
         } catch (...) {
+            holidaysFailure = app_messages::userErrorText(std::current_exception());
         }
         if (!self)
             co_return;
@@ -712,6 +725,15 @@ QCoro::Task<> AttendanceScreen::load(bool withToday)
         m_holidays = *holidays;
         m_holidaysYear = first.year();
     }
+    if (!holidaysFailure.isEmpty() && !weekOffFailure.isEmpty())
+        m_calendarGap =
+            QStringLiteral("Holidays and weekly off could not be loaded: ") + holidaysFailure;
+    else if (!holidaysFailure.isEmpty())
+        m_calendarGap = QStringLiteral("Holidays could not be loaded: ") + holidaysFailure;
+    else if (!weekOffFailure.isEmpty())
+        m_calendarGap = QStringLiteral("Weekly off could not be loaded: ") + weekOffFailure;
+    else
+        m_calendarGap.clear();
     // The clock card and the calendar show even for a month without records.
     m_state->succeed(stateLoad, 1, skipped);
     if (!m_live->isLive())

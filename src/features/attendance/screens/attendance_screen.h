@@ -96,6 +96,8 @@ private:
     QHash<QString, QJsonObject> m_holidays;
     std::optional<int> m_holidaysYear;
     std::optional<int> m_weekOffDay;
+    // The holidays or the weekly off failed to load: told on the calendar with Retry.
+    QString m_calendarGap;
     bool m_settling = false;                // the location prompt, or the reload after a punch
     QList<send::SendGuard *> m_punchGuards; // by punch_check::Punch
     QString m_punchNote;

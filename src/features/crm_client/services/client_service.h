@@ -146,7 +146,7 @@ public:
 
     // ---- Exports
 
-    // GET "/customer-products/": the object rows of its "products"; empty on any other reply.
+    // GET "/customer-products/": the object rows of its "products"; an AppError on any other reply.
     static QCoro::Task<QList<QVariantMap>> fetchExportProducts();
     static QCoro::Task<net::Response> exportClientsExcel(QString product, QString category);
     static QCoro::Task<net::Response> exportClientsPdf(QString product, QString category);

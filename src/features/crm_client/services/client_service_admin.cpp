@@ -53,17 +53,12 @@ QCoro::Task<QList<QVariantMap>> ClientService::fetchExportProducts()
 {
     const QString path = QStringLiteral("/customer-products/");
     const net::Response r = co_await csfa::get(path, csfa::Content::BearerOnly);
-    if (!r.isSuccess())
-        co_return {};
-    QList<QVariantMap> rows;
-    try {
-        const QJsonValue v = json::parse(r.body);
-        const QJsonValue products = v.toObject().value(QStringLiteral("products"));
-        if (v.isObject() && products.isArray())
-            rows = csfa::objectRows(products);
-    } catch (const AppError &) {
-    }
-    co_return rows;
+    csfa::require(r, csfa::statusBodyText(QStringLiteral("Products fetch failed "), r));
+    // A refused or wrongly shaped answer is a failure, never a list of no products.
+    const QJsonValue products = json::parseObject(r.body).value(QStringLiteral("products"));
+    if (!products.isArray())
+        throw AppError(QStringLiteral("Unexpected response from the server."));
+    co_return csfa::objectRows(products);
 }
 
 QCoro::Task<net::Response> ClientService::exportClientsExcel(QString product, QString category)

@@ -1,5 +1,6 @@
 #include "features/employees/org/person_sheet.h"
 
+#include "core/widgets/error_retry_block.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/searchable_dropdown.h"
 #include "core/widgets/sheet_drag_handle.h"
@@ -435,7 +436,19 @@ QWidget *OrgPersonSheet::changeSection()
                                            "them under Workforce → Employee Directory first."),
                             QStringLiteral("personNoRecord")));
     }
-    if (!m_in.hrmsRoles.isEmpty()) {
+    if (!m_in.rolesFailure.isEmpty()) {
+        auto *failure = new ErrorRetryBlock(ErrorRetryBlock::Style::Compact,
+                                            QStringLiteral("HRMS roles could not be loaded: ") +
+                                                m_in.rolesFailure);
+        failure->setObjectName(QStringLiteral("personRolesFailure"));
+        connect(failure, &ErrorRetryBlock::retryRequested, this, [this] {
+            closeThen([retry = m_in.onRetryRoles] {
+                if (retry)
+                    retry();
+            });
+        });
+        col->addWidget(failure);
+    } else if (!m_in.hrmsRoles.isEmpty()) {
         QList<DropdownItem> items{{QVariant::fromValue(kNone), QStringLiteral("No HRMS access"), {}, {}}};
         for (const QJsonValue &v : m_in.hrmsRoles) {
             const QJsonObject r = v.toObject();

@@ -32,6 +32,9 @@ struct OrgPersonInput
     QHash<qint64, QJsonObject> byEmployee;
     bool canManage = false;
     QJsonArray hrmsRoles;
+    // The roles failed to load: told with Retry in place of the role picker.
+    QString rolesFailure;
+    std::function<void()> onRetryRoles;
     std::function<void(std::optional<qint64>)> onSetManager;
     std::function<void(std::optional<qint64>, QString)> onSetRole;
     std::function<void(QJsonObject)> onOpenPerson;

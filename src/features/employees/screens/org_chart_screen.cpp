@@ -369,18 +369,21 @@ QCoro::Task<> OrgChartScreen::load()
             co_return;
         const bool manage = answer.value(QStringLiteral("can_manage")) == QJsonValue(true);
         QJsonArray roles;
+        QString rolesFailure;
         if (manage) {
             try {
                 auto call = HrmsService::fetchHrmsRoles();
                 QJsonArray list = co_await std::move(call);
                 roles = std::move(list);
             } catch (...) {
-                roles = {}; // the role list is a convenience: the chart loads without it
+                // The chart loads without the roles; the person sheet tells their failure.
+                rolesFailure = failureText(std::current_exception());
             }
             if (!self || !answerWanted(run))
                 co_return;
         }
         m_roles = roles;
+        m_rolesFailure = rolesFailure;
         m_payload = org_chart::readPayload(answer);
         m_indexes = org_chart::indexPeople(m_payload);
         {
@@ -523,6 +526,11 @@ void OrgChartScreen::openPerson(const QJsonObject &given)
     in.byEmployee = m_indexes.byEmployee;
     in.canManage = m_payload.canManage;
     in.hrmsRoles = m_roles;
+    in.rolesFailure = m_rolesFailure;
+    in.onRetryRoles = [self = QPointer<OrgChartScreen>(this), person] {
+        if (self)
+            detach(self->retryRoles(person));
+    };
     QPointer<OrgChartScreen> self(this);
     in.onSetManager = [self, person](std::optional<qint64> id) {
         if (self)
@@ -545,6 +553,26 @@ void OrgChartScreen::openPerson(const QJsonObject &given)
     o.maxHeightFactor = 0.94;
     o.radius = 20;
     SheetHost::open(this, new OrgPersonSheet(std::move(in)), o);
+}
+
+QCoro::Task<> OrgChartScreen::retryRoles(QJsonObject person)
+{
+    QPointer<OrgChartScreen> self(this);
+    QString failure;
+    QJsonArray roles;
+    try {
+        auto call = HrmsService::fetchHrmsRoles();
+        QJsonArray list = co_await std::move(call);
+        roles = std::move(list);
+    } catch (...) {
+        failure = failureText(std::current_exception());
+    }
+    if (!self || !m_live->isLive())
+        co_return;
+    if (failure.isEmpty())
+        m_roles = roles;
+    m_rolesFailure = failure;
+    openPerson(person);
 }
 
 QCoro::Task<bool> OrgChartScreen::confirm(QString title, QString body, QString confirmLabel)

@@ -67,6 +67,8 @@ public:
     // refused before anything is sent.
     QCoro::Task<> setManager(QJsonObject person, std::optional<qint64> managerId);
     QCoro::Task<> setRole(QJsonObject person, std::optional<qint64> roleId, QString roleName);
+    // The roles again after their failure, then the person's sheet again.
+    QCoro::Task<> retryRoles(QJsonObject person);
 
 signals:
     void loadFinished();
@@ -107,6 +109,7 @@ private:
     org_chart::Indexes m_indexes;
     org_chart::Filters m_filters;
     QJsonArray m_roles;
+    QString m_rolesFailure; // the roles' last load failed
     bool m_loading = true;
     bool m_busy = false;
     send::SendGuard *m_send = nullptr; // one change at a time

@@ -9,6 +9,7 @@
 #include "core/widgets/date_pick_dialog.h"
 #include "core/widgets/guarded_dialog.h"
 #include "core/widgets/leave_guard.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/pill.h"
 #include "core/widgets/sheet_host.h"
 #include "core/widgets/time_picker_dialog.h"
@@ -98,7 +99,13 @@ MeetingFormModal::MeetingFormModal(qint64 leadId, std::optional<Meeting> meeting
                                      QStringLiteral("No previous meetings yet"), this);
     m_history->setObjectName(QStringLiteral("pastMeetings"));
     m_history->setEntries(true, {});
-    addBody(m_history);
+    // A failed read of the lead's meetings is a failure with Retry, never "none yet".
+    m_pastState = new LoadedStateView(m_history);
+    m_pastState->setObjectName(QStringLiteral("pastMeetingsState"));
+    m_pastState->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    connect(m_pastState, &LoadedStateView::retryRequested, this,
+            [this] { detach(loadPastMeetings()); });
+    addBody(m_pastState);
 
     if (m_meeting) {
         m_title->setText(m_meeting->title);
@@ -348,22 +355,29 @@ QWidget *MeetingFormModal::pastTile(const Meeting &m) const
 QCoro::Task<> MeetingFormModal::loadPastMeetings()
 {
     QPointer<MeetingFormModal> self(this);
+    const int load = m_pastState->begin();
+    m_loadingPast = true;
     QList<Meeting> meetings;
-    bool ok = true;
+    QString failure;
     try {
         QCoro::Task<QList<Meeting>> loading = MeetingService::fetchMeetings(m_leadId);
         meetings = co_await std::move(loading);
     } catch (...) {
-        ok = false;
+        failure = app_messages::userErrorText(std::current_exception(),
+                                              QStringLiteral("Could not load the past meetings."));
     }
-    if (!self || !m_live->isLive())
+    if (!self || !m_live->isLive() || !m_pastState->isCurrent(load))
         co_return;
     m_past.clear();
-    if (ok)
-        for (const Meeting &m : std::as_const(meetings))
-            if (!m_meeting || m.id != m_meeting->id)
-                m_past.append(m);
     m_loadingPast = false;
+    if (!failure.isEmpty()) {
+        m_pastState->fail(load, failure);
+        co_return;
+    }
+    for (const Meeting &m : std::as_const(meetings))
+        if (!m_meeting || m.id != m_meeting->id)
+            m_past.append(m);
+    m_pastState->succeed(load, 1);
     QList<QWidget *> tiles;
     for (const Meeting &m : std::as_const(m_past))
         tiles.append(pastTile(m));

@@ -73,6 +73,7 @@ private:
     LeadSheetLabel *m_locationCaption = nullptr;
     LeadSheetPickerField *m_when = nullptr;
     LeadSheetHistory *m_history = nullptr;
+    class LoadedStateView *m_pastState = nullptr; // the past meetings' load, failed with Retry
     QString m_type = QStringLiteral("ONLINE");
     std::optional<QDateTime> m_chosen;
     bool m_busy = false;

@@ -166,6 +166,13 @@ ApplyLeaveSheet::ApplyLeaveSheet(QWidget *parent)
                                             "as absent."));
     for (QLabel *l : {m_skippedLine, m_limitLine, m_partUnpaidPanel, m_backdatedNote})
         column->addWidget(l);
+    // Holidays that failed to load: the failure and Retry, never a count that takes none off.
+    m_holidaysFailure = new ErrorRetryBlock(ErrorRetryBlock::Style::Compact, QString(), this);
+    m_holidaysFailure->setObjectName(QStringLiteral("applyHolidaysFailure"));
+    m_holidaysFailure->hide();
+    connect(m_holidaysFailure, &ErrorRetryBlock::retryRequested, this,
+            [this] { detach(ensureHolidays()); });
+    column->addWidget(m_holidaysFailure);
 
     column->addWidget(leave_sheet::caption(QStringLiteral("Reason (required)")));
     m_reason = leave_sheet::reasonField(QStringLiteral("leaveReason"),
@@ -275,6 +282,10 @@ void ApplyLeaveSheet::refresh()
     m_spinner->setVisible(m_loading);
     m_failure->setVisible(failed);
     m_failure->setMessage(m_loadError);
+    const QString holidays = m_holidays->failure();
+    if (!holidays.isEmpty())
+        m_holidaysFailure->setMessage(QStringLiteral("Holidays could not be loaded: ") + holidays);
+    m_holidaysFailure->setVisible(!failed && !m_loading && !holidays.isEmpty());
     m_noTypes->setVisible(!m_loading && !failed && m_types.isEmpty());
     m_form->setVisible(!m_loading && !failed && !m_types.isEmpty());
     const Figures f = figures();

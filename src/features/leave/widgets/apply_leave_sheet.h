@@ -66,6 +66,7 @@ private:
     QWidget *m_spinner = nullptr;
     QLabel *m_noTypes = nullptr;
     class ErrorRetryBlock *m_failure = nullptr;
+    class ErrorRetryBlock *m_holidaysFailure = nullptr;
     QString m_loadError; // the last load's failure, empty when it loaded
     QWidget *m_form = nullptr;
     SearchableDropdown *m_type = nullptr;

@@ -1,4 +1,6 @@
 #include "features/leave/widgets/leave_sheet_parts.h"
+
+#include "core/app_error.h"
 #include "core/widgets/control_look.h"
 
 #include "core/net/record_path.h"
@@ -228,6 +230,7 @@ QCoro::Task<bool> open(QWidget *context, QWidget *sheet, std::function<QCoro::Ta
 QCoro::Task<> LeaveHolidayYears::ensure(QList<int> years)
 {
     QPointer<LeaveHolidayYears> self(this);
+    QString failure;
     for (int year : std::as_const(years)) {
         if (m_years.contains(year))
             continue;
@@ -239,9 +242,16 @@ QCoro::Task<> LeaveHolidayYears::ensure(QList<int> years)
             m_keys.unite(leave_calendar::holidayKeysFrom(list));
             m_years.insert(year);
             emit loaded();
-        } catch (const std::exception &) {
+        } catch (const std::exception &e) {
             if (!self)
                 co_return;
+            // Never read as a year without holidays: the sheet tells it with Retry.
+            const auto *app = dynamic_cast<const AppError *>(&e);
+            failure = AppError::userText(app ? app->message() : QString::fromUtf8(e.what()));
         }
+    }
+    if (failure != m_failure) {
+        m_failure = failure;
+        emit loaded();
     }
 }

@@ -70,7 +70,10 @@ public:
 
     const QSet<QString> &keys() const { return m_keys; }
     const QSet<int> &years() const { return m_years; }
-    // Loads the years not loaded yet, one after another; emits loaded() when keys came in.
+    // Why a year of the last ensure() failed to load; empty when all of them are loaded.
+    QString failure() const { return m_failure; }
+    // Loads the years not loaded yet, one after another; emits loaded() when keys came in or
+    // the failure changed.
     QCoro::Task<> ensure(QList<int> years);
 
 signals:
@@ -79,4 +82,5 @@ signals:
 private:
     QSet<QString> m_keys;
     QSet<int> m_years;
+    QString m_failure;
 };

@@ -186,10 +186,14 @@ QCoro::Task<> CrmMeetingsListController::loadCampaigns()
         if (!self)
             co_return;
         m_campaigns = std::move(campaigns);
-        emit changed();
-    } catch (const std::exception &) {
-        // The filter keeps the campaigns it had.
+        m_campaignsFailure.clear();
+    } catch (const std::exception &e) {
+        if (!self)
+            co_return;
+        // The filter keeps the campaigns it had, and tells that they may not be all.
+        m_campaignsFailure = errorText(e);
     }
+    emit changed();
 }
 
 QCoro::Task<> CrmMeetingsListController::loadEmployees()
@@ -203,12 +207,20 @@ QCoro::Task<> CrmMeetingsListController::loadEmployees()
         m_employees = options.employees;
         m_wholeOrg = options.wholeOrg;
         m_canFilterEmployees = options.canFilter;
-    } catch (const std::exception &) {
+        m_employeesFailure.clear();
+    } catch (const std::exception &e) {
         if (!self)
             co_return;
+        // Whether the filter applies is not known: its failure shows, never a missing filter.
         m_canFilterEmployees = false;
+        m_employeesFailure = errorText(e);
     }
     emit changed();
+}
+
+void CrmMeetingsListController::retryEmployees()
+{
+    detach(loadEmployees());
 }
 
 void CrmMeetingsListController::startRefresh()

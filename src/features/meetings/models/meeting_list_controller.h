@@ -44,6 +44,10 @@ public:
     std::optional<CrmMeetingPeriod> period() const { return m_period; }
     const QList<CrmMeetingEmployee> &employees() const { return m_employees; }
     bool canFilterEmployees() const { return m_canFilterEmployees; }
+    // Why the employee options failed to load; empty once they load (retryEmployees()).
+    QString employeesFailure() const { return m_employeesFailure; }
+    // Why the newest campaign load failed; empty once one succeeds.
+    QString campaignsFailure() const { return m_campaignsFailure; }
     bool wholeOrg() const { return m_wholeOrg; }
     QString search() const { return m_search; }
     const QList<CrmMeeting> &meetings() const { return m_meetings; }
@@ -72,8 +76,10 @@ public:
     QCoro::Task<> refreshList();
     // Appends the next page unless a load is running or no page follows.
     QCoro::Task<> loadMore();
-    // The active campaigns; a failure keeps the ones loaded before.
+    // The active campaigns; a failure keeps the ones loaded before and is campaignsFailure().
     QCoro::Task<> loadCampaigns();
+    // Asks for the employee options again after their failure.
+    void retryEmployees();
 
     void setWhen(const QString &when);
     void setCampaign(const std::optional<QString> &campaign);
@@ -109,6 +115,8 @@ private:
     std::optional<CrmMeetingPeriod> m_period;
     QList<CrmMeetingEmployee> m_employees;
     bool m_canFilterEmployees = false;
+    QString m_employeesFailure;
+    QString m_campaignsFailure;
     bool m_wholeOrg = false;
     QString m_search;
     QList<CrmMeeting> m_meetings;

@@ -5,6 +5,7 @@
 #include "core/theme/palette.h"
 #include "core/widgets/date_range_pick_dialog.h"
 #include "core/widgets/dialog_backdrop.h"
+#include "core/widgets/error_retry_block.h"
 #include "features/meetings/models/meeting_list_controller.h"
 #include "features/meetings/models/meeting_views.h"
 #include "features/meetings/screens/meetings_overview_pickers.h"
@@ -164,6 +165,7 @@ CrmMeetingsOverview::CrmMeetingsOverview(CrmMeetingsListController *controller, 
 
     m_employee = new CrmEmployeeFilter(this);
     m_employee->setOnChanged([this](std::optional<qint64> id) { m_controller->setEmployee(id); });
+    m_employee->setOnRetry([this] { m_controller->retryEmployees(); });
 
     m_campaign =
         overviewFilterButton(QStringLiteral("campaignFilter"), QStringLiteral("Campaign"), this);
@@ -257,6 +259,13 @@ CrmMeetingsOverview::CrmMeetingsOverview(CrmMeetingsListController *controller, 
                            campaignBox, periodBox, toggleBox})
             layout->addWidget(w);
     }
+    // A failed campaign load: the failure with Retry, never a filter that reads as no campaigns.
+    m_campaignFailure = new ErrorRetryBlock(ErrorRetryBlock::Style::Compact, QString(), this);
+    m_campaignFailure->setObjectName(QStringLiteral("campaignFilterFailure"));
+    m_campaignFailure->hide();
+    connect(m_campaignFailure, &ErrorRetryBlock::retryRequested, this,
+            [this] { detach(m_controller->loadCampaigns()); });
+    layout->addWidget(m_campaignFailure);
     connect(controller, &CrmMeetingsListController::changed, this, &CrmMeetingsOverview::sync);
     sync();
 }
@@ -280,9 +289,16 @@ void CrmMeetingsOverview::sync()
                                                           : QVariant());
         m_tiles.at(i)->setSelected(m_controller->when() == view.key);
     }
-    m_employee->setVisible(m_controller->canFilterEmployees());
+    const QString employeesFailure = m_controller->employeesFailure();
+    m_employee->setVisible(m_controller->canFilterEmployees() || !employeesFailure.isEmpty());
     m_employee->setState(m_controller->employees(), m_controller->wholeOrg(), true,
                          m_controller->employeeId());
+    m_employee->setFailure(employeesFailure);
+    const QString campaignsFailure = m_controller->campaignsFailure();
+    if (!campaignsFailure.isEmpty())
+        m_campaignFailure->setMessage(QStringLiteral("Campaigns could not be loaded: ") +
+                                      campaignsFailure);
+    m_campaignFailure->setVisible(!campaignsFailure.isEmpty() && !m_controller->fixedCampaignId());
 
     const auto campaign = m_controller->campaign();
     m_campaign->setText(crmCampaignFilterText(m_controller->campaigns(), campaign));

@@ -58,6 +58,7 @@ private:
     CrmEmployeeFilter *m_employee = nullptr;
     QToolButton *m_campaign = nullptr;
     QToolButton *m_campaignClear = nullptr;
+    class ErrorRetryBlock *m_campaignFailure = nullptr;
     QToolButton *m_period = nullptr;
     QToolButton *m_periodClear = nullptr;
     MtgToggle *m_meetingType = nullptr;

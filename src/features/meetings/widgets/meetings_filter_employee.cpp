@@ -2,6 +2,7 @@
 
 #include "core/theme/icons.h"
 #include "core/widgets/dialog_backdrop.h"
+#include "core/widgets/error_retry_block.h"
 #include "features/meetings/widgets/meetings_kit.h"
 
 #include <QAbstractListModel>
@@ -231,7 +232,31 @@ CrmEmployeeFilter::CrmEmployeeFilter(QWidget *parent) : QWidget(parent)
         if (m_onChanged)
             m_onChanged(std::nullopt);
     });
+    m_failure = new ErrorRetryBlock(ErrorRetryBlock::Style::Compact, QString(), this);
+    m_failure->setObjectName(QStringLiteral("employeeFilterFailure"));
+    m_failure->hide();
+    connect(m_failure, &ErrorRetryBlock::retryRequested, this, [this] {
+        if (m_onRetry)
+            m_onRetry();
+    });
+    layout->addWidget(m_failure, 1);
     setState({}, false, true, std::nullopt);
+}
+
+void CrmEmployeeFilter::setFailure(const QString &message)
+{
+    const bool failed = !message.isEmpty();
+    if (failed)
+        m_failure->setMessage(QStringLiteral("People could not be loaded: ") + message);
+    m_failure->setVisible(failed);
+    m_field->setVisible(!failed);
+    if (failed)
+        m_clear->hide();
+}
+
+void CrmEmployeeFilter::setOnRetry(std::function<void()> onRetry)
+{
+    m_onRetry = std::move(onRetry);
 }
 
 void CrmEmployeeFilter::setState(const QList<CrmMeetingEmployee> &employees, bool wholeOrg,

@@ -37,6 +37,10 @@ public:
     void setState(const QList<CrmMeetingEmployee> &employees, bool wholeOrg, bool showTeam,
                   std::optional<qint64> selectedId);
     void setOnChanged(std::function<void(std::optional<qint64>)> onChanged);
+    // The options failed to load: the failure with Retry in place of the field; an empty
+    // message brings the field back.
+    void setFailure(const QString &message);
+    void setOnRetry(std::function<void()> onRetry);
     QString text() const;
     // Opens the picker; the choice goes to onChanged.
     void openPicker();
@@ -49,6 +53,8 @@ private:
     std::function<void(std::optional<qint64>)> m_onChanged;
     MtgPickerField *m_field = nullptr;
     QToolButton *m_clear = nullptr;
+    class ErrorRetryBlock *m_failure = nullptr;
+    std::function<void()> m_onRetry;
 };
 
 // The picker: the scope row (while no query is typed) and one row per matching person.

@@ -316,12 +316,20 @@ QCoro::Task<> CrmMeetingsHubController::loadEmployees()
         m_employees = options.employees;
         m_wholeOrg = options.wholeOrg;
         m_canFilter = options.canFilter;
-    } catch (const std::exception &) {
+        m_employeesFailure.clear();
+    } catch (const std::exception &e) {
         if (!self)
             co_return;
+        // Whether the filter applies is not known: its failure shows, never a missing filter.
         m_canFilter = false;
+        m_employeesFailure = crm_meetings_ui::errorText(e);
     }
     if (m_gapLoader)
         m_gapLoader->setShowOwner(m_canFilter);
     emit changed();
+}
+
+void CrmMeetingsHubController::retryEmployees()
+{
+    detach(loadEmployees());
 }

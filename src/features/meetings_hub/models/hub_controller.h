@@ -45,6 +45,9 @@ public:
     std::optional<int> noFollowupCount() const { return m_noFollowup; }
     const QList<CrmMeetingEmployee> &employees() const { return m_employees; }
     bool canFilter() const { return m_canFilter; }
+    // Why the employee options failed to load; empty once they load (retryEmployees()).
+    QString employeesFailure() const { return m_employeesFailure; }
+    void retryEmployees();
     bool wholeOrg() const { return m_wholeOrg; }
     std::optional<qint64> employeeId() const { return m_employeeId; }
     bool priorityFirst() const { return m_priorityFirst; }
@@ -98,6 +101,7 @@ private:
     std::optional<int> m_neverMet, m_noFollowup;
     QList<CrmMeetingEmployee> m_employees;
     bool m_canFilter = false;
+    QString m_employeesFailure;
     bool m_wholeOrg = false;
     std::optional<qint64> m_employeeId;
     bool m_priorityFirst = false;

@@ -603,7 +603,12 @@ void CrmCampaignDeskView::rebuild()
     m_employeeFilter = new CrmEmployeeFilter(filters);
     m_employeeFilter->setState(m_employees, m_wholeOrg, true, m_employee);
     m_employeeFilter->setOnChanged([self](std::optional<qint64> id) { if (self) self->setEmployee(id); });
-    m_employeeFilter->setVisible(m_canFilter);
+    m_employeeFilter->setOnRetry([self] {
+        if (self)
+            detach(self->loadEmployees());
+    });
+    m_employeeFilter->setVisible(m_canFilter || !m_employeesFailure.isEmpty());
+    m_employeeFilter->setFailure(m_employeesFailure);
     fl->addWidget(m_employeeFilter);
     m_productFilter = new CrmProductFilter(filters);
     m_productFilter->setSelected(m_products);
@@ -903,13 +908,18 @@ QCoro::Task<> CrmCampaignDeskView::loadEmployees()
         m_employees = o.employees;
         m_wholeOrg = o.wholeOrg;
         m_canFilter = o.canFilter;
-    } catch (const std::exception &) {
-        co_return;
+        m_employeesFailure.clear();
+    } catch (const std::exception &e) {
+        if (!self)
+            co_return;
+        // Whether the filter applies is not known: its failure shows, never a missing filter.
+        m_employeesFailure = crm_meetings_ui::errorText(e);
     }
     m_parties->setShowOwner(m_canFilter);
     if (m_employeeFilter) {
         m_employeeFilter->setState(m_employees, m_wholeOrg, true, m_employee);
-        m_employeeFilter->setVisible(m_canFilter);
+        m_employeeFilter->setVisible(m_canFilter || !m_employeesFailure.isEmpty());
+        m_employeeFilter->setFailure(m_employeesFailure);
     }
 }
 

@@ -138,6 +138,7 @@ private:
     QList<CrmMeetingEmployee> m_employees;
     bool m_wholeOrg = false;
     bool m_canFilter = false;
+    QString m_employeesFailure; // the options' last load failed: shown with Retry
     std::optional<qint64> m_employee;
     QStringList m_products;
     std::optional<qint64> m_chosenCampaign;

@@ -394,6 +394,7 @@ QWidget *CrmMeetingsHubScreen::buildFollowUpsTab()
     tc->addWidget(m_search);
     m_employee = new CrmEmployeeFilter(top);
     m_employee->setOnChanged([this](std::optional<qint64> id) { m_controller->setEmployee(id); });
+    m_employee->setOnRetry([this] { m_controller->retryEmployees(); });
     tc->addWidget(m_employee);
     auto *bucketScroll = new QScrollArea(top);
     bucketScroll->setFrameShape(QFrame::NoFrame);
@@ -537,8 +538,9 @@ void CrmMeetingsHubScreen::rebuildFollowUps()
     CrmMeetingsHubController *c = m_controller.get();
     if (m_search->text() != c->searchText())
         m_search->setText(c->searchText());
-    m_employee->setVisible(c->canFilter());
+    m_employee->setVisible(c->canFilter() || !c->employeesFailure().isEmpty());
     m_employee->setState(c->employees(), c->wholeOrg(), true, c->employeeId());
+    m_employee->setFailure(c->employeesFailure());
     const QList<QPair<QString, int>> counts{{QStringLiteral("All"), c->totalCount()},
                                             {QStringLiteral("Overdue"), c->overdueCount()},
                                             {QStringLiteral("Today"), c->todayCount()},

@@ -6,7 +6,9 @@
 #include "core/utils/date_utils.h"
 #include "core/utils/link_helper.h"
 #include "core/utils/media_auth.h"
+#include "core/widgets/app_messages.h"
 #include "core/widgets/asset_filter_bar.h"
+#include "core/widgets/error_retry_block.h"
 #include "core/widgets/layout_clear.h"
 #include "core/widgets/tap_area.h"
 #include "features/hrms_client/models/hrms_permissions.h"
@@ -148,18 +150,20 @@ QCoro::Task<std::function<void()>> InterviewListScreen::fetch()
     const QJsonArray list = co_await std::move(listTask);
     const std::optional<QJsonObject> summary = co_await std::move(pendingTask);
     QJsonArray employees;
+    std::optional<QString> employeesFailure;
     if (self && m_employees.isEmpty()) {
         try {
             auto t = HrmsService::fetchEmployees();
             const QJsonArray e = co_await std::move(t);
             employees = e;
-        } catch (const std::exception &) {
-            // The panel dialog then offers no employees.
+            employeesFailure = QString();
+        } catch (...) {
+            employeesFailure = app_messages::userErrorText(std::current_exception());
         }
     }
     int skipped = 0;
     const QJsonArray readable = readableItems(list, &skipped);
-    co_return [self, readable, skipped, summary, employees] {
+    co_return [self, readable, skipped, summary, employees, employeesFailure] {
         if (!self)
             return;
         self->m_interviews = readable;
@@ -167,7 +171,29 @@ QCoro::Task<std::function<void()>> InterviewListScreen::fetch()
         self->m_pending = summary;
         if (!employees.isEmpty())
             self->m_employees = employees;
+        if (employeesFailure)
+            self->m_employeesFailure = *employeesFailure;
     };
+}
+
+QCoro::Task<> InterviewListScreen::reloadEmployees()
+{
+    QPointer<InterviewListScreen> self(this);
+    QString failure;
+    QJsonArray employees;
+    try {
+        auto t = HrmsService::fetchEmployees();
+        const QJsonArray e = co_await std::move(t);
+        employees = e;
+    } catch (...) {
+        failure = app_messages::userErrorText(std::current_exception());
+    }
+    if (!self)
+        co_return;
+    if (failure.isEmpty())
+        m_employees = employees;
+    m_employeesFailure = failure;
+    refresh();
 }
 
 int InterviewListScreen::todayCount() const
@@ -226,6 +252,8 @@ QStringList InterviewListScreen::actionsFor(const QJsonObject &i) const
 
 void InterviewListScreen::act(int which, const QJsonObject &interview)
 {
+    if (which == 0 && !m_employeesFailure.isEmpty())
+        return;
     detach(interview_actions::runInterviewAction(this, which, interview, m_employees,
                                                  [this] { return load(); }));
 }
@@ -300,6 +328,8 @@ QWidget *InterviewListScreen::card(const QJsonObject &i)
         if (a == u"Your scorecard")
             which = 2;
         connect(b, &QPushButton::clicked, this, [this, which, i] { act(which, i); });
+        if (which == 0 && !m_employeesFailure.isEmpty())
+            b->setEnabled(false); // the panel needs the employees
         buttons << b;
     }
     for (QWidget *b : buttons)
@@ -375,6 +405,17 @@ QWidget *InterviewListScreen::filters()
     clearLayout(m_filterColumn, LayoutClear::Delete, {m_filterBar});
     if (m_canView && m_pending)
         m_filterColumn->addWidget(pendingPanel());
+    if (m_canEdit && !m_employeesFailure.isEmpty()) {
+        auto *failure = new ErrorRetryBlock(ErrorRetryBlock::Style::Compact,
+                                            QStringLiteral("Employees could not be loaded: ") +
+                                                m_employeesFailure);
+        failure->setObjectName(QStringLiteral("interviewEmployeesFailure"));
+        connect(failure, &ErrorRetryBlock::retryRequested, this, [this, failure] {
+            failure->setRetryEnabled(false);
+            detach(reloadEmployees());
+        });
+        m_filterColumn->addWidget(failure);
+    }
     QList<AssetFilter> chips;
     if ((m_pending && m_pending->value(QStringLiteral("on_a_panel")) == QJsonValue(true)) || m_filter == F::ScorecardDue)
         chips << AssetFilter{filterKey(F::ScorecardDue), lookOf(F::ScorecardDue).label,

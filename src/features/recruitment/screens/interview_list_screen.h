@@ -56,12 +56,15 @@ private:
     QWidget *pendingPanel();
     QWidget *emptyState();
     void act(int which, const QJsonObject &interview);
+    // The employees for the panel dialog again, after their load failed.
+    QCoro::Task<> reloadEmployees();
 
     bool m_canEdit = false;
     bool m_canView = false;
     Filter m_filter = Filter::Upcoming;
     QJsonArray m_interviews;
     QJsonArray m_employees;
+    QString m_employeesFailure; // their last load failed: no panel dialog of nobody
     std::optional<QJsonObject> m_pending;
     QWidget *m_filterPanel = nullptr;
     QVBoxLayout *m_filterColumn = nullptr;
