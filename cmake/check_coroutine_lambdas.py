@@ -1,9 +1,14 @@
 #!/usr/bin/env python3
-"""Fails when a co_await expression holds a capturing lambda, or a co_return hands back a member.
+"""Fails when a co_await expression holds a capturing lambda, when a co_await sits inside a braced
+initializer, or when a co_return hands back a member.
 
 GCC 12 destroys such a lambda (or the std::function made from it) twice when it is built inside
 the co_await expression, which frees what it captured while it is still in use. Build the
 callable as a named local first and pass that.
+
+GCC 12 also destroys what a braced initializer holding a co_await builds (Agg{co_await f(), x},
+list.append({key, co_await f()})) twice: the value is freed while it is still in use. Await into
+a named local first and build from that.
 
 QCoro's task takes a co_returned non-const lvalue by forwarding reference and moves from it: a
 member, static or global (m_x, *m_x, s_x, g_x), a field of a held state (s.x, s->x, this->x) or
@@ -35,6 +40,40 @@ def code_only(text):
     text = re.sub(r'//[^\n]*', '', text)
     text = re.sub(r'/\*.*?\*/', '', text, flags=re.S)
     return re.sub(r'"(\\.|[^"\\])*"', '""', text)
+
+
+BLOCK_BEFORE = re.compile(
+    r'(\)|\]|\b(?:else|try|do)|[{};:]|\)\s*(?:const|noexcept|override|mutable|final|\s)*'
+    r'(?:->\s*[\w:<>,\s*&]+)?)\s*$')
+
+
+def enclosing_opener(text, at):
+    """The bracket that holds position at within its statement, or None."""
+    depth = 0
+    k = at - 1
+    while k >= 0:
+        c = text[k]
+        if c in ')}]':
+            depth += 1
+        elif c in '({[':
+            if depth == 0:
+                return k
+            depth -= 1
+        elif c == ';' and depth == 0:
+            return None
+        k -= 1
+    return None
+
+
+def in_braced_initializer(text, at):
+    """Whether the co_await at position at is inside a braced initializer of its statement."""
+    opener = enclosing_opener(text, at)
+    while opener is not None:
+        if text[opener] == '{':
+            before = text[max(0, opener - 200):opener]
+            return bool(before.strip()) and not BLOCK_BEFORE.search(before)
+        opener = enclosing_opener(text, opener)
+    return False
 
 
 def statement_after(text, start):
@@ -77,6 +116,11 @@ def main(folders):
                           'points at; return std::as_const(...) instead')
                     found += 1
                 for m in re.finditer(r'\bco_await\b', text):
+                    if in_braced_initializer(text, m.start()):
+                        line = text.count('\n', 0, m.start()) + 1
+                        print(f'{path}:{line}: co_await inside a braced initializer; '
+                              'await into a named local first')
+                        found += 1
                     expr = statement_after(text, m.end())
                     for lam in LAMBDA.finditer(expr):
                         capture = lam.group(1).strip()

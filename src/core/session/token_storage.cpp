@@ -287,8 +287,11 @@ QStringList TokenStorage::loginKeys()
 QCoro::Task<TokenStorage::StoredLogin> TokenStorage::readLogin()
 {
     StoredLogin saved;
-    for (const QString &key : loginKeys())
-        saved.append({key, co_await strictRead(key)});
+    for (const QString &key : loginKeys()) {
+        // Awaited apart: a co_await inside a braced initializer destroys its value twice (GCC 12).
+        std::optional<QString> value = co_await strictRead(key);
+        saved.append({key, std::move(value)});
+    }
     co_return saved;
 }
 

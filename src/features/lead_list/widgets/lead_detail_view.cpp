@@ -49,8 +49,9 @@ struct LeadMeetings
 QCoro::Task<LeadMeetings> meetingsOf(qint64 leadId)
 {
     try {
-        co_return LeadMeetings{co_await MeetingsDashboardService::fetchForLead(leadId),
-                               std::nullopt};
+        // Awaited apart: a co_await inside a braced initializer destroys its value twice (GCC 12).
+        QList<DashboardMeeting> rows = co_await MeetingsDashboardService::fetchForLead(leadId);
+        co_return LeadMeetings{std::move(rows), std::nullopt};
     } catch (const std::exception &e) {
         co_return LeadMeetings{{}, app_messages::describeApiError(e)};
     }
