@@ -34,12 +34,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QUrlQuery>
 #include <atomic>
 
@@ -246,6 +249,42 @@ private slots:
         QVERIFY(screen.hasFilters());
         QVERIFY(m_backend->waitForRequests("GET", "/api/support/tickets/", int(sent) + 6));
         QVERIFY(!m_backend->requests("GET", "/api/support/tickets/").last().query.hasQueryItem("status"));
+    }
+
+    // A choice in a filter pill's menu builds the pills again, the pill that opened the menu
+    // among them: the menu and its pill outlive the choice that is still being handled.
+    void pillMenuChoiceRebuildsThePills()
+    {
+        QJsonObject meta = kMeta;
+        meta.insert("priorities",
+                    QJsonArray{QJsonObject{{"value", "urgent"}, {"label", "Urgent"}}});
+        meta.insert("can_manage", true);
+        m_backend->on("GET", "/api/support/meta/", FakeBackend::json(200, meta));
+        m_backend->on(
+            "GET", "/api/support/tickets/",
+            FakeBackend::json(200, QJsonObject{{"can_manage", true}, {"results", QJsonArray{}}}));
+        SupportScreen::setPollMs(60000);
+        SupportScreen screen("crm");
+        screen.resize(900, 700);
+        screen.show();
+        QTRY_VERIFY(screen.findChild<QWidget *>("priorityMenu"));
+        QPointer<QWidget> pill = screen.findChild<QWidget *>("priorityMenu");
+        bool picked = false;
+        QTimer::singleShot(50, &screen, [&picked] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            for (QAction *a : menu->actions())
+                if (a->text() == QLatin1String("Urgent")) {
+                    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
+                    picked = true;
+                }
+        });
+        norvane::test::click(pill);
+        QVERIFY(picked);
+        QCOMPARE(screen.priorityFilter(), QString("urgent"));
+        QTRY_VERIFY(!pill);
+        QCOMPARE(screen.findChildren<QWidget *>("priorityMenu").size(), 1);
     }
 
     // Cards: unread and urgent-overdue ones glow; an overdue normal flag does not; long lists

@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -246,6 +247,25 @@ private slots:
         QVERIFY(!unknown.findChild<QPushButton *>("status_FULLY_COMPLETE")->isChecked());
         unknown.confirm();
         QCOMPARE(unknown.statusResult().value("document_status").toString(), "PENDING");
+    }
+
+    // A missing-document chip rebuilds the chips it sits among: the chip outlives its own
+    // click (Qt goes on using it once the handlers return) and only the new chips are found.
+    void statusDialogChipOutlivesItsOwnClick()
+    {
+        BaDocumentStatusDialog dialog({{"document_status", "PARTIALLY_COMPLETE"}}, {}, "T", "Save");
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        for (bool ticked : {true, false}) {
+            QPointer<QPushButton> chip = dialog.findChild<QPushButton *>("missing_PAN Card");
+            QVERIFY(chip);
+            QTest::mouseClick(chip, Qt::LeftButton);
+            QVERIFY2(chip, "freed under its own click");
+            QTRY_VERIFY(!chip);
+            const QList<QPushButton *> now = dialog.findChildren<QPushButton *>("missing_PAN Card");
+            QCOMPARE(now.size(), 1);
+            QCOMPARE(now.first()->isChecked(), ticked);
+        }
     }
 };
 NORVANE_TEST(TstMasterFields)

@@ -8,11 +8,13 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 
 Q_DECLARE_METATYPE(LayoutClear)
@@ -234,6 +236,53 @@ private slots:
         const QPointer<QWidget> current = oldCard;
         clearLayout(list, LayoutClear::Delete);
         QVERIFY(!current);
+    }
+
+    // The same rebuild from a choice in a menu that the card's button opened: the button's
+    // click is still being handled below the menu's own loop, so the card outlives the choice.
+    void deletedFromAMenuItsButtonOpenedGoesAfterTheClick()
+    {
+        QWidget host;
+        auto *list = new QVBoxLayout(&host);
+        QPointer<QWidget> card;
+        QPointer<QPushButton> button;
+        bool stillThere = false;
+        std::function<void()> build = [&] {
+            card = new QFrame;
+            card->setObjectName(QStringLiteral("card"));
+            card->setStyleSheet(QStringLiteral("QFrame#card { border: 1px solid #E2E8F0; }"));
+            auto *row = new QHBoxLayout(card);
+            auto *more = new QPushButton(QStringLiteral("More"), card);
+            row->addWidget(more);
+            QObject::connect(more, &QPushButton::clicked, &host, [&, more] {
+                QMenu menu(more);
+                menu.addAction(QStringLiteral("Fold"), &host, [&] {
+                    clearLayout(list, LayoutClear::Delete);
+                    build();
+                });
+                menu.exec(more->mapToGlobal(QPoint(0, more->height())));
+                stillThere = bool(QPointer<QPushButton>(more));
+            });
+            list->addWidget(card);
+            card->show();
+            button = more;
+        };
+        build();
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        const QPointer<QWidget> pressedCard = card;
+        const QPointer<QPushButton> pressed = button;
+        // The choice comes once the menu's loop has turned, as a person's would.
+        QTimer::singleShot(50, &host, [] {
+            if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget()))
+                QTest::mouseClick(menu, Qt::LeftButton, {},
+                                  menu->actionGeometry(menu->actions().constFirst()).center());
+        });
+        QTest::mouseClick(pressed, Qt::LeftButton);
+        QVERIFY2(pressedCard && pressed && stillThere, "deleted under its own click");
+        QVERIFY(pressedCard->isHidden());
+        QCOMPARE(host.findChildren<QWidget *>(QStringLiteral("card")).size(), 1);
+        QTRY_VERIFY(!pressedCard);
     }
 };
 

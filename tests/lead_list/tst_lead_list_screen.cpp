@@ -5,17 +5,18 @@
 #include "support/norvane_test.h"
 #include "support/widget_helpers.h"
 
-#include "core/widgets/uniform_rows_view.h"
 #include "core/async.h"
 #include "core/navigator.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/sheet_host.h"
 #include "core/widgets/snack_bar.h"
+#include "core/widgets/uniform_rows_view.h"
 #include "features/campaigns/models/campaign_tile_model.h"
 #include "features/campaigns/widgets/campaigns_panel.h"
 #include "features/lead_list/models/lead_filter_proxy.h"
 #include "features/lead_list/screens/lead_list_screen.h"
 #include "features/lead_list/services/lead_list_state.h"
+#include "features/lead_list/widgets/active_meeting_card.h"
 #include "features/lead_list/widgets/lead_detail_actions.h"
 #include "features/lead_list/widgets/lead_detail_view.h"
 #include "features/lead_list/widgets/lead_fact_edits.h"
@@ -31,12 +32,17 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
 #include <QVariantAnimation>
 #include <functional>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 using namespace lead_list_test;
 using namespace norvane::test;
@@ -947,6 +953,41 @@ private slots:
               "errorRetryButton");
         QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Rows);
         QVERIFY(pane.timelineView()->isVisible());
+    }
+
+    // The lead's meetings come with its timeline: those with an action show as cards, a
+    // repeated one once. Freed memory is filled, so that a list read after it was freed crashes.
+    void timelineShowsTheLeadsMeetings()
+    {
+#ifdef __GLIBC__
+        mallopt(M_PERTURB, 0xbe);
+        const auto restore = qScopeGuard([] { mallopt(M_PERTURB, 0); });
+#endif
+        const auto meeting = [](qint64 id, const QString &bucket, const char *action) {
+            return QJsonObject{{"id", id},
+                               {"title", QStringLiteral("Review %1").arg(id)},
+                               {"bucket", bucket},
+                               {"meeting_type", "ONLINE"},
+                               {"scheduled_datetime", "2025-03-02T10:00:00Z"},
+                               {action, true}};
+        };
+        m_backend->on(
+            "GET", QStringLiteral("/api/lead-detail/7/"),
+            FakeBackend::json(200, QJsonObject{{"timeline", QJsonArray{entry(1, "NOTE")}}}));
+        m_backend->on(
+            "GET", QStringLiteral("/api/lms/meetings-dashboard/lead/7/"),
+            FakeBackend::json(
+                200, QJsonObject{{"meetings", QJsonArray{meeting(7, "upcoming", "can_start"),
+                                                         meeting(8, "in_progress", "can_complete"),
+                                                         meeting(7, "upcoming", "can_start"),
+                                                         meeting(9, "completed", "can_cancel")}}}));
+        for (int round = 0; round < 3; ++round) {
+            LeadDetailView pane(lead(7, "NEW", "2025-03-01T10:00:00Z"), inputs());
+            pane.show();
+            QTRY_VERIFY(!pane.isTimelineLoading());
+            QCOMPARE(pane.timeline().size(), 1);
+            QTRY_COMPARE(pane.timelineView()->findChildren<ActiveMeetingCard *>().size(), 2);
+        }
     }
 
     // The lead's meetings failing fail the timeline's load as its own failure would: a first

@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -213,6 +214,24 @@ private slots:
         QCOMPARE(screen->filter(), QStringLiteral("PENDING"));
         QVERIFY(!findChildWidget<QPushButton>(screen, "filter_PENDING"));
         QVERIFY(waitForText(screen, QStringLiteral("No pending requests in Mar %1.").arg(Y)));
+    }
+
+    // A filter tab rebuilds the page it sits on: the tab outlives its own click (Qt goes on
+    // using it once the click's handlers return) and goes once the event loop turns.
+    void filterTabsRebuildFromTheirOwnClick()
+    {
+        LeaveScreen *screen = open();
+        QVERIFY(screen);
+        screen->setMonth(3);
+        for (const char *code : {"PENDING", "APPROVED", "ALL", "PENDING"}) {
+            const QString name = QStringLiteral("filter_") + QLatin1String(code);
+            QPointer<QWidget> tab = child<QPushButton>(screen, name);
+            click(tab);
+            QVERIFY2(tab, "freed under its own click");
+            QCOMPARE(screen->filter(), QLatin1String(code));
+            QTRY_VERIFY(!tab);
+            QCOMPARE(screen->findChildren<QPushButton *>(name).size(), 1);
+        }
     }
 
     // A failed year says why and offers Retry, never the rows of the year shown before; an

@@ -6,11 +6,14 @@
 #include <QApplication>
 #include <QLayout>
 #include <QPointer>
+#include <QThread>
 #include <QWidget>
 
 namespace {
 
-// The widgets an input event is being delivered to, until the event loop turns again.
+// The widgets an input event is being delivered to, until the event loop that delivered it
+// turns again. A nested loop run from inside a handler (a menu's or a dialog's exec) is no
+// such turn: the widget the handler is for stays noted until the loop it came by turns.
 class InputInFlight : public QObject
 {
 public:
@@ -20,8 +23,8 @@ public:
 
     bool touches(const QWidget *w) const
     {
-        for (const QPointer<QWidget> &r : m_receivers)
-            if (r && (r == w || w->isAncestorOf(r)))
+        for (const Noted &n : m_receivers)
+            if (n.receiver && (n.receiver == w || w->isAncestorOf(n.receiver)))
                 return true;
         return false;
     }
@@ -47,22 +50,32 @@ protected:
     }
 
 private:
+    struct Noted
+    {
+        QPointer<QWidget> receiver;
+        int loopLevel;
+    };
+
     void note(QWidget *receiver)
     {
-        m_receivers.append(receiver);
+        m_receivers.append({receiver, thread()->loopLevel()});
         if (m_clearQueued)
             return;
         m_clearQueued = true;
         QMetaObject::invokeMethod(
             this,
             [this] {
-                m_receivers.clear();
+                // What came by this loop or one nested in it is done; what came by an outer
+                // loop is still being handled below this one.
+                const int level = thread()->loopLevel();
+                m_receivers.removeIf(
+                    [level](const Noted &n) { return !n.receiver || n.loopLevel >= level; });
                 m_clearQueued = false;
             },
             Qt::QueuedConnection);
     }
 
-    QList<QPointer<QWidget>> m_receivers;
+    QList<Noted> m_receivers;
     bool m_clearQueued = false;
 };
 

@@ -1,6 +1,7 @@
 #include "core/widgets/retire_widget.h"
 
 #include <QLayout>
+#include <QScrollArea>
 #include <QWidget>
 
 void retireWidget(QWidget *widget)
@@ -24,4 +25,12 @@ void retirePage(QWidget *page)
         parent->layout()->removeWidget(page);
     page->hide();
     page->deleteLater();
+}
+
+void replaceScrollPage(QScrollArea *area, QWidget *page)
+{
+    QWidget *old = area->takeWidget();
+    area->setWidget(page);
+    if (old && old != page)
+        retireWidget(old);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+class QScrollArea;
 class QWidget;
 
 // Takes a widget out of its parent at once (hidden, unparented) and deletes it later, so that
@@ -14,3 +15,7 @@ void retireWidget(QWidget *widget);
 // may call back into the parent), and it is not restyled on the way out, as a widget taken
 // off a styled parent is, every part of it.
 void retirePage(QWidget *page);
+
+// Puts page in area in place of the widget there, which goes as retireWidget does: a control on
+// the old page may be the one whose click or choice brought the new one.
+void replaceScrollPage(QScrollArea *area, QWidget *page);

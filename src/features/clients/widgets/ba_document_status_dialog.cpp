@@ -3,6 +3,7 @@
 #include "core/widgets/dialog_leave.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/leave_guard.h"
+#include "core/widgets/retire_widget.h"
 #include "core/widgets/wrapped_label.h"
 #include "features/clients/models/ba_document_status.h"
 #include "features/sheet_kit/widgets/recovery_dialog_support.h"
@@ -132,7 +133,8 @@ QStringList BaDocumentStatusDialog::offeredAndTicked() const
 
 void BaDocumentStatusDialog::rebuildChips()
 {
-    delete m_chips;
+    // A chip's own click rebuilds them: the old ones go once that click is done.
+    retireWidget(m_chips);
     m_chips = new QWidget(m_missingBlock);
     auto *flow = new FlowLayout(m_chips, 6, 6);
     flow->setContentsMargins(0, 0, 0, 0);

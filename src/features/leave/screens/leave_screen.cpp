@@ -4,8 +4,9 @@
 
 #include "core/widgets/app_messages.h"
 
-#include "core/widgets/loaded_state.h"
 #include "core/utils/date_utils.h"
+#include "core/widgets/loaded_state.h"
+#include "core/widgets/retire_widget.h"
 
 #include "core/app_error.h"
 #include "core/async.h"
@@ -543,7 +544,8 @@ void LeaveScreen::render()
         column->addWidget(buildShortLeaves());
     }
     column->addStretch();
-    m_scroll->setWidget(page);
+    // A filter tab or the month chip on the old page may be what asked for this one.
+    replaceScrollPage(m_scroll, page);
 }
 
 QWidget *LeaveScreen::buildBalanceRail()
