@@ -9,6 +9,10 @@ A co_await inside the braces of an initializer (T{a, co_await f()}, list.append(
 g()})) is mishandled by GCC 12 too: the braced object is copied from uninitialised or freed
 memory. Await into a named local first.
 
+A co_await of a task made in the same expression (a call, not a named task moved in) inside the
+condition of an if, while or switch, or after ||, && or ?, is destroyed twice by GCC 12 when it
+suspends. Name the task first and co_await std::move(task).
+
 QCoro's task takes a co_returned non-const lvalue by forwarding reference and moves from it: a
 member, static or global (m_x, *m_x, s_x, g_x), a field of a held state (s.x, s->x, this->x) or
 what a pointer parameter points at (*p) handed back that way is emptied. Return std::as_const(...)
@@ -65,6 +69,37 @@ def in_braced_init(text, at):
     return False
 
 
+def in_condition(text, at):
+    """Whether the co_await at position at stands in an if/while/switch condition or after ||, && or ?."""
+    before = text[:at].rstrip()
+    if before.endswith(('||', '&&', '?')):
+        return True
+    depth = 0
+    i = at - 1
+    while i >= 0:
+        c = text[i]
+        if c == ')':
+            depth += 1
+        elif c == '(':
+            if depth == 0:
+                head = text[:i].rstrip()
+                return re.search(r'\b(if|while|switch)$', head) is not None
+            depth -= 1
+        elif c in ';{}':
+            return False
+        i -= 1
+    return False
+
+
+def awaits_a_temporary(text, at):
+    """Whether what follows co_await at position at is a task made there, not a named one moved in."""
+    rest = text[at + len('co_await'):].lstrip()
+    if rest.startswith('std::move(') or rest.startswith('!'):
+        return False
+    m = re.match(r'[\w:.>\-]+\s*(\(|\.)', rest)
+    return m is not None
+
+
 LAMBDA = re.compile(r'\[([^\[\]]+)\]\s*(\([^()]*\))?\s*(mutable\s*)?(->[^{;]*)?\{')
 
 
@@ -116,6 +151,11 @@ def main(folders):
                           'points at; return std::as_const(...) instead')
                     found += 1
                 for m in re.finditer(r'\bco_await\b', text):
+                    if in_condition(text, m.start()) and awaits_a_temporary(text, m.start()):
+                        line = text.count('\n', 0, m.start()) + 1
+                        print(f'{path}:{line}: co_await of a task made in a condition; '
+                              'name the task and co_await std::move(task)')
+                        found += 1
                     if in_braced_init(text, m.start()):
                         line = text.count('\n', 0, m.start()) + 1
                         print(f'{path}:{line}: co_await inside an initializer\'s braces; '

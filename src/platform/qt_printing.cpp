@@ -55,7 +55,8 @@ QtPrinting::QtPrinting(QWidget *dialogParent) : m_dialogParent(dialogParent) {}
 QCoro::Task<Printing::Result> QtPrinting::printPdf(QByteArray pdf, QString jobName)
 {
     auto loaded = std::make_unique<LoadedPdf>(std::move(pdf));
-    if (!co_await load(*loaded))
+    auto loading = load(*loaded);
+    if (!co_await std::move(loading))
         co_return failed(kUnreadable);
     QPdfDocument &document = loaded->document;
     const int pages = document.pageCount();
@@ -115,7 +116,8 @@ QCoro::Task<Printing::Result> QtPrinting::printPdf(QByteArray pdf, QString jobNa
 QCoro::Task<Printing::Result> QtPrinting::previewPdf(QByteArray pdf, QString title)
 {
     auto loaded = std::make_unique<LoadedPdf>(std::move(pdf));
-    if (!co_await load(*loaded))
+    auto loading = load(*loaded);
+    if (!co_await std::move(loading))
         co_return failed(kUnreadable);
 
     QPointer<QDialog> dialog = new QDialog(m_dialogParent);

@@ -84,12 +84,14 @@ QCoro::Task<std::optional<ToolResult>> run(const QString &program, const QString
     process.setStandardInputFile(QProcess::nullDevice());
     process.setStandardErrorFile(QProcess::nullDevice());
     const auto started = std::chrono::steady_clock::now();
-    if (!co_await qCoro(process).start(QIODevice::ReadOnly, timeout))
+    auto starting = qCoro(process).start(QIODevice::ReadOnly, timeout);
+    if (!co_await std::move(starting))
         co_return std::nullopt;
     const auto left = std::max(timeout - std::chrono::duration_cast<std::chrono::milliseconds>(
                                              std::chrono::steady_clock::now() - started),
                                std::chrono::milliseconds(1));
-    if (!co_await qCoro(process).waitForFinished(left)) {
+    auto finishing = qCoro(process).waitForFinished(left);
+    if (!co_await std::move(finishing)) {
         process.kill();
         co_await qCoro(process).waitForFinished(1s);
         co_return std::nullopt;

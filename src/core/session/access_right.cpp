@@ -15,7 +15,8 @@ constexpr QRgb refusalForeground = palette::white;
 
 QCoro::Task<bool> holdsCrmAdminRole()
 {
-    if (co_await TokenStorage::isSuperUser())
+    auto superUser = TokenStorage::isSuperUser();
+    if (co_await std::move(superUser))
         co_return true;
     const std::optional<QString> role = co_await TokenStorage::getCRMRole();
     co_return role && role->trimmed().toUpper() == QLatin1String("ADMIN");

@@ -156,7 +156,8 @@ std::optional<QDateTime> AuthService::tokenExpiry(const QString &token)
 
 QCoro::Task<QString> AuthService::resolveDisplayName()
 {
-    if (!co_await TokenStorage::hasDisplayName()) {
+    auto named = TokenStorage::hasDisplayName();
+    if (!co_await std::move(named)) {
         try {
             const net::Headers headers = co_await getAuthHeaders();
             const QString url = ApiConfig::api(QStringLiteral("/auth/me/"));

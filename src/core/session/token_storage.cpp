@@ -461,7 +461,8 @@ QCoro::Task<bool> TokenStorage::hasPermission(QString code)
 
 QCoro::Task<bool> TokenStorage::hasCrmPermission(QString code)
 {
-    if (co_await isSuperUser())
+    auto awaited = isSuperUser();
+    if (co_await std::move(awaited))
         co_return true;
     const auto role = co_await getCRMRole();
     if (role && role->trimmed().toUpper() == u"ADMIN")

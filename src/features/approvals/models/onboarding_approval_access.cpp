@@ -19,7 +19,8 @@ QCoro::Task<bool> holdsAny(QStringList codes)
 {
     for (const QString &code : codes) {
         try {
-            if (co_await TokenStorage::hasCrmPermission(code))
+            auto holding = TokenStorage::hasCrmPermission(code);
+            if (co_await std::move(holding))
                 co_return true;
         } catch (...) {
             co_return false;

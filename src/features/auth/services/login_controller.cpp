@@ -402,7 +402,8 @@ QCoro::Task<> LoginController::rememberLogin(QPointer<QWidget> screen, QString t
             QStringLiteral("saveLoginDialog"), QStringLiteral("Save Login Details?"),
             QStringLiteral("Do you want to save your username and password for next time?"),
             QStringLiteral("No"), QStringLiteral("Yes"));
-        if (co_await auth_dialogs::run(screen, dialog) == QDialog::Accepted)
+        auto answering = auth_dialogs::run(screen, dialog);
+        if (co_await std::move(answering) == QDialog::Accepted)
             co_await TokenStorage::saveCredentialsIfNew(name, password);
     } catch (const std::exception &) {
     }
@@ -433,7 +434,8 @@ QCoro::Task<bool> LoginController::offerToForgetRejectedLogin(QPointer<QWidget> 
             QStringLiteral(" was not accepted -- it may have been changed. Remove this saved login "
                            "from this device?"),
         QStringLiteral("Keep"), QStringLiteral("Remove"));
-    if (co_await auth_dialogs::run(screen, dialog) != QDialog::Accepted || !self)
+    auto answering = auth_dialogs::run(screen, dialog);
+    if (co_await std::move(answering) != QDialog::Accepted || !self)
         co_return false;
 
     co_await TokenStorage::removeSavedUser(saved->username);

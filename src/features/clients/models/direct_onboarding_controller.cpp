@@ -99,7 +99,8 @@ const QStringList &DirectOnboardingController::documentKeys()
 
 QCoro::Task<bool> DirectOnboardingController::searchIsPanOnly()
 {
-    if (co_await TokenStorage::isSuperUser())
+    auto superUser = TokenStorage::isSuperUser();
+    if (co_await std::move(superUser))
         co_return false;
     const std::optional<QString> role = co_await TokenStorage::getCRMRole();
     if (role && role->trimmed().toUpper() == QLatin1String("ADMIN"))

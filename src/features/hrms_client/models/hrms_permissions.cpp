@@ -56,7 +56,8 @@ QCoro::Task<QMap<QString, bool>> Hrms::resolve(QStringList keys)
 
 QCoro::Task<bool> Hrms::holds()
 {
-    if (co_await TokenStorage::isSuperUser())
+    auto superUser = TokenStorage::isSuperUser();
+    if (co_await std::move(superUser))
         co_return true;
     const QStringList permissions = co_await TokenStorage::getPermissions();
     co_return permissions.contains(QStringLiteral("hrms_reimbursements_view"));

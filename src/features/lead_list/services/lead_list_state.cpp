@@ -408,7 +408,8 @@ QCoro::Task<bool> LeadListState::replaceLeads(std::optional<LeadRecords> open,
 QCoro::Task<> LeadListState::show(LeadRecords leads, bool fromServer, bool fade)
 {
     QPointer<LeadListState> self(this);
-    if (!co_await replaceLeads(std::move(leads), std::nullopt) || !self)
+    auto replacing = replaceLeads(std::move(leads), std::nullopt);
+    if (!co_await std::move(replacing) || !self)
         co_return;
 
     std::optional<Lead> pending;

@@ -170,8 +170,11 @@ QCoro::Task<> LeaveApprovalScreen::start()
 {
     QPointer<LeaveApprovalScreen> self(this);
     const bool super = co_await TokenStorage::isSuperUser();
-    const bool approve =
-        super || co_await TokenStorage::hasPermission(QStringLiteral("hrms_leave_approve"));
+    bool approve = super;
+    if (!approve) {
+        auto holding = TokenStorage::hasPermission(QStringLiteral("hrms_leave_approve"));
+        approve = co_await std::move(holding);
+    }
     if (!self)
         co_return;
     m_superUser = super;

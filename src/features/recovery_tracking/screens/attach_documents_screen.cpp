@@ -370,7 +370,8 @@ QCoro::Task<> AttachDocumentsScreen::chooseDeal(std::optional<QJsonObject> entry
         if (id && id != m_form.attachmentId) {
             QPointer<AttachDocumentsScreen> self(this);
             // Opening another set drops what was typed here.
-            if (!co_await confirmDrop())
+            auto dropping = confirmDrop();
+            if (!co_await std::move(dropping))
                 co_return;
             if (!self)
                 co_return;
@@ -380,7 +381,8 @@ QCoro::Task<> AttachDocumentsScreen::chooseDeal(std::optional<QJsonObject> entry
     }
     if (const std::optional<qint64> id = AttachDocumentsForm::attachmentIdOf(*entry)) {
         QPointer<AttachDocumentsScreen> self(this);
-        if (!co_await confirmDrop())
+        auto dropping = confirmDrop();
+        if (!co_await std::move(dropping))
             co_return;
         if (!self)
             co_return;
@@ -398,7 +400,8 @@ QCoro::Task<> AttachDocumentsScreen::reload()
     QPointer<AttachDocumentsScreen> self(this);
     if (locked() || !m_form.attachmentId)
         co_return;
-    if (!co_await confirmDrop())
+    auto dropping = confirmDrop();
+    if (!co_await std::move(dropping))
         co_return;
     if (!self || !m_form.attachmentId)
         co_return;
@@ -410,7 +413,8 @@ QCoro::Task<> AttachDocumentsScreen::anotherDeal()
     QPointer<AttachDocumentsScreen> self(this);
     if (locked())
         co_return;
-    if (!co_await confirmDrop())
+    auto dropping = confirmDrop();
+    if (!co_await std::move(dropping))
         co_return;
     if (!self)
         co_return;
@@ -443,7 +447,8 @@ QCoro::Task<> AttachDocumentsScreen::openReport()
     }
     if (!id || !self || !m_live->isLive())
         co_return;
-    if (!co_await confirmDrop())
+    auto dropping = confirmDrop();
+    if (!co_await std::move(dropping))
         co_return;
     if (self)
         co_await open(*id);

@@ -156,8 +156,10 @@ QCoro::Task<QList<RecoveryPickedFile>> pick(QWidget *context, bool multiple)
             auto awaited = co_await std::move(awaiting);
             picked = std::move(awaited);
         }
-    } else if (auto one = co_await platform::fileSelector().pickFile(options)) {
-        picked.append(*one);
+    } else {
+        auto picking = platform::fileSelector().pickFile(options);
+        if (auto one = co_await std::move(picking))
+            picked.append(*one);
     }
     QList<RecoveryPickedFile> out;
     if (!guard)

@@ -132,7 +132,8 @@ QFrame *DeletedSaleScreen::card(qint64 id) const
 
 QCoro::Task<bool> DeletedSaleScreen::holdsRight()
 {
-    if (co_await TokenStorage::isSuperUser())
+    auto superUser = TokenStorage::isSuperUser();
+    if (co_await std::move(superUser))
         co_return true;
     const std::optional<QString> role = co_await TokenStorage::getCRMRole();
     const QString upper = role ? role->toUpper() : QString();
