@@ -486,6 +486,32 @@ private slots:
                  QStringLiteral("Wants the deck"));
     }
 
+    // A completion whose answer never comes is not a failure: the guard says it is not
+    // confirmed and the outcome dialog does not come back.
+    void unansweredCardCompletionEnds()
+    {
+        MeetingsFixture fx;
+        const QString complete = QStringLiteral("/api/meetings/6/complete/");
+        fx.backend->on("POST", complete, FakeBackend::json(200, QJsonObject{}));
+        fx.backend->hold("POST", complete);
+        auto *card = fx.show(new DashboardMeetingCard(
+            DashboardMeeting::fromJson(dashboardMeeting(6, {{"can_complete", true}})), false));
+        QSignalSpy cardMoved(card, &DashboardMeetingCard::moved);
+        click(card, "meetingCardAction");
+        QPointer<QDialog> outcome = waitForDialog("meetingOutcomeDialog");
+        QVERIFY(outcome);
+        typeText(outcome, "meetingOutcomeField", "Wants the deck");
+        net::setIdleLimit(std::chrono::milliseconds(200));
+        click(outcome, "outcomeComplete");
+        QVERIFY(fx.backend->waitForHeld("POST", complete, 1));
+        QVERIFY(fx.window.waitForSnack("may or may not have been"));
+        net::setIdleLimit(net::defaultTimeout);
+        QTest::qWait(100);
+        QVERIFY(!openDialog("meetingOutcomeDialog"));
+        QCOMPARE(cardMoved.size(), 0);
+        fx.backend->releaseAll();
+    }
+
     // "Open lead" stays hidden until the follow-up screen's route exists; the actions follow
     // the server's flags; cancelling from the sheet reports "cancelled".
     void sheetActions()
