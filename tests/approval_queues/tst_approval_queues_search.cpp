@@ -10,6 +10,7 @@
 #include "support/window_fixture.h"
 
 #include "core/async.h"
+#include "core/net/error_text.h"
 #include "core/session/token_storage.h"
 #include "core/widgets/error_retry_block.h"
 #include "core/widgets/snack_bar.h"
@@ -22,8 +23,10 @@
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QTcpServer>
 #include <QTest>
 
 using namespace norvane::test;
@@ -125,6 +128,64 @@ private slots:
         QCOMPARE(snackTitle(s), QStringLiteral("Client Deactivated"));
         QCOMPARE(child<QLabel>(s, "customerAvatar")->text(), QStringLiteral("C")); // the kind's letter
         QCOMPARE(m_backend->requests("GET", "/api/crm/customer-search/").size(), searches); // nothing reloaded
+    }
+
+    // A refused or unsent deactivation brings the dialog back with the reason typed and why it
+    // failed; Cancel then asks first, and a resend that goes changes the card.
+    void failedDeactivationComesBackWithTheReason_data()
+    {
+        QTest::addColumn<bool>("reachable");
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("refused") << true << QStringLiteral("Customer has open deals");
+        QTest::newRow("unsent") << false << net::unsentText(net::Typed::Kept);
+    }
+    void failedDeactivationComesBackWithTheReason()
+    {
+        QFETCH(bool, reachable);
+        QFETCH(QString, failure);
+        const QString path = QStringLiteral("/api/crm/customer-status/CLIENT/7/");
+        m_backend->on("POST", path, FakeBackend::json(400, QJsonObject{{"error", "Customer has open deals"}}));
+        auto *s = open(false);
+        QVERIFY(s);
+        QTRY_VERIFY(s->mayManageStatus());
+        typeText(s, "customerQuery", "mee");
+        QTRY_COMPARE(s->results().size(), 1);
+        detach(s->changeStatus(0, false));
+        QPointer<QDialog> dialog = waitForDialog("statusDialog");
+        QVERIFY(dialog);
+        typeText(dialog, "statusReason", "KYC expired");
+        const QString base = ApiConfig::baseUrl();
+        const auto restore = qScopeGuard([base] { ApiConfig::setBaseUrl(base); });
+        if (!reachable) {
+            QTcpServer closed;
+            QVERIFY(closed.listen(QHostAddress::LocalHost));
+            const quint16 port = closed.serverPort();
+            closed.close();
+            ApiConfig::setBaseUrl(QStringLiteral("http://127.0.0.1:%1").arg(port));
+        }
+        click(dialog, "statusConfirm");
+        QVERIFY(m_fx.waitForSnack(failure));
+        QCOMPARE(snackTitle(s), QStringLiteral("Update Failed"));
+        QTRY_VERIFY(!dialog);
+        dialog = waitForDialog("statusDialog");
+        QVERIFY2(dialog, "the status dialog did not come back");
+        QCOMPARE(child<QPlainTextEdit>(dialog, "statusReason")->toPlainText(), QStringLiteral("KYC expired"));
+        QCOMPARE(child<QLabel>(dialog, "statusFailure")->text(), failure);
+
+        click(dialog, "statusCancel");
+        click(waitForDialog("leaveGuardDialog"), "leaveGuardKeep");
+        QTest::qWait(50); // the answer reaches the guard
+        QVERIFY(dialog && dialog->isVisible());
+
+        ApiConfig::setBaseUrl(base);
+        const int sentBefore = m_backend->requests("POST", path).size();
+        m_backend->on("POST", path,
+                      FakeBackend::json(200, QJsonObject{{"is_active", false}, {"deactivation_reason", "KYC expired"}}));
+        click(dialog, "statusConfirm");
+        QVERIFY(waitForText(s, "On hold — KYC expired"));
+        QCOMPARE(m_backend->requests("POST", path).size(), sentBefore + 1);
+        QCOMPARE(m_backend->requests("POST", path).last().json(),
+                 QJsonValue(QJsonObject{{"is_active", false}, {"reason", "KYC expired"}}));
     }
 
     void unknownKindIsRefusedBeforeSending()

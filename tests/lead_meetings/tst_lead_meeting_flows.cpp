@@ -8,10 +8,15 @@
 #include "core/widgets/sheet_host.h"
 #include "features/lead_meetings/widgets/meeting_list_widget.h"
 
+#include "core/net/error_text.h"
+#include "core/session/token_storage.h"
+
 #include <QDialog>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QScopeGuard>
+#include <QTcpServer>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -32,6 +37,31 @@ QString labelText(const QWidget *root, const QString &name)
 {
     const auto *l = root->findChild<QLabel *>(name);
     return l ? l->text() : QString();
+}
+
+// An address where nothing listens: a send there gets no answer.
+QString unreachableBase()
+{
+    QTcpServer closed;
+    if (!closed.listen(QHostAddress::LocalHost))
+        return {};
+    const quint16 port = closed.serverPort();
+    closed.close();
+    return QStringLiteral("http://127.0.0.1:%1").arg(port);
+}
+
+// The lead's list with one meeting of status, shown and ready to act.
+MeetingListWidget *readyList(MeetingsFixture &fx, const QString &status)
+{
+    fixClock(ist(2025, 3, 10, 9, 0));
+    fx.backend->on("GET", "/api/lead-meetings/41/",
+                   FakeBackend::json(200, QJsonArray{leadMeeting(1, status, "2025-03-10T05:00:00Z",
+                                                                 {{"notes", "Agenda sent"}})}));
+    norvane::test::await(TokenStorage::saveCurrentPortal(QStringLiteral("LMS")));
+    auto *list = fx.show(new MeetingListWidget(41));
+    if (!waitUntil([&] { return !list->isLoading() && list->canEdit(); }))
+        return nullptr;
+    return list;
 }
 
 } // namespace
@@ -266,6 +296,98 @@ private slots:
         QCOMPARE(reason->value().value_or(""), QStringLiteral("Client travelling"));
     }
 
+    // A refused or unsent cancellation from the lead's list brings the reason dialog back with
+    // the reason typed and why; KEEP MEETING then asks first, and a resend that goes reloads.
+    void failedCancelComesBackWithTheReason_data()
+    {
+        QTest::addColumn<bool>("reachable");
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("refused") << true << QStringLiteral("Meeting already started");
+        QTest::newRow("unsent") << false << net::unsentText(net::Typed::Kept);
+    }
+    void failedCancelComesBackWithTheReason()
+    {
+        QFETCH(bool, reachable);
+        QFETCH(QString, failure);
+        MeetingsFixture fx;
+        const QString path = QStringLiteral("/api/meetings/1/status/");
+        fx.backend->on("PUT", path,
+                       FakeBackend::json(400, QJsonObject{{"error", "Meeting already started"}}));
+        MeetingListWidget *list = readyList(fx, QStringLiteral("SCHEDULED"));
+        QVERIFY(list);
+        click(list->findChild<QWidget *>("meetingCancel"));
+        QPointer<QDialog> dialog = waitForDialog("meetingCancelDialog");
+        QVERIFY(dialog);
+        typeText(dialog, "cancelReasonField", "Client travelling");
+        const QString base = ApiConfig::baseUrl();
+        const auto restore = qScopeGuard([base] { ApiConfig::setBaseUrl(base); });
+        if (!reachable)
+            ApiConfig::setBaseUrl(unreachableBase());
+        click(dialog, "cancelMeetingButton");
+        QVERIFY(fx.window.waitForSnack(failure));
+        QVERIFY(waitUntil([&] { return !dialog; }));
+        dialog = waitForDialog("meetingCancelDialog");
+        QVERIFY2(dialog, "the reason dialog did not come back");
+        QCOMPARE(child<QPlainTextEdit>(dialog, "cancelReasonField")->toPlainText(),
+                 QStringLiteral("Client travelling"));
+        QCOMPARE(labelText(dialog, "cancelReasonFailure"), failure);
+
+        click(dialog, "keepMeetingButton");
+        click(waitForDialog("leaveGuardDialog"), "leaveGuardKeep");
+        QTest::qWait(50); // the answer reaches the guard
+        QVERIFY(dialog && dialog->isVisible());
+
+        ApiConfig::setBaseUrl(base);
+        const int sentBefore = int(fx.backend->requests("PUT", path).size());
+        const int loadsBefore = int(fx.backend->requests("GET", "/api/lead-meetings/41/").size());
+        fx.backend->on("PUT", path, FakeBackend::json(200, QJsonObject{}));
+        click(dialog, "cancelMeetingButton");
+        QVERIFY(fx.window.waitForSnack("Meeting cancelled"));
+        QVERIFY(fx.backend->waitForRequests("GET", "/api/lead-meetings/41/", loadsBefore + 1));
+        QCOMPARE(int(fx.backend->requests("PUT", path).size()), sentBefore + 1);
+        QCOMPARE(fx.lastJson("PUT", path),
+                 (QJsonObject{{"status", "CANCELLED"}, {"reason", "Client travelling"}}));
+    }
+
+    // A refused completion from the lead's list brings the outcome dialog back with the notes
+    // given and the failure; giving up at the location step ends it with nothing sent.
+    void failedCompletionComesBackWithTheNotes()
+    {
+        MeetingsFixture fx;
+        const QString path = QStringLiteral("/api/meetings/1/complete/");
+        fx.backend->on("POST", path,
+                       FakeBackend::json(400, QJsonObject{{"error", "Meeting not started"}}));
+        MeetingListWidget *list = readyList(fx, QStringLiteral("IN_PROGRESS"));
+        QVERIFY(list);
+        click(list->findChild<QWidget *>("meetingComplete"));
+        QPointer<QDialog> dialog = waitForDialog("meetingOutcomeDialog");
+        QVERIFY(dialog);
+        auto *field = child<QPlainTextEdit>(dialog, "meetingOutcomeField");
+        field->clear();
+        typeText(field, "Signed the order");
+        click(dialog, "outcomeComplete");
+        QVERIFY(fx.window.waitForSnack("Meeting not started"));
+        QVERIFY(waitUntil([&] { return !dialog; }));
+        dialog = waitForDialog("meetingOutcomeDialog");
+        QVERIFY2(dialog, "the outcome dialog did not come back");
+        QCOMPARE(child<QPlainTextEdit>(dialog, "meetingOutcomeField")->toPlainText(),
+                 QStringLiteral("Signed the order"));
+        QCOMPARE(labelText(dialog, "outcomeFailure"), QStringLiteral("Meeting not started"));
+        // What came back counts as typed: NOT YET asks before it goes.
+        click(dialog, "outcomeNotYet");
+        click(waitForDialog("leaveGuardDialog"), "leaveGuardKeep");
+        QTest::qWait(50); // the answer reaches the guard
+        QVERIFY(dialog && dialog->isVisible());
+
+        // Given up at the location step: it ends, the dialog does not come back.
+        fakeLocation().serviceEnabled = false;
+        click(dialog, "outcomeComplete");
+        click(waitForDialog("meetingNoFixDialog"), "noFixCancel");
+        QTest::qWait(100);
+        QVERIFY(!openDialog("meetingOutcomeDialog"));
+        QCOMPARE(fx.backend->requests("POST", path).size(), 1);
+    }
+
     // START on another India day is refused before the position is read; on the day it goes on.
     void startOnlyOnTheScheduledIndiaDay()
     {
@@ -300,8 +422,7 @@ private slots:
         MeetingsFixture fx;
         fixClock(ist(2025, 3, 9, 9, 0));
         fx.backend->on("GET", "/api/lead-meetings/41/",
-                       FakeBackend::json(
-                           200, QJsonArray{leadMeeting(1, "SCHEDULED", "2025-03-09T10:00:00Z")}));
+                       FakeBackend::json(200, QJsonArray{leadMeeting(1, "SCHEDULED", "2025-03-09T10:00:00Z")}));
         auto *page = new QWidget;
         auto *column = new QVBoxLayout(page);
         column->addStretch(1);

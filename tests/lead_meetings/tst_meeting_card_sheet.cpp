@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTextCursor>
 #include <QVBoxLayout>
@@ -419,6 +420,96 @@ private slots:
         QCOMPARE(field->verticalScrollBar()->isVisible(), scrolls);
         if (!scrolls)
             QCOMPARE(field->verticalScrollBar()->maximum(), 0);
+    }
+
+    // A refused cancellation from the sheet brings the reason dialog back over the sheet with
+    // the reason typed and why; a resend that goes reports "cancelled".
+    void failedSheetCancelComesBackWithTheReason()
+    {
+        MeetingsFixture fx;
+        auto *view = fx.show(new QWidget);
+        const QString status = QStringLiteral("/api/meetings/5/status/");
+        fx.backend->on("PUT", status,
+                       FakeBackend::json(400, QJsonObject{{"error", "Meeting already started"}}));
+        QString moved;
+        QCoro::connect(mdw::showMeetingDetails(
+                           view,
+                           DashboardMeeting::fromJson(dashboardMeeting(5, {{"can_cancel", true}})),
+                           [&moved](const QString &b) { moved = b; }),
+                       view, [] {});
+        QPointer<SheetHost> sheet = openSheet();
+        QVERIFY(sheet);
+        click(sheet, "sheetCancelButton");
+        QPointer<QDialog> reason = waitForDialog("meetingCancelDialog");
+        QVERIFY(reason);
+        typeText(reason, "cancelReasonField", "Client unwell");
+        click(reason, "cancelMeetingButton");
+        QVERIFY(fx.window.waitForSnack("Meeting already started"));
+        QVERIFY(waitUntil([&] { return !reason; }));
+        reason = waitForDialog("meetingCancelDialog");
+        QVERIFY2(reason, "the reason dialog did not come back");
+        QCOMPARE(child<QPlainTextEdit>(reason, "cancelReasonField")->toPlainText(),
+                 QStringLiteral("Client unwell"));
+        QVERIFY(sheet && sheet->isOpen());
+        fx.backend->on("PUT", status, FakeBackend::json(200, QJsonObject{}));
+        click(reason, "cancelMeetingButton");
+        QVERIFY(waitUntil([&] { return moved == "cancelled"; }));
+        QCOMPARE(fx.backend->requests("PUT", status).size(), 2);
+    }
+
+    // The card's refused completion brings the outcome dialog back with the notes given.
+    void failedCardCompletionComesBackWithTheNotes()
+    {
+        MeetingsFixture fx;
+        const QString complete = QStringLiteral("/api/meetings/6/complete/");
+        fx.backend->on("POST", complete,
+                       FakeBackend::json(400, QJsonObject{{"error", "Meeting not started"}}));
+        auto *card = fx.show(new DashboardMeetingCard(
+            DashboardMeeting::fromJson(dashboardMeeting(6, {{"can_complete", true}})), false));
+        QSignalSpy cardMoved(card, &DashboardMeetingCard::moved);
+        click(card, "meetingCardAction");
+        QPointer<QDialog> outcome = waitForDialog("meetingOutcomeDialog");
+        QVERIFY(outcome);
+        typeText(outcome, "meetingOutcomeField", "Wants the deck");
+        click(outcome, "outcomeComplete");
+        QVERIFY(fx.window.waitForSnack("Meeting not started"));
+        QVERIFY(waitUntil([&] { return !outcome; }));
+        outcome = waitForDialog("meetingOutcomeDialog");
+        QVERIFY2(outcome, "the outcome dialog did not come back");
+        QCOMPARE(child<QPlainTextEdit>(outcome, "meetingOutcomeField")->toPlainText(),
+                 QStringLiteral("Wants the deck"));
+        fx.backend->on("POST", complete, FakeBackend::json(200, QJsonObject{}));
+        click(outcome, "outcomeComplete");
+        QVERIFY(waitUntil([&] { return cardMoved.size() == 1; }));
+        QCOMPARE(cardMoved.at(0).at(0).toString(), QStringLiteral("completed"));
+        QCOMPARE(fx.lastJson("POST", complete).value("notes").toString(),
+                 QStringLiteral("Wants the deck"));
+    }
+
+    // A completion whose answer never comes is not a failure: the guard says it is not
+    // confirmed and the outcome dialog does not come back.
+    void unansweredCardCompletionEnds()
+    {
+        MeetingsFixture fx;
+        const QString complete = QStringLiteral("/api/meetings/6/complete/");
+        fx.backend->on("POST", complete, FakeBackend::json(200, QJsonObject{}));
+        fx.backend->hold("POST", complete);
+        auto *card = fx.show(new DashboardMeetingCard(
+            DashboardMeeting::fromJson(dashboardMeeting(6, {{"can_complete", true}})), false));
+        QSignalSpy cardMoved(card, &DashboardMeetingCard::moved);
+        click(card, "meetingCardAction");
+        QPointer<QDialog> outcome = waitForDialog("meetingOutcomeDialog");
+        QVERIFY(outcome);
+        typeText(outcome, "meetingOutcomeField", "Wants the deck");
+        net::setIdleLimit(std::chrono::milliseconds(200));
+        click(outcome, "outcomeComplete");
+        QVERIFY(fx.backend->waitForHeld("POST", complete, 1));
+        QVERIFY(fx.window.waitForSnack("may or may not have been"));
+        net::setIdleLimit(net::defaultTimeout);
+        QTest::qWait(100);
+        QVERIFY(!openDialog("meetingOutcomeDialog"));
+        QCOMPARE(cardMoved.size(), 0);
+        fx.backend->releaseAll();
     }
 
     // "Open lead" stays hidden until the follow-up screen's route exists; the actions follow

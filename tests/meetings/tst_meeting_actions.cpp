@@ -1,5 +1,7 @@
 #include "support/norvane_test.h"
 
+#include "core/api_config.h"
+#include "core/net/error_text.h"
 #include "core/utils/date_utils.h"
 #include "support/fake_location.h"
 #include "support/fake_permissions.h"
@@ -19,7 +21,9 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTest>
 
 using namespace norvane::test;
@@ -41,6 +45,17 @@ QString actionScheduledIn(int days)
 const QString kActionStart = QStringLiteral("/api/crm/meetings/41/start/");
 const QString kActionComplete = QStringLiteral("/api/crm/meetings/41/complete/");
 const QString kActionCancel = QStringLiteral("/api/crm/meetings/41/cancel/");
+
+// An address where nothing listens: a send there gets no answer.
+QString unreachableBase()
+{
+    QTcpServer closed;
+    if (!closed.listen(QHostAddress::LocalHost))
+        return {};
+    const quint16 port = closed.serverPort();
+    closed.close();
+    return QStringLiteral("http://127.0.0.1:%1").arg(port);
+}
 
 } // namespace
 
@@ -410,6 +425,71 @@ private slots:
         QVERIFY(waitUntil([&] { return back.done(); }));
         QVERIFY(!back.result());
         QCOMPARE(backend->requests("POST", kActionCancel).size(), 1);
+    }
+
+    // A refused or unsent cancellation brings the dialog back with the reason typed and why it
+    // failed; leaving it then asks first, and a resend that goes through gives true.
+    void failedCancelComesBackWithTheReason_data()
+    {
+        QTest::addColumn<bool>("reachable");
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("refused") << true << QStringLiteral("Meeting already started");
+        QTest::newRow("unsent") << false << net::unsentText(net::Typed::Kept);
+    }
+    void failedCancelComesBackWithTheReason()
+    {
+        QFETCH(bool, reachable);
+        QFETCH(QString, failure);
+        backend->on("POST", kActionCancel,
+                    FakeBackend::json(400, QJsonObject{{"error", "Meeting already started"}}));
+        const QString base = ApiConfig::baseUrl();
+        const auto restore = qScopeGuard([base] { ApiConfig::setBaseUrl(base); });
+        if (!reachable)
+            ApiConfig::setBaseUrl(unreachableBase());
+        Background<bool> cancel(CrmMeetingActions::cancel(fx->window.get(), actionMeeting()));
+        QPointer<QDialog> dialog = waitForDialog("cancelMeetingDialog");
+        QVERIFY(dialog);
+        typeText(dialog, "cancelReason", "Client travelling ");
+        click(dialog, "cancelConfirm");
+        QVERIFY(fx->waitForSnack(failure));
+        QVERIFY(waitUntil([&] { return !dialog; }));
+        dialog = waitForDialog("cancelMeetingDialog");
+        QVERIFY2(dialog, "the reason dialog did not come back");
+        QVERIFY(!cancel.done());
+        QCOMPARE(child<QPlainTextEdit>(dialog, "cancelReason")->toPlainText(),
+                 QStringLiteral("Client travelling "));
+        QCOMPARE(child<QLabel>(dialog, "cancelFailure")->text(), failure);
+
+        // What came back counts as typed: BACK asks before it goes.
+        click(dialog, "cancelBack");
+        click(waitForDialog("leaveGuardDialog"), "leaveGuardKeep");
+        QTest::qWait(50); // the answer reaches the guard
+        QVERIFY(dialog && dialog->isVisible());
+
+        ApiConfig::setBaseUrl(base);
+        const int sentBefore = backend->requests("POST", kActionCancel).size();
+        backend->on("POST", kActionCancel, FakeBackend::json(200, QJsonObject{}));
+        click(dialog, "cancelConfirm");
+        QVERIFY(waitUntil([&] { return cancel.done(); }));
+        QVERIFY(cancel.result());
+        QCOMPARE(fx->snackText(), QStringLiteral("Meeting cancelled"));
+        const QList<RecordedRequest> sent = backend->requests("POST", kActionCancel);
+        QCOMPARE(sent.size(), sentBefore + 1);
+        QCOMPARE(sent.last().json().toObject().value("reason").toString(),
+                 QStringLiteral("Client travelling"));
+    }
+
+    // With nothing typed a failure shows its text and gives false, as before.
+    void failedCancelWithoutReasonEnds()
+    {
+        backend->on("POST", kActionCancel,
+                    FakeBackend::json(400, QJsonObject{{"error", "Meeting already started"}}));
+        Background<bool> cancel(CrmMeetingActions::cancel(fx->window.get(), actionMeeting()));
+        click(waitForDialog("cancelMeetingDialog"), "cancelConfirm");
+        QVERIFY(waitUntil([&] { return cancel.done(); }));
+        QVERIFY(!cancel.result());
+        QVERIFY(fx->waitForSnack("Meeting already started"));
+        QVERIFY(!fx->window->findChild<QDialog *>("cancelMeetingDialog"));
     }
 
     void openLink_data()

@@ -4,6 +4,8 @@
 #include "support/widget_helpers.h"
 #include "support/window_fixture.h"
 
+#include "core/api_config.h"
+#include "core/net/error_text.h"
 #include "core/widgets/snack_bar.h"
 #include "features/crm_client/services/crm_service.h"
 #include "features/payments/widgets/payment_form_settle_dialog.h"
@@ -14,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTcpServer>
 #include <QToolButton>
 
 using namespace payment_entry_test;
@@ -425,9 +428,11 @@ private slots:
         m_session.backend->releaseAll();
     }
 
+    // A refused or unsent settlement shows the dialog again with the amount typed, the payer
+    // chosen and why; Cancel then asks first, and a resend that goes through closes it.
     void failures_data()
     {
-        QTest::addColumn<int>("status");
+        QTest::addColumn<int>("status"); // 0: the server cannot be reached
         QTest::addColumn<QJsonObject>("answer");
         QTest::addColumn<QString>("message");
         QTest::newRow("refused with a reason")
@@ -435,6 +440,7 @@ private slots:
             << "Amount exceeds pending stamp duty";
         QTest::newRow("refused without a reason")
             << 500 << QJsonObject{} << "Could not settle stamp duty.";
+        QTest::newRow("unsent") << 0 << QJsonObject{} << net::unsentText(net::Typed::Kept);
     }
     void failures()
     {
@@ -442,17 +448,53 @@ private slots:
         QFETCH(QJsonObject, answer);
         QFETCH(QString, message);
         QVERIFY(openForm());
-        m_session.backend->on("POST", kSettlePath, FakeBackend::json(status, answer));
+        if (status > 0)
+            m_session.backend->on("POST", kSettlePath, FakeBackend::json(status, answer));
+        const QString base = ApiConfig::baseUrl();
+        const auto restore = qScopeGuard([base] { ApiConfig::setBaseUrl(base); });
+        if (status == 0) {
+            QTcpServer closed;
+            QVERIFY(closed.listen(QHostAddress::LocalHost));
+            const quint16 port = closed.serverPort();
+            closed.close();
+            ApiConfig::setBaseUrl(QStringLiteral("http://127.0.0.1:%1").arg(port));
+        }
         const qsizetype loads = salesLoads();
         QVERIFY(settleFromCell(QStringLiteral("999"), QStringLiteral("COMPANY")));
         QVERIFY(m_fx.waitForSnack(message));
         QCOMPARE(m_fx.snackText(), message);
+        QPointer<StampSettleDialog> again;
+        QTRY_VERIFY((again = m_fx.window->findChild<StampSettleDialog *>()) && again->isVisible());
+        QCOMPARE(again->failureText(), message);
+        QVERIFY(again->isTicked());
+        QCOMPARE(again->amountText(), QStringLiteral("999"));
+        QCOMPARE(again->chosenPayer(), QStringLiteral("COMPANY"));
         const QList<RecordedRequest> sent = m_session.backend->requests("POST", kSettlePath);
-        QCOMPARE(sent.size(), 1);
-        QCOMPARE(sent.first().json().toObject().value("amount").toDouble(), 999.0);
-        // Refused: nothing changed, the cell may be used again without a reload.
+        QCOMPARE(sent.size(), status == 0 ? 0 : 1);
+        if (status > 0) {
+            QCOMPARE(sent.first().json().toObject().value("amount").toDouble(), 999.0);
+            // Refused: nothing changed, the deals are not reloaded.
+            QCOMPARE(salesLoads(), loads);
+        }
+
+        // What came back counts as typed: Cancel asks before it goes.
+        again->findChild<QPushButton *>(QStringLiteral("cancelButton"))->click();
+        QDialog *question = norvane::test::waitForDialog("leaveGuardDialog");
+        QVERIFY(question);
+        question->findChild<QPushButton *>(QStringLiteral("leaveGuardKeep"))->click();
+        QTest::qWait(50); // the answer reaches the guard
+        QVERIFY(again && again->isVisible());
+
+        ApiConfig::setBaseUrl(base);
+        m_session.backend->on("POST", kSettlePath, FakeBackend::json(200, QJsonObject{}));
+        again->findChild<QPushButton *>(QStringLiteral("settleButton"))->click();
+        QVERIFY(m_fx.waitForSnack(QStringLiteral("Stamp duty settled.")));
+        QTRY_VERIFY(!m_fx.window->findChild<StampSettleDialog *>());
+        const QList<RecordedRequest> resent = m_session.backend->requests("POST", kSettlePath);
+        QCOMPARE(resent.size(), sent.size() + 1);
+        QCOMPARE(resent.last().json().toObject(),
+                 (QJsonObject{{"sale_id", 7}, {"paid_by", "COMPANY"}, {"amount", 999.0}}));
         QTRY_VERIFY(cellButton()->isEnabled());
-        QCOMPARE(salesLoads(), loads);
     }
 
     void nothingSentWhenNotAsked()

@@ -2,6 +2,8 @@
 #include "support/norvane_test.h"
 #include "tst_sale_transfer_support.h"
 
+#include "core/api_config.h"
+#include "core/net/error_text.h"
 #include "core/net/net.h"
 #include "core/utils/date_utils.h"
 #include "core/widgets/loaded_state.h"
@@ -24,6 +26,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTableView>
+#include <QTcpServer>
 #include <QTemporaryDir>
 
 #include <atomic>
@@ -510,7 +513,7 @@ private slots:
                  QByteArray("%PDF-1.4 copy"));
         QTRY_VERIFY(!screen->isLoading());
 
-        // A failed upload says so and does not reload.
+        // A failed upload says so in the dialog, which stays open, and does not reload.
         QTRY_COMPARE(fx.backend->requests("GET", kTransfers).size(), 4);
         QTRY_VERIFY(!screen->isLoading());
         const int loads = fx.backend->requests("GET", kTransfers).size();
@@ -518,8 +521,70 @@ private slots:
         dialog = waitForDialog(QStringLiteral("deliveryDocumentDialog"));
         QVERIFY(dialog);
         click(dialog, QStringLiteral("transferDialogSave"));
-        QVERIFY(fx.waitForSnack(QStringLiteral("Upload failed")));
+        QVERIFY(fx.waitForSnack(QStringLiteral("disk full")));
+        QVERIFY(dialog->isVisible());
         QCOMPARE(fx.backend->requests("GET", kTransfers).size(), loads);
+    }
+
+    // A refused or unsent document upload keeps its dialog open with the remarks typed and the
+    // file picked, and says why in it; Save then sends them again and closes it.
+    void failedUploadKeepsTheDialog_data()
+    {
+        QTest::addColumn<bool>("reachable");
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("refused") << true << QStringLiteral("File too large");
+        QTest::newRow("unsent") << false << net::unsentText(net::Typed::Kept);
+    }
+    void failedUploadKeepsTheDialog()
+    {
+        QFETCH(bool, reachable);
+        QFETCH(QString, failure);
+        QTemporaryDir dir;
+        const QString file = writeFile(dir, QStringLiteral("proof.pdf"), "%PDF-1.4 proof");
+        auto *screen = openWith({transferRow(6)});
+        QVERIFY(screen);
+        const QString path = salePath(6, QStringLiteral("upload_delivery_proof/"));
+        fx.backend->on("POST", path, FakeBackend::json(400, QJsonObject{{"error", failure}}));
+        QVERIFY(clickPart(screen, 0, Model::ActionColumn, Hit::UploadDocument));
+        QPointer<QDialog> dialog = waitForDialog(QStringLiteral("deliveryDocumentDialog"));
+        QVERIFY(dialog);
+        norvane::test::typeText(dialog, QStringLiteral("deliveryRemarks"),
+                                QStringLiteral("Sent via CDSL"));
+        norvane::test::fakeFileSelector().nextFiles = {
+            norvane::test::FakeFileSelector::fileAt(file)};
+        click(dialog, QStringLiteral("transferFileButton"));
+        QVERIFY(norvane::test::waitForText(dialog, QStringLiteral("proof.pdf")));
+        const QString base = ApiConfig::baseUrl();
+        const auto restore = qScopeGuard([base] { ApiConfig::setBaseUrl(base); });
+        if (!reachable) {
+            QTcpServer closed;
+            QVERIFY(closed.listen(QHostAddress::LocalHost));
+            const quint16 port = closed.serverPort();
+            closed.close();
+            ApiConfig::setBaseUrl(QStringLiteral("http://127.0.0.1:%1").arg(port));
+        }
+        const int loads = fx.backend->requests("GET", kTransfers).size();
+        click(dialog, QStringLiteral("transferDialogSave"));
+        QVERIFY(fx.waitForSnack(failure));
+        QTRY_VERIFY(child<QPushButton>(dialog, "transferDialogSave")->isEnabled());
+        QVERIFY2(dialog && dialog->isVisible(), "the dialog closed on a failed upload");
+        QCOMPARE(child<QLabel>(dialog, "transferDialogFailure")->text(), failure);
+        QCOMPARE(child<QPlainTextEdit>(dialog, "deliveryRemarks")->toPlainText(),
+                 QStringLiteral("Sent via CDSL"));
+        QVERIFY(norvane::test::showsText(dialog, QStringLiteral("proof.pdf")));
+        QCOMPARE(fx.backend->requests("GET", kTransfers).size(), loads);
+
+        ApiConfig::setBaseUrl(base);
+        const int sentBefore = fx.backend->requests("POST", path).size();
+        fx.backend->on("POST", path, FakeBackend::json(200, QJsonObject{{"success", true}}));
+        click(dialog, QStringLiteral("transferDialogSave"));
+        QVERIFY(fx.waitForSnack(QStringLiteral("Document uploaded")));
+        QTRY_VERIFY(dialog.isNull() || !dialog->isVisible());
+        const auto sent = fx.backend->requests("POST", path);
+        QCOMPARE(sent.size(), sentBefore + 1);
+        QCOMPARE(sent.last().part(QStringLiteral("deal_note"))->data, QByteArray("Sent via CDSL"));
+        QCOMPARE(sent.last().part(QStringLiteral("delivery_attachment"))->data,
+                 QByteArray("%PDF-1.4 proof"));
     }
 
     // The payments dialog: loading, the table with amounts exact to the paisa, no payments,

@@ -4,13 +4,16 @@
 #include "core/async.h"
 #include "core/export/bytes_file_saver.h"
 #include "core/navigator.h"
+#include "core/net/error_text.h"
 #include "core/net/net.h"
 #include "core/send/send_guard.h"
 #include "core/session/live_state.h"
 #include "core/session/token_storage.h"
 #include "core/screen_openers.h"
 #include "core/widgets/app_messages.h"
+#include "core/widgets/dialog_leave.h"
 #include "core/widgets/error_retry_block.h"
+#include "core/widgets/leave_guard.h"
 #include "core/widgets/layout_clear.h"
 #include "core/widgets/pill.h"
 #include "core/widgets/snack_bar.h"
@@ -64,6 +67,18 @@ bool isActive(const QVariantMap &row)
 {
     const QVariant v = row.value(QStringLiteral("is_active"));
     return !(v.typeId() == QMetaType::Bool && !v.toBool());
+}
+
+// Whether error is a send that got no answer (the server out of reach, a broken connection).
+bool isUnanswered(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const AppError &e) {
+        return e.kind() == ErrorKind::Transport;
+    } catch (...) {
+    }
+    return false;
 }
 
 QLabel *line(const QString &t, const QString &style, QWidget *parent)
@@ -432,108 +447,133 @@ QCoro::Task<> CustomerSearchScreen::changeStatus(int row, bool activate, std::op
     const QVariantMap r = m_results.at(row);
     const QString word = kindWord(r);
     const QString name = nameOf(r);
-    QString reason;
-    if (given) {
-        reason = given->trimmed();
-    } else {
-        auto *dialog = new QDialog;
-        dialog->setObjectName(QStringLiteral("statusDialog"));
-        dialog->setWindowTitle((activate ? QStringLiteral("Activate ") : QStringLiteral("Deactivate ")) + word);
-        auto *dl = new QVBoxLayout(dialog);
-        dl->addWidget(line(dialog->windowTitle(), QStringLiteral("font-weight:700;font-size:16px;"), dialog));
-        dl->addWidget(line(name, QStringLiteral("font-weight:600;"), dialog));
-        QPlainTextEdit *field = nullptr;
-        if (activate) {
-            dl->addWidget(line(QStringLiteral("Work on this ") + word
-                                   + QStringLiteral(" will resume. Deals, payments, transfers and edits will be allowed again."),
-                               {}, dialog));
+    // A deactivation asked here whose send fails comes back with the reason typed and why.
+    QString typed;
+    QString failure;
+    for (;;) {
+        QString written;
+        QString reason;
+        if (given) {
+            reason = given->trimmed();
         } else {
-            dl->addWidget(line(QStringLiteral("No new work will be allowed on this ") + word
-                                   + QStringLiteral(" — no buy, sale, payment, TDS or stamp settlement, share transfer, meeting, follow-up or master edit.\n\n"
-                                                    "Nothing is deleted. The record and all existing deals, payments and reports stay exactly as they are, and you can activate again any time."),
-                               {}, dialog));
-            dl->addWidget(line(QStringLiteral("Reason"), QStringLiteral("color:#64748B;"), dialog));
-            field = new QPlainTextEdit(dialog);
-            field->setObjectName(QStringLiteral("statusReason"));
-            field->setPlaceholderText(QStringLiteral("Why is this ") + word + QStringLiteral(" being put on hold?"));
-            field->setFixedHeight(60);
-            dl->addWidget(field);
+            auto *dialog = new QDialog;
+            dialog->setObjectName(QStringLiteral("statusDialog"));
+            dialog->setWindowTitle((activate ? QStringLiteral("Activate ") : QStringLiteral("Deactivate ")) + word);
+            auto *dl = new QVBoxLayout(dialog);
+            dl->addWidget(line(dialog->windowTitle(), QStringLiteral("font-weight:700;font-size:16px;"), dialog));
+            dl->addWidget(line(name, QStringLiteral("font-weight:600;"), dialog));
+            if (!failure.isEmpty()) {
+                QLabel *why = line(failure, QStringLiteral("color:#E53935;font-weight:600;"), dialog);
+                why->setObjectName(QStringLiteral("statusFailure"));
+                dl->addWidget(why);
+            }
+            QPlainTextEdit *field = nullptr;
+            if (activate) {
+                dl->addWidget(line(QStringLiteral("Work on this ") + word
+                                       + QStringLiteral(" will resume. Deals, payments, transfers and edits will be allowed again."),
+                                   {}, dialog));
+            } else {
+                dl->addWidget(line(QStringLiteral("No new work will be allowed on this ") + word
+                                       + QStringLiteral(" — no buy, sale, payment, TDS or stamp settlement, share transfer, meeting, follow-up or master edit.\n\n"
+                                                        "Nothing is deleted. The record and all existing deals, payments and reports stay exactly as they are, and you can activate again any time."),
+                                   {}, dialog));
+                dl->addWidget(line(QStringLiteral("Reason"), QStringLiteral("color:#64748B;"), dialog));
+                field = new QPlainTextEdit(typed, dialog);
+                field->setObjectName(QStringLiteral("statusReason"));
+                field->setPlaceholderText(QStringLiteral("Why is this ") + word + QStringLiteral(" being put on hold?"));
+                field->setFixedHeight(60);
+                dl->addWidget(field);
+            }
+            // "Cancel" as text, the choice filled in its colour.
+            auto *box = new QHBoxLayout;
+            box->addStretch(1);
+            auto *cancel = new QPushButton(QStringLiteral("Cancel"), dialog);
+            cancel->setObjectName(QStringLiteral("statusCancel"));
+            cancel->setAutoDefault(false);
+            cancel->setStyleSheet(QStringLiteral("QPushButton{background:transparent;color:#334155;border:none;padding:8px 14px;font-weight:600;}"));
+            auto *ok = new QPushButton(activate ? QStringLiteral("Activate") : QStringLiteral("Deactivate"), dialog);
+            ok->setObjectName(QStringLiteral("statusConfirm"));
+            ok->setDefault(true);
+            ok->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:white;border:none;border-radius:8px;padding:8px 16px;font-weight:700;}")
+                                  .arg(activate ? "#00B853" : "#E53935"));
+            connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
+            connect(cancel, &QPushButton::clicked, dialog, [dialog] { dialog_leave::cancel(dialog); });
+            if (field && !typed.isEmpty())
+                dialog_leave::guard(dialog)->markDirty(); // typed before, not sent
+            box->addWidget(cancel);
+            box->addWidget(ok);
+            dl->addLayout(box);
+            Navigator *nav = Navigator::of(this);
+            if (!nav) {
+                delete dialog;
+                co_return;
+            }
+            QCoro::Task<int> showing = nav->showDialog(dialog, QStringLiteral("customerStatus"));
+            const int answer = co_await std::move(showing);
+            if (!self || answer != QDialog::Accepted)
+                co_return;
+            written = field ? field->toPlainText() : QString();
+            reason = written.trimmed();
         }
-        // "Cancel" as text, the choice filled in its colour.
-        auto *box = new QHBoxLayout;
-        box->addStretch(1);
-        auto *cancel = new QPushButton(QStringLiteral("Cancel"), dialog);
-        cancel->setObjectName(QStringLiteral("statusCancel"));
-        cancel->setAutoDefault(false);
-        cancel->setStyleSheet(QStringLiteral("QPushButton{background:transparent;color:#334155;border:none;padding:8px 14px;font-weight:600;}"));
-        auto *ok = new QPushButton(activate ? QStringLiteral("Activate") : QStringLiteral("Deactivate"), dialog);
-        ok->setObjectName(QStringLiteral("statusConfirm"));
-        ok->setDefault(true);
-        ok->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:white;border:none;border-radius:8px;padding:8px 16px;font-weight:700;}")
-                              .arg(activate ? "#00B853" : "#E53935"));
-        connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
-        connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-        box->addWidget(cancel);
-        box->addWidget(ok);
-        dl->addLayout(box);
-        Navigator *nav = Navigator::of(this);
-        if (!nav) {
-            delete dialog;
+        if (!activate && reason.isEmpty()) {
+            SnackBar::Options o;
+            o.kind = SnackBar::Kind::Warning;
+            o.title = QStringLiteral("Reason Required");
+            SnackBar::show(this, QStringLiteral("Please give a reason for deactivating."), o);
             co_return;
         }
-        QCoro::Task<int> showing = nav->showDialog(dialog, QStringLiteral("customerStatus"));
-        const int answer = co_await std::move(showing);
-        if (!self || answer != QDialog::Accepted)
+        bool whole = false;
+        const qint64 id = r.value(QStringLiteral("id")).toString().toLongLong(&whole);
+        const QString type = r.value(QStringLiteral("type")).toString();
+        if (!whole || id <= 0 || !customer_rules::isCustomerKind(type)) {
+            aq_notice::updateFailed(this, QStringLiteral("This customer's record cannot be changed from here."));
             co_return;
-        reason = field ? field->toPlainText().trimmed() : QString();
-    }
-    if (!activate && reason.isEmpty()) {
-        SnackBar::Options o;
-        o.kind = SnackBar::Kind::Warning;
-        o.title = QStringLiteral("Reason Required");
-        SnackBar::show(this, QStringLiteral("Please give a reason for deactivating."), o);
-        co_return;
-    }
-    bool whole = false;
-    const qint64 id = r.value(QStringLiteral("id")).toString().toLongLong(&whole);
-    const QString type = r.value(QStringLiteral("type")).toString();
-    if (!whole || id <= 0 || !customer_rules::isCustomerKind(type)) {
-        aq_notice::updateFailed(this, QStringLiteral("This customer's record cannot be changed from here."));
-        co_return;
-    }
-    auto replyHolder = std::make_shared<QVariantMap>();
-    send::SendStep step = [id, type, activate, reason, replyHolder](QString) -> QCoro::Task<send::Outcome> {
-        std::exception_ptr error;
-        try {
-            QCoro::Task<QVariantMap> sending = ClientService::setCustomerActive(id, type, activate, reason);
-            QVariantMap reply = co_await std::move(sending);
-            *replyHolder = std::move(reply);
-        } catch (...) {
-            error = std::current_exception();
         }
-        if (error)
-            co_return send::Outcome::fromError(error);
-        co_return send::Outcome::done();
-    };
-    QCoro::Task<send::Outcome> running = m_statusGuard->run(
-        send::fingerprint(QJsonObject{{QStringLiteral("id"), id}, {QStringLiteral("active"), activate}, {QStringLiteral("reason"), reason}}), step);
-    const send::Outcome outcome = co_await std::move(running);
-    if (!self || !m_live->isLive() || outcome.kind == send::Outcome::Kind::Ignored)
-        co_return;
-    if (!outcome.ok()) {
-        aq_notice::updateFailed(this, outcome.message);
+        auto replyHolder = std::make_shared<QVariantMap>();
+        const bool asksAgain = !given && !activate;
+        send::SendStep step = [id, type, activate, reason, replyHolder, asksAgain](QString) -> QCoro::Task<send::Outcome> {
+            std::exception_ptr error;
+            try {
+                QCoro::Task<QVariantMap> sending = ClientService::setCustomerActive(id, type, activate, reason);
+                QVariantMap reply = co_await std::move(sending);
+                *replyHolder = std::move(reply);
+            } catch (...) {
+                error = std::current_exception();
+            }
+            if (error) {
+                send::Outcome failed = send::Outcome::fromError(error);
+                if (asksAgain && isUnanswered(error))
+                    failed.message = net::unsentText(net::Typed::Kept);
+                co_return failed;
+            }
+            co_return send::Outcome::done();
+        };
+        QCoro::Task<send::Outcome> running = m_statusGuard->run(
+            send::fingerprint(QJsonObject{{QStringLiteral("id"), id}, {QStringLiteral("active"), activate}, {QStringLiteral("reason"), reason}}), step);
+        const send::Outcome outcome = co_await std::move(running);
+        if (!self || !m_live->isLive() || outcome.kind == send::Outcome::Kind::Ignored)
+            co_return;
+        if (!outcome.ok()) {
+            aq_notice::updateFailed(this, outcome.message);
+            const bool again = outcome.kind == send::Outcome::Kind::Refused || outcome.kind == send::Outcome::Kind::Failed;
+            if (!asksAgain || !again)
+                co_return;
+            typed = written;
+            failure = failure_text::readable(outcome.message);
+            continue;
+        }
+        for (QVariantMap &row : m_results)
+            if (row.value(QStringLiteral("id")).toLongLong() == id && row.value(QStringLiteral("type")).toString() == type) {
+                row.insert(QStringLiteral("is_active"), replyHolder->contains(QStringLiteral("is_active"))
+                                                            ? replyHolder->value(QStringLiteral("is_active")).toBool() : activate);
+                row.insert(QStringLiteral("deactivation_reason"), replyHolder->value(QStringLiteral("deactivation_reason")).toString());
+            }
+        renderResults();
+        aq_notice::success(this, word + (activate ? QStringLiteral(" Activated") : QStringLiteral(" Deactivated")),
+                           activate ? name + QStringLiteral(" can be worked on again.")
+                                    : name + QStringLiteral(" is on hold. Existing records are unchanged."));
         co_return;
     }
-    for (QVariantMap &row : m_results)
-        if (row.value(QStringLiteral("id")).toLongLong() == id && row.value(QStringLiteral("type")).toString() == type) {
-            row.insert(QStringLiteral("is_active"), replyHolder->contains(QStringLiteral("is_active"))
-                                                        ? replyHolder->value(QStringLiteral("is_active")).toBool() : activate);
-            row.insert(QStringLiteral("deactivation_reason"), replyHolder->value(QStringLiteral("deactivation_reason")).toString());
-        }
-    renderResults();
-    aq_notice::success(this, word + (activate ? QStringLiteral(" Activated") : QStringLiteral(" Deactivated")),
-                       activate ? name + QStringLiteral(" can be worked on again.")
-                                : name + QStringLiteral(" is on hold. Existing records are unchanged."));
 }
 
 QString CustomerSearchScreen::exportFileName(const QByteArray &contentDisposition, const QString &fallback,

@@ -10,6 +10,7 @@
 #include "features/lead_meetings/services/meeting_service.h"
 #include "features/lead_meetings/services/meetings_dashboard_service.h"
 #include "features/lead_meetings/widgets/lead_meetings_look.h"
+#include "features/lead_meetings/widgets/meeting_cancel_dialog.h"
 #include "features/lead_meetings/widgets/meeting_start_location_dialog.h"
 #include "platform/location.h"
 #include "platform/platform.h"
@@ -32,7 +33,8 @@ enum NoFix { NoFixCancel = 0, NoFixGoAnyway, NoFixSettings, NoFixRetry };
 
 using Call = std::function<QCoro::Task<>()>;
 
-QCoro::Task<send::Outcome> runCall(Call call)
+// A call that got no answer says what is left of the typing (net::unsentText(typed)).
+QCoro::Task<send::Outcome> runCall(Call call, net::Typed typed = net::Typed::Nothing)
 {
     std::exception_ptr failure;
     try {
@@ -46,8 +48,12 @@ QCoro::Task<send::Outcome> runCall(Call call)
     try {
         std::rethrow_exception(failure);
     } catch (const AppError &e) {
-        if (e.kind() != ErrorKind::Other)
-            co_return send::Outcome::fromError(failure);
+        if (e.kind() != ErrorKind::Other) {
+            send::Outcome outcome = send::Outcome::fromError(failure);
+            if (e.kind() == ErrorKind::Transport && typed == net::Typed::Kept)
+                outcome.message = net::unsentText(typed);
+            co_return outcome;
+        }
         co_return send::Outcome::fromStatus(e.status(), app_messages::describeApiError(e),
                                             e.kind());
     } catch (const std::exception &e) {
@@ -84,9 +90,10 @@ void tell(const QPointer<QWidget> &anchor, const QString &text, bool ok)
         SnackBar::show(anchor, text, ok ? SnackBar::Kind::Success : SnackBar::Kind::Error, 4000);
 }
 
-QCoro::Task<bool> sendChange(QPointer<QWidget> anchor, send::SendGuard *guard, qint64 leadId,
-                             qint64 meetingId, QString bucket, QJsonObject body, Call call,
-                             QString doneText)
+QCoro::Task<ChangeResult> sendChange(QPointer<QWidget> anchor, send::SendGuard *guard,
+                                     qint64 leadId, qint64 meetingId, QString bucket,
+                                     QJsonObject body, Call call, QString doneText,
+                                     net::Typed typed = net::Typed::Nothing)
 {
     send::CheckStep check;
     if (leadId > 0)
@@ -94,15 +101,22 @@ QCoro::Task<bool> sendChange(QPointer<QWidget> anchor, send::SendGuard *guard, q
     QJsonObject keyed = body;
     keyed.insert(QStringLiteral("__meeting"), meetingId);
     keyed.insert(QStringLiteral("__bucket"), bucket);
-    send::SendStep step = [call](QString) { return runCall(call); };
+    send::SendStep step = [call, typed](QString) { return runCall(call, typed); };
     QCoro::Task<send::Outcome> sending =
         guard->run(send::fingerprint(keyed), std::move(step), std::move(check));
     const send::Outcome outcome = co_await std::move(sending);
     if (outcome.ok()) {
         tell(anchor, doneText, true);
-        co_return true;
+        co_return ChangeResult{Change::Done, {}};
     }
-    co_return false;
+    switch (outcome.kind) {
+    case send::Outcome::Kind::Refused:
+    case send::Outcome::Kind::Failed:
+    case send::Outcome::Kind::NotDone:
+        co_return ChangeResult{Change::Failed, outcome.message};
+    default:
+        co_return ChangeResult{Change::Unknown, {}};
+    }
 }
 
 QCoro::Task<int> askWithoutLocation(QWidget *context, PunchLocation position, bool completion)
@@ -273,12 +287,12 @@ QCoro::Task<bool> startMeetingWithLocation(QWidget *context, send::SendGuard *gu
         Call call = [meetingId, latitude, longitude, address] {
             return MeetingService::startMeeting(meetingId, latitude, longitude, address);
         };
-        QCoro::Task<bool> sending =
+        QCoro::Task<ChangeResult> sending =
             sendChange(anchor, sender, leadId, meetingId, QStringLiteral("in_progress"),
                        MeetingService::startBody(latitude, longitude, address), std::move(call),
                        QStringLiteral("Meeting started"));
-        const bool done = co_await std::move(sending);
-        co_return done;
+        const ChangeResult result = co_await std::move(sending);
+        co_return result.change == Change::Done;
     } catch (const std::exception &error) {
         tell(anchor, app_messages::describeApiError(error), false);
         co_return false;
@@ -296,9 +310,20 @@ QCoro::Task<bool> startMeetingWithLocation(QWidget *context, qint64 meetingId, b
 }
 
 QCoro::Task<std::optional<QString>> askMeetingOutcome(QWidget *context, QString notes,
-                                                      QString title)
+                                                      QString title, QString failure)
 {
-    auto *field = new MeetingNotesField(notes, true);
+    auto *body = new QWidget;
+    auto *col = new QVBoxLayout(body);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(8);
+    if (!failure.isEmpty()) {
+        QLabel *why = lm_look::label(failure, lm_look::ui(12, 600), lm_look::red, body,
+                                     QStringLiteral("outcomeFailure"));
+        why->setWordWrap(true);
+        col->addWidget(why);
+    }
+    auto *field = new MeetingNotesField(notes, true, body);
+    col->addWidget(field);
     const QString named = title.trimmed().isEmpty()
                               ? QStringLiteral("The meeting")
                               : QStringLiteral("\"") + title + QStringLiteral("\"");
@@ -309,9 +334,11 @@ QCoro::Task<std::optional<QString>> askMeetingOutcome(QWidget *context, QString 
         QStringLiteral("meetingOutcomeDialog"), QStringLiteral("Complete meeting"),
         named + QStringLiteral(" will be marked completed. What came of it is saved with the "
                                "meeting."),
-        choices, field);
+        choices, body);
     // Notes typed here are not dropped on NOT YET or Escape without asking.
-    new LeaveGuard(field);
+    auto *leave = new LeaveGuard(field);
+    if (!failure.isEmpty())
+        leave->markDirty(); // typed before, not sent
     QPointer<MeetingNotesField> kept(field);
     field->editor()->setFocus();
     const int code = co_await lm_look::runDialog(context, dialog);
@@ -320,8 +347,8 @@ QCoro::Task<std::optional<QString>> askMeetingOutcome(QWidget *context, QString 
     co_return kept->text().trimmed();
 }
 
-QCoro::Task<bool> completeMeetingWithNotes(QWidget *context, send::SendGuard *guard, qint64 leadId,
-                                           qint64 meetingId, QString notes)
+QCoro::Task<ChangeResult> completeMeeting(QWidget *context, send::SendGuard *guard, qint64 leadId,
+                                          qint64 meetingId, QString notes, net::Typed typed)
 {
     QPointer<QWidget> view(context);
     QPointer<QWidget> anchor(context ? context->window() : nullptr);
@@ -329,22 +356,32 @@ QCoro::Task<bool> completeMeetingWithNotes(QWidget *context, send::SendGuard *gu
     try {
         const std::optional<PunchLocation> position = co_await readLocation(view, true);
         if (!position || !sender)
-            co_return false;
+            co_return ChangeResult{Change::GaveUp, {}};
         const std::optional<double> latitude = position->lat;
         const std::optional<double> longitude = position->lng;
         Call call = [meetingId, notes, latitude, longitude] {
             return MeetingService::completeMeeting(meetingId, notes, latitude, longitude);
         };
-        QCoro::Task<bool> sending =
+        QCoro::Task<ChangeResult> sending =
             sendChange(anchor, sender, leadId, meetingId, QStringLiteral("completed"),
                        MeetingService::completeBody(notes, latitude, longitude), std::move(call),
-                       QStringLiteral("Meeting completed"));
-        const bool done = co_await std::move(sending);
-        co_return done;
+                       QStringLiteral("Meeting completed"), typed);
+        const ChangeResult result = co_await std::move(sending);
+        co_return result;
     } catch (const std::exception &error) {
-        tell(anchor, app_messages::describeApiError(error), false);
-        co_return false;
+        const QString text = app_messages::describeApiError(error);
+        tell(anchor, text, false);
+        co_return ChangeResult{Change::Failed, text};
     }
+}
+
+QCoro::Task<bool> completeMeetingWithNotes(QWidget *context, send::SendGuard *guard, qint64 leadId,
+                                           qint64 meetingId, QString notes)
+{
+    QCoro::Task<ChangeResult> completing =
+        completeMeeting(context, guard, leadId, meetingId, notes, net::Typed::Nothing);
+    const ChangeResult result = co_await std::move(completing);
+    co_return result.change == Change::Done;
 }
 
 QCoro::Task<bool> completeMeetingWithNotes(QWidget *context, qint64 meetingId, QString notes)
@@ -356,6 +393,37 @@ QCoro::Task<bool> completeMeetingWithNotes(QWidget *context, qint64 meetingId, Q
     co_return done;
 }
 
+QCoro::Task<bool> completeMeetingAsking(QWidget *context, send::SendGuard *guard, qint64 leadId,
+                                        qint64 meetingId, QString notes, QString title)
+{
+    QPointer<QWidget> view(context);
+    // One guard for the whole flow: a resend after a failure carries the same key.
+    std::unique_ptr<send::SendGuard> own;
+    if (!guard) {
+        own.reset(makeGuard(nullptr, context));
+        guard = own.get();
+    }
+    QPointer<send::SendGuard> sender(guard);
+    QString offered = notes;
+    QString failure;
+    for (;;) {
+        QCoro::Task<std::optional<QString>> asking =
+            askMeetingOutcome(view, offered, title, failure);
+        const std::optional<QString> given = co_await std::move(asking);
+        if (!given || !view || !sender)
+            co_return false;
+        const net::Typed typed = given->isEmpty() ? net::Typed::Nothing : net::Typed::Kept;
+        QCoro::Task<ChangeResult> completing =
+            completeMeeting(view, sender, leadId, meetingId, *given, typed);
+        const ChangeResult result = co_await std::move(completing);
+        // Given up at the location step or still unknown after a time-out: it ends here.
+        if (result.change != Change::Failed || given->isEmpty() || !view || !sender)
+            co_return result.change == Change::Done;
+        offered = *given;
+        failure = result.failure;
+    }
+}
+
 QCoro::Task<bool> cancelMeetingWithReason(QWidget *context, send::SendGuard *guard, qint64 leadId,
                                           qint64 meetingId, QString reason)
 {
@@ -363,12 +431,42 @@ QCoro::Task<bool> cancelMeetingWithReason(QWidget *context, send::SendGuard *gua
     if (!guard)
         co_return false;
     Call call = [meetingId, reason] { return MeetingService::cancelMeeting(meetingId, reason); };
-    QCoro::Task<bool> sending =
+    QCoro::Task<ChangeResult> sending =
         sendChange(anchor, guard, leadId, meetingId, QStringLiteral("cancelled"),
                    QJsonObject{{QStringLiteral("reason"), reason}}, std::move(call),
                    QStringLiteral("Meeting cancelled"));
-    const bool done = co_await std::move(sending);
-    co_return done;
+    const ChangeResult result = co_await std::move(sending);
+    co_return result.change == Change::Done;
+}
+
+QCoro::Task<bool> cancelMeetingAsking(QWidget *context, send::SendGuard *guard, qint64 leadId,
+                                      qint64 meetingId, QString title, QString when)
+{
+    if (!guard)
+        co_return false;
+    QPointer<QWidget> view(context);
+    QPointer<send::SendGuard> sender(guard);
+    QString typed;
+    QString failure;
+    for (;;) {
+        QCoro::Task<std::optional<QString>> asking =
+            meeting_cancel_dialog::askMeetingCancelReason(view, title, when, typed, failure);
+        const std::optional<QString> reason = co_await std::move(asking);
+        if (!reason || !view || !sender)
+            co_return false;
+        const QPointer<QWidget> anchor(view->window());
+        const QString sent = *reason;
+        Call call = [meetingId, sent] { return MeetingService::cancelMeeting(meetingId, sent); };
+        QCoro::Task<ChangeResult> sending =
+            sendChange(anchor, sender, leadId, meetingId, QStringLiteral("cancelled"),
+                       QJsonObject{{QStringLiteral("reason"), sent}}, std::move(call),
+                       QStringLiteral("Meeting cancelled"), net::Typed::Kept);
+        const ChangeResult result = co_await std::move(sending);
+        if (result.change != Change::Failed || !view || !sender)
+            co_return result.change == Change::Done;
+        typed = sent;
+        failure = result.failure;
+    }
 }
 
 } // namespace meeting_actions

@@ -6,6 +6,7 @@
 // outcome ("Meeting started", "Meeting completed" or the failure) over the caller's window,
 // taken before the first wait, and answers only whether the meeting changed.
 
+#include "core/net/error_text.h"
 #include "features/hrms_client/models/punch_location.h"
 
 #include <QPlainTextEdit>
@@ -61,16 +62,45 @@ QCoro::Task<bool> startMeetingWithLocation(QWidget *context, send::SendGuard *gu
 QCoro::Task<bool> startMeetingWithLocation(QWidget *context, qint64 meetingId, bool offline,
                                            QString venue);
 // The outcome notes, trimmed (possibly empty); none when the user declined. Typed notes are
-// asked about before NOT YET or Escape drops them.
+// asked about before NOT YET or Escape drops them. With a failure (of an earlier send) the
+// notes count as typed and the dialog says why the send failed.
 QCoro::Task<std::optional<QString>> askMeetingOutcome(QWidget *context, QString notes,
-                                                      QString title);
+                                                      QString title, QString failure = {});
+
+// How a change to a meeting ended.
+enum class Change {
+    Done,    // the server made it
+    Failed,  // refused, not sent, or not made after a time-out: it may be sent again
+    Unknown, // a time-out that no check settled, or a send of the guard was still running
+    GaveUp,  // the user gave up at the location step: nothing was sent
+};
+struct ChangeResult
+{
+    Change change = Change::GaveUp;
+    QString failure; // the text shown for Failed
+};
+
 // True when the server accepted the completion; the position is sent as read.
 QCoro::Task<bool> completeMeetingWithNotes(QWidget *context, send::SendGuard *guard, qint64 leadId,
                                            qint64 meetingId, QString notes);
 QCoro::Task<bool> completeMeetingWithNotes(QWidget *context, qint64 meetingId, QString notes);
+// The same, telling how it ended; a completion not sent says what is left of the notes
+// (net::unsentText of typed).
+QCoro::Task<ChangeResult> completeMeeting(QWidget *context, send::SendGuard *guard, qint64 leadId,
+                                          qint64 meetingId, QString notes, net::Typed typed);
+// Asks the outcome (starting from notes) and completes the meeting with it; a failed send asks
+// again with the notes given and the failure. guard may be null (one is made for the flow).
+// True when completed.
+QCoro::Task<bool> completeMeetingAsking(QWidget *context, send::SendGuard *guard, qint64 leadId,
+                                        qint64 meetingId, QString notes, QString title);
+
 // Calls the meeting off with reason; "Meeting cancelled" or the failure is shown.
 QCoro::Task<bool> cancelMeetingWithReason(QWidget *context, send::SendGuard *guard, qint64 leadId,
                                           qint64 meetingId, QString reason);
+// Asks the reason (meeting_cancel_dialog) and calls the meeting off with it; a failed send
+// asks again with the reason typed and the failure. True when cancelled.
+QCoro::Task<bool> cancelMeetingAsking(QWidget *context, send::SendGuard *guard, qint64 leadId,
+                                      qint64 meetingId, QString title, QString when);
 // A send step over a call that takes the idempotency key; failures carry the user's text
 // (the server's own message where the body has one).
 send::SendStep keyedStep(std::function<QCoro::Task<>(QString key)> call);

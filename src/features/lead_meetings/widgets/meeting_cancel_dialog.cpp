@@ -1,10 +1,12 @@
 #include "features/lead_meetings/widgets/meeting_cancel_dialog.h"
 
+#include "core/widgets/leave_guard.h"
 #include "features/lead_meetings/widgets/lead_meetings_look.h"
 
 #include <QDialog>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <memory>
@@ -22,15 +24,22 @@ QString cancelText(const QString &title, const QString &when)
 }
 
 QCoro::Task<std::optional<QString>> askMeetingCancelReason(QWidget *context, QString title,
-                                                           QString when)
+                                                           QString when, QString typed,
+                                                           QString failure)
 {
     auto *body = new QWidget;
     auto *col = new QVBoxLayout(body);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(4);
+    if (!failure.isEmpty()) {
+        QLabel *why = lm_look::label(failure, lm_look::ui(12, 600), lm_look::red, body,
+                                     QStringLiteral("cancelReasonFailure"));
+        why->setWordWrap(true);
+        col->addWidget(why);
+    }
     col->addWidget(
         lm_look::label(QStringLiteral("Reason"), lm_look::ui(12, 600), lm_look::muted, body));
-    auto *field = new QPlainTextEdit(body);
+    auto *field = new QPlainTextEdit(typed, body);
     field->setObjectName(QStringLiteral("cancelReasonField"));
     field->setPlaceholderText(QStringLiteral("e.g. Client is travelling, will reschedule"));
     field->setTabChangesFocus(true);
@@ -61,15 +70,23 @@ QCoro::Task<std::optional<QString>> askMeetingCancelReason(QWidget *context, QSt
                                             cancelText(title, when), choices, body);
     auto *submit = dialog->findChild<QPushButton *>(QStringLiteral("cancelMeetingButton"));
     QObject::disconnect(submit, &QPushButton::clicked, dialog, nullptr);
+    QPointer<LeaveGuard> leave;
+    if (!typed.isEmpty()) {
+        // What came back is the user's typing: it is not dropped without asking.
+        leave = new LeaveGuard(body);
+        leave->markDirty();
+    }
     auto reason = std::make_shared<QString>();
     QObject::connect(submit, &QPushButton::clicked, dialog,
-                     [dialog, field, error, reason, flagged] {
+                     [dialog, field, error, reason, flagged, leave] {
                          *reason = field->toPlainText().trimmed();
                          if (reason->isEmpty()) {
                              error->show();
                              field->setStyleSheet(flagged);
                              return;
                          }
+                         if (leave)
+                             leave->markClean();
                          dialog->done(1);
                      });
     field->setFocus();

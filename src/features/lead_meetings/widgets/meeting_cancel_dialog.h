@@ -12,8 +12,11 @@ class QWidget;
 namespace meeting_cancel_dialog {
 
 // The reason, trimmed and not empty; none when the user kept the meeting. when may be empty.
+// Shown again after a failed send, it holds the reason typed (asked about before KEEP MEETING
+// or Escape drops it) and says why the send failed.
 QCoro::Task<std::optional<QString>> askMeetingCancelReason(QWidget *context, QString title,
-                                                           QString when);
+                                                           QString when, QString typed = {},
+                                                           QString failure = {});
 // The dialog's text.
 QString cancelText(const QString &title, const QString &when);
 

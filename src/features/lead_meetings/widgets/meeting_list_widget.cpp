@@ -12,7 +12,6 @@
 #include "features/lead_meetings/services/meeting_service.h"
 #include "features/lead_meetings/widgets/lead_meetings_look.h"
 #include "features/lead_meetings/widgets/meeting_actions.h"
-#include "features/lead_meetings/widgets/meeting_cancel_dialog.h"
 #include "features/lead_meetings/widgets/meeting_form_modal.h"
 #include "features/lead_meetings/widgets/meeting_status_chip.h"
 #include "features/lead_meetings/widgets/meetings_dashboard_widgets.h"
@@ -248,12 +247,8 @@ QCoro::Task<> MeetingListWidget::edit(Meeting meeting)
 QCoro::Task<> MeetingListWidget::complete(Meeting meeting)
 {
     QPointer<MeetingListWidget> self(this);
-    const std::optional<QString> notes = co_await meeting_actions::askMeetingOutcome(
-        this, meeting.notes.value_or(QString()), meeting.title);
-    if (!notes || !self || !m_live->isLive())
-        co_return;
-    QCoro::Task<bool> completing =
-        meeting_actions::completeMeetingWithNotes(this, m_send, m_leadId, meeting.id, *notes);
+    QCoro::Task<bool> completing = meeting_actions::completeMeetingAsking(
+        this, m_send, m_leadId, meeting.id, meeting.notes.value_or(QString()), meeting.title);
     const bool done = co_await std::move(completing);
     if (done && self && m_live->isLive())
         co_await reload();
@@ -262,12 +257,8 @@ QCoro::Task<> MeetingListWidget::complete(Meeting meeting)
 QCoro::Task<> MeetingListWidget::cancel(Meeting meeting)
 {
     QPointer<MeetingListWidget> self(this);
-    const std::optional<QString> reason = co_await meeting_cancel_dialog::askMeetingCancelReason(
-        this, meeting.title, stamp(meeting.scheduledDatetime));
-    if (!reason || !self || !m_live->isLive())
-        co_return;
-    QCoro::Task<bool> cancelling =
-        meeting_actions::cancelMeetingWithReason(this, m_send, m_leadId, meeting.id, *reason);
+    QCoro::Task<bool> cancelling = meeting_actions::cancelMeetingAsking(
+        this, m_send, m_leadId, meeting.id, meeting.title, stamp(meeting.scheduledDatetime));
     const bool done = co_await std::move(cancelling);
     if (done && self && m_live->isLive())
         co_await reload();

@@ -13,7 +13,6 @@
 #include "core/widgets/snack_bar.h"
 #include "features/lead_meetings/widgets/lead_meetings_look.h"
 #include "features/lead_meetings/widgets/meeting_actions.h"
-#include "features/lead_meetings/widgets/meeting_cancel_dialog.h"
 #include "features/lead_meetings/widgets/meeting_start_location_dialog.h"
 #include "features/lead_meetings/widgets/meeting_status_chip.h"
 #include "platform/platform.h"
@@ -660,11 +659,8 @@ QCoro::Task<> DashboardMeetingCard::complete()
 {
     QPointer<DashboardMeetingCard> self(this);
     const DashboardMeeting m = m_meeting;
-    const std::optional<QString> notes =
-        co_await meeting_actions::askMeetingOutcome(this, m.notes, m.title);
-    if (!notes || !self)
-        co_return;
-    QCoro::Task<bool> completing = meeting_actions::completeMeetingWithNotes(this, m.id, *notes);
+    QCoro::Task<bool> completing =
+        meeting_actions::completeMeetingAsking(this, nullptr, 0, m.id, m.notes, m.title);
     const bool done = co_await std::move(completing);
     if (done && self)
         emit self->moved(QStringLiteral("completed"));
@@ -972,13 +968,8 @@ QCoro::Task<> showMeetingDetails(QWidget *context, DashboardMeeting meeting,
             QStringLiteral("Cancel meeting"), QStringLiteral("event_busy"), lm_look::red, false,
             false,
             [inner, guard, leadId, id, title0, whenText, finish]() -> QCoro::Task<> {
-                QPointer<QWidget> view(inner);
-                const std::optional<QString> reason =
-                    co_await meeting_cancel_dialog::askMeetingCancelReason(inner, title0, whenText);
-                if (!reason || !view)
-                    co_return;
-                QCoro::Task<bool> cancelling = meeting_actions::cancelMeetingWithReason(
-                    inner, guard.get(), leadId, id, *reason);
+                QCoro::Task<bool> cancelling = meeting_actions::cancelMeetingAsking(
+                    inner, guard.get(), leadId, id, title0, whenText);
                 const bool done = co_await std::move(cancelling);
                 if (done)
                     finish(QStringLiteral("cancelled"));

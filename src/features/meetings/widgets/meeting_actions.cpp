@@ -31,7 +31,9 @@ CrmMeetingActions::PartyRefresher &partyRefresher()
     return refresher;
 }
 
-QDialog *cancelDialog()
+// "Cancel Meeting"; shown again after a failed send, it holds the reason typed before (asked
+// about before it goes) and says why the send failed.
+QDialog *cancelDialog(const QString &typed, const QString &failure)
 {
     auto *dialog = new QDialog;
     dialog->setObjectName(QStringLiteral("cancelMeetingDialog"));
@@ -41,7 +43,11 @@ QDialog *cancelDialog()
     auto *title = new QLabel(QStringLiteral("Cancel Meeting"));
     title->setStyleSheet(QStringLiteral("font-size:16px;font-weight:bold;"));
     column->addWidget(title);
-    auto *reason = new QPlainTextEdit;
+    if (!failure.isEmpty())
+        column->addWidget(crm_meetings_ui::plainLabel(
+            failure, QStringLiteral("color:%1;").arg(QColor::fromRgba(mtg::redAccent).name()),
+            QStringLiteral("cancelFailure"), true));
+    auto *reason = new QPlainTextEdit(typed);
     reason->setObjectName(QStringLiteral("cancelReason"));
     reason->setFixedHeight(60);
     crm_meetings_ui::mtgInputDecoration(reason, QStringLiteral("Reason (optional)"));
@@ -58,9 +64,14 @@ QDialog *cancelDialog()
     row->addWidget(confirm);
     column->addLayout(row);
     auto *leave = new LeaveGuard(dialog);
+    if (!typed.isEmpty())
+        leave->markDirty(); // typed before, not sent
     QObject::connect(back, &QPushButton::clicked, dialog,
                      [dialog, leave] { leave->leave([dialog] { dialog->reject(); }); });
-    QObject::connect(confirm, &QPushButton::clicked, dialog, &QDialog::accept);
+    QObject::connect(confirm, &QPushButton::clicked, dialog, [dialog, leave] {
+        leave->markClean();
+        dialog->accept();
+    });
     return dialog;
 }
 
@@ -181,28 +192,44 @@ QCoro::Task<bool> CrmMeetingActions::complete(QWidget *context, CrmMeeting meeti
 QCoro::Task<bool> CrmMeetingActions::cancel(QWidget *context, CrmMeeting meeting)
 {
     QPointer<QWidget> ctx(context);
-    QPointer<QDialog> dialog = cancelDialog();
-    dialog->setParent(context, dialog->windowFlags());
-    const int answer = co_await crm_meetings_ui::showDialog(dialog, context, true);
-    QString reason;
-    if (dialog)
-        if (auto *field = dialog->findChild<QPlainTextEdit *>(QStringLiteral("cancelReason")))
-            reason = field->toPlainText().trimmed();
-    if (answer != QDialog::Accepted || !ctx)
-        co_return false;
     const qint64 id = meeting.id;
-    send::SendGuard *guard = meetings_send::actionGuard(ctx, id);
-    send::SendStep step = [id, reason](QString) {
-        return meetings_send::outcomeOf(CrmMeetingsService::cancelMeeting(id, reason));
-    };
-    const send::CheckStep check = reached(id, {QStringLiteral("CANCELLED")});
-    QJsonObject printed;
-    printed.insert(QStringLiteral("reason"), reason);
-    const QByteArray print = actionPrint("cancel", id, printed);
-    QCoro::Task<send::Outcome> sending = guard->run(print, step, check);
-    const send::Outcome outcome = co_await std::move(sending);
-    if (!outcome.ok())
-        co_return false;
+    QString typed;
+    QString failure;
+    send::Outcome outcome;
+    // A failed send brings the dialog back with the reason typed and why it failed.
+    for (;;) {
+        QPointer<QDialog> dialog = cancelDialog(typed, failure);
+        dialog->setParent(context, dialog->windowFlags());
+        const int answer = co_await crm_meetings_ui::showDialog(dialog, context, true);
+        QString written;
+        if (dialog)
+            if (auto *field = dialog->findChild<QPlainTextEdit *>(QStringLiteral("cancelReason")))
+                written = field->toPlainText();
+        if (answer != QDialog::Accepted || !ctx)
+            co_return false;
+        const QString reason = written.trimmed();
+        send::SendGuard *guard = meetings_send::actionGuard(ctx, id);
+        const net::Typed kept = reason.isEmpty() ? net::Typed::Nothing : net::Typed::Kept;
+        send::SendStep step = [id, reason, kept](QString) {
+            return meetings_send::outcomeOf(CrmMeetingsService::cancelMeeting(id, reason), kept);
+        };
+        const send::CheckStep check = reached(id, {QStringLiteral("CANCELLED")});
+        QJsonObject printed;
+        printed.insert(QStringLiteral("reason"), reason);
+        const QByteArray print = actionPrint("cancel", id, printed);
+        QCoro::Task<send::Outcome> sending = guard->run(print, step, check);
+        outcome = co_await std::move(sending);
+        if (outcome.ok())
+            break;
+        // Nothing typed to keep, an outcome still unknown, or another send running.
+        const bool again = outcome.kind == send::Outcome::Kind::Refused ||
+                           outcome.kind == send::Outcome::Kind::Failed ||
+                           outcome.kind == send::Outcome::Kind::NotDone;
+        if (reason.isEmpty() || !again || !ctx)
+            co_return false;
+        typed = written;
+        failure = outcome.message;
+    }
     QStringList emailed;
     for (const QJsonValue &v : outcome.reply.value(QStringLiteral("emailed")).toArray())
         emailed << v.toString();

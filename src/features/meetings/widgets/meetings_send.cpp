@@ -3,7 +3,6 @@
 #include "features/meetings/services/crm_meetings_service.h"
 #include "features/meetings/widgets/meetings_look.h"
 
-
 #include <QJsonArray>
 #include <QPointer>
 #include <QWidget>
@@ -42,13 +41,17 @@ QCoro::Task<send::Outcome> outcomeOf(QCoro::Task<> task)
     return send::outcomeOf(std::move(task), crm_meetings_ui::errorText);
 }
 
-QCoro::Task<send::Outcome> outcomeOf(QCoro::Task<QStringList> task)
+QCoro::Task<send::Outcome> outcomeOf(QCoro::Task<QStringList> task, net::Typed typed)
 {
     QStringList emailed;
     try {
         emailed = co_await std::move(task);
     } catch (const std::exception &e) {
-        co_return failure(e);
+        send::Outcome failed = failure(e);
+        const auto *app = dynamic_cast<const AppError *>(&e);
+        if (app && app->kind() == ErrorKind::Transport)
+            failed.message = net::unsentText(typed);
+        co_return failed;
     }
     QJsonObject reply;
     reply.insert(QStringLiteral("emailed"), QJsonArray::fromStringList(emailed));

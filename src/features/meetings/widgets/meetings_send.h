@@ -3,6 +3,7 @@
 // The send guard as the meetings screens use it: its texts shown as the area's snack bar, and
 // a service call's result or error turned into the guard's outcome with the area's error text.
 
+#include "core/net/error_text.h"
 #include "core/send/send_guard.h"
 
 #include <QJsonObject>
@@ -26,7 +27,9 @@ send::Outcome failure(const std::exception &error);
 // Awaits task: Done when it ends, else the failure of what it threw.
 QCoro::Task<send::Outcome> outcomeOf(QCoro::Task<> task);
 // The same for a call that answers the addresses told; Done's reply holds them as "emailed".
-QCoro::Task<send::Outcome> outcomeOf(QCoro::Task<QStringList> task);
+// A call that got no answer says what is left of the typing (net::unsentText(typed)).
+QCoro::Task<send::Outcome> outcomeOf(QCoro::Task<QStringList> task,
+                                     net::Typed typed = net::Typed::Nothing);
 // The same for a call that answers a count; Done's reply holds it as "count".
 QCoro::Task<send::Outcome> outcomeOf(QCoro::Task<int> task);
 

@@ -6,6 +6,7 @@
 #include "core/utils/money.h"
 #include "core/widgets/amount_field.h"
 #include "core/widgets/dialog_leave.h"
+#include "core/widgets/leave_guard.h"
 #include "core/widgets/snack_bar.h"
 #include "features/payments/models/payment_form_controller.h"
 #include "features/payments/widgets/payment_form_settle_look.h"
@@ -59,6 +60,12 @@ StampSettleDialog::StampSettleDialog(const StampSettleTarget &target, QWidget *p
     note->setObjectName(QStringLiteral("settleNote"));
     note->setWordWrap(true);
     frame.content->addWidget(note);
+    m_failure = settle_look::label(QString(), settle_look::failure, settle_look::smallText,
+                                   theme::weightSemiBold, this);
+    m_failure->setObjectName(QStringLiteral("settleFailure"));
+    m_failure->setWordWrap(true);
+    m_failure->hide();
+    frame.content->addWidget(m_failure);
     frame.content->addSpacing(settle_look::gap);
 
     m_box = new QCheckBox(QStringLiteral("Pay Stamp Duty  ·  ") +
@@ -179,6 +186,22 @@ QStringList StampSettleDialog::offeredPayers() const
     for (const StampPayerChoice &payer : m_target.payers)
         codes.append(payer.code);
     return codes;
+}
+
+void StampSettleDialog::restore(const StampSettleRequest &sent, const QString &amountText,
+                                const QString &failure)
+{
+    setTicked(true);
+    setAmountText(amountText);
+    choosePayer(sent.paidBy);
+    m_failure->setText(failure);
+    m_failure->setVisible(!failure.isEmpty());
+    dialog_leave::guard(this)->markDirty(); // typed before, not sent
+}
+
+QString StampSettleDialog::failureText() const
+{
+    return m_failure->isVisible() ? m_failure->text() : QString();
 }
 
 QString StampSettleDialog::payerMissingMessage()

@@ -2,7 +2,7 @@
 
 // The per-deal stamp-duty settlement dialog of the payment form ("Settle with <deal code>"),
 // and the settlements that run for one form. The dialog sends nothing: it closes with the
-// user's choice, and decision() says what to send.
+// user's choice, and decision() says what to send; a failed send shows it again (restore()).
 
 #include "features/crm_client/services/crm_result.h"
 #include "features/payments/models/payment_entry_types.h"
@@ -73,6 +73,11 @@ public:
 
     static QString payerMissingMessage();
 
+    // Shown again after a failed send: what was chosen and typed, and why it failed (asked
+    // about before Cancel or Escape drops it).
+    void restore(const StampSettleRequest &sent, const QString &amountText, const QString &failure);
+    QString failureText() const;
+
 private:
     void showDetails(bool shown);
 
@@ -81,6 +86,7 @@ private:
     QCheckBox *m_box = nullptr;
     QWidget *m_details = nullptr;
     QLineEdit *m_amount = nullptr;
+    QLabel *m_failure = nullptr;
     QButtonGroup *m_chips = nullptr;
     QList<QPushButton *> m_chipButtons;
 };

@@ -23,6 +23,7 @@ inline constexpr QRgb settled = palette::green600; // a settled chip
 inline constexpr QRgb pending = palette::amber600; // a pending chip
 inline constexpr QRgb done = palette::grey500;     // the cell of a deal with nothing pending
 inline constexpr QRgb action = palette::brandBlue; // the cell's settle button
+inline constexpr QRgb failure = palette::red600;   // why a settlement failed
 
 // ---- Sizes
 inline constexpr int dialogWidth = 380;

@@ -1,6 +1,7 @@
 #include "features/payments/widgets/payment_form_stamp_settle.h"
 
 #include "core/async.h"
+#include "core/net/error_text.h"
 #include "core/send/send_guard.h"
 #include "core/session/live_state.h"
 #include "core/theme/icons.h"
@@ -78,63 +79,79 @@ QCoro::Task<send::Outcome> settleStep(StampSettleRequest request)
     QCoro::Task<CrmOutcome> task = CRMService::settleStamp(
         request.paidBy, request.purchaseId, request.saleId, money::fromPaise(request.paise));
     const CrmOutcome result = co_await std::move(task);
-    send::Outcome outcome = crm_send::outcome(result);
-    if (!result.ok)
+    // Unsent, the dialog comes back with what was chosen and typed.
+    send::Outcome outcome = crm_send::outcome(result, net::Typed::Kept);
+    if (!result.ok && !result.unanswered)
         outcome.message = result.message; // the form has its own text for none
     co_return outcome;
 }
 
-// The dialog, then the settlement it asks for, then its outcome over the form.
+// The dialog, then the settlement it asks for, then its outcome over the form. A refused or
+// unsent settlement shows the dialog again with what was chosen and typed, and why.
 QCoro::Task<> settleRun(QPointer<PaymentFormController> controller, StampSettleTarget target,
                         QPointer<QWidget> form)
 {
-    if (!controller || !form)
-        co_return;
-    QPointer<StampSettleDialog> dialog = new StampSettleDialog(target, form);
-    co_await recovery_dialogs::run(dialog);
-    std::optional<StampSettleRequest> request;
-    if (dialog) {
-        request = dialog->decision();
-        dialog->deleteLater();
-    }
-    if (!request || !controller || !form)
-        co_return;
+    std::optional<StampSettleRequest> failed;
+    QString failedAmount;
+    QString failure;
+    for (;;) {
+        if (!controller || !form)
+            co_return;
+        QPointer<StampSettleDialog> dialog = new StampSettleDialog(target, form);
+        if (failed)
+            dialog->restore(*failed, failedAmount, failure);
+        co_await recovery_dialogs::run(dialog);
+        std::optional<StampSettleRequest> request;
+        QString amount;
+        if (dialog) {
+            request = dialog->decision();
+            amount = dialog->amountText();
+            dialog->deleteLater();
+        }
+        if (!request || !controller || !form)
+            co_return;
 
-    QPointer<StampSettleFlights> flights = StampSettleFlights::of(controller);
-    const PaymentDealKey key = request->key();
-    if (!flights->begin(key))
-        co_return;
-    const SettleFormWatch watch(form);
-    send::SendGuard *guard = flights->guard(key, form);
-    const StampSettleRequest sent = *request;
-    send::SendStep step = [sent](QString) { return settleStep(sent); };
-    const QJsonObject body{{QStringLiteral("paid_by"), sent.paidBy},
-                           {QStringLiteral("paise"), QString::number(sent.paise)}};
-    QCoro::Task<send::Outcome> sending = guard->run(send::fingerprint(body), step);
-    const send::Outcome outcome = co_await std::move(sending);
-    if (flights)
-        flights->end(key);
-    if (!watch.isShown() || outcome.kind == send::Outcome::Kind::Ignored)
-        co_return;
-    if (outcome.timedOut && !outcome.ok()) {
-        // Told by the guard: the form shows the server's state again.
-        if (controller)
+        QPointer<StampSettleFlights> flights = StampSettleFlights::of(controller);
+        const PaymentDealKey key = request->key();
+        if (!flights->begin(key))
+            co_return;
+        const SettleFormWatch watch(form);
+        send::SendGuard *guard = flights->guard(key, form);
+        const StampSettleRequest sent = *request;
+        send::SendStep step = [sent](QString) { return settleStep(sent); };
+        const QJsonObject body{{QStringLiteral("paid_by"), sent.paidBy},
+                               {QStringLiteral("paise"), QString::number(sent.paise)}};
+        QCoro::Task<send::Outcome> sending = guard->run(send::fingerprint(body), step);
+        const send::Outcome outcome = co_await std::move(sending);
+        if (flights)
+            flights->end(key);
+        if (!watch.isShown() || outcome.kind == send::Outcome::Kind::Ignored)
+            co_return;
+        if (outcome.timedOut && !outcome.ok()) {
+            // Told by the guard: the form shows the server's state again.
+            if (controller)
+                detach(controller->loadDeals());
+            co_return;
+        }
+
+        CrmOutcome told;
+        told.ok = outcome.ok();
+        told.status = outcome.status;
+        told.message = outcome.message;
+        if (!told.ok && told.status == 0)
+            told.kind = ErrorKind::Transport; // no answer at all: the form reloads
+        const StampSettleReport report = StampSettleReport::of(told);
+        SnackBar::show(form, report.message,
+                       report.success ? SnackBar::Kind::Success : SnackBar::Kind::Error,
+                       tokens::snackDefaultMs);
+        if (report.reload && controller)
             detach(controller->loadDeals());
-        co_return;
+        if (report.success)
+            co_return;
+        failed = sent;
+        failedAmount = amount;
+        failure = report.message;
     }
-
-    CrmOutcome told;
-    told.ok = outcome.ok();
-    told.status = outcome.status;
-    told.message = outcome.message;
-    if (!told.ok && told.status == 0)
-        told.kind = ErrorKind::Transport; // no answer at all: the form reloads
-    const StampSettleReport report = StampSettleReport::of(told);
-    SnackBar::show(form, report.message,
-                   report.success ? SnackBar::Kind::Success : SnackBar::Kind::Error,
-                   tokens::snackDefaultMs);
-    if (report.reload && controller)
-        detach(controller->loadDeals());
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "features/sales/widgets/transfer_upload_dialog.h"
 
 #include "core/async.h"
+#include "core/net/error_text.h"
 #include "core/theme/icons.h"
 #include "core/widgets/leave_guard.h"
 #include "core/widgets/snack_bar.h"
@@ -33,6 +34,12 @@ TransferUploadDialog::TransferUploadDialog(const QString &title, const QString &
     m_body = new QVBoxLayout;
     m_body->setSpacing(10);
 
+    m_failure = transfer_look::label(QString(), transfer_look::error, transfer_look::smallText,
+                                     theme::weightSemiBold, this);
+    m_failure->setObjectName(QStringLiteral("transferDialogFailure"));
+    m_failure->setWordWrap(true);
+    m_failure->hide();
+
     m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
     m_cancel->setObjectName(QStringLiteral("transferDialogCancel"));
     m_cancel->setProperty(theme::variantProperty, theme::variantText);
@@ -51,11 +58,12 @@ TransferUploadDialog::TransferUploadDialog(const QString &title, const QString &
     layout->setSpacing(14);
     layout->addLayout(head);
     layout->addLayout(m_body);
+    layout->addWidget(m_failure);
     layout->addLayout(buttons);
 
     m_send = new send::SendGuard(this, {QStringLiteral("the upload"), QStringLiteral("stored")});
     m_send->addControls({m_save, m_cancel});
-    m_send->setShowsErrors(false); // the desk tells a failed upload once the dialog closes
+    m_send->setShowsErrors(false); // a failed upload is told in the dialog, which stays open
     m_send->setNotifier([this](const QString &text, send::SendGuard::Tone) {
         QWidget *where = isVisible() ? static_cast<QWidget *>(this) : parentWidget();
         if (where)
@@ -78,7 +86,8 @@ void TransferUploadDialog::reject()
 
 QCoro::Task<send::Outcome> TransferUploadDialog::sendStep()
 {
-    return crm_send::outcomeOf(send());
+    // A failure keeps the dialog open with what was typed and picked.
+    return crm_send::outcomeOf(send(), net::Typed::Kept, QStringLiteral("Upload failed"));
 }
 
 QCoro::Task<> TransferUploadDialog::save()
@@ -97,6 +106,7 @@ QCoro::Task<> TransferUploadDialog::save()
     const send::Outcome outcome = co_await std::move(sending);
     if (!self)
         co_return;
+    m_failure->hide();
     m_outcome = CrmOutcome{};
     m_outcome.ok = outcome.ok();
     m_outcome.message = outcome.message;
@@ -114,8 +124,10 @@ QCoro::Task<> TransferUploadDialog::save()
         break;
     case Kind::Refused:
     case Kind::Failed:
-        m_leave->markClean();
-        done(Failed);
+        // Stays open with the remarks and the file for another try.
+        m_failure->setText(outcome.message);
+        m_failure->show();
+        SnackBar::show(this, outcome.message, SnackBar::Kind::Error);
         break;
     case Kind::NotDone: // told by the guard; Save sends it again
     case Kind::Ignored:

@@ -4,9 +4,9 @@
 // dialog adds, and "Cancel" and "Save". Save sends the upload through the send guard; while it
 // runs neither button nor a click outside closes the dialog, so an upload cannot be sent twice.
 // The dialog then closes: Accepted when the server stored the file, Unknown when no answer came
-// and no check settled it, Failed otherwise (outcome() says why). A check that finds the file
-// not stored keeps the dialog open for another try. Typed remarks or a picked file ask before
-// they are discarded.
+// and no check settled it. A refused or failed upload, or a check that finds the file not
+// stored, keeps the dialog open with what was typed and picked, says why in it, and offers
+// Save again. Typed remarks or a picked file ask before they are discarded.
 
 #include "core/send/send_guard.h"
 #include "features/crm_client/services/crm_result.h"
@@ -16,6 +16,7 @@
 #include <qcoro/qcorotask.h>
 
 class LeaveGuard;
+class QLabel;
 class QPushButton;
 class QVBoxLayout;
 
@@ -49,6 +50,7 @@ private:
     QVBoxLayout *m_body = nullptr;
     QPushButton *m_cancel = nullptr;
     QPushButton *m_save = nullptr;
+    QLabel *m_failure = nullptr;
     send::SendGuard *m_send = nullptr;
     LeaveGuard *m_leave = nullptr;
     CrmOutcome m_outcome;
