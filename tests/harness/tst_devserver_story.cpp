@@ -923,6 +923,74 @@ private slots:
         return QJsonDocument::fromJson(fetch("GET", path).body).array();
     }
 
+    // The HRMS home and the regularisation page are the signed-in person's own: their employee
+    // record, their day of today and their own punches to put right; someone the employee
+    // master does not know has no profile and no days.
+    void homeAndRegularisationAreThePersonsOwn()
+    {
+        const QDate today = storyToday();
+        m_user = "crm.admin";
+        QHash<QString, QJsonObject> ownDays;
+        for (const QJsonValue &v : listAt(QStringLiteral("/api/hrms/attendance/me/")))
+            ownDays.insert(v.toObject().value("date").toString(), v.toObject());
+        QVERIFY(ownDays.contains(today.toString(Qt::ISODate)));
+        const QJsonObject me =
+            object("GET", QStringLiteral("/api/hrms/dashboard/")).value("me").toObject();
+        QCOMPARE(me.value("full_name").toString(), QStringLiteral("Asha Rao"));
+        QCOMPARE(me.value("employee_code").toString(), QStringLiteral("KC-101"));
+        QVERIFY(me.value("has_employee_profile").toBool());
+        QCOMPARE(me.value("attendance").toObject().value("check_in"),
+                 ownDays.value(today.toString(Qt::ISODate)).value("check_in"));
+
+        const auto page = [&] {
+            return object("GET", QStringLiteral("/api/hrms/attendance-regularizations/"));
+        };
+        QJsonArray days = page().value("days").toArray();
+        QVERIFY(!days.isEmpty());
+        for (const QJsonValue &v : days) {
+            const QJsonObject day = v.toObject();
+            QVERIFY2(ownDays.contains(day.value("date").toString()),
+                     qPrintable(day.value("date").toString()));
+            QCOMPARE(day.value("check_in"),
+                     ownDays.value(day.value("date").toString()).value("check_in"));
+        }
+
+        // A day HR writes with a clock-in only is hers to put right, with a clock-out suggested
+        // a standard day later.
+        QDate open = today.addDays(-2);
+        while (ownDays.contains(open.toString(Qt::ISODate)))
+            open = open.addDays(-1);
+        m_user = "hrms.user";
+        QCOMPARE(fetch("POST", QStringLiteral("/api/hrms/attendance/manual/"),
+                       QJsonObject{{"employee", 11},
+                                   {"date", open.toString(Qt::ISODate)},
+                                   {"check_in", "09:40"},
+                                   {"status", "PRESENT"},
+                                   {"reason", "Card reader down"}})
+                     .status,
+                 201);
+        m_user = "crm.admin";
+        const QJsonObject after = page();
+        QJsonObject fix;
+        for (const QJsonValue &v : after.value("days").toArray())
+            if (v.toObject().value("date").toString() == open.toString(Qt::ISODate))
+                fix = v.toObject();
+        QVERIFY(fix.value("needs_fix").toBool());
+        const QTimeZone india(19800);
+        QCOMPARE(QDateTime::fromString(fix.value("suggested_check_out").toString(), Qt::ISODate)
+                     .toTimeZone(india),
+                 QDateTime(open, QTime(9, 40), india)
+                     .addSecs(qint64(after.value("standard_hours").toDouble() * 3600)));
+
+        m_user = "lms.tl";
+        const QJsonObject none =
+            object("GET", QStringLiteral("/api/hrms/dashboard/")).value("me").toObject();
+        QCOMPARE(none.value("has_employee_profile").toBool(), false);
+        QCOMPARE(none.value("full_name").toString(), QStringLiteral("Neha Iyer"));
+        QVERIFY(!none.value("attendance").toObject().contains("check_in"));
+        QCOMPARE(page().value("days").toArray().size(), 0);
+    }
+
     // Each leave balance uses what the approved requests of its type took; a request applied
     // for is listed as pending and shows in nobody else's approval queue but the approver's,
     // and once approved the balance and the home's days left follow it.

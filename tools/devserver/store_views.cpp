@@ -912,6 +912,53 @@ stub::Response missedCancel(const ViewContext &c)
     return stub::Response::json(200, QJsonObject{});
 }
 
+// The days of the window an employee of the register may put right, from their own punches:
+// a day clocked in and not out wants a fix (its suggested clock-out a standard day later), a
+// complete day may still be corrected.
+QJsonArray registerDaysToFix(const ViewContext &c, const QJsonObject &window)
+{
+    QJsonArray days;
+    const qint64 employee = attendance::employeeOf(c.store, c.creator);
+    if (employee <= 0)
+        return days;
+    const QDate first = QDate::fromString(
+        window.value(QLatin1String("earliest_date")).toString().left(10), Qt::ISODate);
+    const QDate last = QDate::fromString(
+        window.value(QLatin1String("latest_date")).toString().left(10), Qt::ISODate);
+    const double hours = window.value(QLatin1String("standard_hours")).toDouble(8);
+    QList<QJsonObject> own;
+    for (const QJsonValue &v : c.store.all(QStringLiteral("register_days"))) {
+        const QJsonObject r = v.toObject();
+        const QDate day = QDate::fromString(r.value(QLatin1String("date")).toString(), Qt::ISODate);
+        if (r.value(QLatin1String("employee")).toInteger() != employee || !day.isValid() ||
+            (first.isValid() && day < first) || (last.isValid() && day > last) ||
+            !r.value(QLatin1String("check_in")).isString())
+            continue;
+        own.append(r);
+    }
+    std::stable_sort(own.begin(), own.end(), [](const QJsonObject &a, const QJsonObject &b) {
+        return a.value(QLatin1String("date")).toString() <
+               b.value(QLatin1String("date")).toString();
+    });
+    for (const QJsonObject &r : own) {
+        const bool complete = r.value(QLatin1String("check_out")).isString() &&
+                              !r.value(QLatin1String("check_out")).toString().isEmpty();
+        QJsonObject day{{QStringLiteral("date"), r.value(QLatin1String("date"))},
+                        {QStringLiteral("needs_fix"), !complete},
+                        {QStringLiteral("is_complete"), complete},
+                        {QStringLiteral("check_in"), r.value(QLatin1String("check_in"))}};
+        if (complete)
+            day.insert(QStringLiteral("check_out"), r.value(QLatin1String("check_out")));
+        else
+            day.insert(QStringLiteral("suggested_check_out"),
+                       indiaTime(r.value(QLatin1String("check_in")))
+                           .addSecs(qint64(hours * 3600))
+                           .toString(Qt::ISODate));
+        days.append(day);
+    }
+    return days;
+}
+
 // GET attendance-regularizations/: the days to fix (those no request covers yet) and the
 // signed-in person's own requests, newest first; POST: a request for one day.
 stub::Response regularisation(const ViewContext &c)
@@ -919,6 +966,9 @@ stub::Response regularisation(const ViewContext &c)
     const QJsonArray records = c.store.all(c.collection);
     QJsonObject answer = records.isEmpty() ? QJsonObject() : records.first().toObject();
     answer.remove(QStringLiteral("id"));
+    // Anyone but the stored employee works from their own days of the register.
+    if (c.extra.value(QLatin1String("days")).toString() == QLatin1String("register_days"))
+        answer.insert(QStringLiteral("days"), registerDaysToFix(c, answer));
     QList<QJsonObject> mine;
     QSet<QString> covered;
     for (const QJsonValue &v : c.store.all(QStringLiteral("missed_checkouts"))) {
@@ -1176,11 +1226,25 @@ stub::Response hrmsDashboard(const ViewContext &c)
     home.insert(QStringLiteral("date"), today.toString(Qt::ISODate));
     // The day's figures are the breakdown's people counted.
     home.insert(QStringLiteral("attendance_summary"), people::attendanceSummary(c.store, today));
+    // "me" is the signed-in person's own: their employee record and their own day of today
+    // (the route's "extra" "days" names where their punches are kept).
     QJsonObject me = home.value(QLatin1String("me")).toObject();
+    const qint64 employee = attendance::employeeOf(c.store, c.creator);
+    const QJsonObject person = employees::personFields(c.store, employee);
+    me.insert(QStringLiteral("has_employee_profile"), employee > 0);
+    me.insert(QStringLiteral("full_name"), employee > 0
+                                               ? person.value(QLatin1String("full_name"))
+                                               : QJsonValue(signedInName(c.store, c.creator)));
+    me.insert(QStringLiteral("employee_code"),
+              employee > 0 ? person.value(QLatin1String("employee_code")) : QJsonValue(QString()));
+    const QString daysOf =
+        c.extra.value(QLatin1String("days")).toString(QStringLiteral("attendance_days"));
+    const bool ofRegister = daysOf == QLatin1String("register_days");
     QJsonObject attendance;
-    for (const QJsonValue &v : c.store.all(QStringLiteral("attendance_days"))) {
+    for (const QJsonValue &v : employee > 0 || !ofRegister ? c.store.all(daysOf) : QJsonArray()) {
         const QJsonObject d = v.toObject();
-        if (d.value(QLatin1String("date")).toString() != today.toString(Qt::ISODate))
+        if (d.value(QLatin1String("date")).toString() != today.toString(Qt::ISODate) ||
+            (ofRegister && d.value(QLatin1String("employee")).toInteger() != employee))
             continue;
         attendance = QJsonObject{{QStringLiteral("check_in"), d.value(QLatin1String("check_in"))},
                                  {QStringLiteral("check_out"), d.value(QLatin1String("check_out"))},
