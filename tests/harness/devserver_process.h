@@ -4,6 +4,7 @@
 // development backend's tests.
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -20,6 +21,7 @@
 #include <QTest>
 #include <qcoro/qcoronetworkreply.h>
 
+#include <functional>
 #include <memory>
 
 namespace devserver_test {
@@ -31,6 +33,33 @@ inline void writeFile(const QString &dir, const QString &relative, const QByteAr
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(bytes);
+}
+
+// The development fixtures copied to a folder, for a test that changes a file of them.
+inline bool copyFixtures(const QString &to)
+{
+    const QString fixtures = QStringLiteral(NORVANE_DEVSERVER_FIXTURES);
+    QDirIterator it(fixtures, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString from = it.next();
+        const QString target = to + QLatin1Char('/') + QDir(fixtures).relativeFilePath(from);
+        if (!QDir().mkpath(QFileInfo(target).path()) || !QFile::copy(from, target))
+            return false;
+    }
+    return true;
+}
+
+// A JSON file changed in place by edit.
+inline bool editJson(const QString &path, const std::function<void(QJsonObject &)> &edit)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QJsonObject o = QJsonDocument::fromJson(file.readAll()).object();
+    file.close();
+    edit(o);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file.write(QJsonDocument(o).toJson()) > 0;
 }
 
 // The people table of a fixtures folder by username (its records as the data file holds them).

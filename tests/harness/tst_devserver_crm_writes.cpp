@@ -397,6 +397,39 @@ private slots:
         QVERIFY(crmMenuHasVendors("crm.admin"));
     }
 
+    // A lead's edit answers, like the lists and the insights, name its holder and team leader
+    // by name where the screens read "username"; the record keeps the login its scope reads.
+    void leadAnswersNameTheirHolders()
+    {
+        const QStringList logins = crmWritesLogins();
+        const Answer saved =
+            ask("lms.tl", "PATCH", "/api/leads/412/", {{"remarks", "Call after 5"}});
+        QCOMPARE(saved.status, 200);
+        const QJsonObject lead = QJsonDocument::fromJson(saved.body).object();
+        QCOMPARE(lead.value("assigned_to").toObject().value("username").toString(),
+                 QString("Meera Joshi"));
+        QCOMPARE(lead.value("assigned_tl").toObject().value("username").toString(),
+                 QString("Neha Iyer"));
+        QCOMPARE(lead.value("remarks").toString(), QString("Call after 5"));
+        // Still hers to see by the login on record: the team leader keeps it, another team does
+        // not.
+        QCOMPARE(ask("lms.tl", "PATCH", "/api/leads/412/", {{"remarks", "Again"}}).status, 200);
+        QCOMPARE(ask("tl.anil", "PATCH", "/api/leads/412/", {{"remarks", "Mine"}}).status, 404);
+
+        const QJsonArray insights =
+            read("lms.tl", "/api/leads/insights/").object().value("leads").toArray();
+        QVERIFY(!insights.isEmpty());
+        QStringList holders;
+        for (const QJsonValue &v : insights) {
+            const QString holder =
+                v.toObject().value("assigned_to").toObject().value("username").toString();
+            if (!holder.isEmpty())
+                holders << holder;
+            QVERIFY2(!logins.contains(holder), qPrintable(holder));
+        }
+        QVERIFY(!holders.isEmpty());
+    }
+
     // The campaign pool and a lead's follow-up sheet name people by name where they read
     // "username".
     void peopleAreNamedWhereTheScreensReadThem()
@@ -648,8 +681,23 @@ private slots:
             {{"name", "Spring"}}, 201);
         row("follow-up, hrms.user", "hrms.user", "POST", "/api/crm/followups/",
             {{"client", 604}, {"channel", "CALL"}, {"note", "Called"}}, 403);
-        row("follow-up, outside the book", "crm.admin", "POST", "/api/crm/followups/",
+        row("follow-up, outside the book", "crm.multi", "POST", "/api/crm/followups/",
             {{"client", 631}, {"channel", "CALL"}, {"note", "Called"}}, 403);
+        row("follow-up, the party's SM", "crm.multi", "POST", "/api/crm/followups/",
+            {{"client", 604}, {"channel", "CALL"}, {"note", "Called"}}, 201);
+        row("follow-up, any party for the CRM ADMIN", "crm.admin", "POST", "/api/crm/followups/",
+            {{"client", 631}, {"channel", "CALL"}, {"note", "Called"}}, 201);
+        // Campaign 3 is Asha Rao's: Vikram Menon neither changes nor removes it.
+        row("meeting campaign edit, not its creator", "crm.multi", "PATCH",
+            "/api/crm/meeting-campaigns/3/", {{"status", "ARCHIVED"}}, 403);
+        row("meeting campaign delete, not its creator", "crm.multi", "DELETE",
+            "/api/crm/meeting-campaigns/3/", {}, 403);
+        row("meeting campaign edit, its creator", "crm.admin", "PATCH",
+            "/api/crm/meeting-campaigns/3/", {{"status", "ARCHIVED"}}, 200);
+        row("meeting campaign edit, a super user", "root.admin", "PATCH",
+            "/api/crm/meeting-campaigns/7/", {{"status", "ACTIVE"}}, 200);
+        row("meeting campaign delete, a CRM ADMIN", "crm.admin", "DELETE",
+            "/api/crm/meeting-campaigns/7/", {}, 204);
         row("follow-up, crm.admin", "crm.admin", "POST", "/api/crm/followups/",
             {{"client", 604}, {"channel", "CALL"}, {"note", "Called"}}, 201);
     }
@@ -817,6 +865,92 @@ private slots:
         QCOMPARE(ask("lms.officer", "POST", "/api/crm/emergency-deal-note/", note).status, 403);
         QCOMPARE(ask("hrms.user", "POST", "/api/crm/emergency-deal-note/", note).status, 403);
         QCOMPARE(ask("crm.multi", "POST", "/api/crm/emergency-deal-note/", note).status, 200);
+    }
+
+    // The draft deal note is offered to the CRM's people, who may draft it.
+    void draftDealNoteIsOfferedToCrmPeople()
+    {
+        for (const auto &[user, may] :
+             {std::pair{"crm.admin", true}, std::pair{"crm.multi", true},
+              std::pair{"root.admin", true}, std::pair{"hrms.user", false},
+              std::pair{"lms.officer", false}})
+            QVERIFY2(read(user, "/api/crm/emergency-deal-note/")
+                             .object()
+                             .value("can_generate")
+                             .toBool() == may,
+                     user);
+    }
+
+    // A meeting campaign says to each reader whether they may change it: its creator, a super
+    // user and a CRM ADMIN, never on a head-office one; Vikram Menon edits the one he made.
+    void meetingCampaignsSayWhoEditsThem()
+    {
+        const auto editable = [&](const QByteArray &user, qint64 id) {
+            return read(user, QStringLiteral("/api/crm/meeting-campaigns/%1/").arg(id))
+                .object()
+                .value("can_edit")
+                .toBool();
+        };
+        QVERIFY(editable("crm.admin", 3));
+        QVERIFY(editable("crm.admin", 7)); // Priya Manager's, for the CRM ADMIN
+        QVERIFY(editable("root.admin", 5));
+        QVERIFY(!editable("crm.multi", 3));
+        QVERIFY(!editable("crm.admin", 10)); // head office's
+        for (const QJsonValue &v :
+             read("crm.multi", "/api/crm/meeting-campaigns/?status=all").array())
+            QVERIFY(!v.toObject().value("can_edit").toBool());
+        const Answer made =
+            ask("crm.multi", "POST", "/api/crm/meeting-campaigns/", {{"name", "Spring"}});
+        QCOMPARE(made.status, 201);
+        const qint64 id = QJsonDocument::fromJson(made.body).object().value("id").toInteger();
+        QVERIFY(editable("crm.multi", id));
+        QCOMPARE(ask("crm.multi", "PATCH", QStringLiteral("/api/crm/meeting-campaigns/%1/").arg(id),
+                     {{"name", "Spring drive"}})
+                     .status,
+                 200);
+        QCOMPARE(
+            ask("crm.multi", "DELETE", QStringLiteral("/api/crm/meeting-campaigns/%1/").arg(id))
+                .status,
+            204);
+    }
+
+    // The hub's parties are worked by their RM, SM, AM or owner, and by a super user or a CRM
+    // ADMIN; every other CRM person only follows them (can_work false in every answer).
+    void hubPartiesSayWhoWorksThem()
+    {
+        const auto works = [&](const QByteArray &user, int id) {
+            return read(user, QStringLiteral("/api/crm/parties/client/%1/profile/").arg(id))
+                .object()
+                .value("can_work")
+                .toBool();
+        };
+        QVERIFY(works("crm.admin", 631));
+        QVERIFY(works("root.admin", 631));
+        QVERIFY(works("crm.multi", 604)); // his as SM
+        QVERIFY(!works("crm.multi", 631));
+        QVERIFY(!works("crm.multi", 800)); // Priya Manager's
+        int worked = 0, followed = 0;
+        for (int page = 1; page < 10; ++page) {
+            const QJsonObject o =
+                read("crm.multi",
+                     QStringLiteral("/api/crm/meetings-followups/directory/?type=client&page=%1")
+                         .arg(page))
+                    .object();
+            for (const QJsonValue &v : o.value("results").toArray()) {
+                const int id = v.toObject().value("id").toInt();
+                QCOMPARE(v.toObject().value("can_work").toBool(), works("crm.multi", id));
+                (v.toObject().value("can_work").toBool() ? worked : followed) += 1;
+            }
+            if (!o.value("has_more").toBool())
+                break;
+        }
+        QVERIFY(worked > 0 && followed > 0);
+        QCOMPARE(
+            ask("crm.multi", "GET", "/api/crm/parties/client/631/contact/?field=mobile").status,
+            403);
+        QCOMPARE(
+            ask("crm.multi", "GET", "/api/crm/parties/client/604/contact/?field=mobile").status,
+            200);
     }
 
     // The product master's right is the reader's: the catalogue says who may manage it.

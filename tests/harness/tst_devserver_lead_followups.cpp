@@ -330,15 +330,31 @@ private slots:
                 QCOMPARE(v.toObject().value("lead_name").toString(), QString("Ravi"));
     }
 
-    QJsonObject folder(const QString &name, const QString &query)
+    // The portal's mailbox people of the fixtures: Rahul Menon's LMS one, Asha Rao's CRM one.
+    static QByteArray mailboxOf(const QString &query)
     {
-        const Answer a = call("GET", "/api/mailbox/" + name + "/?" + query);
+        return query.contains("portal=CRM") ? "crm.admin" : "lms.officer";
+    }
+    QJsonObject folder(const QString &name, const QString &query, QByteArray user = {})
+    {
+        const Answer a = call("GET", "/api/mailbox/" + name + "/?" + query, {},
+                              user.isEmpty() ? mailboxOf(query) : user);
         return QJsonDocument::fromJson(a.body).object();
     }
-    QJsonArray thread(const QString &key, const QString &portal)
+    QJsonArray thread(const QString &key, const QString &portal, QByteArray user = {})
     {
-        return QJsonDocument::fromJson(call("GET", "/api/mailbox/thread/" + key + "/?portal=" + portal).body)
+        const QString query = "portal=" + portal;
+        return QJsonDocument::fromJson(call("GET", "/api/mailbox/thread/" + key + "/?" + query, {},
+                                            user.isEmpty() ? mailboxOf(query) : user)
+                                           .body)
             .array();
+    }
+    QSet<QString> threadKeys(const QString &name, const QString &query, const QByteArray &user)
+    {
+        QSet<QString> keys;
+        for (const QJsonValue &v : folder(name, query, user).value("results").toArray())
+            keys.insert(v.toObject().value("thread_key").toString());
+        return keys;
     }
 
     void mailboxCountsAgreeWithTheConversations()
@@ -370,11 +386,63 @@ private slots:
             QVERIFY(v.toObject().value("unread_count").toInt() > 0);
         for (const QJsonValue &v : folder("spam", "portal=LMS&has_attachment=true").value("results").toArray())
             QVERIFY(v.toObject().value("has_attachment").toBool());
-        for (const QJsonValue &v : folder("inbox", "portal=CRM").value("results").toArray())
+        for (const QJsonValue &v :
+             folder("inbox", "portal=CRM", "crm.admin").value("results").toArray())
             QVERIFY(!v.toObject().value("thread_key").toString().startsWith("lms-"));
         const QJsonArray found = folder("inbox", "portal=LMS&search=price%20list").value("results").toArray();
         QCOMPARE(found.size(), 1);
         QCOMPARE(found.first().toObject().value("thread_key").toString(), QString("lms-offer-asha"));
+    }
+
+    // Each person reads their own mailbox of a portal they work: Neha Iyer and Rahul Menon hold
+    // different LMS conversations, Vikram Menon and Asha Rao different CRM ones; another's mail
+    // answers 404, a portal the person does not work 403.
+    void everyoneReadsTheirOwnMailbox()
+    {
+        QCOMPARE(threadKeys("inbox", "portal=LMS", "lms.tl"), QSet<QString>{"lms-demo-bala"});
+        QVERIFY(!threadKeys("inbox", "portal=LMS", "lms.officer").contains("lms-demo-bala"));
+        QVERIFY(threadKeys("inbox", "portal=LMS", "lms.officer").contains("lms-offer-asha"));
+        QCOMPARE(threadKeys("inbox", "portal=CRM", "crm.multi"),
+                 QSet<QString>{"crm-payment-kaveri"});
+        QVERIFY(!threadKeys("inbox", "portal=CRM", "crm.admin").contains("crm-payment-kaveri"));
+        QVERIFY(threadKeys("inbox", "portal=CRM", "root.admin").isEmpty());
+        for (const auto &[user, query] :
+             {std::pair{"hrms.user", "portal=LMS"}, std::pair{"hrms.user", "portal=CRM"},
+              std::pair{"lms.officer", "portal=CRM"}, std::pair{"lms.tl", "portal=CRM"}}) {
+            QVERIFY2(
+                call("GET", QStringLiteral("/api/mailbox/inbox/?%1").arg(query), {}, user).status ==
+                    403,
+                user);
+            QVERIFY2(call("GET",
+                          QStringLiteral("/api/mailbox/thread/lms-offer-asha/?%1").arg(query), {},
+                          user)
+                             .status == 403,
+                     user);
+        }
+        QVERIFY(!thread("lms-offer-asha", "LMS").isEmpty());
+        QCOMPARE(call("GET", "/api/mailbox/thread/lms-offer-asha/?portal=LMS", {}, "lms.tl").status,
+                 404);
+        QCOMPARE(call("PATCH", "/api/mailbox/29503/read/", {{"is_read", true}, {"portal", "LMS"}},
+                      "lms.tl")
+                     .status,
+                 404);
+        QVERIFY(!thread("lms-offer-asha", "LMS").last().toObject().value("is_read").toBool());
+
+        // What Neha Iyer sends leaves from her address into her Sent, never Rahul Menon's.
+        QCOMPARE(call("POST", "/api/mailbox/send/",
+                      {{"to_email", "asha.rao@raotraders.in"},
+                       {"subject", "Re: Offer"},
+                       {"message", "Hi"},
+                       {"portal", "LMS"}},
+                      "lms.tl")
+                     .status,
+                 201);
+        const QJsonObject top =
+            folder("sent", "portal=LMS", "lms.tl").value("results").toArray().first().toObject();
+        QCOMPARE(top.value("from_email").toString(), QString("lms.tl@norvane.test"));
+        QVERIFY(top.value("thread_key").toString() != "lms-offer-asha");
+        QVERIFY(!threadKeys("sent", "portal=LMS", "lms.officer")
+                     .contains(top.value("thread_key").toString()));
     }
 
     void readMarksAndSendingChangeTheMailbox()

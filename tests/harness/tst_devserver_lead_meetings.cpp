@@ -118,7 +118,7 @@ private slots:
                      .status,
                  400);
         const QJsonObject created =
-            QJsonDocument::fromJson(call("POST", "/api/lead-meetings/802/", "lms.only",
+            QJsonDocument::fromJson(call("POST", "/api/lead-meetings/802/", "lms.officer",
                                          {{"title", "New"},
                                           {"meeting_type", "ONLINE"},
                                           {"scheduled_datetime", "2030-01-01T05:00:00.000Z"},
@@ -131,6 +131,36 @@ private slots:
         QCOMPARE(created.value("status").toString(), QStringLiteral("SCHEDULED"));
         QVERIFY(call("GET", "/api/meetings/address/?latitude=12.9716&longitude=77.5946", "lms.only")
                     .body.contains("MG Road"));
+    }
+
+    // A meeting is set only on a lead the person sees: Rahul Menon on his own, Neha Iyer on her
+    // team's; a lead held outside their view answers 404 and no meeting is stored.
+    void newMeetingNeedsALeadThePersonSees()
+    {
+        const QJsonObject meeting{{"title", "Intro"},
+                                  {"meeting_type", "ONLINE"},
+                                  {"scheduled_datetime", "2030-01-01T05:00:00.000Z"},
+                                  {"meeting_link", "https://meet.example/x"}};
+        struct Row
+        {
+            const char *user;
+            int lead;
+            int status;
+        };
+        for (const Row &r : {Row{"lms.officer", 412, 404}, Row{"lms.tl", 413, 404},
+                             Row{"lms.only", 802, 404}, Row{"lms.officer", 9999, 404},
+                             Row{"lms.officer", 802, 201}, Row{"lms.tl", 412, 201}}) {
+            const QString path = QStringLiteral("/api/lead-meetings/%1/").arg(r.lead);
+            const auto stored = [&] {
+                return QJsonDocument::fromJson(call("GET", path, "root.admin").body).array().size();
+            };
+            const qsizetype before = stored();
+            const Answer a = call("POST", path, r.user, meeting);
+            QVERIFY2(
+                a.status == r.status,
+                qPrintable(QStringLiteral("%1 on %2: %3").arg(r.user).arg(r.lead).arg(a.status)));
+            QCOMPARE(stored(), before + (r.status == 201 ? 1 : 0));
+        }
     }
 };
 

@@ -1,7 +1,6 @@
 #include "harness/devserver_process.h"
 #include "support/norvane_test.h"
 
-#include <QDirIterator>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -48,31 +47,6 @@ QSet<qint64> idsOf(const QJsonArray &rows, const char *key = "id")
         if (v.toObject().value(QLatin1String(key)).isDouble())
             ids.insert(v.toObject().value(QLatin1String(key)).toInteger());
     return ids;
-}
-
-// The fixtures folder copied, for a test that changes a file of it.
-bool copyFixtures(const QString &to)
-{
-    QDirIterator it(kScopeFixtures, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString from = it.next();
-        const QString target = to + QLatin1Char('/') + QDir(kScopeFixtures).relativeFilePath(from);
-        if (!QDir().mkpath(QFileInfo(target).path()) || !QFile::copy(from, target))
-            return false;
-    }
-    return true;
-}
-
-bool editJson(const QString &path, const std::function<void(QJsonObject &)> &edit)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    QJsonObject o = QJsonDocument::fromJson(file.readAll()).object();
-    file.close();
-    edit(o);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-           file.write(QJsonDocument(o).toJson()) > 0;
 }
 
 } // namespace

@@ -20,9 +20,10 @@ class TstDevServerMeetingsHub : public QObject
     std::unique_ptr<DevServer> m_server;
     QNetworkAccessManager m_nam;
 
-    Answer call(const QByteArray &method, const QString &path, const QJsonObject &body = {})
+    Answer call(const QByteArray &method, const QString &path, const QJsonObject &body = {},
+                const QByteArray &user = "crm.admin")
     {
-        QNetworkRequest request = jsonRequestAs(*m_server, "crm.admin", path);
+        QNetworkRequest request = jsonRequestAs(*m_server, user, path);
         const QByteArray bytes =
             method == "GET" || method == "DELETE" ? QByteArray() : QJsonDocument(body).toJson(QJsonDocument::Compact);
         return QCoro::waitFor(send(m_nam, request, method, bytes));
@@ -119,7 +120,9 @@ private slots:
     void revealsAreCheckedAndRecorded()
     {
         const int before = get("/api/crm/reports/contact-views/?page=1").object().value("totals").toObject().value("views").toInt();
-        const Answer refused = call("GET", "/api/crm/parties/client/631/contact/?field=mobile");
+        // 631 is outside Vikram Menon's book (he is no RM, SM, AM or owner of it).
+        const Answer refused =
+            call("GET", "/api/crm/parties/client/631/contact/?field=mobile", {}, "crm.multi");
         QCOMPARE(refused.status, 403);
         QVERIFY(refused.body.contains("outside your book"));
         const QJsonObject shown = get("/api/crm/parties/client/601/contact/?field=mobile").object();
@@ -186,7 +189,9 @@ private slots:
         QCOMPARE(call("PATCH", QStringLiteral("/api/crm/parties/client/604/timeline/%1/").arg(id), {{"note", "Hindi, mornings"}}).status, 200);
         QCOMPARE(call("DELETE", QStringLiteral("/api/crm/parties/client/604/timeline/%1/").arg(id)).status, 204);
         QCOMPARE(get("/api/crm/parties/client/604/timeline/").array().size(), before);
-        QCOMPARE(call("POST", "/api/crm/parties/client/631/timeline/", {{"note", "x"}}).status, 403);
+        QCOMPARE(call("POST", "/api/crm/parties/client/631/timeline/", {{"note", "x"}}, "crm.multi")
+                     .status,
+                 403);
 
         // 504 is nobody's to manage: a move naming it is refused whole.
         QCOMPARE(call("POST", "/api/crm/meetings/move-campaign/",

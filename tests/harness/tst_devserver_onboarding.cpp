@@ -4,6 +4,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTemporaryDir>
 #include <memory>
 
 using namespace devserver_test;
@@ -117,6 +118,43 @@ private slots:
         QCOMPARE(fetch("POST", QStringLiteral("/api/master-onboarding/%1/reject/").arg(introducer), {{"reason", "Duplicate"}}).status, 200);
         QVERIFY(!pending(introducer));
         QCOMPARE(inboxRowsOf(introducer), 0);
+    }
+
+    // A master onboarding is sent back under the approval right of its kind: with the client
+    // approval alone, Vikram Menon sends back the client's and neither the associate's nor the
+    // introducer's, which stay pending.
+    void rejectTakesTheRightOfItsKind()
+    {
+        QTemporaryDir dir;
+        QVERIFY(copyFixtures(dir.path()));
+        QVERIFY(editJson(dir.filePath("auth/login_crm_multi.json"), [](QJsonObject &o) {
+            QJsonObject user = o.value("user").toObject();
+            QJsonArray codes = user.value("permissions").toArray();
+            codes.append("approve_client_onboarding");
+            user.insert("permissions", codes);
+            o.insert("user", user);
+        }));
+        m_server = std::make_unique<DevServer>();
+        QVERIFY2(m_server->start(dir.path(), {QStringLiteral("--no-delays")}),
+                 m_server->err.constData());
+        QHash<QString, int> leads;
+        for (const QJsonValue &v : array("/api/lms/onboarding-list/"))
+            leads.insert(v.toObject().value("client_type").toString(),
+                         v.toObject().value("id").toInt());
+        for (const auto &[kind, status] :
+             {std::pair{"ASSOCIATE", 403}, std::pair{"INTRODUCER", 403},
+              std::pair{"CLIENT", 200}}) {
+            const int lead = leads.value(kind);
+            QVERIFY2(lead > 0, kind);
+            const Answer a = call(m_nam, *m_server, "crm.multi", "POST",
+                                  QStringLiteral("/api/master-onboarding/%1/reject/").arg(lead),
+                                  {{"reason", "Papers missing"}});
+            QVERIFY2(a.status == status, qPrintable(QStringLiteral("%1: %2 %3")
+                                                        .arg(kind)
+                                                        .arg(a.status)
+                                                        .arg(QString::fromUtf8(a.body))));
+            QCOMPARE(pending(lead), status != 200);
+        }
     }
 };
 

@@ -126,23 +126,9 @@ stub::Response detail(const ViewContext &c)
     if (!campaign)
         return notFound();
     QJsonObject body = counted(c, *campaign);
-    // The pool names each lead's holder where it reads them ("assigned_to.username"): by the
-    // people table's name, not the login.
-    QHash<QString, QString> names;
-    for (const QJsonValue &v : c.store.all(QStringLiteral("people")))
-        names.insert(v.toObject().value(QLatin1String("username")).toString(),
-                     v.toObject().value(QLatin1String("full_name")).toString());
     QJsonArray leads;
-    for (const QJsonValue &v : leadsSeen(c, *campaign)) {
-        QJsonObject lead = v.toObject();
-        QJsonObject holder = lead.value(QLatin1String("assigned_to")).toObject();
-        const QString login = holder.value(QLatin1String("username")).toString();
-        if (!names.value(login).isEmpty()) {
-            holder.insert(QStringLiteral("username"), names.value(login));
-            lead.insert(QStringLiteral("assigned_to"), holder);
-        }
-        leads.append(lead);
-    }
+    for (const QJsonValue &v : leadsSeen(c, *campaign))
+        leads.append(devserver::leads::shownLead(c.store, v.toObject()));
     body.insert(QStringLiteral("leads"), leads);
     body.insert(QStringLiteral("assigned_user_names"), ownerNames(c.store, body));
     return stub::Response::json(c.status, body);

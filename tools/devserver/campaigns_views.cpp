@@ -1,5 +1,7 @@
 #include "campaigns_views.h"
 
+#include "lead_views.h"
+
 #include <QDateTime>
 #include <QJsonArray>
 #include <cmath>
@@ -352,7 +354,7 @@ stub::Response removeLead(const ViewContext &c)
                     {QStringLiteral("campaign_name"), QStringLiteral("No Campaign")}});
     if (!lead)
         return refused(404, QStringLiteral("No such lead."));
-    return stub::Response::json(200, *lead);
+    return stub::Response::json(200, leads::shownLead(c.store, *lead));
 }
 
 } // namespace norvane::devserver::campaigns

@@ -129,6 +129,12 @@ stub::Response guarded(const ViewContext &c)
     return (*then)(c);
 }
 
+stub::Response emergencyNoteRights(const ViewContext &c)
+{
+    return stub::Response::json(200,
+                                QJsonObject{{QStringLiteral("can_generate"), payments::inCrm(c)}});
+}
+
 stub::Response saleCreate(const ViewContext &c)
 {
     if (!payments::holdsCrmRight(c, {}) &&

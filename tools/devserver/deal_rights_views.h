@@ -36,6 +36,9 @@ stub::Response guarded(const ViewContext &c);
 // (the body's "allocation"); a super user or a CRM ADMIN records any. Anyone else gets 403 and
 // nothing changes.
 stub::Response saleCreate(const ViewContext &c);
+// GET emergency-deal-note/: {"can_generate"}, true for a CRM person (payments::inCrm), who may
+// draft the note (the POST's guard).
+stub::Response emergencyNoteRights(const ViewContext &c);
 
 // Whether the signed-in person may move a sale or purchase into the recycle bin.
 bool mayDelete(const ViewContext &c);

@@ -49,6 +49,7 @@ QJsonObject shown(QJsonObject m)
     m.insert(QStringLiteral("has_attachment"), hasFiles(m));
     m.remove(QStringLiteral("portal"));
     m.remove(QStringLiteral("folder"));
+    m.remove(QStringLiteral("owner"));
     return m;
 }
 
@@ -110,6 +111,25 @@ bool worksMailbox(const ViewContext &c, const QString &portal)
 stub::Response notPermitted()
 {
     return refusedMail(403, QStringLiteral("You do not have permission to perform this action."));
+}
+
+// The signed-in person's address, from which their mailbox sends.
+QString addressOf(const ViewContext &c)
+{
+    for (const QJsonValue &v : c.store.all(QStringLiteral("people")))
+        if (text(v.toObject(), "username") == c.creator)
+            return text(v.toObject(), "email");
+    return QString();
+}
+
+// The signed-in person's own mailbox: the mails whose owner they are.
+QJsonArray ownMails(const ViewContext &c)
+{
+    QJsonArray out;
+    for (const QJsonValue &v : c.store.all(kMessages))
+        if (!c.creator.isEmpty() && text(v.toObject(), "owner") == c.creator)
+            out.append(v);
+    return out;
 }
 
 } // namespace
@@ -174,7 +194,9 @@ stub::Response mailFolder(const ViewContext &c)
 {
     const QStringList segments = c.request.path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
     const QString folder = segments.isEmpty() ? QString() : segments.last();
-    const QJsonArray rows = mailRowsOf(c.store.all(kMessages), folder, c.request.query);
+    if (!worksMailbox(c, portalOf(c.request.query)))
+        return notPermitted();
+    const QJsonArray rows = mailRowsOf(ownMails(c), folder, c.request.query);
     const int page = qMax(1, c.request.query.queryItemValue(QStringLiteral("page")).toInt());
     QJsonArray results;
     for (qsizetype i = qsizetype(page - 1) * kPageSize; i < rows.size() && i < qsizetype(page) * kPageSize; ++i)
@@ -199,8 +221,10 @@ stub::Response mailThread(const ViewContext &c)
     if (key.endsWith(QLatin1Char('/')))
         key.chop(1);
     const QString portal = portalOf(c.request.query);
+    if (!worksMailbox(c, portal))
+        return notPermitted();
     QList<QJsonObject> mails;
-    for (const QJsonValue &v : c.store.all(kMessages)) {
+    for (const QJsonValue &v : ownMails(c)) {
         const QJsonObject m = v.toObject();
         if (text(m, "portal") == portal && text(m, "thread_key") == key &&
             (text(m, "folder") == u"INBOX" || text(m, "folder") == u"SENT"))
@@ -222,7 +246,7 @@ stub::Response mailRead(const ViewContext &c)
     const QString portal = c.request.json().toObject().value(QLatin1String("portal")).toString();
     if (!worksMailbox(c, QStringLiteral("LMS")) && !worksMailbox(c, QStringLiteral("CRM")))
         return notPermitted();
-    if (!mail || text(*mail, "portal") != portal)
+    if (!mail || text(*mail, "portal") != portal || text(*mail, "owner") != c.creator)
         return refusedMail(404, QStringLiteral("Mail not found"));
     if (!worksMailbox(c, portal))
         return notPermitted();
@@ -261,7 +285,8 @@ stub::Response mailSend(const ViewContext &c)
     QDateTime newest;
     QDateTime latest; // the portal's newest mail of any conversation
     QJsonObject linked;
-    for (const QJsonValue &v : c.store.all(kMessages)) {
+    const QJsonArray own = ownMails(c);
+    for (const QJsonValue &v : own) {
         const QJsonObject m = v.toObject();
         if (text(m, "portal") != portal)
             continue;
@@ -276,12 +301,11 @@ stub::Response mailSend(const ViewContext &c)
             linked = m;
         }
     }
-    const QJsonObject mine =
-        portal == u"LMS" ? QJsonObject{{"from_email", "desk@norvane-lms.in"}} : QJsonObject{{"from_email", "desk@norvane.in"}};
     QJsonObject record{{"portal", portal},
+                       {"owner", c.creator},
                        {"folder", "SENT"},
                        {"direction", "SENT"},
-                       {"from_email", mine.value(QLatin1String("from_email"))},
+                       {"from_email", addressOf(c)},
                        {"to_email", to},
                        {"subject", subject},
                        {"body", message},

@@ -1,6 +1,7 @@
 #include "lead_insights_views.h"
 
 #include "lead_scope.h"
+#include "lead_views.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -396,11 +397,11 @@ stub::Response insights(const ViewContext &c)
     // Owners are offered by their names in the people table, not their logins.
     QJsonArray leads = lead_scope::seenBy(c.store, c.creator, filteredRecords(c));
     for (auto it = leads.begin(); it != leads.end(); ++it) {
-        QJsonObject lead = it->toObject();
+        QJsonObject lead = devserver::leads::shownLead(c.store, it->toObject());
         QJsonObject owner = lead.value(QLatin1String("assigned_to")).toObject();
         if (owner.isEmpty())
             continue;
-        owner.insert(QStringLiteral("full_name"), signedInName(c.store, owner.value(QLatin1String("username")).toString()));
+        owner.insert(QStringLiteral("full_name"), owner.value(QLatin1String("username")));
         lead.insert(QStringLiteral("assigned_to"), owner);
         *it = lead;
     }

@@ -391,7 +391,8 @@ stub::Response create(const ViewContext &c)
 {
     if (!schedulesMeetings(c))
         return notPermitted();
-    if (c.ids.isEmpty())
+    // Only a lead the person sees takes a meeting.
+    if (c.ids.isEmpty() || leads::writeRefusal(c, c.ids.first(), false))
         return refused(404, QStringLiteral("Lead not found"));
     const QJsonObject body = bodyOf(c);
     if (str(body, "title").trimmed().isEmpty() ||

@@ -202,7 +202,7 @@ stub::Response update(const ViewContext &c)
     if (!status.isEmpty() && status != before->value(QLatin1String("status")).toString())
         addEvent(c, id, QStringLiteral("STATUS"), QStringLiteral("Status changed"),
                  before->value(QLatin1String("status")).toString() + QStringLiteral(" → ") + status);
-    return stub::Response::json(200, *saved);
+    return stub::Response::json(200, shownLead(c.store, *saved));
 }
 
 stub::Response seen(const ViewContext &c)
@@ -489,24 +489,24 @@ bool isOpen(const QJsonObject &lead)
     return status != QLatin1String("LOST") && status != QLatin1String("WON") && status != QLatin1String("CONVERTED");
 }
 
+QJsonObject shownLead(const RecordStore &store, QJsonObject lead)
+{
+    for (const char *field : {"assigned_to", "assigned_tl"}) {
+        QJsonObject person = lead.value(QLatin1String(field)).toObject();
+        const QString login = person.value(QLatin1String("username")).toString();
+        if (login.isEmpty())
+            continue;
+        person.insert(QStringLiteral("username"), signedInName(store, login));
+        lead.insert(QLatin1String(field), person);
+    }
+    return lead;
+}
+
 stub::Response list(const ViewContext &c)
 {
-    // The list names each holder and team leader by the people table's name, as the screens
-    // show them (the record keeps the login the scope reads).
     QJsonArray rows;
-    for (const QJsonValue &v : lead_scope::seenBy(c.store, c.creator, filteredRecords(c))) {
-        QJsonObject lead = v.toObject();
-        for (const char *field : {"assigned_to", "assigned_tl"}) {
-            QJsonObject person = lead.value(QLatin1String(field)).toObject();
-            if (person.isEmpty())
-                continue;
-            person.insert(
-                QStringLiteral("username"),
-                signedInName(c.store, person.value(QLatin1String("username")).toString()));
-            lead.insert(QLatin1String(field), person);
-        }
-        rows.append(lead);
-    }
+    for (const QJsonValue &v : lead_scope::seenBy(c.store, c.creator, filteredRecords(c)))
+        rows.append(shownLead(c.store, v.toObject()));
     return stub::Response::json(c.status, enveloped(rows, c.envelope));
 }
 

@@ -45,6 +45,12 @@ QList<TeamMember> lmsTeam(const RecordStore &store);
 // Not lost, won or converted.
 bool isOpen(const QJsonObject &lead);
 
+// The lead as the screens read it: its holder and team leader ("assigned_to", "assigned_tl")
+// named in "username" by the people table's name, which the screens show; the record keeps the
+// login the scope reads. The lists, an edit's answer, the insights and the campaign pool answer
+// their leads so (a new lead's answer, of which the app reads the id alone, keeps the record).
+QJsonObject shownLead(const RecordStore &store, QJsonObject lead);
+
 // GET leads/?month=ALL and leads/lost/: the route's leads (its "where") that the signed-in
 // person sees (lead_scope.h), their holder and team leader ("assigned_to", "assigned_tl":
 // {id, username}) named by the people table's name, as the screens show them.

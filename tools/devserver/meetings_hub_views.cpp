@@ -136,6 +136,29 @@ QStringList productsOf(const ViewContext &c)
     return v.isEmpty() ? QStringList() : v.split(QLatin1Char(','), Qt::SkipEmptyParts);
 }
 
+// Whether the signed-in person works the party: a super user or a CRM ADMIN works every party,
+// anyone else of the CRM the parties they own or serve as RM, SM, AM or RE; the others are
+// their team's, only followed.
+bool worksParty(const ViewContext &c, const QJsonObject &p)
+{
+    if (!payments::inCrm(c))
+        return false;
+    if (payments::holdsCrmRight(c, {}))
+        return true;
+    const QString me = signedInName(c.store, c.creator);
+    for (const char *key : {"owner", "rm", "sm", "am", "re"})
+        if (!me.isEmpty() && p.value(QLatin1String(key)).toString() == me)
+            return true;
+    return false;
+}
+
+// The party as the signed-in person reads it: with their can_work.
+QJsonObject partyRead(const ViewContext &c, QJsonObject p)
+{
+    p.insert(QStringLiteral("can_work"), worksParty(c, p));
+    return p;
+}
+
 QJsonObject dashboardRow(const QJsonObject &p)
 {
     return QJsonObject{{QStringLiteral("party_type"), p.value(QLatin1String("party_type"))},
@@ -169,6 +192,17 @@ bool matchesSearch(const QJsonObject &p, const QString &search)
         if (p.value(QLatin1String(key)).toString().contains(search, Qt::CaseInsensitive))
             return true;
     return false;
+}
+
+// A campaign is changed or removed by its creator, a super user or a CRM ADMIN, unless head
+// office manages it.
+bool managesCampaign(const ViewContext &c, const QJsonObject &campaign)
+{
+    if (!payments::inCrm(c) || campaign.value(QLatin1String("locked")) == QJsonValue(true))
+        return false;
+    return payments::holdsCrmRight(c, {}) ||
+           campaign.value(QLatin1String("created_by_name")).toString() ==
+               signedInName(c.store, c.creator);
 }
 
 QJsonObject campaignWithCounts(const ViewContext &c, QJsonObject campaign)
@@ -205,7 +239,7 @@ QJsonObject campaignWithCounts(const ViewContext &c, QJsonObject campaign)
     campaign.insert(QStringLiteral("cancelled_count"), cancelled);
     campaign.insert(QStringLiteral("in_progress_count"), inProgress);
     campaign.insert(QStringLiteral("next_meeting_at"), next.isValid() ? QJsonValue(next.toString(Qt::ISODate)) : QJsonValue());
-    campaign.insert(QStringLiteral("can_edit"), true);
+    campaign.insert(QStringLiteral("can_edit"), managesCampaign(c, campaign));
     return campaign;
 }
 
@@ -254,7 +288,7 @@ stub::Response dashboard(const ViewContext &c)
         const QJsonObject p = v.toObject();
         const QString due = dueOf(p, c.store.today());
         if (!due.isEmpty())
-            sections[due].append(dashboardRow(p));
+            sections[due].append(dashboardRow(partyRead(c, p)));
     }
     QJsonObject out;
     for (const QString &key : {QStringLiteral("today"), QStringLiteral("overdue"), QStringLiteral("upcoming")})
@@ -312,7 +346,7 @@ stub::Response directory(const ViewContext &c)
         const QString t = p.value(QLatin1String("party_type")).toString();
         counts[t] += 1;
         if (t == type)
-            rows.append(directoryRow(p));
+            rows.append(directoryRow(partyRead(c, p)));
     }
     const int from = (page - 1) * kPageSize;
     QJsonArray pageRows;
@@ -354,12 +388,14 @@ stub::Response profile(const ViewContext &c)
     if (!p)
         return refused(404, QStringLiteral("Not found."));
     QJsonObject o{{QStringLiteral("type"), typeOf(c)}, {QStringLiteral("id"), p->value(QLatin1String("id"))}};
-    for (const char *key : {"name", "code", "ridav_code", "category", "pan", "ba_name", "ba_code", "state", "rm", "sm", "am",
-                            "re", "is_active", "can_work", "products", "client_count"}) {
+    for (const char *key :
+         {"name", "code", "ridav_code", "category", "pan", "ba_name", "ba_code", "state", "rm",
+          "sm", "am", "re", "is_active", "products", "client_count"}) {
         const QJsonValue v = p->value(QLatin1String(key));
         if (!v.isUndefined())
             o.insert(QLatin1String(key), v);
     }
+    o.insert(QStringLiteral("can_work"), worksParty(c, *p));
     o.insert(QStringLiteral("has_mobile"), has(*p, "mobile"));
     o.insert(QStringLiteral("has_email"), has(*p, "email"));
     o.insert(QStringLiteral("has_address"), has(*p, "address"));
@@ -374,7 +410,7 @@ stub::Response contact(const ViewContext &c)
     const QString field = c.request.query.queryItemValue(QStringLiteral("field"));
     if (field != QLatin1String("mobile") && field != QLatin1String("email") && field != QLatin1String("address"))
         return refused(400, QStringLiteral("Ask for mobile, email or address."));
-    if (p->value(QLatin1String("can_work")) == QJsonValue(false))
+    if (!worksParty(c, *p))
         return refused(403, QStringLiteral("This party is outside your book: its contact details stay with its RM."));
     c.store.create(kViews, QJsonObject{{QStringLiteral("viewer_id"), 1},
                                        {QStringLiteral("viewer"), c.creator.isEmpty() ? QStringLiteral("crm.admin") : c.creator},
@@ -415,7 +451,7 @@ stub::Response addNote(const ViewContext &c)
     const auto p = partyOf(c, typeOf(c), c.ids.value(0));
     if (!p)
         return refused(404, QStringLiteral("Not found."));
-    if (p->value(QLatin1String("can_work")) == QJsonValue(false))
+    if (!worksParty(c, *p))
         return refused(403, QStringLiteral("Notes on your team's parties stay with their RM."));
     const QString note = body(c).value(QLatin1String("note")).toString().trimmed();
     if (note.isEmpty())
@@ -552,6 +588,8 @@ stub::Response updateCampaign(const ViewContext &c)
         return refused(404, QStringLiteral("Not found."));
     if (o->value(QLatin1String("locked")) == QJsonValue(true))
         return refused(403, QStringLiteral("This campaign is managed by head office and cannot be changed."));
+    if (!managesCampaign(c, *o))
+        return refused(403, QStringLiteral("Only the campaign's creator can change it."));
     const auto updated = c.store.update(kCampaigns, c.ids.value(0), campaignFields(body(c)));
     return jsonAnswer(200, campaignWithCounts(c, *updated));
 }
@@ -565,6 +603,8 @@ stub::Response deleteCampaign(const ViewContext &c)
         return refused(404, QStringLiteral("Not found."));
     if (o->value(QLatin1String("locked")) == QJsonValue(true))
         return refused(403, QStringLiteral("This campaign is managed by head office and cannot be deleted."));
+    if (!managesCampaign(c, *o))
+        return refused(403, QStringLiteral("Only the campaign's creator can delete it."));
     for (const QJsonValue &v : c.store.all(kMeetings)) {
         const QJsonObject m = v.toObject();
         if (m.value(QLatin1String("campaign")).toInteger() == c.ids.value(0))
@@ -736,7 +776,7 @@ stub::Response readInsight(const ViewContext &c)
     const auto p = partyOf(c, typeOf(c), c.ids.value(0));
     if (!p)
         return refused(404, QStringLiteral("Not found."));
-    if (p->value(QLatin1String("can_work")) == QJsonValue(false))
+    if (!worksParty(c, *p))
         return refused(403, QStringLiteral("AI readings are for parties in your own book."));
     const bool met = has(*p, "last_met_at");
     const QJsonObject fresh{
@@ -861,7 +901,7 @@ stub::Response followUp(const ViewContext &c)
             party = v.toObject();
     if (!party)
         return refused(404, QStringLiteral("No such client or associate."));
-    if (party->value(QLatin1String("can_work")) == QJsonValue(false))
+    if (!worksParty(c, *party))
         return refused(403,
                        QStringLiteral("Follow-ups on your team's parties stay with their RM."));
     const QString note = body.value(QLatin1String("note")).toString().trimmed();

@@ -36,8 +36,10 @@ bool managesMeeting(const ViewContext &c, const QJsonObject &meeting);
 // A CRM meeting write ("extra": {"then": the view that writes}): a new meeting for a CRM person,
 // a change of the path's meeting (404 without one) for one who manages it; else 403.
 stub::Response guardedMeeting(const ViewContext &c);
-// GET meeting-campaigns/?status=: campaigns with counts from the meetings; POST, PATCH, DELETE
-// (these for a CRM person, else 403).
+// GET meeting-campaigns/?status=: campaigns with counts from the meetings and the reader's
+// can_edit; POST for a CRM person (else 403); PATCH and DELETE for its creator
+// (created_by_name), a super user or a CRM ADMIN, never on a head-office campaign (locked; else
+// 403).
 stub::Response campaigns(const ViewContext &c);
 stub::Response campaignDetail(const ViewContext &c);
 stub::Response createCampaign(const ViewContext &c);

@@ -1,5 +1,7 @@
 #include "onboarding_views.h"
 
+#include "payment_views.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -213,6 +215,17 @@ stub::Response reject(const ViewContext &c)
     const std::optional<QJsonObject> record = recordOf(c);
     if (!record)
         return notFound();
+    // Sent back under the approval right of its kind, as its approval is decided.
+    const QString kind = str(*record, "onboarding_type").toUpper();
+    const QString right =
+        kind == QLatin1String("CLIENT") || kind == QLatin1String("ASSOCIATE_CLIENT")
+            ? QStringLiteral("approve_client_onboarding")
+            : QStringLiteral("approve_associate_onboarding");
+    if (!payments::holdsCrmRight(c, {right}))
+        return stub::Response::json(
+            403,
+            QJsonObject{{QStringLiteral("detail"),
+                         QStringLiteral("You do not have permission to perform this action.")}});
     const QString reason = c.request.json().toObject().value(QLatin1String("reason")).toString().trimmed();
     if (reason.isEmpty())
         return stub::Response::json(400, QJsonObject{{QStringLiteral("reason"), QJsonArray{QStringLiteral("Give the reason.")}}});

@@ -25,7 +25,9 @@ stub::Response createAssociate(const ViewContext &c);
 stub::Response submitAssociate(const ViewContext &c);
 // POST introducer-onboarding/{id}/ (multipart): the introducer's fields kept and submitted.
 stub::Response submitIntroducer(const ViewContext &c);
-// POST master-onboarding/{id}/reject/ {"reason"}: the lead leaves the pending list.
+// POST master-onboarding/{id}/reject/ {"reason"}: the lead leaves the pending list. Sent back by
+// a holder of its kind's approval right (approve_client_onboarding for a client, else
+// approve_associate_onboarding); anyone else gets 403.
 stub::Response reject(const ViewContext &c);
 
 } // namespace norvane::devserver::onboarding

@@ -1771,6 +1771,7 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("sale_delete"), deleteSale},
         {QStringLiteral("sale_decide"), deal_rights::saleDecide},
         {QStringLiteral("sale_create"), deal_rights::saleCreate},
+        {QStringLiteral("emergency_note_rights"), deal_rights::emergencyNoteRights},
         {QStringLiteral("crm_guarded"), deal_rights::guarded},
         // The route's "file" as it stands, behind a guard such as crm_guarded.
         {QStringLiteral("fixed_answer"),
