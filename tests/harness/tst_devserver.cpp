@@ -362,6 +362,26 @@ private slots:
         QCOMPARE(list.value(QLatin1String("count")).toInt(), 2);
     }
 
+    // A second server on a port in use refuses to start instead of sharing it (and taking half
+    // of the first one's requests).
+    void portInUseIsRefused()
+    {
+        DevServer first;
+        QVERIFY2(first.start(m_fixtures), first.ending().toUtf8().constData());
+        QProcess second;
+        second.start(QStringLiteral(NORVANE_DEVSERVER_EXE),
+                     {QStringLiteral("--port"), QString::number(first.port),
+                      QStringLiteral("--fixtures"), m_fixtures});
+        if (!second.waitForFinished(10000)) {
+            second.kill();
+            second.waitForFinished();
+            QFAIL("the second server started on a port in use");
+        }
+        QCOMPARE(second.exitCode(), 1);
+        QVERIFY(second.readAllStandardError().contains("cannot listen"));
+        QCOMPARE(call(m_nam, first, "ann", "GET", QStringLiteral("/api/health/")).status, 200);
+    }
+
     // The walk's reset puts the records back as the data files hold them: a create, an update
     // and a delete are undone.
     void resetPutsRecordsBack()

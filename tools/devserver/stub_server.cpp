@@ -272,8 +272,13 @@ bool Server::start(int port)
     // The library listens with a backlog of 5; a burst of connections beyond that would wait
     // for the client's SYN retry (a second). Raise it once the socket listens.
     auto listening = std::make_shared<std::atomic<socket_t>>(INVALID_SOCKET);
+    // The library's default shares the port (SO_REUSEPORT), so a second server on a port in use
+    // would start without a word and take half of the first one's requests. Only a port left in
+    // TIME_WAIT may be bound again.
     http.set_socket_options([listening](socket_t sock) {
-        httplib::default_socket_options(sock);
+        const int yes = 1;
+        ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const char *>(&yes),
+                     sizeof(yes));
         *listening = sock;
     });
 
