@@ -285,14 +285,37 @@ private slots:
         auto *title = view.findChild<QLabel *>(QStringLiteral("loadedStateStaleTitle"));
         QTRY_VERIFY(notice->isVisible());
         const QRect box = notice->geometry();
-        QVERIFY2(box.left() >= 8 && view.width() - 1 - box.right() >= 8,
-                 qPrintable(QStringLiteral("%1..%2 of %3").arg(box.left()).arg(box.right()).arg(view.width())));
+        QVERIFY2(
+            box.left() >= 8 && view.width() - 1 - box.right() >= 8,
+            qPrintable(
+                QStringLiteral("%1..%2 of %3").arg(box.left()).arg(box.right()).arg(view.width())));
         const int before = title->mapTo(notice, QPoint(0, 0)).x();
         const int after = notice->width() - retry->mapTo(notice, QPoint(retry->width(), 0)).x();
         QCOMPARE(after, before);
         // A view whose rows bring their own padding names its own room.
         view.setNoticeMargins(QMargins(24, 0, 24, 0));
         QTRY_COMPARE(notice->geometry().left(), 24);
+    }
+
+    // Once a reload succeeds the notice goes and takes its room with it: the rows stand where
+    // they stood before it came.
+    void noticeLeavesNoRoomBehind()
+    {
+        auto *rows = new QLabel(QStringLiteral("rows"));
+        LoadedStateView view(rows);
+        view.resize(600, 300);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        view.succeed(view.begin(), 3);
+        QTRY_COMPARE(rows->mapTo(&view, QPoint(0, 0)).y(), 0);
+        view.fail(view.beginReload(), QStringLiteral("Server error (500)"));
+        auto *notice = view.findChild<QWidget *>(QStringLiteral("loadedStateStale"));
+        QTRY_VERIFY(rows->mapTo(&view, QPoint(0, 0)).y() > notice->geometry().bottom());
+        view.succeed(view.beginReload(), 3);
+        QCOMPARE(view.phase(), Phase::Rows);
+        QVERIFY(!notice->isVisible());
+        QTRY_COMPARE(rows->mapTo(&view, QPoint(0, 0)).y(), 0);
+        QCOMPARE(rows->height(), view.height());
     }
 
     // The notice's Try again asks for the load; the count of unreadable items of the kept rows
