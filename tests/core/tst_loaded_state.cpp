@@ -285,10 +285,8 @@ private slots:
         auto *title = view.findChild<QLabel *>(QStringLiteral("loadedStateStaleTitle"));
         QTRY_VERIFY(notice->isVisible());
         const QRect box = notice->geometry();
-        QVERIFY2(
-            box.left() >= 8 && view.width() - 1 - box.right() >= 8,
-            qPrintable(
-                QStringLiteral("%1..%2 of %3").arg(box.left()).arg(box.right()).arg(view.width())));
+        QVERIFY2(box.left() >= 8 && view.width() - 1 - box.right() >= 8,
+                 qPrintable(QStringLiteral("%1..%2 of %3").arg(box.left()).arg(box.right()).arg(view.width())));
         const int before = title->mapTo(notice, QPoint(0, 0)).x();
         const int after = notice->width() - retry->mapTo(notice, QPoint(retry->width(), 0)).x();
         QCOMPARE(after, before);
