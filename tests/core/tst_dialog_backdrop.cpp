@@ -435,11 +435,14 @@ private slots:
 
     // Content deep inside the dialog that needs more room later (an address a look-up fills in,
     // a larger font, a part that shows): the dialog fits it as soon as the content's own layout
-    // request is handled, not several turns of the event loop later, and stays so.
+    // request is handled, not several turns of the event loop later, and stays so. A paint of
+    // the window that comes before any of the posted layout requests already shows it fitted
+    // and centred.
     void fitsContentThatGrowsLaterAtOnce_data()
     {
         QTest::addColumn<QString>("change");
         QTest::newRow("a look-up fills in a longer text") << "text";
+        QTest::newRow("a longer text of the dialog's own label") << "title";
         QTest::newRow("a larger font") << "font";
         QTest::newRow("a part inside shows") << "show";
         QTest::newRow("a row of the dialog itself shows") << "row";
@@ -450,7 +453,8 @@ private slots:
         QFETCH(QString, change);
         auto *dialog = new QDialog(m_page);
         auto *layout = new QVBoxLayout(dialog);
-        layout->addWidget(new QLabel(QStringLiteral("Confirm location"), dialog));
+        auto *title = new QLabel(QStringLiteral("Confirm location"), dialog);
+        layout->addWidget(title);
         // dialog > body > box > address, and a part in box that shows later.
         auto *body = new QWidget(dialog);
         auto *bodyColumn = new QVBoxLayout(body);
@@ -488,7 +492,9 @@ private slots:
         const QScrollBar *bar = scroll->verticalScrollBar();
         QTRY_COMPARE(bar->maximum(), 0);
 
-        if (change == QLatin1String("text")) {
+        if (change == QLatin1String("title")) {
+            title->setText(QStringLiteral("Confirm the location\nof the meeting with\nthe client"));
+        } else if (change == QLatin1String("text")) {
             address->setText(QStringLiteral("12, MG Road\nBengaluru 560001\nnear the metro"));
         } else if (change == QLatin1String("font")) {
             QFont font = address->font();
@@ -507,8 +513,11 @@ private slots:
                        ? QString()
                        : QStringLiteral("needs %1, has %2").arg(need).arg(dialog->height());
         };
-        // At once, and after one turn of the event loop's layout requests (those posted until
-        // then).
+        // When the window paints before any posted event comes, and after one turn of the event
+        // loop's layout requests (those posted until then).
+        QEvent paint(QEvent::UpdateRequest);
+        QCoreApplication::sendEvent(m_window.get(), &paint);
+        const QRect painted = dialog->geometry();
         QVERIFY2(fits().isEmpty(), qPrintable(fits()));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         QVERIFY2(fits().isEmpty(), qPrintable(fits()));
@@ -520,6 +529,7 @@ private slots:
         QVERIFY2(fits().isEmpty(), qPrintable(fits()));
         QVERIFY(qAbs(dialog->geometry().center().y() - m_window->rect().center().y()) <= 1);
         QTRY_COMPARE(bar->maximum(), 0);
+        QCOMPARE(painted, dialog->geometry());
         dialog->reject();
     }
 

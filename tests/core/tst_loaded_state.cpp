@@ -295,6 +295,27 @@ private slots:
         QTRY_COMPARE(notice->geometry().left(), 24);
     }
 
+    // Once a reload succeeds the notice goes and takes its room with it: the rows stand where
+    // they stood before it came.
+    void noticeLeavesNoRoomBehind()
+    {
+        auto *rows = new QLabel(QStringLiteral("rows"));
+        LoadedStateView view(rows);
+        view.resize(600, 300);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        view.succeed(view.begin(), 3);
+        QTRY_COMPARE(rows->mapTo(&view, QPoint(0, 0)).y(), 0);
+        view.fail(view.beginReload(), QStringLiteral("Server error (500)"));
+        auto *notice = view.findChild<QWidget *>(QStringLiteral("loadedStateStale"));
+        QTRY_VERIFY(rows->mapTo(&view, QPoint(0, 0)).y() > notice->geometry().bottom());
+        view.succeed(view.beginReload(), 3);
+        QCOMPARE(view.phase(), Phase::Rows);
+        QVERIFY(!notice->isVisible());
+        QTRY_COMPARE(rows->mapTo(&view, QPoint(0, 0)).y(), 0);
+        QCOMPARE(rows->height(), view.height());
+    }
+
     // The notice's Try again asks for the load; the count of unreadable items of the kept rows
     // stays; a filter in memory leaves the rows not current; a reload that never answers
     // keeps the rows too.

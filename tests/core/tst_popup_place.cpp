@@ -7,9 +7,11 @@
 #include <QMenu>
 #include <QPointer>
 #include <QScreen>
+#include <QSet>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QWheelEvent>
 
 namespace {
 
@@ -157,6 +159,95 @@ private slots:
         panel->show();
         QCOMPARE(panel->geometry(), QRect(w.window.mapToGlobal(QPoint(20, 0)), QSize(200, 360)));
         panel->close();
+    }
+
+    // A menu taller than its window (and shorter than the screen) lies inside the window and
+    // scrolls there: every entry can be brought into view and chosen, by the arrow keys, by the
+    // wheel, and by the scroll arrow at its foot.
+    void tallMenuScrolls_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("styleSheet"); // the menu styled as the application styles it
+        QTest::newRow("arrow keys, then Enter") << QStringLiteral("keys") << false;
+        QTest::newRow("wheel, then a click") << QStringLiteral("wheel") << false;
+        QTest::newRow("the scroll arrow, then a click") << QStringLiteral("arrow") << false;
+        QTest::newRow("style sheet: arrow keys") << QStringLiteral("keys") << true;
+        QTest::newRow("style sheet: wheel") << QStringLiteral("wheel") << true;
+    }
+    void tallMenuScrolls()
+    {
+        QFETCH(QString, how);
+        QFETCH(bool, styleSheet);
+        QWidget window;
+        window.setGeometry(QRect(0, 20, 1280, 720));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QRect inside = globalOf(&window) & window.screen()->availableGeometry();
+        // The screen holds more than the window: Qt alone would not scroll the menu.
+        QVERIFY(window.screen()->availableGeometry().height() > inside.height());
+        auto *menu = new QMenu(&window);
+        if (styleSheet)
+            menu->setStyleSheet(QStringLiteral("QMenu { padding: 6px 0; border: 1px solid #ccc; }"
+                                               "QMenu::item { padding: 6px 24px; }"));
+        for (int i = 1; i <= 60; ++i)
+            menu->addAction(QStringLiteral("Client %1").arg(i));
+        QAction *last = menu->actions().constLast();
+        QVERIFY(menu->sizeHint().height() > inside.height());
+        QAction *chosen = nullptr;
+        connect(menu, &QMenu::triggered, this, [&chosen](QAction *a) { chosen = a; });
+        const auto shown = [menu](QAction *a) {
+            return menu->rect().contains(menu->actionGeometry(a));
+        };
+
+        for (int round = 0; round < 2; ++round) { // a second opening scrolls as the first
+            chosen = nullptr;
+            menu->popup(window.mapToGlobal(QPoint(40, 60)));
+            QVERIFY(menu->isVisible());
+            QVERIFY2(inside.contains(menu->geometry()), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                                       .arg(menu->x())
+                                                                       .arg(menu->y())
+                                                                       .arg(menu->width())
+                                                                       .arg(menu->height())));
+            QVERIFY(shown(menu->actions().constFirst()));
+            if (how == QLatin1String("keys")) {
+                // Each entry comes into view as the selection reaches it.
+                for (QAction *a : menu->actions()) {
+                    QTest::keyClick(menu, Qt::Key_Down);
+                    QCOMPARE(menu->activeAction(), a);
+                    QVERIFY2(shown(a), qPrintable(a->text()));
+                }
+                QTest::keyClick(menu, Qt::Key_Return);
+            } else {
+                QSet<QAction *> seen;
+                const auto look = [&] {
+                    for (QAction *a : menu->actions()) {
+                        if (shown(a))
+                            seen.insert(a);
+                    }
+                };
+                look();
+                for (int step = 0; step < 200 && !shown(last); ++step) {
+                    if (how == QLatin1String("wheel")) {
+                        const QPointF at(menu->width() / 2, menu->height() / 2);
+                        QWheelEvent wheel(at, menu->mapToGlobal(at), QPoint(), QPoint(0, -120),
+                                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+                        QApplication::sendEvent(menu, &wheel);
+                    } else {
+                        // The mouse held over the arrow at the foot scrolls on.
+                        QTest::mouseMove(menu, QPoint(menu->width() / 2, menu->height() - 3));
+                        QTest::qWait(60);
+                    }
+                    look();
+                }
+                QCOMPARE(seen.size(), menu->actions().size());
+                QVERIFY(inside.contains(menu->geometry()));
+                const QPoint at = menu->actionGeometry(last).center();
+                QTest::mouseMove(menu, at);
+                QTest::mouseClick(menu, Qt::LeftButton, {}, at);
+            }
+            QCOMPARE(chosen, last);
+            QTRY_VERIFY(!menu->isVisible());
+        }
     }
 
     // Where a pop-up goes beside its anchor: a submenu with no room at the right opens at the

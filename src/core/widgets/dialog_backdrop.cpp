@@ -49,14 +49,16 @@ int scrolledExtra(QWidget *dialog)
         const int frame = 2 * area->frameWidth();
         const int width = std::max(0, area->width() - frame);
         const auto heightAt = [inner](int w) {
-            return inner->hasHeightForWidth() ? inner->heightForWidth(w) : inner->sizeHint().height();
+            return inner->hasHeightForWidth() ? inner->heightForWidth(w)
+                                              : inner->sizeHint().height();
         };
         const int shown = area->height() - frame;
         int needed = heightAt(width);
         // Once its bar shows, the content is laid out narrower and may need more: a bar that
         // showed stays unless the area holds the content at that narrower width too.
         QScrollBar *bar = area->verticalScrollBar();
-        if (area->verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded && (needed > shown || bar->isVisibleTo(area)))
+        if (area->verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded &&
+            (needed > shown || bar->isVisibleTo(area)))
             needed = std::max(needed, heightAt(std::max(0, width - bar->sizeHint().width())));
         extra += std::max(0, needed - shown);
     }
@@ -414,6 +416,40 @@ void DialogBackdrop::placeOnce()
     }
 }
 
+// A text or size that changed inside the dialog reaches it through layout requests posted one
+// widget up at a time; the window may paint before they come. Before it paints, the layouts
+// that are out of date are redone from the innermost out and the dialog fits again (the paint
+// that place() asks for finds nothing more to do).
+void DialogBackdrop::fitChangedContent()
+{
+    if (!m_dialog || isHidden() || m_dialog->isHidden() || m_placing)
+        return;
+    QList<std::pair<int, QLayout *>> layouts;
+    const QList<QWidget *> widgets = m_dialog->findChildren<QWidget *>();
+    for (QWidget *w : widgets) {
+        QLayout *layout = w->layout();
+        if (!layout || w->isWindow() || !w->isVisibleTo(m_dialog))
+            continue;
+        int depth = 0;
+        for (QWidget *p = w; p && p != m_dialog; p = p->parentWidget())
+            ++depth;
+        layouts.append({depth, layout});
+    }
+    std::stable_sort(layouts.begin(), layouts.end(),
+                     [](const auto &a, const auto &b) { return a.first > b.first; });
+    bool redone = false;
+    for (const auto &[depth, layout] : std::as_const(layouts))
+        redone = layout->activate() || redone;
+    if (QLayout *layout = m_dialog->layout())
+        redone = layout->activate() || redone;
+    // A scroll area's content that grew (a part shown in it) passes nothing on to its layouts.
+    const QRect area = rect().adjusted(tokens::dialogInsetH, tokens::dialogInsetV,
+                                       -tokens::dialogInsetH, -tokens::dialogInsetV);
+    const bool roomToGrow = m_dialog->height() < std::min(area.height(), m_dialog->maximumHeight());
+    if (redone || (roomToGrow && !m_fixedSize.isValid() && scrolledExtra(m_dialog) > 0))
+        place();
+}
+
 void DialogBackdrop::focusInside()
 {
     if (!m_dialog || !m_dialog->isVisible())
@@ -511,6 +547,8 @@ bool DialogBackdrop::eventFilter(QObject *watched, QEvent *event)
     if (watched == parentWidget()) {
         if (type == QEvent::Resize)
             place();
+        else if (type == QEvent::UpdateRequest)
+            fitChangedContent();
         return false;
     }
     // Content inside the dialog asks for another layout (a text, a font or a size hint changed,

@@ -81,6 +81,7 @@ private:
     void closed();
     void place();
     void placeOnce();
+    void fitChangedContent();
     void focusInside();
     void keepFocusInside(QWidget *old, QWidget *now);
     bool isTopmost() const;

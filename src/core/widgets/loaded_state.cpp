@@ -114,9 +114,10 @@ void LoadedStateView::makeStaleNotice()
     connect(m_staleRetry, &QPushButton::clicked, this, &LoadedStateView::retryRequested);
     notice->addWidget(m_staleRetry, 0, Qt::AlignVCenter);
     m_staleNotice->hide();
-    // Its own box, for the room around it: a hidden notice takes none.
+    // Its own box, for the room around it: a hidden notice takes none (the box's margins count
+    // even when all it holds is hidden, so they go with the notice).
     m_staleBox = new QVBoxLayout;
-    m_staleBox->setContentsMargins(m_noticeMargins);
+    m_staleBox->setContentsMargins(QMargins());
     m_staleBox->addWidget(m_staleNotice);
     static_cast<QVBoxLayout *>(layout())->insertLayout(0, m_staleBox);
 }
@@ -124,7 +125,7 @@ void LoadedStateView::makeStaleNotice()
 void LoadedStateView::setNoticeMargins(const QMargins &margins)
 {
     m_noticeMargins = margins;
-    if (m_staleBox)
+    if (m_staleBox && m_staleShown)
         m_staleBox->setContentsMargins(margins);
 }
 
@@ -393,7 +394,7 @@ void LoadedStateView::setPhase(Phase phase)
         m_stack->setCurrentWidget(m_rowsPage);
         break;
     case Phase::Loading:
-        m_stack->setCurrentWidget(keepRows        ? m_rowsPage
+        m_stack->setCurrentWidget(keepRows          ? m_rowsPage
                                   : m_loadingWidget ? m_loadingWidget
                                                     : m_loadingPage);
         break;
@@ -405,6 +406,8 @@ void LoadedStateView::setPhase(Phase phase)
         break;
     }
     if (m_staleNotice) {
+        // Its room first: showing it lays the view out at once.
+        m_staleBox->setContentsMargins(m_staleShown ? m_noticeMargins : QMargins());
         m_staleNotice->setVisible(m_staleShown);
         m_staleRetry->setEnabled(phase == Phase::Stale);
     }

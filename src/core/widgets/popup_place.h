@@ -3,9 +3,10 @@
 // Every pop-up (menus, drop-down lists, floating panels: any Qt::Popup window) lies inside the
 // top-level window it was opened from. One that has no room below its anchor opens above it,
 // one that has no room at the right moves left (or opens at the anchor's left), and one larger
-// than the window is capped at the window's size. Installed once on the application, it acts
-// on every pop-up's show, move and resize, whatever code opens it; the screen, which may be
-// larger than the window, is not the bound.
+// than the window is capped at the window's size; a menu so capped scrolls inside the window
+// (arrow keys, wheel, its scroll arrows), where Qt would scroll only one taller than the screen.
+// Installed once on the application, it acts on every pop-up's show, move and resize, whatever
+// code opens it; the screen, which may be larger than the window, is not the bound.
 
 #include <QPoint>
 
