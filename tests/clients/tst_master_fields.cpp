@@ -105,8 +105,8 @@ private slots:
         QVERIFY(!geo.validate());
     }
 
-    // A list of the address card that failed to load shows why with Retry where its drop-down
-    // stands, never an empty drop-down; Retry loads it and the drop-down comes back.
+    // A list of the address card that failed to load shows why with Retry under its drop-down,
+    // never an empty list read as none; Retry loads it and the failure goes.
     void addressSectionTellsFailedListWithRetry()
     {
         auto backend = norvane::test::signedInBackend();
@@ -121,13 +121,11 @@ private slots:
         host.show();
         auto *state = norvane::test::child<mf::MasterGeoDropdown>(&host, "perm_state");
         QVERIFY(state->failureBlock() && state->failureBlock()->isVisible());
-        QVERIFY(!state->dropdown()->isVisible());
         QCOMPARE(state->failureBlock()->message(), "States could not be loaded: States are down");
 
         backend->on("GET", "/api/crm/geo/states/", FakeBackend::json(200, QJsonArray{"Goa"}));
         norvane::test::click(state->failureBlock(), "errorRetryButton");
-        QTRY_VERIFY(state->dropdown()->isVisible());
-        QVERIFY(!state->failureBlock()->isVisible());
+        QTRY_VERIFY(!state->failureBlock()->isVisible());
         QCOMPARE(state->items(), QStringList{"Goa"});
     }
 

@@ -321,9 +321,10 @@ void MasterGeoDropdown::setFailure(const QString &message)
 
 void MasterGeoDropdown::showList()
 {
+    // A failed list keeps the drop-down (and the value it holds) over its failure.
     const bool failed = m_failed;
     const bool grey = !failed && m_items.isEmpty() && m_whenEmpty == WhenEmpty::GreyBox;
-    m_dropdown->setVisible(!failed && !grey);
+    m_dropdown->setVisible(!grey);
     m_greyBox->setVisible(grey);
     if (m_failure)
         m_failure->setVisible(failed);
@@ -332,12 +333,8 @@ void MasterGeoDropdown::showList()
 bool MasterGeoDropdown::validate()
 {
     const QString message = m_validator ? m_validator(m_current) : QString();
-    QWidget *shown = m_dropdown;
-    if (!m_greyBox->isHidden())
-        shown = m_greyBox;
-    else if (m_failed)
-        shown = m_failure;
-    showError(shown, m_error, message);
+    showError(m_dropdown->isHidden() ? static_cast<QWidget *>(m_greyBox) : m_dropdown, m_error,
+              message);
     return message.isEmpty();
 }
 

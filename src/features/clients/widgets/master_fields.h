@@ -138,8 +138,8 @@ public:
     void setItems(const QStringList &items, const QString &current);
     QStringList items() const { return m_items; }
     QString current() const { return m_current; }
-    // The list could not be loaded: the message with Retry in the drop-down's place, never an
-    // empty list; an empty message shows the drop-down again.
+    // The list could not be loaded: the message with Retry under the drop-down (which keeps
+    // its value), never an empty list read as none; an empty message takes it away.
     void setFailure(const QString &message);
     ErrorRetryBlock *failureBlock() const { return m_failure; }
     bool validate() override;
