@@ -161,6 +161,44 @@ private slots:
         QCOMPARE(c->address()->text(AK::Comm, AP::StateCode), "30");
     }
 
+    // A list that fails to load keeps why, never reads as a list of none; Retry loads it for
+    // the state or district as it stands and the failure goes.
+    void failedAddressListSaysWhyAndRetries_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("list");
+        QTest::addColumn<QStringList>("items");
+        QTest::newRow("states") << "/api/crm/geo/states/" << int(AL::States)
+                                << QStringList{"Kerala", "Goa"};
+        QTest::newRow("districts")
+            << "/api/crm/geo/districts/" << int(AL::Districts) << QStringList{"Ernakulam"};
+        QTest::newRow("pincodes") << "/api/crm/geo/pincodes/" << int(AL::Pincodes)
+                                  << QStringList{"682001"};
+    }
+    void failedAddressListSaysWhyAndRetries()
+    {
+        QFETCH(QString, path);
+        QFETCH(int, list);
+        QFETCH(QStringList, items);
+        const auto which = AL(list);
+        m_backend->on("GET", path, FakeBackend::json(500, QJsonObject{{"detail", "Geo is down"}}));
+        auto c = loaded();
+        AssociateAddressBlock *a = c->address();
+        if (which == AL::Districts)
+            await(a->onStateChanged(AK::Perm, "Kerala"));
+        else if (which == AL::Pincodes)
+            await(a->onDistrictChanged(AK::Perm, "Ernakulam"));
+        QVERIFY(a->list(AK::Perm, which).isEmpty());
+        QVERIFY(!a->isLoading(AK::Perm, which));
+        QVERIFY2(a->failure(AK::Perm, which).contains("Geo is down"),
+                 qPrintable(a->failure(AK::Perm, which)));
+
+        associate_test::serveLookups(*m_backend);
+        await(a->retry(AK::Perm, which));
+        QCOMPARE(a->list(AK::Perm, which), items);
+        QCOMPARE(a->failure(AK::Perm, which), QString());
+    }
+
     // The first request carries the map, the second the numbered fields and only the file
     // picked here; the queue reloads after success.
     void savesInTwoRequests()

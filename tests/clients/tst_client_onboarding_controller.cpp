@@ -225,6 +225,44 @@ private slots:
         QCOMPARE(c->text(T::CommCity), "Kept");
     }
 
+    // A list that fails to load keeps why, never reads as a list of none; Retry loads it for
+    // the state or district as it stands and the failure goes.
+    void failedAddressListSaysWhyAndRetries_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("list");
+        QTest::addColumn<QStringList>("items");
+        QTest::newRow("states") << "/api/crm/geo/states/" << int(G::PermStates)
+                                << QStringList{"Delhi", "Goa"};
+        QTest::newRow("districts")
+            << "/api/crm/geo/districts/" << int(G::PermDistricts) << QStringList{"New Delhi"};
+        QTest::newRow("pincodes") << "/api/crm/geo/pincodes/" << int(G::PermPincodes)
+                                  << QStringList{"110001", "110002"};
+    }
+    void failedAddressListSaysWhyAndRetries()
+    {
+        QFETCH(QString, path);
+        QFETCH(int, list);
+        QFETCH(QStringList, items);
+        const auto which = G(list);
+        m_backend->on("GET", path, FakeBackend::json(500, QJsonObject{{"detail", "Geo is down"}}));
+        auto c = loaded();
+        if (which == G::PermDistricts)
+            await(c->onStateChanged("Delhi"));
+        else if (which == G::PermPincodes)
+            await(c->onDistrictChanged("New Delhi"));
+        QVERIFY(c->geo(which).isEmpty());
+        QVERIFY(!c->geoLoading(which));
+        QVERIFY2(c->geoFailure(which).contains("Geo is down"), qPrintable(c->geoFailure(which)));
+        if (which == G::PermStates)
+            QVERIFY(c->geoFailure(G::CommStates).contains("Geo is down"));
+
+        client_test::serveMaster(*m_backend);
+        await(c->retryGeo(which));
+        QCOMPARE(c->geo(which), items);
+        QCOMPARE(c->geoFailure(which), QString());
+    }
+
     // A state picked while the old district's pincodes are still coming: they are dropped,
     // and the pincode list is neither filled from the old district nor left loading.
     void stateChangeDropsPendingPincodes()

@@ -291,6 +291,31 @@ private slots:
         QCOMPARE(direct_test::messages(spy), QStringList{"Unable to open file"});
     }
 
+    // Failed states, and a stored address whose pincodes fail to load, keep why instead of
+    // reading as lists of none; Retry loads them.
+    void failedAddressListsSayWhyAndRetry()
+    {
+        m_backend->on("GET", "/api/direct-edit/CLIENT/5/",
+                      FakeBackend::json(200, direct_test::storedAssociateClient()));
+        const QJsonObject down{{"detail", "Geo is down"}};
+        m_backend->on("GET", "/api/crm/geo/states/", FakeBackend::json(500, down));
+        m_backend->on("GET", "/api/crm/geo/pincodes/", FakeBackend::json(500, down));
+        auto c = direct_test::started("EDIT", "CLIENT", 5);
+        QVERIFY(c->states().isEmpty());
+        QVERIFY2(c->statesFailure().contains("Geo is down"), qPrintable(c->statesFailure()));
+        QVERIFY(c->geo(DCtl::Geo::PermPincodes).isEmpty());
+        QVERIFY(c->geoFailure(DCtl::Geo::PermPincodes).contains("Geo is down"));
+
+        direct_test::serveLookups(*m_backend);
+        await(c->loadStates());
+        QCOMPARE(c->states(), (QStringList{"Maharashtra", "Delhi"}));
+        QCOMPARE(c->statesFailure(), QString());
+        await(c->retryGeo(DCtl::Geo::PermPincodes));
+        QCOMPARE(c->geo(DCtl::Geo::PermPincodes), QStringList{"411001"});
+        QCOMPARE(c->geoFailure(DCtl::Geo::PermPincodes), QString());
+        QVERIFY(!c->geoLoading(DCtl::Geo::PermPincodes));
+    }
+
     void wrongKindInDetailIsShown()
     {
         QJsonObject detail = direct_test::storedAssociateClient();

@@ -164,6 +164,29 @@ private slots:
         QVERIFY(norvane::test::showsText(screen, LoadedStateView::skippedText(2)));
     }
 
+    // States that fail to load say so with Retry under the State field, which still takes a
+    // typed name; Retry brings the list and the failure goes.
+    void failedStatesShowRetryUnderATypeableField()
+    {
+        m_backend->on("GET", "/api/crm/geo/states/",
+                      FakeBackend::json(500, QJsonObject{{"error", "States are down"}}));
+        QCoro::Task<QVariant> result = open("CREATE", "CLIENT");
+        auto *screen = m_fx->waitForPage<DirectOnboardingScreen>();
+        QVERIFY(screen);
+        auto *geo = norvane::test::child<QWidget>(screen, "permGeo");
+        auto *state = norvane::test::child<DirectSearchPick>(geo, "geoState");
+        QTRY_VERIFY(state->failureBlock() && state->failureBlock()->isVisible());
+        QVERIFY2(state->failureBlock()->message().contains("States are down"),
+                 qPrintable(state->failureBlock()->message()));
+        QVERIFY(state->dropdown()->isEnabled());
+        QCOMPARE(state->hintText(), "Type State");
+
+        dst::serveLookups(*m_backend);
+        norvane::test::click(state->failureBlock(), "errorRetryButton");
+        QTRY_VERIFY(!state->failureBlock()->isVisible());
+        QCOMPARE(state->choices(), (QStringList{"Maharashtra", "Delhi"}));
+    }
+
     // Create waits for a PAN search; a PAN of a client leaves only the associate tile; a PAN
     // of both disables Create.
     void panSearchGatesCreate()

@@ -1,12 +1,18 @@
 #include "support/app_look.h"
 #include "support/norvane_test.h"
+#include "support/signed_in_backend.h"
+#include "support/widget_helpers.h"
 
+#include "features/clients/models/associate_address_block.h"
 #include "features/clients/models/ba_document_status.h"
+#include "features/clients/widgets/associate_address_section.h"
 #include "features/clients/widgets/ba_document_status_dialog.h"
 #include "features/clients/widgets/master_fields.h"
 #include "features/clients/widgets/onboarding_form_kit.h"
 
+#include "core/widgets/error_retry_block.h"
 #include "core/widgets/flow_layout.h"
+#include "core/widgets/searchable_dropdown.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -97,6 +103,30 @@ private slots:
         QCOMPARE(geo.items(), (QStringList{"Pune", "Mumbai"}));
         geo.setItems({}, {});
         QVERIFY(!geo.validate());
+    }
+
+    // A list of the address card that failed to load shows why with Retry under its drop-down,
+    // never an empty list read as none; Retry loads it and the failure goes.
+    void addressSectionTellsFailedListWithRetry()
+    {
+        auto backend = norvane::test::signedInBackend();
+        backend->on("GET", "/api/crm/geo/states/",
+                    FakeBackend::json(500, QJsonObject{{"detail", "States are down"}}));
+        AssociateAddressBlock block(AssociateAddressBlock::OnDistrict::KeepPincode,
+                                    AssociateAddressBlock::OnSame::TextsOnly);
+        norvane::test::await(block.loadStates());
+        QWidget host;
+        host.resize(700, 900);
+        associate_address_section::build(&block, {}, &host);
+        host.show();
+        auto *state = norvane::test::child<mf::MasterGeoDropdown>(&host, "perm_state");
+        QVERIFY(state->failureBlock() && state->failureBlock()->isVisible());
+        QCOMPARE(state->failureBlock()->message(), "States could not be loaded: States are down");
+
+        backend->on("GET", "/api/crm/geo/states/", FakeBackend::json(200, QJsonArray{"Goa"}));
+        norvane::test::click(state->failureBlock(), "errorRetryButton");
+        QTRY_VERIFY(!state->failureBlock()->isVisible());
+        QCOMPARE(state->items(), QStringList{"Goa"});
     }
 
     void fileStatus_data()

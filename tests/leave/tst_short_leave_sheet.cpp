@@ -3,6 +3,7 @@
 
 #include "leave_own_backend.h"
 
+#include "core/widgets/error_retry_block.h"
 #include "features/leave/widgets/short_leave_sheet.h"
 
 #include <QLabel>
@@ -94,6 +95,34 @@ private slots:
                               {"kind", "EARLY_DEPARTURE"},
                               {"minutes", 90},
                               {"reason", "Flat tyre"}}));
+    }
+
+    // Holidays that fail to load show their failure with Retry under the date, never a date
+    // passed as if there were no holidays; Retry loads them and the refused holiday shows.
+    void failedHolidaysOfferRetry()
+    {
+        m_backend = signedInBackend();
+        m_backend->on("GET", hrms("/holidays/"),
+                      FakeBackend::json(500, QJsonObject{{"detail", "Holidays are down"}}));
+        m_backend->on("GET", hrms("/employees/me/"),
+                      FakeBackend::json(200, QJsonObject{{"week_off_day", QJsonValue()}}));
+        m_sheet = std::make_unique<ShortLeaveSheet>();
+        m_sheet->resize(520, 700);
+        m_sheet->show();
+        QSignalSpy loaded(m_sheet.get(), &ShortLeaveSheet::loaded);
+        QCoro::Task<> load = m_sheet->load();
+        QVERIFY(loaded.count() || loaded.wait());
+        auto *failure = findChildWidget<ErrorRetryBlock>(m_sheet.get(), "shortHolidaysFailure");
+        QVERIFY(failure && failure->isVisible());
+        QVERIFY2(failure->message().contains(QStringLiteral("Holidays are down")),
+                 qPrintable(failure->message()));
+
+        leave_own_test::serveHolidaysByYear(
+            *m_backend, {{2027, QJsonArray{QJsonObject{{"date", "2027-02-10"}}}}});
+        click(failure, QStringLiteral("errorRetryButton"));
+        QVERIFY(waitUntil([&] { return !failure->isVisible(); }));
+        pick(QDate(2027, 2, 10));
+        QVERIFY(dayOffShown());
     }
 
     void lengthsAndReason()

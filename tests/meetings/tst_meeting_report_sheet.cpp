@@ -10,6 +10,7 @@
 #include "features/meetings/widgets/meetings_filter_employee.h"
 #include "features/meetings/widgets/meetings_kit.h"
 
+#include "core/widgets/error_retry_block.h"
 #include "core/widgets/sheet_host.h"
 
 #include <QCheckBox>
@@ -207,6 +208,31 @@ private slots:
         }));
         click(sheet, "mtgSheetClose");
         QVERIFY(waitUntil([] { return openDialog() == nullptr; }));
+    }
+
+    // The employee choices fail to load: the filter says why with Retry, never a silent
+    // "All employees" with nobody to pick; Retry brings them.
+    void failedEmployeeChoicesOfferRetry()
+    {
+        const QString options = QStringLiteral("/api/crm/meetings/employee-options/");
+        backend->on("GET", kSheetPreview, FakeBackend::json(200, QJsonObject{{"meetings", 1}}));
+        backend->on("GET", options,
+                    FakeBackend::json(500, QJsonObject{{"detail", "People are down"}}));
+        auto *sheet = new CrmMeetingReportSheet({}, true);
+        SheetHost::open(fx->window.get(), sheet);
+        auto *failure = child<ErrorRetryBlock>(sheet, "employeeFilterFailure");
+        QVERIFY(waitUntil([&] { return failure->isVisible(); }));
+        QVERIFY2(failure->message().contains(QStringLiteral("People are down")),
+                 qPrintable(failure->message()));
+
+        backend->on("GET", options,
+                    FakeBackend::json(
+                        200, QJsonObject{{"employees",
+                                          QJsonArray{QJsonObject{{"id", 4}, {"name", "Neha"}}}}}));
+        click(failure, QStringLiteral("errorRetryButton"));
+        QVERIFY(waitUntil([&] { return !failure->isVisible(); }));
+        sheet->setEmployee(4);
+        QCOMPARE(child<CrmEmployeeFilter>(sheet, "reportEmployee")->text(), QStringLiteral("Neha"));
     }
 
 private:

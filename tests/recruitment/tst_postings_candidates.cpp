@@ -3,21 +3,23 @@
 #include "support/widget_helpers.h"
 
 #include "core/async.h"
+#include "core/widgets/error_retry_block.h"
 #include "core/widgets/header_icon_button.h"
 #include "core/widgets/searchable_dropdown.h"
 #include "core/widgets/smart_search_field.h"
 #include "features/hrms_client/widgets/workforce_dialogs.h"
+#include "features/hrms_client/widgets/workforce_ui.h"
 #include "features/recruitment/screens/candidate_detail_screen.h"
 #include "features/recruitment/screens/candidate_list_screen.h"
 #include "features/recruitment/screens/job_posting_list_screen.h"
 #include "features/recruitment/widgets/candidate_card.h"
-#include "features/hrms_client/widgets/workforce_ui.h"
 
-#include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QDialog>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
@@ -451,6 +453,53 @@ private slots:
         QCOMPARE(m_backend->requests("PUT", hrms("/candidates/5/")).first().json().toObject(),
                  QJsonObject({{"status", "SCREENING"}}));
         QVERIFY(m_fx->waitForSnack(QStringLiteral("Moved to Screening")));
+    }
+
+    // The employees fail to load: the failure shows with Retry and a booked interview's panel
+    // dialog cannot open on nobody; Retry brings them and the dialog offers them.
+    void failedEmployeesOfferRetryNotAnEmptyPanel()
+    {
+        m_backend = recruit_test::backend(kManager);
+        QJsonObject c{{"id", 5}, {"name", "Ann"}, {"status", "INTERVIEW"}};
+        const QJsonObject booked{{"id", 9},
+                                 {"status", "SCHEDULED"},
+                                 {"candidate", 5},
+                                 {"scheduled_at", "2099-01-05T10:00:00+05:30"}};
+        m_backend->on("GET", hrms("/candidates/5/"), FakeBackend::json(200, c));
+        m_backend->on("GET", hrms("/interviews/"), FakeBackend::json(200, QJsonArray{booked}));
+        m_backend->on("GET", hrms("/employees/"),
+                      FakeBackend::json(500, QJsonObject{{"detail", "People are down"}}));
+        m_fx = recruit_test::window();
+        auto *screen = m_fx->push<CandidateDetailScreen>(
+            recruitment_routes::candidateDetail(),
+            {{recruitment_routes::argCandidate, c.toVariantMap()}});
+        QVERIFY(screen);
+        const auto details = [screen]() -> QPushButton * {
+            for (auto *b : screen->findChildren<QPushButton *>())
+                if (b->text() == QStringLiteral("Details") && b->isVisible())
+                    return b;
+            return nullptr;
+        };
+        QTRY_VERIFY(
+            screen->findChild<ErrorRetryBlock *>(QStringLiteral("candidateEmployeesFailure")));
+        auto *failure =
+            screen->findChild<ErrorRetryBlock *>(QStringLiteral("candidateEmployeesFailure"));
+        QVERIFY(failure->message().contains(QStringLiteral("People are down")));
+        QTRY_VERIFY(details());
+        QVERIFY(!details()->isEnabled());
+
+        m_backend->on(
+            "GET", hrms("/employees/"),
+            FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 4}, {"first_name", "Ravi"}}}));
+        click(failure, QStringLiteral("errorRetryButton"));
+        QTRY_VERIFY(
+            !screen->findChild<ErrorRetryBlock *>(QStringLiteral("candidateEmployeesFailure")));
+        QTRY_VERIFY(details() && details()->isEnabled());
+        click(details());
+        QDialog *dialog = waitForDialog(QStringLiteral("interviewPanelDialog"));
+        QVERIFY(dialog);
+        QVERIFY(!dialog->findChildren<QCheckBox *>().isEmpty());
+        dialog->reject();
     }
 
     // Notes are written on the record: sent with the stage and the referrer's id as they stand,

@@ -2,7 +2,6 @@
 
 #include "features/clients/models/onboarding_geo_lists.h"
 #include "features/clients/models/state_codes.h"
-#include "features/masters/vendor/vendor_service.h"
 
 #include <vector>
 
@@ -72,6 +71,10 @@ void AssociateAddressBlock::toggleCommSame(bool same)
         if (m_onSame == OnSame::TextsAndLists) {
             m_lists.insert(slot(Kind::Comm, List::Districts), list(Kind::Perm, List::Districts));
             m_lists.insert(slot(Kind::Comm, List::Pincodes), list(Kind::Perm, List::Pincodes));
+            m_failures.insert(slot(Kind::Comm, List::Districts),
+                              failure(Kind::Perm, List::Districts));
+            m_failures.insert(slot(Kind::Comm, List::Pincodes),
+                              failure(Kind::Perm, List::Pincodes));
         }
     }
     emit changed();
@@ -80,13 +83,26 @@ void AssociateAddressBlock::toggleCommSame(bool same)
 QCoro::Task<> AssociateAddressBlock::loadStates()
 {
     const auto alive = m_alive;
-    QCoro::Task<QStringList> fetching = onboarding_geo::statesOrNone();
-    const QStringList states = co_await std::move(fetching);
+    QCoro::Task<onboarding_geo::Answer> fetching = onboarding_geo::states();
+    const onboarding_geo::Answer states = co_await std::move(fetching);
     if (!*alive)
         co_return;
-    m_lists.insert(slot(Kind::Perm, List::States), states);
-    m_lists.insert(slot(Kind::Comm, List::States), states);
+    for (Kind kind : {Kind::Perm, Kind::Comm}) {
+        m_lists.insert(slot(kind, List::States), states.items);
+        m_failures.insert(slot(kind, List::States), states.failure);
+    }
     emit changed();
+}
+
+QCoro::Task<> AssociateAddressBlock::retry(Kind kind, List which)
+{
+    if (which == List::States) {
+        co_await loadStates();
+        co_return;
+    }
+    const QString key = text(kind, which == List::Pincodes ? Part::District : Part::State);
+    if (!key.isEmpty())
+        co_await lookUp(kind, which, key);
 }
 
 QCoro::Task<> AssociateAddressBlock::lookUp(Kind kind, List which, QString key)
@@ -94,14 +110,16 @@ QCoro::Task<> AssociateAddressBlock::lookUp(Kind kind, List which, QString key)
     const auto alive = m_alive;
     const quint64 generation = ++m_generation[slot(kind, which)];
     m_loading.insert(slot(kind, which), true);
+    m_failures.remove(slot(kind, which));
     emit changed();
-    QCoro::Task<QStringList> request =
-        VendorService::fetchAddressChoices(which == List::Pincodes, key);
-    const QStringList items = co_await request;
+    QCoro::Task<onboarding_geo::Answer> request =
+        onboarding_geo::choices(which == List::Pincodes, key);
+    const onboarding_geo::Answer answer = co_await std::move(request);
     // An answer for a choice the user has since changed is dropped.
     if (!*alive || generation != m_generation.value(slot(kind, which)))
         co_return;
-    m_lists.insert(slot(kind, which), items);
+    m_lists.insert(slot(kind, which), answer.items);
+    m_failures.insert(slot(kind, which), answer.failure);
     m_loading.insert(slot(kind, which), false);
     emit changed();
 }
@@ -115,6 +133,7 @@ QCoro::Task<> AssociateAddressBlock::onStateChanged(Kind kind, QString state)
     setText(kind, Part::Pincode, QString());
     m_lists.insert(slot(kind, List::Districts), {});
     m_lists.insert(slot(kind, List::Pincodes), {});
+    m_failures.remove(slot(kind, List::Pincodes));
     // A pincode look-up still running belongs to the old state.
     ++m_generation[slot(kind, List::Pincodes)];
     m_loading.insert(slot(kind, List::Pincodes), false);

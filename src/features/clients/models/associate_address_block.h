@@ -36,6 +36,11 @@ public:
     void setText(Kind kind, Part part, const QString &value);
     QStringList list(Kind kind, List which) const { return m_lists.value(slot(kind, which)); }
     bool isLoading(Kind kind, List which) const { return m_loading.value(slot(kind, which)); }
+    // Why the list could not be loaded; empty when it loaded.
+    QString failure(Kind kind, List which) const { return m_failures.value(slot(kind, which)); }
+    // Loads a failed list again: the states, or the districts (pincodes) of the address's
+    // state (district) as it stands.
+    QCoro::Task<> retry(Kind kind, List which);
 
     bool commSame() const { return m_commSame; }
     void setCommSame(bool same) { m_commSame = same; }
@@ -74,6 +79,7 @@ private:
     QHash<int, QString> m_texts;
     QHash<int, QStringList> m_lists;
     QHash<int, bool> m_loading;
+    QHash<int, QString> m_failures;
     QHash<int, quint64> m_generation;
     bool m_commSame = false;
 };

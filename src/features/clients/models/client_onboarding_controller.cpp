@@ -277,14 +277,27 @@ QCoro::Task<> ClientOnboardingController::loadDropdowns()
 QCoro::Task<> ClientOnboardingController::loadStatesAndRecord(QCoro::Task<> *dropdowns)
 {
     const auto alive = m_alive;
-    QCoro::Task<QStringList> fetching = onboarding_geo::statesOrNone();
-    const QStringList states = co_await std::move(fetching);
+    QCoro::Task<> states = loadStates();
+    co_await std::move(states);
     if (!*alive)
         co_return;
-    m_geo.set(Geo::PermStates, states);
-    m_geo.set(Geo::CommStates, states);
-    emit stateChanged();
     co_await loadRecord(dropdowns);
+}
+
+QCoro::Task<> ClientOnboardingController::loadStates()
+{
+    const auto alive = m_alive;
+    QCoro::Task<onboarding_geo::Answer> fetching = onboarding_geo::states();
+    const onboarding_geo::Answer states = co_await std::move(fetching);
+    if (!*alive)
+        co_return;
+    for (Geo g : {Geo::PermStates, Geo::CommStates}) {
+        if (states.failure.isEmpty())
+            m_geo.set(g, states.items);
+        else
+            m_geo.setFailure(g, states.failure);
+    }
+    emit stateChanged();
 }
 
 void ClientOnboardingController::fail(const QString &message)
@@ -709,6 +722,23 @@ QCoro::Task<> ClientOnboardingController::loadGeo(Geo list, QString key)
     const bool kept = co_await std::move(fetching);
     if (kept)
         emit stateChanged();
+}
+
+QCoro::Task<> ClientOnboardingController::retryGeo(Geo list)
+{
+    if (list == Geo::PermStates || list == Geo::CommStates) {
+        co_await loadStates();
+        co_return;
+    }
+    const bool permanent = list == Geo::PermDistricts || list == Geo::PermPincodes;
+    const bool pincodes = list == Geo::PermPincodes || list == Geo::CommPincodes;
+    const QString key = pincodes ? text(permanent ? Text::PermDistrict : Text::CommDistrict)
+                                 : text(permanent ? Text::PermState : Text::CommState);
+    if (key.isEmpty())
+        co_return;
+    m_geo.setLoading(list, true);
+    emit stateChanged();
+    co_await loadGeo(list, key);
 }
 
 QCoro::Task<> ClientOnboardingController::changeState(bool permanent, QString state)

@@ -143,6 +143,11 @@ public:
 
     QStringList geo(Geo list) const { return m_geo.list(list); }
     bool geoLoading(Geo list) const { return m_geo.loading(list); }
+    // Why the list could not be loaded; empty when it loaded.
+    QString geoFailure(Geo list) const { return m_geo.failure(list); }
+    // Loads a failed list again: the states, or the districts (pincodes) of the address's
+    // state (district) as it stands.
+    QCoro::Task<> retryGeo(Geo list);
     QCoro::Task<> onStateChanged(QString state);
     QCoro::Task<> onCommStateChanged(QString state);
     QCoro::Task<> onDistrictChanged(QString district);
@@ -194,6 +199,7 @@ private:
     void pickFailed(const QString &error) override;
     QCoro::Task<> loadDropdowns();
     QCoro::Task<> loadStatesAndRecord(QCoro::Task<> *dropdowns);
+    QCoro::Task<> loadStates();
     QCoro::Task<> loadRecord(QCoro::Task<> *dropdowns);
     QCoro::Task<> applyRecord(const QVariantMap &reply);
     void applyPinnedPeople();

@@ -255,14 +255,15 @@ QCoro::Task<> DirectOnboardingController::reloadOptions()
 QCoro::Task<> DirectOnboardingController::loadStates()
 {
     const auto alive = m_alive;
-    try {
-        const QStringList states = co_await VendorService::fetchStates();
-        if (!*alive)
-            co_return;
-        m_states = states;
-        emit stateChanged();
-    } catch (const std::exception &) {
-    }
+    QCoro::Task<onboarding_geo::Answer> fetching = onboarding_geo::states();
+    const onboarding_geo::Answer answer = co_await std::move(fetching);
+    if (!*alive)
+        co_return;
+    // A failure keeps the states there were and says why.
+    if (answer.failure.isEmpty())
+        m_states = answer.items;
+    m_statesFailure = answer.failure;
+    emit stateChanged();
 }
 
 // ---- Fields
@@ -451,6 +452,17 @@ QCoro::Task<> DirectOnboardingController::loadGeo(Geo list, QString key)
     const bool kept = co_await std::move(fetching);
     if (kept)
         emit stateChanged();
+}
+
+QCoro::Task<> DirectOnboardingController::retryGeo(Geo list)
+{
+    const bool permanent = list == Geo::PermDistricts || list == Geo::PermPincodes;
+    const bool pincodes = list == Geo::PermPincodes || list == Geo::CommPincodes;
+    const QString key = (pincodes ? text(permanent ? Text::PermDistrict : Text::CommDistrict)
+                                  : text(permanent ? Text::PermState : Text::CommState))
+                            .trimmed();
+    if (!key.isEmpty())
+        co_await loadGeo(list, key);
 }
 
 QCoro::Task<> DirectOnboardingController::changeState(bool permanent, QString name)

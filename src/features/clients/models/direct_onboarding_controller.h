@@ -178,8 +178,15 @@ public:
 
     // ---- Address
     QStringList states() const { return m_states; }
+    // Why the states could not be loaded; empty when they loaded.
+    QString statesFailure() const { return m_statesFailure; }
     QStringList geo(Geo list) const { return m_geo.list(list); }
     bool geoLoading(Geo list) const { return m_geo.loading(list); }
+    // Why the list could not be loaded; empty when it loaded.
+    QString geoFailure(Geo list) const { return m_geo.failure(list); }
+    // Loads a failed list again: the districts (pincodes) of the address's state (district)
+    // as it stands.
+    QCoro::Task<> retryGeo(Geo list);
     QCoro::Task<> onStateChanged(QString name);
     QCoro::Task<> onCommStateChanged(QString name);
     QCoro::Task<> onDistrictChanged(QString name);
@@ -304,6 +311,7 @@ private:
     QVariantMap m_dropdowns;
     QList<QVariantMap> m_crmUsers, m_salesManagers;
     QStringList m_states;
+    QString m_statesFailure;
     OnboardingGeoLists<Geo> m_geo;
 
     bool m_panSearching = false, m_panSearched = false, m_panExists = false, m_panBoth = false;

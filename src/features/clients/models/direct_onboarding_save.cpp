@@ -96,11 +96,14 @@ QCoro::Task<> DirectOnboardingController::loadDetail()
             if (key.isEmpty())
                 continue;
             const bool pincodes = list == Geo::PermPincodes || list == Geo::CommPincodes;
-            QCoro::Task<QStringList> lookup = VendorService::fetchAddressChoices(pincodes, key);
-            const QStringList items = co_await lookup;
+            QCoro::Task<onboarding_geo::Answer> lookup = onboarding_geo::choices(pincodes, key);
+            const onboarding_geo::Answer answer = co_await std::move(lookup);
             if (!*alive)
                 co_return;
-            m_geo.set(list, items);
+            if (answer.failure.isEmpty())
+                m_geo.set(list, answer.items);
+            else
+                m_geo.setFailure(list, answer.failure);
         }
     }
     m_loading = false;

@@ -1,10 +1,12 @@
 #include "features/clients/widgets/associate_address_section.h"
 
 #include "features/clients/models/associate_address_block.h"
+#include "features/clients/models/onboarding_geo_lists.h"
 #include "features/clients/widgets/master_fields.h"
 
 #include <QLineEdit>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace {
 
@@ -20,6 +22,18 @@ QWidget *addressColumn(QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12);
     return w;
+}
+
+// "Districts could not be loaded: ..." when the list failed, else empty.
+QString failureOf(AssociateAddressBlock *block, AK kind, AL list)
+{
+    const QString why = block->failure(kind, list);
+    if (why.isEmpty())
+        return {};
+    const QString name = list == AL::States      ? QStringLiteral("States")
+                         : list == AL::Districts ? QStringLiteral("Districts")
+                                                 : QStringLiteral("Pincodes");
+    return onboarding_geo::failureText(name, why);
 }
 
 mf::MasterTextField *addressText(AssociateAddressBlock *block, AK kind, AP part,
@@ -94,6 +108,9 @@ QWidget *addressKind(AssociateAddressBlock *block, AK kind,
         state->setItems(block->list(kind, AL::States), block->text(kind, AP::State));
         district->setItems(block->list(kind, AL::Districts), block->text(kind, AP::District));
         pincode->setItems(block->list(kind, AL::Pincodes), block->text(kind, AP::Pincode));
+        state->setFailure(failureOf(block, kind, AL::States));
+        district->setFailure(failureOf(block, kind, AL::Districts));
+        pincode->setFailure(failureOf(block, kind, AL::Pincodes));
         const bool loadingDistricts = block->isLoading(kind, AL::Districts);
         districtLoading->setVisible(loadingDistricts);
         districtRow->setVisible(!loadingDistricts);
@@ -101,6 +118,15 @@ QWidget *addressKind(AssociateAddressBlock *block, AK kind,
         pinLoading->setVisible(loadingPins);
         pincode->setVisible(!loadingPins);
     };
+    for (const auto &[field, list] :
+         {std::pair{state, AL::States}, std::pair{district, AL::Districts},
+          std::pair{pincode, AL::Pincodes}}) {
+        QObject::connect(field, &mf::MasterGeoDropdown::retryRequested, block,
+                         [block, kind, list = list] {
+                             QCoro::Task<> t = block->retry(kind, list);
+                             Q_UNUSED(t);
+                         });
+    }
     QObject::connect(block, &AssociateAddressBlock::changed, body, sync);
     QObject::connect(block, &AssociateAddressBlock::textChanged, body, sync);
     sync();

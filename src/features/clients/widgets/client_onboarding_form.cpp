@@ -7,6 +7,7 @@
 #include "core/widgets/section_card.h"
 #include "core/widgets/spinner.h"
 #include "features/clients/models/client_onboarding_controller.h"
+#include "features/clients/models/onboarding_geo_lists.h"
 #include "features/clients/widgets/master_fields.h"
 #include "features/clients/widgets/onboarding_date_fields.h"
 #include "features/leads/models/onboarding_type_options.h"
@@ -23,6 +24,7 @@
 #include <QRegularExpression>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace {
 
@@ -425,6 +427,15 @@ QWidget *ClientOnboardingForm::addressSection()
         connect(pincode, &mf::MasterGeoDropdown::chosen, c, [c, perm](const QString &pin) {
             c->setText(perm ? T::PermPincode : T::CommPincode, pin);
         });
+        for (const auto &[field, list] :
+             {std::pair{state, perm ? G::PermStates : G::CommStates},
+              std::pair{district, perm ? G::PermDistricts : G::CommDistricts},
+              std::pair{pincode, perm ? G::PermPincodes : G::CommPincodes}}) {
+            connect(field, &mf::MasterGeoDropdown::retryRequested, c, [c, list = list] {
+                QCoro::Task<> t = c->retryGeo(list);
+                Q_UNUSED(t);
+            });
+        }
         auto *districtBox = column(w);
         districtBox->layout()->addWidget(district);
         districtBox->layout()->addWidget(districtLoading);
@@ -441,6 +452,16 @@ QWidget *ClientOnboardingForm::addressSection()
                                c->text(perm ? T::PermDistrict : T::CommDistrict));
             pincode->setItems(c->geo(perm ? G::PermPincodes : G::CommPincodes),
                               c->text(perm ? T::PermPincode : T::CommPincode));
+            const auto failure = [c](G list, const QString &name) {
+                const QString why = c->geoFailure(list);
+                return why.isEmpty() ? QString() : onboarding_geo::failureText(name, why);
+            };
+            state->setFailure(
+                failure(perm ? G::PermStates : G::CommStates, QStringLiteral("States")));
+            district->setFailure(
+                failure(perm ? G::PermDistricts : G::CommDistricts, QStringLiteral("Districts")));
+            pincode->setFailure(
+                failure(perm ? G::PermPincodes : G::CommPincodes, QStringLiteral("Pincodes")));
             const bool dLoading = c->geoLoading(perm ? G::PermDistricts : G::CommDistricts);
             const bool pLoading = c->geoLoading(perm ? G::PermPincodes : G::CommPincodes);
             district->setVisible(!dLoading);

@@ -5,11 +5,13 @@
 #include "core/async.h"
 #include "core/theme/icons.h"
 #include "core/widgets/app_loader.h"
+#include "core/widgets/error_retry_block.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/searchable_dropdown.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/wrapped_label.h"
 #include "features/clients/models/direct_onboarding_controller.h"
+#include "features/clients/models/onboarding_geo_lists.h"
 #include "features/clients/widgets/master_fields.h"
 #include "features/sheet_kit/widgets/recovery_dialog_support.h"
 
@@ -173,8 +175,12 @@ master_fields::MasterTextField *mobileField(const QString &label, bool required,
 DirectSearchPick::DirectSearchPick(Options options, QWidget *parent)
     : QWidget(parent), m_options(std::move(options))
 {
-    auto *row = new QHBoxLayout(this);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    auto *row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
+    column->addLayout(row);
     m_dropdown = new SearchableDropdown(this);
     m_dropdown->setObjectName(QStringLiteral("searchPickDropdown"));
     m_dropdown->setCaption(m_options.label);
@@ -224,6 +230,28 @@ void DirectSearchPick::setState(const QString &value, const QStringList &choices
     m_dropdown->setEnabled(enabled);
     m_spinner->setVisible(busy);
     m_filling = false;
+}
+
+void DirectSearchPick::setFailure(const QString &message)
+{
+    // Made on the first failure: a form whose lists loaded holds no hidden Retry.
+    if (message.isEmpty()) {
+        if (m_failure)
+            m_failure->hide();
+        return;
+    }
+    if (!m_failure) {
+        m_failure = new ErrorRetryBlock(ErrorRetryBlock::Style::Compact, message, this);
+        m_failure->setObjectName(QStringLiteral("searchPickFailure"));
+        connect(m_failure, &ErrorRetryBlock::retryRequested, this, [this] {
+            m_failure->setRetryEnabled(false);
+            emit retryRequested();
+        });
+        layout()->addWidget(m_failure);
+    }
+    m_failure->setMessage(message);
+    m_failure->setRetryEnabled(true);
+    m_failure->show();
 }
 
 void DirectSearchPick::choose(const QString &text)
@@ -393,6 +421,13 @@ DirectGeoFields::DirectGeoFields(DirectOnboardingController *controller, bool co
     connect(m_district, &DirectSearchPick::picked, this, [this](const QString &t) {
         detach(m_comm ? m_ctl->onCommDistrictChanged(t) : m_ctl->onDistrictChanged(t));
     });
+    using G = DirectOnboardingController::Geo;
+    connect(m_state, &DirectSearchPick::retryRequested, this,
+            [this] { detach(m_ctl->loadStates()); });
+    connect(m_district, &DirectSearchPick::retryRequested, this,
+            [this] { detach(m_ctl->retryGeo(m_comm ? G::CommDistricts : G::PermDistricts)); });
+    connect(m_pincode, &DirectSearchPick::retryRequested, this,
+            [this] { detach(m_ctl->retryGeo(m_comm ? G::CommPincodes : G::PermPincodes)); });
     connect(m_pincode, &DirectSearchPick::picked, this, [this](const QString &t) {
         if (m_comm)
             m_ctl->onCommPincodeChanged(t);
@@ -415,6 +450,12 @@ void DirectGeoFields::refresh()
     m_pincode->setState(m_ctl->text(m_comm ? DFText::CommPincode : DFText::PermPincode),
                         m_ctl->geo(pincodes), m_ctl->geoLoading(pincodes),
                         district.trimmed().isEmpty());
+    const auto failure = [](const QString &name, const QString &why) {
+        return why.isEmpty() ? QString() : onboarding_geo::failureText(name, why);
+    };
+    m_state->setFailure(failure(QStringLiteral("States"), m_ctl->statesFailure()));
+    m_district->setFailure(failure(QStringLiteral("Districts"), m_ctl->geoFailure(districts)));
+    m_pincode->setFailure(failure(QStringLiteral("Pincodes"), m_ctl->geoFailure(pincodes)));
     m_stateCode->setText(m_ctl->text(m_comm ? DFText::CommStateCode : DFText::PermStateCode));
     m_city->setText(m_ctl->text(m_comm ? DFText::CommCity : DFText::PermCity));
 }

@@ -14,6 +14,7 @@
 #include <optional>
 
 class DirectOnboardingController;
+class ErrorRetryBlock;
 class QBoxLayout;
 class QLabel;
 class QPushButton;
@@ -74,6 +75,10 @@ public:
     QStringList choices() const { return m_choices; }
     QString hintText() const { return m_hint; }
     SearchableDropdown *dropdown() const { return m_dropdown; }
+    // The choices could not be loaded: the message with Retry under the field, which still
+    // takes a typed value; an empty message takes it away.
+    void setFailure(const QString &message);
+    ErrorRetryBlock *failureBlock() const { return m_failure; }
     // What a choice from the list and a typed text do.
     void choose(const QString &text);
     void useTyped(const QString &text);
@@ -81,6 +86,7 @@ public:
 signals:
     void picked(const QString &text);
     void cleared();
+    void retryRequested();
 
 private:
     Options m_options;
@@ -90,6 +96,7 @@ private:
     bool m_filling = false;
     SearchableDropdown *m_dropdown = nullptr;
     QWidget *m_spinner = nullptr;
+    ErrorRetryBlock *m_failure = nullptr;
 };
 
 // A searchable drop-down over value/text pairs with a "Clear" button; reports the chosen

@@ -5,6 +5,7 @@
 #include "core/utils/upload_files.h"
 #include "core/widgets/app_input_decoration.h"
 #include "core/widgets/app_loader.h"
+#include "core/widgets/error_retry_block.h"
 #include "core/widgets/form_validation_utils.h"
 #include "core/widgets/searchable_dropdown.h"
 #include "core/widgets/snack_bar.h"
@@ -294,10 +295,39 @@ void MasterGeoDropdown::setItems(const QStringList &items, const QString &curren
     m_dropdown->setItems(entries);
     m_dropdown->setValue(!current.isEmpty() && m_items.contains(current) ? QVariant(current)
                                                                          : QVariant());
-    const bool grey = m_items.isEmpty() && m_whenEmpty == WhenEmpty::GreyBox;
+    showList();
+    m_filling = false;
+}
+
+void MasterGeoDropdown::setFailure(const QString &message)
+{
+    m_failed = !message.isEmpty();
+    // Made on the first failure: a form whose lists loaded holds no hidden Retry.
+    if (m_failed && !m_failure) {
+        m_failure = new ErrorRetryBlock(ErrorRetryBlock::Style::Compact, message, this);
+        m_failure->setObjectName(QStringLiteral("geoFailure"));
+        connect(m_failure, &ErrorRetryBlock::retryRequested, this, [this] {
+            m_failure->setRetryEnabled(false);
+            emit retryRequested();
+        });
+        static_cast<QVBoxLayout *>(layout())->insertWidget(2, m_failure);
+    }
+    if (m_failed) {
+        m_failure->setMessage(message);
+        m_failure->setRetryEnabled(true);
+    }
+    showList();
+}
+
+void MasterGeoDropdown::showList()
+{
+    // A failed list keeps the drop-down (and the value it holds) over its failure.
+    const bool failed = m_failed;
+    const bool grey = !failed && m_items.isEmpty() && m_whenEmpty == WhenEmpty::GreyBox;
     m_dropdown->setVisible(!grey);
     m_greyBox->setVisible(grey);
-    m_filling = false;
+    if (m_failure)
+        m_failure->setVisible(failed);
 }
 
 bool MasterGeoDropdown::validate()

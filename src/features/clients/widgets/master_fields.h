@@ -17,6 +17,7 @@ class QLineEdit;
 class QCheckBox;
 class QPushButton;
 class SearchableDropdown;
+class ErrorRetryBlock;
 
 namespace master_fields {
 
@@ -137,11 +138,16 @@ public:
     void setItems(const QStringList &items, const QString &current);
     QStringList items() const { return m_items; }
     QString current() const { return m_current; }
+    // The list could not be loaded: the message with Retry under the drop-down (which keeps
+    // its value), never an empty list read as none; an empty message takes it away.
+    void setFailure(const QString &message);
+    ErrorRetryBlock *failureBlock() const { return m_failure; }
     bool validate() override;
     SearchableDropdown *dropdown() const { return m_dropdown; }
 
 signals:
     void chosen(const QString &text);
+    void retryRequested();
 
 private:
     QString m_label;
@@ -151,8 +157,11 @@ private:
     QString m_current;
     SearchableDropdown *m_dropdown = nullptr;
     QLabel *m_greyBox = nullptr;
+    ErrorRetryBlock *m_failure = nullptr;
     QLabel *m_error = nullptr;
     bool m_filling = false;
+    bool m_failed = false;
+    void showList();
 };
 
 // "Communication address same as Permanent address" with a switch.

@@ -2,6 +2,7 @@
 
 #include "core/async.h"
 #include "core/send/send_guard.h"
+#include "core/widgets/error_retry_block.h"
 #include "core/widgets/leave_guard.h"
 #include "features/attendance/widgets/attendance_date_dialogs.h"
 #include "features/hrms_client/services/hrms_service.h"
@@ -64,6 +65,13 @@ ShortLeaveSheet::ShortLeaveSheet(QWidget *parent)
     m_dayOffLine = leave_sheet::note(QStringLiteral("dayOffLine"), Tone::Red);
     m_dayOffLine->setText(QStringLiteral("That date is a weekly off or holiday."));
     column->addWidget(m_dayOffLine);
+    // Holidays that failed to load: the failure and Retry, never a date passed as no holiday.
+    m_holidaysFailure = new ErrorRetryBlock(ErrorRetryBlock::Style::Compact, QString(), this);
+    m_holidaysFailure->setObjectName(QStringLiteral("shortHolidaysFailure"));
+    m_holidaysFailure->hide();
+    connect(m_holidaysFailure, &ErrorRetryBlock::retryRequested, this,
+            [this] { detach(ensureHolidays()); });
+    column->addWidget(m_holidaysFailure);
 
     m_lengthCaption = leave_sheet::caption({});
     m_lengthCaption->setObjectName(QStringLiteral("lengthCaption"));
@@ -132,6 +140,10 @@ void ShortLeaveSheet::refresh()
         b->setChecked(m_lengths->id(b) == m_minutes);
     m_dateField->setText(leave_sheet::dateFieldText(m_date));
     m_dayOffLine->setVisible(isDayOff());
+    const QString holidays = m_holidays->failure();
+    if (!holidays.isEmpty())
+        m_holidaysFailure->setMessage(QStringLiteral("Holidays could not be loaded: ") + holidays);
+    m_holidaysFailure->setVisible(!holidays.isEmpty());
     m_lengthCaption->setText(m_kind == kShortLate ? QStringLiteral("Arriving late by")
                                                   : QStringLiteral("Leaving early by"));
     m_errorLine->setVisible(!m_error.isEmpty());

@@ -25,8 +25,8 @@ public:
 
     explicit ShortLeaveSheet(QWidget *parent = nullptr);
 
-    // Loads this year's holidays, then the weekly off; each failure is silent. The form works
-    // meanwhile. Emits loaded() at the end.
+    // Loads this year's holidays, then the weekly off. The form works meanwhile; holidays that
+    // fail to load show their failure with Retry under the date. Emits loaded() at the end.
     QCoro::Task<> load();
 
     // What a date pick applies; the holidays of a new year are loaded.
@@ -52,6 +52,7 @@ private:
     QButtonGroup *m_lengths = nullptr;
     QPushButton *m_dateField = nullptr;
     QLabel *m_dayOffLine = nullptr;
+    class ErrorRetryBlock *m_holidaysFailure = nullptr;
     QLabel *m_lengthCaption = nullptr;
     QPlainTextEdit *m_reason = nullptr;
 };

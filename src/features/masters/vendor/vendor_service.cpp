@@ -233,16 +233,12 @@ QCoro::Task<QStringList> VendorService::fetchPincodes(QString city, QString stat
 
 QCoro::Task<QStringList> VendorService::fetchAddressChoices(bool pincodes, QString key)
 {
-    try {
-        if (pincodes) {
-            QCoro::Task<QStringList> request = fetchPincodes(key);
-            co_return co_await request;
-        }
-        QCoro::Task<QStringList> request = fetchDistricts(key);
-        co_return co_await request;
-    } catch (const std::exception &) {
-        co_return QStringList();
+    if (pincodes) {
+        QCoro::Task<QStringList> request = fetchPincodes(key);
+        co_return co_await std::move(request);
     }
+    QCoro::Task<QStringList> request = fetchDistricts(key);
+    co_return co_await std::move(request);
 }
 
 QCoro::Task<QList<QVariantMap>> VendorService::fetchRMs()

@@ -47,8 +47,8 @@ public:
     static QCoro::Task<QStringList> fetchDistricts(QString state);
     // GET "/crm/geo/pincodes/?city=<city>[&state=<state>]"; numbers come back as texts.
     static QCoro::Task<QStringList> fetchPincodes(QString city, QString state = {});
-    // The pincodes of a district (taken as the city) or the districts of a state; an empty
-    // list when the look-up fails (the picker then offers nothing).
+    // The pincodes of a district (taken as the city) or the districts of a state; fails as
+    // those look-ups do.
     static QCoro::Task<QStringList> fetchAddressChoices(bool pincodes, QString key);
     // GET "/crm/crm-rms/" and "/crm/lms-sales-persons/": maps with "id", "name", "username".
     static QCoro::Task<QList<QVariantMap>> fetchRMs();

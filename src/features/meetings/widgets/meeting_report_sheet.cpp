@@ -9,9 +9,11 @@
 #include "features/attendance/widgets/attendance_pickers.h"
 
 #include "core/app_error.h"
+#include "core/async.h"
 #include "core/export/bytes_file_saver.h"
 #include "core/session/live_state.h"
 #include "core/theme/icons.h"
+#include "core/widgets/app_messages.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -164,6 +166,7 @@ CrmMeetingReportSheet::CrmMeetingReportSheet(QList<CrmMeetingEmployee> employees
     m_employee->setObjectName(QStringLiteral("reportEmployee"));
     column->addWidget(m_employee);
     m_employee->setOnChanged([this](std::optional<qint64> id) { setEmployee(id); });
+    m_employee->setOnRetry([this] { detach(loadEmployees()); });
     m_team = new QCheckBox;
     m_team->setObjectName(QStringLiteral("reportTeam"));
     m_team->setChecked(true);
@@ -423,6 +426,7 @@ QCoro::Task<> CrmMeetingReportSheet::download()
 QCoro::Task<> CrmMeetingReportSheet::loadEmployees()
 {
     QPointer<CrmMeetingReportSheet> self(this);
+    QString failure;
     try {
         const CrmMeetingEmployeeOptions options =
             co_await CrmMeetingsService::fetchEmployeeOptions();
@@ -431,8 +435,13 @@ QCoro::Task<> CrmMeetingReportSheet::loadEmployees()
         m_employees = options.employees;
         fillEmployees();
     } catch (...) {
-        // Without choices the report covers everyone the server allows.
+        failure = app_messages::userErrorText(std::current_exception());
     }
+    if (!self || !m_live->isLive())
+        co_return;
+    // The report still covers everyone the server allows; the filter tells why it offers
+    // nobody, with Retry.
+    m_employee->setFailure(failure);
 }
 
 void CrmMeetingReportSheet::fillEmployees()

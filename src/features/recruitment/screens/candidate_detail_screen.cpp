@@ -6,6 +6,8 @@
 #include "core/theme/icons.h"
 #include "core/utils/date_utils.h"
 #include "core/utils/media_auth.h"
+#include "core/widgets/app_messages.h"
+#include "core/widgets/error_retry_block.h"
 #include "core/widgets/leave_guard.h"
 #include "core/widgets/searchable_dropdown.h"
 #include "features/hrms_client/models/hrms_permissions.h"
@@ -95,16 +97,18 @@ QCoro::Task<std::function<void()>> CandidateDetailScreen::fetch()
         throw;
     }
     QJsonArray employees;
+    std::optional<QString> employeesFailure;
     if (self && m_employees.isEmpty() && m_canEdit) {
         try {
             auto e = HrmsService::fetchEmployees();
             const QJsonArray list = co_await std::move(e);
             employees = list;
-        } catch (const std::exception &) {
-            // The panel pickers then say the list is unavailable.
+            employeesFailure = QString();
+        } catch (...) {
+            employeesFailure = app_messages::userErrorText(std::current_exception());
         }
     }
-    co_return [self, record, interviews, employees] {
+    co_return [self, record, interviews, employees, employeesFailure] {
         if (!self)
             return;
         self->m_candidate = record;
@@ -119,7 +123,29 @@ QCoro::Task<std::function<void()>> CandidateDetailScreen::fetch()
         self->m_interviews = named;
         if (!employees.isEmpty())
             self->m_employees = employees;
+        if (employeesFailure)
+            self->m_employeesFailure = *employeesFailure;
     };
+}
+
+QCoro::Task<> CandidateDetailScreen::reloadEmployees()
+{
+    QPointer<CandidateDetailScreen> self(this);
+    QString failure;
+    QJsonArray employees;
+    try {
+        auto t = HrmsService::fetchEmployees();
+        const QJsonArray e = co_await std::move(t);
+        employees = e;
+    } catch (...) {
+        failure = app_messages::userErrorText(std::current_exception());
+    }
+    if (!self)
+        co_return;
+    if (failure.isEmpty())
+        m_employees = employees;
+    m_employeesFailure = failure;
+    refresh();
 }
 
 QWidget *CandidateDetailScreen::content()
@@ -210,6 +236,17 @@ QWidget *CandidateDetailScreen::content()
         book = b;
     }
     items << new WfSectionLabel(QStringLiteral("Interviews"), QString::number(m_interviews.size()), {}, {}, book);
+    if (m_canEdit && !m_employeesFailure.isEmpty()) {
+        auto *failure = new ErrorRetryBlock(ErrorRetryBlock::Style::Compact,
+                                            QStringLiteral("Employees could not be loaded: ") +
+                                                m_employeesFailure);
+        failure->setObjectName(QStringLiteral("candidateEmployeesFailure"));
+        connect(failure, &ErrorRetryBlock::retryRequested, this, [this, failure] {
+            failure->setRetryEnabled(false);
+            detach(reloadEmployees());
+        });
+        items << failure;
+    }
     if (m_interviews.isEmpty())
         items << label(QStringLiteral("No interview is booked yet."), 13, 400, QColor(0xFF64748B));
     for (const QJsonValue &v : std::as_const(m_interviews))
@@ -302,6 +339,8 @@ QWidget *CandidateDetailScreen::interviewRow(const QJsonObject &i)
         auto *b = new QPushButton(text);
         workforce_ui::wfSecondaryButton(b, tint);
         connect(b, &QPushButton::clicked, this, [this, which = which, i] { act(which, i); });
+        if (which == 0 && !m_employeesFailure.isEmpty())
+            b->setEnabled(false); // the panel needs the employees
         buttons << b;
     }
     if (!buttons.isEmpty())
@@ -313,6 +352,8 @@ QWidget *CandidateDetailScreen::interviewRow(const QJsonObject &i)
 
 void CandidateDetailScreen::act(int which, const QJsonObject &interview)
 {
+    if (which == 0 && !m_employeesFailure.isEmpty())
+        return;
     detach(interview_actions::runInterviewAction(this, which, interview, m_employees,
                                                  [this] { return load(); }));
 }

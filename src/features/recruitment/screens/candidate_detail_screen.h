@@ -40,10 +40,12 @@ private:
     // The notes editor: made once, so that what is typed outlives a reload.
     QWidget *notesBox();
     void act(int which, const QJsonObject &interview);
+    QCoro::Task<> reloadEmployees();
 
     QJsonObject m_candidate;
     QJsonArray m_interviews;
     QJsonArray m_employees;
+    QString m_employeesFailure; // their last load failed: no panel dialog of nobody
     bool m_canEdit = false;
     class QObject *m_guardHolder = nullptr;
     QPointer<QWidget> m_notesBox;
