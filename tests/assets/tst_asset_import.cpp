@@ -13,11 +13,16 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QScopeGuard>
 #include <QTest>
 #include <atomic>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 using namespace norvane::test;
 using asset_test::api;
@@ -217,6 +222,39 @@ private slots:
         QVERIFY(dialog->findChild<QPushButton *>(QStringLiteral("importModeAssign"))->isChecked());
         backend->release("GET", api("/assets/assign-template/"));
         QVERIFY(waitForText(dialog, QStringLiteral("Sheet downloaded. Fill in the Employee Code column, then choose it below.")));
+        dialog->reject();
+    }
+
+    // The download button stands on the page its own click rebuilds ("Preparing…" at once):
+    // it outlives its click, as Qt goes on using it once the handlers return. Freed memory is
+    // filled, so that a page freed under the click crashes here.
+    void downloadOutlivesItsOwnClick()
+    {
+#ifdef __GLIBC__
+        mallopt(M_PERTURB, 0xbe);
+        const auto restore = qScopeGuard([] { mallopt(M_PERTURB, 0); });
+#endif
+        auto backend = asset_test::backendWith({asset_test::kEdit});
+        backend->on("GET", api("/assets/"), FakeBackend::json(200, QJsonArray{}));
+        backend->on("GET", api("/assets/import-template/"), FakeBackend::bytes(200, "PK-template"));
+        backend->hold("GET", api("/assets/import-template/"));
+        QVERIFY(asset_test::openWindow(m_fx));
+        auto *screen = m_fx.push<AssetListScreen>(asset_routes::list());
+        QVERIFY(screen);
+        QVERIFY(waitUntil([&] { return screen->canManage(); }));
+        detach(screen->bulkUpload());
+        QDialog *dialog = waitForDialog(QStringLiteral("assetImportDialog"));
+        QVERIFY(dialog);
+        QPointer<QPushButton> download = findChildWidget<QPushButton>(dialog, "importDownload");
+        QTest::mouseClick(download, Qt::LeftButton);
+        QVERIFY2(download, "freed under its own click");
+        auto *preparing = dialog->findChild<QPushButton *>(QStringLiteral("importDownload"));
+        QVERIFY(preparing && preparing != download.data());
+        QCOMPARE(preparing->text(), QStringLiteral("Preparing…"));
+        QTRY_VERIFY(!download);
+        QVERIFY(backend->waitForHeld("GET", api("/assets/import-template/"), 1));
+        backend->release("GET", api("/assets/import-template/"));
+        QVERIFY(waitForText(dialog, QStringLiteral("Template downloaded. Fill it in, then choose it below.")));
         dialog->reject();
     }
 

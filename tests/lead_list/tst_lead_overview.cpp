@@ -22,10 +22,16 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <memory>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 using namespace norvane::test;
 
@@ -281,6 +287,32 @@ private slots:
         QVERIFY(pane.overview->strip()->content().pickMode);
         pane.logging->clearSubStatusPick();
         QVERIFY(!pane.find("overviewStrip")->isVisibleTo(pane.widget.get()));
+    }
+
+    // The pick's cancel button sits in the strip its click rebuilds (an engaged lead shows its
+    // own strip again): the button outlives its own click, as Qt goes on using it once the
+    // handlers return, and only the rebuilt strip is found. Freed memory is filled, so that a
+    // button freed under its click crashes here.
+    void pickCancelOutlivesItsOwnClick()
+    {
+#ifdef __GLIBC__
+        mallopt(M_PERTURB, 0xbe);
+        const auto restore = qScopeGuard([] { mallopt(M_PERTURB, 0); });
+#endif
+        for (int round = 0; round < 3; ++round) {
+            OverviewPane pane(overviewLead("INTERESTED", {{"products", QJsonArray{"RIDAV_MF"}}}));
+            pane.logging->openSubStatusPick("LOST");
+            SubStatusStrip *strip = pane.overview->strip();
+            QVERIFY(strip->content().pickMode);
+            QPointer<QPushButton> cancel = child<QPushButton>(strip, "subStatusCancel");
+            QTest::mouseClick(cancel, Qt::LeftButton);
+            QVERIFY2(cancel, "freed under its own click");
+            QVERIFY(!pane.logging->openPick());
+            QVERIFY(!strip->content().pickMode);
+            QVERIFY(!strip->findChild<QPushButton *>("subStatusCancel"));
+            QVERIFY(!strip->findChildren<QPushButton *>("subStatusChip").isEmpty());
+            QTRY_VERIFY(!cancel);
+        }
     }
 };
 NORVANE_TEST(TstLeadOverview)

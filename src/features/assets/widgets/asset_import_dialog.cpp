@@ -16,6 +16,7 @@
 #include "platform/file_selector.h"
 #include "platform/platform.h"
 #include "core/widgets/layout_clear.h"
+#include "core/widgets/retire_widget.h"
 
 #include <QCloseEvent>
 #include <QDialog>
@@ -206,8 +207,8 @@ private:
         else
             form(col);
         col->addStretch(1);
-        delete m_scroll->takeWidget();
-        m_scroll->setWidget(page);
+        // The download button on the old page may be the one whose click rebuilds it.
+        replaceScrollPage(m_scroll, page);
         if (m_result) {
             auto *again = button(QStringLiteral("Upload another sheet"), QStringLiteral("importAgain"), false);
             connect(again, &QPushButton::clicked, this, [this] {

@@ -2,6 +2,7 @@
 
 #include "core/theme/icons.h"
 #include "core/widgets/flow_layout.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/wrapped_label.h"
 #include "features/lead_list/widgets/sub_status_strip_look.h"
 #include "features/leads/models/lead_field_options.h"
@@ -242,7 +243,8 @@ void SubStatusStrip::rebuild()
 {
     using namespace sub_status_look;
     m_chips.clear();
-    delete m_body;
+    // The pick's cancel button rebuilds the strip it sits in from its own click.
+    clearLayout(m_layout, LayoutClear::Delete);
     m_body = new QWidget(this);
     auto *column = new QVBoxLayout(m_body);
     column->setContentsMargins(0, 0, 0, 0);
