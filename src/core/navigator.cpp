@@ -392,6 +392,9 @@ void Navigator::detach(const EntryPtr &entry, const QVariant &result)
     case RouteKind::Dialog: {
         auto *dialog = static_cast<QDialog *>(w);
         entry->result->dialogCode = dialogCodeFor(result);
+        // The route goes as decided here (asked before, where typed input was in it): its
+        // dialog does not ask again.
+        LeaveGuard::Bypass decided;
         if (dialog->isVisible())
             dialog->done(entry->result->dialogCode);
         else

@@ -132,6 +132,30 @@ private slots:
 
     // A refused or unsent deactivation brings the dialog back with the reason typed and why it
     // failed; Cancel then asks first, and a resend that goes changes the card.
+    // A reason typed on the first showing is asked about before Cancel drops it.
+    void typedDeactivationReasonAsksBeforeItGoes()
+    {
+        auto *s = open(false);
+        QVERIFY(s);
+        QTRY_VERIFY(s->mayManageStatus());
+        typeText(s, "customerQuery", "mee");
+        QTRY_COMPARE(s->results().size(), 1);
+        detach(s->changeStatus(0, false));
+        QPointer<QDialog> dialog = waitForDialog("statusDialog");
+        QVERIFY(dialog);
+        typeText(dialog, "statusReason", "KYC expired");
+        click(dialog, "statusCancel");
+        QDialog *ask = waitForDialog("leaveGuardDialog");
+        QVERIFY2(ask, "typed reason dropped without asking");
+        click(ask, "leaveGuardKeep");
+        QTest::qWait(50); // the answer reaches the guard
+        QVERIFY(dialog && dialog->isVisible());
+        click(dialog, "statusCancel");
+        click(waitForDialog("leaveGuardDialog"), "leaveGuardDiscard");
+        QTRY_VERIFY(!dialog);
+        QCOMPARE(m_backend->requests("POST", "/api/crm/customer-status/CLIENT/7/").size(), 0);
+    }
+
     void failedDeactivationComesBackWithTheReason_data()
     {
         QTest::addColumn<bool>("reachable");

@@ -3,6 +3,7 @@
 
 #include "core/widgets/dialog_backdrop.h"
 #include "core/widgets/dialog_leave.h"
+#include "core/widgets/guarded_dialog.h"
 #include "core/widgets/leave_guard.h"
 
 #include <QAbstractItemView>
@@ -235,14 +236,15 @@ private slots:
         QTRY_VERIFY(backdrop.isNull());
     }
 
-    // A plain dialog whose inputs a leave guard watches: Escape, a click beside it and its Cancel
-    // through dialog_leave ask before typed input goes; an untouched one closes at once.
+    // A plain dialog whose inputs a leave guard watches: Escape, a click beside it, its Cancel
+    // through dialog_leave or wired straight to reject(), and a close() ask before typed input
+    // goes; an untouched one closes at once.
     void typedInputIsAskedAboutBeforeItGoes_data()
     {
         QTest::addColumn<QString>("way");
         QTest::addColumn<bool>("typed");
         QTest::addColumn<QString>("answer"); // "", "keep" or "discard"
-        for (const char *way : {"escape", "beside", "cancel"}) {
+        for (const char *way : {"escape", "beside", "cancel", "reject", "close"}) {
             QTest::addRow("%s, untouched", way) << QString::fromLatin1(way) << false << QString();
             QTest::addRow("%s, typed, keep", way)
                 << QString::fromLatin1(way) << true << QStringLiteral("keep");
@@ -258,11 +260,14 @@ private slots:
         QPointer<QDialog> dialog = makeDialog(m_page);
         DialogBackdrop::setOptions(dialog, DialogBackdropOptions{.dismissOnBackdrop = true});
         auto *cancel = dialog->findChild<QPushButton *>(QStringLiteral("cancel"));
-        QObject::disconnect(cancel, nullptr, dialog, nullptr);
-        QObject::connect(cancel, &QPushButton::clicked, dialog,
-                         [d = dialog.data()] { dialog_leave::cancel(d); });
+        if (way == QLatin1String("cancel")) {
+            QObject::disconnect(cancel, nullptr, dialog, nullptr);
+            QObject::connect(cancel, &QPushButton::clicked, dialog,
+                             [d = dialog.data()] { dialog_leave::cancel(d); });
+        }
         new LeaveGuard(dialog);
         QSignalSpy finished(dialog.data(), &QDialog::finished);
+        QSignalSpy rejected(dialog.data(), &QDialog::rejected);
         DialogBackdrop::present(dialog, m_page);
         auto *field = dialog->findChild<QLineEdit *>(QStringLiteral("answer"));
         QCOMPARE(QApplication::focusWidget(), field);
@@ -289,6 +294,8 @@ private slots:
             QTest::keyClick(field, Qt::Key_Escape);
         else if (way == QLatin1String("beside"))
             QTest::mouseClick(DialogBackdrop::of(dialog), Qt::LeftButton, {}, QPoint(4, 4));
+        else if (way == QLatin1String("close"))
+            dialog->close();
         else
             QTest::mouseClick(cancel, Qt::LeftButton);
         QTest::qWait(30);
@@ -300,13 +307,81 @@ private slots:
             QTest::qWait(50);
             QVERIFY(dialog->isVisible());
             QCOMPARE(finished.size(), 0);
+            QCOMPARE(rejected.size(), 0);
             QCOMPARE(field->text(), QStringLiteral("Meera"));
             dialog->done(QDialog::Accepted);
+            QCOMPARE(finished.size(), 1); // its signals are its own again
+            QCOMPARE(finished.first().first().toInt(), int(QDialog::Accepted));
         } else {
             QTRY_COMPARE(finished.size(), 1);
             QCOMPARE(finished.first().first().toInt(), int(QDialog::Rejected));
+            QCOMPARE(rejected.size(), 1);
             QVERIFY(!dialog->isVisible());
         }
+        delete dialog.data();
+    }
+
+    // Two leave guards over the dialog's inputs (the dialog's own and its form's): leaving asks
+    // once, and a discard lets the dialog go, whatever way it is left.
+    void twoGuardsAskOnce_data()
+    {
+        QTest::addColumn<bool>("guardedDialog");
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("plain, escape") << false << true;
+        QTest::newRow("plain, cancel to reject") << false << false;
+        QTest::newRow("guarded, escape") << true << true;
+        QTest::newRow("guarded, cancel to reject") << true << false;
+    }
+    void twoGuardsAskOnce()
+    {
+        QFETCH(bool, guardedDialog);
+        QFETCH(bool, escape);
+        QPointer<QDialog> dialog;
+        if (guardedDialog) {
+            auto *guarded = new GuardedDialog<QDialog>(m_page);
+            dialog = guarded;
+            auto *layout = new QVBoxLayout(guarded);
+            auto *field = new QLineEdit(guarded);
+            field->setObjectName(QStringLiteral("answer"));
+            auto *cancel = new QPushButton(QStringLiteral("Cancel"), guarded);
+            cancel->setObjectName(QStringLiteral("cancel"));
+            layout->addWidget(field);
+            layout->addWidget(cancel);
+            QObject::connect(cancel, &QPushButton::clicked, guarded, &QDialog::reject);
+            guarded->guardInputs();
+        } else {
+            dialog = makeDialog(m_page);
+            dialog_leave::guard(dialog);
+        }
+        new LeaveGuard(dialog); // the form's own
+        QSignalSpy finished(dialog.data(), &QDialog::finished);
+        DialogBackdrop::present(dialog, m_page);
+        auto *field = dialog->findChild<QLineEdit *>(QStringLiteral("answer"));
+        QTest::keyClicks(field, QStringLiteral("Meera"));
+        int asked = 0;
+        QTimer answering;
+        answering.setInterval(10);
+        QObject::connect(&answering, &QTimer::timeout, dialog, [&] {
+            auto *q = dialog->findChild<QDialog *>(QStringLiteral("leaveGuardDialog"));
+            if (!q || !q->isVisible() || q->property("answered").toBool())
+                return;
+            ++asked;
+            q->setProperty("answered", true);
+            q->findChild<QPushButton *>(QStringLiteral("leaveGuardDiscard"))->click();
+        });
+        answering.start();
+        if (escape)
+            QTest::keyClick(field, Qt::Key_Escape);
+        else
+            QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("cancel")),
+                              Qt::LeftButton);
+        QTRY_COMPARE(finished.size(), 1);
+        QTest::qWait(50);
+        answering.stop();
+        QCOMPARE(asked, 1);
+        QCOMPARE(finished.first().first().toInt(), int(QDialog::Rejected));
+        QVERIFY(!dialog->isVisible());
+        QVERIFY(!LeaveGuard::dirtyWithin(dialog));
         delete dialog.data();
     }
 

@@ -3,6 +3,8 @@
 
 #include "core/navigator.h"
 #include "core/widgets/dialog_backdrop.h"
+#include "core/widgets/dialog_leave.h"
+#include "core/widgets/leave_guard.h"
 #include "core/widgets/route_gate.h"
 
 #include <QDialog>
@@ -408,6 +410,38 @@ private slots:
         QCOMPARE(m_host->currentWidget(), page(QStringLiteral("detail")));
         QCOMPARE(rec.take(), QStringList{"remove settings page"});
         QCOMPARE(QCoro::waitFor(settings), QVariant());
+    }
+
+    // Back over a dialog route whose typed input two guards watch asks once; the route then
+    // goes, and its dialog with it, without asking again.
+    void backOverATypedDialogAsksOnce()
+    {
+        m_nav->registerRoute(
+            QStringLiteral("typed"),
+            [](const QVariantMap &) {
+                auto *dialog = new QDialog;
+                dialog->setObjectName(QStringLiteral("typedDialog"));
+                auto *field = new QLineEdit(dialog);
+                field->setObjectName(QStringLiteral("field"));
+                new LeaveGuard(dialog);
+                dialog_leave::guard(dialog);
+                return dialog;
+            },
+            Navigator::RouteKind::Dialog);
+        m_nav->push(QStringLiteral("detail"));
+        QCoro::Task<QVariant> typed = m_nav->push(QStringLiteral("typed"));
+        QPointer<QDialog> dialog = openDialog();
+        QVERIFY(dialog && dialog->objectName() == QLatin1String("typedDialog"));
+        QTest::keyClicks(dialog->findChild<QLineEdit *>(QStringLiteral("field")),
+                         QStringLiteral("Meera"));
+        QVERIFY(m_nav->back());
+        QDialog *ask = norvane::test::waitForDialog(QStringLiteral("leaveGuardDialog"));
+        QVERIFY(ask);
+        norvane::test::click(ask, "leaveGuardDiscard");
+        QTRY_COMPARE(m_nav->currentRoute(), QStringLiteral("detail"));
+        QTRY_VERIFY(!dialog || !dialog->isVisible());
+        QVERIFY(!norvane::test::waitForDialog(QStringLiteral("leaveGuardDialog"), 100));
+        QCOMPARE(QCoro::waitFor(typed).toInt(), int(QDialog::Rejected));
     }
 
     void pendingResultsEndWithTheNavigator()

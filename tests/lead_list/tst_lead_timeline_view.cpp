@@ -447,6 +447,40 @@ private slots:
         QVERIFY(fx.window.waitForSnack("Too early"));
         QCOMPARE(logged.size(), 0);
     }
+
+    // A refused completion brings the outcome dialog back with the notes typed and the failure;
+    // the next Complete sends them again.
+    void refusedCompletionComesBackWithTheNotes()
+    {
+        PaneFixture fx;
+        const QString path = QStringLiteral("/api/meetings/9/complete/");
+        fx.backend->on("POST", path, FakeBackend::json(400, QJsonObject{{"error", "Too early"}}));
+        auto *view = fx.show(new LeadTimelineView);
+        view->setContent({}, {meeting(9, {{"can_complete", true}})});
+        QSignalSpy logged(view, &LeadTimelineView::activityLogged);
+        click(firstCardButton(view));
+        QPointer<QDialog> outcome = waitForDialog("meetingOutcomeDialog");
+        QVERIFY(outcome);
+        typeText(outcome, "meetingOutcomeField", "Wants the deck");
+        click(outcome, "outcomeComplete");
+        QVERIFY(fx.backend->waitForRequests("POST", path, 1));
+        QVERIFY(waitUntil([&] { return !outcome; }));
+        outcome = waitForDialog("meetingOutcomeDialog");
+        QVERIFY2(outcome, "the outcome dialog did not come back");
+        QCOMPARE(child<QPlainTextEdit>(outcome, "meetingOutcomeField")->toPlainText(),
+                 QStringLiteral("Wants the deck"));
+        QCOMPARE(child<QLabel>(outcome, "outcomeFailure")->text(), QStringLiteral("Too early"));
+        QVERIFY(!view->isMeetingActionRunning());
+
+        fx.backend->on("POST", path, FakeBackend::json(200, QJsonObject{}));
+        click(outcome, "outcomeComplete");
+        QVERIFY(fx.backend->waitForRequests("POST", path, 2));
+        QVERIFY(waitUntil([&] { return logged.size() == 1; }));
+        QCOMPARE(fx.backend->requests("POST", path).last().json().toObject()["notes"].toString(),
+                 QStringLiteral("Wants the deck"));
+        QTest::qWait(50);
+        QVERIFY(!waitForDialog("meetingOutcomeDialog", 100));
+    }
 };
 NORVANE_TEST(TstLeadTimelineView)
 

@@ -296,6 +296,49 @@ private slots:
         QCOMPARE(reason->value().value_or(""), QStringLiteral("Client travelling"));
     }
 
+    // A reason typed on the first showing is asked about before KEEP MEETING or Escape drops it;
+    // an untouched dialog closes at once.
+    void typedCancelReasonAsksBeforeItGoes_data()
+    {
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("keep meeting") << false;
+        QTest::newRow("escape") << true;
+    }
+    void typedCancelReasonAsksBeforeItGoes()
+    {
+        QFETCH(bool, escape);
+        MeetingsFixture fx;
+        auto *view = fx.show(new QWidget);
+        const auto leave = [escape](QDialog *dialog) {
+            if (escape)
+                QTest::keyClick(dialog->focusWidget(), Qt::Key_Escape);
+            else
+                click(dialog, "keepMeetingButton");
+        };
+        auto untouched = run(meeting_cancel_dialog::askMeetingCancelReason(view, "Review", {}));
+        QPointer<QDialog> dialog = waitForDialog("meetingCancelDialog");
+        QVERIFY(dialog);
+        leave(dialog);
+        QVERIFY(waitUntil([&] { return untouched->has_value(); }));
+        QVERIFY(!waitForDialog("leaveGuardDialog", 100));
+
+        auto reason = run(meeting_cancel_dialog::askMeetingCancelReason(view, "Review", {}));
+        dialog = waitForDialog("meetingCancelDialog");
+        QVERIFY(dialog);
+        typeText(dialog, "cancelReasonField", "Client travelling");
+        leave(dialog);
+        QDialog *ask = waitForDialog("leaveGuardDialog");
+        QVERIFY2(ask, "typed reason dropped without asking");
+        click(ask, "leaveGuardKeep");
+        QTest::qWait(50); // the answer reaches the guard
+        QVERIFY(dialog && dialog->isVisible());
+        QVERIFY(!reason->has_value());
+        leave(dialog);
+        click(waitForDialog("leaveGuardDialog"), "leaveGuardDiscard");
+        QVERIFY(waitUntil([&] { return reason->has_value(); }));
+        QVERIFY(!reason->value().has_value());
+    }
+
     // A refused or unsent cancellation from the lead's list brings the reason dialog back with
     // the reason typed and why; KEEP MEETING then asks first, and a resend that goes reloads.
     void failedCancelComesBackWithTheReason_data()

@@ -16,6 +16,7 @@
 #include <QScrollBar>
 #include <QShortcut>
 #include <QStackedWidget>
+#include <QTimer>
 
 namespace {
 
@@ -538,6 +539,16 @@ bool DialogBackdrop::event(QEvent *event)
 bool DialogBackdrop::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
+    // A rejection (a Cancel wired straight to reject(), done(Rejected), close()) closes the
+    // dialog with a close event that Qt's own filter on the dialog swallows: caught here first,
+    // through the application's filter, while typed input would go with it.
+    if (type == QEvent::Close && watched == m_dialogObject.data() && m_dialog && !isHidden() &&
+        m_dialog->isVisible() && m_dialog->result() == QDialog::Rejected &&
+        dialog_leave::asksBeforeRejecting(m_dialog)) {
+        event->ignore();
+        holdRejection();
+        return true;
+    }
     if (type == QEvent::Shortcut) {
         // The page's shortcuts are as blocked as its keys while the dialog is up.
         if (!isHidden() && isTopmost() && beneath(shortcutOwner(watched)))
@@ -610,6 +621,24 @@ bool DialogBackdrop::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return false;
+}
+
+// The dialog stays; the rejected and finished signals QDialog::done() sends once the close is
+// refused are held back, and the user is asked instead (a discard rejects it again).
+void DialogBackdrop::holdRejection()
+{
+    if (m_holdingRejection)
+        return;
+    m_holdingRejection = true;
+    const bool wasBlocked = m_dialog->blockSignals(true);
+    QPointer<QDialog> dialog(m_dialog);
+    QTimer::singleShot(0, this, [this, dialog, wasBlocked] {
+        m_holdingRejection = false;
+        if (!dialog)
+            return;
+        dialog->blockSignals(wasBlocked);
+        dialog_leave::cancel(dialog);
+    });
 }
 
 void DialogBackdrop::paintEvent(QPaintEvent *)

@@ -27,8 +27,9 @@ struct DialogBackdropOptions
 // the default button, result(), accepted/rejected/finished). When it hides, focus returns to
 // the widget that had it before it showed and the backdrop hides at once; it is deleted with
 // the dialog. Shown again (show() or open()), the dialog comes back over the backdrop. While a
-// leave guard inside the dialog holds changes, Escape (and a click beside it) asks "Discard
-// changes?" before the dialog is rejected; an untouched one closes at once.
+// leave guard inside the dialog holds changes, every rejection (Escape, a click beside it, a
+// Cancel wired to reject(), done(Rejected), close()) asks "Discard changes?" before the dialog
+// goes; an untouched one closes at once.
 //
 //     DialogBackdrop::present(dialog, this); // instead of dialog->open()
 //
@@ -86,6 +87,7 @@ private:
     void keepFocusInside(QWidget *old, QWidget *now);
     bool isTopmost() const;
     bool beneath(const QWidget *widget) const;
+    void holdRejection();
 
     QPointer<QDialog> m_dialog;
     QPointer<QObject> m_dialogObject; // the same object, for comparisons while it is destroyed
@@ -97,4 +99,5 @@ private:
     bool m_placing = false;
     bool m_placeAgain = false; // the content changed while it was being placed
     bool m_filteringShortcuts = false;
+    bool m_holdingRejection = false; // a rejection refused, its question not yet asked
 };

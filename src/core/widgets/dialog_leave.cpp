@@ -72,8 +72,19 @@ void cancel(QDialog *dialog)
         dialog->reject();
         return;
     }
-    // Another form inside it may still hold changes once this one is discarded.
-    changed->leave([target] { cancel(target); });
+    // One question for the dialog: what any other form inside it holds goes with it.
+    changed->leave([target] {
+        if (!target)
+            return;
+        markCleanWithin(target);
+        target->reject();
+    });
+}
+
+void markCleanWithin(const QWidget *widget)
+{
+    while (LeaveGuard *changed = LeaveGuard::dirtyWithin(widget))
+        changed->markClean();
 }
 
 bool asksBeforeRejecting(const QDialog *dialog)

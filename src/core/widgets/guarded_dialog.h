@@ -45,10 +45,15 @@ public:
             Dialog::done(code);
             return;
         }
+        // One question for the dialog, also for another form inside it that holds changes.
+        LeaveGuard *asking =
+            m_leave && m_leave->isDirty() ? m_leave.data() : LeaveGuard::dirtyWithin(this);
         QPointer<GuardedDialog> self(this);
-        dialog_leave::rejectAsking(m_leave, [self] {
-            if (self)
-                self->Dialog::done(QDialog::Rejected);
+        dialog_leave::rejectAsking(asking, [self] {
+            if (!self)
+                return;
+            dialog_leave::markCleanWithin(self);
+            self->Dialog::done(QDialog::Rejected);
         });
     }
 

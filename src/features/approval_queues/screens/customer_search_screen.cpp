@@ -498,8 +498,11 @@ QCoro::Task<> CustomerSearchScreen::changeStatus(int row, bool activate, std::op
                                   .arg(activate ? "#00B853" : "#E53935"));
             connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
             connect(cancel, &QPushButton::clicked, dialog, [dialog] { dialog_leave::cancel(dialog); });
-            if (field && !typed.isEmpty())
-                dialog_leave::guard(dialog)->markDirty(); // typed before, not sent
+            if (field) {
+                LeaveGuard *leave = dialog_leave::guard(dialog);
+                if (!typed.isEmpty())
+                    leave->markDirty(); // typed before, not sent
+            }
             box->addWidget(cancel);
             box->addWidget(ok);
             dl->addLayout(box);

@@ -436,24 +436,35 @@ QCoro::Task<> LeadTimelineView::completeMeeting(DashboardMeeting meeting)
     if (m_meetingRunning)
         co_return;
     QPointer<LeadTimelineView> self(this);
-    const QString offered = m_draftNotes.value(meeting.id, meeting.notes);
-    const std::optional<QString> notes =
-        co_await meeting_actions::askMeetingOutcome(this, offered, meeting.title);
-    if (!notes || !self || m_meetingRunning)
-        co_return;
-    m_draftNotes.insert(meeting.id, *notes);
-    setMeetingRunning(true);
-    QCoro::Task<bool> completing = meeting_actions::completeMeetingWithNotes(
-        this, m_meetingSend, m_lead.id, meeting.id, *notes);
-    const bool completed = co_await std::move(completing);
-    if (!self)
-        co_return;
-    if (completed)
-        m_draftNotes.remove(meeting.id);
-    if (completed && m_live->isLive())
-        emit activityLogged();
-    if (self)
+    QString offered = m_draftNotes.value(meeting.id, meeting.notes);
+    QString failure;
+    // A failed send asks again with the notes given and why it failed.
+    for (;;) {
+        const std::optional<QString> notes =
+            co_await meeting_actions::askMeetingOutcome(this, offered, meeting.title, failure);
+        if (!notes || !self || m_meetingRunning)
+            co_return;
+        m_draftNotes.insert(meeting.id, *notes);
+        setMeetingRunning(true);
+        const net::Typed typed = notes->isEmpty() ? net::Typed::Nothing : net::Typed::Kept;
+        QCoro::Task<meeting_actions::ChangeResult> completing = meeting_actions::completeMeeting(
+            this, m_meetingSend, m_lead.id, meeting.id, *notes, typed);
+        const meeting_actions::ChangeResult result = co_await std::move(completing);
+        if (!self)
+            co_return;
         setMeetingRunning(false);
+        if (result.change == meeting_actions::Change::Done) {
+            m_draftNotes.remove(meeting.id);
+            if (m_live->isLive())
+                emit activityLogged();
+            co_return;
+        }
+        // Given up at the location step or still unknown after a time-out: it ends here.
+        if (result.change != meeting_actions::Change::Failed || notes->isEmpty())
+            co_return;
+        offered = *notes;
+        failure = result.failure;
+    }
 }
 
 QCoro::Task<> LeadTimelineView::openMeeting(DashboardMeeting meeting)

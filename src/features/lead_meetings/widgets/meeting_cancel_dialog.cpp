@@ -70,12 +70,10 @@ QCoro::Task<std::optional<QString>> askMeetingCancelReason(QWidget *context, QSt
                                             cancelText(title, when), choices, body);
     auto *submit = dialog->findChild<QPushButton *>(QStringLiteral("cancelMeetingButton"));
     QObject::disconnect(submit, &QPushButton::clicked, dialog, nullptr);
-    QPointer<LeaveGuard> leave;
-    if (!typed.isEmpty()) {
-        // What came back is the user's typing: it is not dropped without asking.
-        leave = new LeaveGuard(body);
+    // A reason typed is not dropped without asking; one that came back is the user's typing.
+    QPointer<LeaveGuard> leave = new LeaveGuard(body);
+    if (!typed.isEmpty())
         leave->markDirty();
-    }
     auto reason = std::make_shared<QString>();
     QObject::connect(submit, &QPushButton::clicked, dialog,
                      [dialog, field, error, reason, flagged, leave] {
