@@ -12,6 +12,11 @@ namespace norvane::devserver::leave_record {
 // year's requests and short leaves, each balance (allocated less the approved days of its
 // type) and the summary counted from them. The collection holds one record per employee.
 stub::Response record(const ViewContext &c);
+// One employee's balances of a year, as their own leave page, HR's record and the register
+// show them: HR's allocation of each kind (else the person's stored balance of the year, else
+// the leave type's), plus what they carried forward, less the days taken that year of the kind
+// and of the kinds it funds; empty for an id that is no employee.
+QJsonArray yearBalances(const RecordStore &store, qint64 employee, int year);
 // POST employees/{id}/leave-allocation/ {"leave_type", "year", "allocated", "remarks"}: sets
 // the type's allocation and notes the change among its adjustments; 403 without
 // "hrms_leave_edit" or for one's own allocation, 400 for a type without a quota or an
