@@ -101,6 +101,22 @@ private slots:
         QCOMPARE(fetch("hrms.user", "GET", QStringLiteral("/api/tasks/tasks/%1/").arg(id)).status, 404);
     }
 
+    // Each person's own requests name them as the people table does, by name and id.
+    void ownRequestsNameTheirSubmitter()
+    {
+        const QHash<QString, QJsonObject> people = peopleTable(kTasksFixtures);
+        int seen = 0;
+        for (const QByteArray &user : {QByteArray("hrms.user"), QByteArray("crm.admin"), QByteArray("crm.multi"), QByteArray("exec.meera")}) {
+            for (const QJsonValue &v : array(user, "/api/forms/submissions/")) {
+                const QJsonObject s = v.toObject();
+                QCOMPARE(s.value("submitted_by_name").toString(), people.value(user).value("full_name").toString());
+                QCOMPARE(s.value("submitted_by").toInteger(), people.value(user).value("id").toInteger());
+                ++seen;
+            }
+        }
+        QVERIFY(seen >= 7);
+    }
+
     // A raised request names its missing answers, then lands in the raiser's list and the queue.
     void raisingARequest()
     {
