@@ -347,6 +347,42 @@ private slots:
         }
     }
 
+    // A decided request or short leave names someone who may decide it: the employee's
+    // reporting manager, HR holding the approval right (Meera Iyer) or a super user, never the
+    // employee.
+    void decidedLeaveNamesWhoMayDecideIt()
+    {
+        QSet<QString> supers;
+        for (const QJsonObject &p : peopleTable(QStringLiteral(NORVANE_DEVSERVER_FIXTURES)))
+            if (p.value("is_superuser").toBool())
+                supers.insert(p.value("full_name").toString());
+        int decided = 0;
+        for (const QJsonValue &e : list("hrms.user", "/api/hrms/employees/")) {
+            const QJsonObject employee = e.toObject();
+            QSet<QString> may = supers;
+            may << QStringLiteral("Meera Iyer") << employee.value("reporting_manager_name").toString();
+            may.remove(employee.value("full_name").toString());
+            const QJsonObject record = QJsonDocument::fromJson(
+                fetch("hrms.user", "GET", QStringLiteral("/api/hrms/employees/%1/leave-record/")
+                                              .arg(employee.value("id").toInteger())).body).object();
+            for (const char *kind : {"requests", "short_leaves"})
+                for (const QJsonValue &v : record.value(QLatin1String(kind)).toArray()) {
+                    const QJsonObject r = v.toObject();
+                    const QString status = r.value("status").toString();
+                    if (status != QLatin1String("APPROVED") && status != QLatin1String("REJECTED"))
+                        continue;
+                    const QString by = r.value("approver_name").toString();
+                    if (by.isEmpty())
+                        continue;
+                    ++decided;
+                    QVERIFY2(may.contains(by), qPrintable(QStringLiteral("%1's %2 %3 decided by %4")
+                                                              .arg(employee.value("full_name").toString(), QLatin1String(kind))
+                                                              .arg(r.value("id").toInteger()).arg(by)));
+                }
+        }
+        QVERIFY(decided > 5);
+    }
+
     // The register of a period holds the requests and short leaves inside it, of the employee
     // asked for, and the balances the leave record shows.
     void registerAgreesWithTheRecord()
