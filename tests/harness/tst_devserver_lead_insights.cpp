@@ -97,6 +97,25 @@ private slots:
         QCOMPARE(month.value("summary").toObject().value("total").toInt(), expected);
     }
 
+    // A lead on the insights' page names its holder and team leader as the lead list does.
+    void leadsNameTheirHolderAsTheListDoes()
+    {
+        for (const QByteArray &user : {QByteArray("lms.tl"), QByteArray("root.admin")}) {
+            QHash<qint64, QJsonObject> list;
+            for (const QJsonObject &l : listed(user))
+                list.insert(l.value("id").toInteger(), l);
+            const QList<QJsonObject> page = allPages("range=ALL", user);
+            QVERIFY(!page.isEmpty());
+            for (const QJsonObject &l : page) {
+                const QJsonObject inList = list.value(l.value("id").toInteger());
+                QVERIFY2(!inList.isEmpty(), qPrintable(l.value("name").toString()));
+                for (const char *field : {"assigned_to", "assigned_tl"})
+                    QCOMPARE(l.value(QLatin1String(field)).toObject().value("username").toString(),
+                             inList.value(QLatin1String(field)).toObject().value("username").toString());
+            }
+        }
+    }
+
     void figuresAgreeWithTheLeadList()
     {
         for (const QByteArray &user : {QByteArray("lms.officer"), QByteArray("lms.tl")}) {

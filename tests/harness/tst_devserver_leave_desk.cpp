@@ -298,6 +298,91 @@ private slots:
         QVERIFY(kept);
     }
 
+    // An employee's year reads the same on their own leave page, in HR's leave record and in the
+    // register: HR's allocation, the days carried forward and those a funded kind took count
+    // alike everywhere, this year and the last.
+    void ownRecordAndRegisterTellOneYear_data()
+    {
+        QTest::addColumn<QByteArray>("user");
+        QTest::addColumn<int>("employee");
+        QTest::addColumn<int>("yearsBack");
+        for (int back : {0, 1}) {
+            QTest::addRow("carried forward, %d back", back) << QByteArray("hrms.user") << 142 << back;
+            QTest::addRow("HR's allocation, %d back", back) << QByteArray("crm.admin") << 11 << back;
+        }
+    }
+    void ownRecordAndRegisterTellOneYear()
+    {
+        QFETCH(QByteArray, user);
+        QFETCH(int, employee);
+        QFETCH(int, yearsBack);
+        const int year = QDateTime::currentDateTimeUtc().toTimeZone(QTimeZone(5 * 3600 + 1800)).date().year() - yearsBack;
+        QHash<QString, QJsonObject> own;
+        for (const QJsonValue &v : list(user, QStringLiteral("/api/hrms/leave-balances/me/?year=%1").arg(year)))
+            own.insert(v.toObject().value("leave_type_name").toString(), v.toObject());
+        QVERIFY(!own.isEmpty());
+        const QJsonArray record =
+            QJsonDocument::fromJson(fetch("hrms.user", "GET", QStringLiteral("/api/hrms/employees/%1/leave-record/?year=%2")
+                                                                  .arg(employee).arg(year)).body)
+                .object().value("balances").toArray();
+        QCOMPARE(record.size(), own.size());
+        for (const QJsonValue &v : record) {
+            const QJsonObject b = v.toObject();
+            const QString type = b.value("leave_type_name").toString();
+            QVERIFY2(own.contains(type), qPrintable(type));
+            for (const char *field : {"allocated", "used", "balance"})
+                QVERIFY2(qFuzzyCompare(1 + b.value(field).toVariant().toDouble(),
+                                       1 + own.value(type).value(field).toVariant().toDouble()),
+                         qPrintable(QStringLiteral("%1 %2: record %3, own %4").arg(type, QLatin1String(field))
+                                        .arg(b.value(field).toVariant().toDouble())
+                                        .arg(own.value(type).value(field).toVariant().toDouble())));
+        }
+        const QJsonObject reg = QJsonDocument::fromJson(
+            fetch("hrms.user", "GET", QStringLiteral("/api/hrms/leave-register/?employee=%1&from_date=%2-01-01&to_date=%2-12-31")
+                                          .arg(employee).arg(year)).body).object();
+        QVERIFY(!reg.value("balances").toArray().isEmpty());
+        for (const QJsonValue &v : reg.value("balances").toArray()) {
+            const QString type = v.toObject().value("leave_type").toString();
+            QCOMPARE(v.toObject().value("balance").toDouble(), own.value(type).value("balance").toDouble());
+        }
+    }
+
+    // A decided request or short leave names someone who may decide it: the employee's
+    // reporting manager, HR holding the approval right (Meera Iyer) or a super user, never the
+    // employee.
+    void decidedLeaveNamesWhoMayDecideIt()
+    {
+        QSet<QString> supers;
+        for (const QJsonObject &p : peopleTable(QStringLiteral(NORVANE_DEVSERVER_FIXTURES)))
+            if (p.value("is_superuser").toBool())
+                supers.insert(p.value("full_name").toString());
+        int decided = 0;
+        for (const QJsonValue &e : list("hrms.user", "/api/hrms/employees/")) {
+            const QJsonObject employee = e.toObject();
+            QSet<QString> may = supers;
+            may << QStringLiteral("Meera Iyer") << employee.value("reporting_manager_name").toString();
+            may.remove(employee.value("full_name").toString());
+            const QJsonObject record = QJsonDocument::fromJson(
+                fetch("hrms.user", "GET", QStringLiteral("/api/hrms/employees/%1/leave-record/")
+                                              .arg(employee.value("id").toInteger())).body).object();
+            for (const char *kind : {"requests", "short_leaves"})
+                for (const QJsonValue &v : record.value(QLatin1String(kind)).toArray()) {
+                    const QJsonObject r = v.toObject();
+                    const QString status = r.value("status").toString();
+                    if (status != QLatin1String("APPROVED") && status != QLatin1String("REJECTED"))
+                        continue;
+                    const QString by = r.value("approver_name").toString();
+                    if (by.isEmpty())
+                        continue;
+                    ++decided;
+                    QVERIFY2(may.contains(by), qPrintable(QStringLiteral("%1's %2 %3 decided by %4")
+                                                              .arg(employee.value("full_name").toString(), QLatin1String(kind))
+                                                              .arg(r.value("id").toInteger()).arg(by)));
+                }
+        }
+        QVERIFY(decided > 5);
+    }
+
     // The register of a period holds the requests and short leaves inside it, of the employee
     // asked for, and the balances the leave record shows.
     void registerAgreesWithTheRecord()

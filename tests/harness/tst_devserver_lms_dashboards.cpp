@@ -105,6 +105,32 @@ private slots:
         }
     }
 
+    // The home insight's meetings of today and of the month are the meetings card's: those
+    // dated inside the period, not every one from its start on.
+    void insightMeetingsAreThePeriodsMeetings_data()
+    {
+        QTest::addColumn<QByteArray>("user");
+        QTest::newRow("team leader") << QByteArray("lms.tl");
+        QTest::newRow("CRM admin") << QByteArray("crm.admin");
+        QTest::newRow("super user") << QByteArray("root.admin");
+    }
+    void insightMeetingsAreThePeriodsMeetings()
+    {
+        QFETCH(QByteArray, user);
+        const QString month = lmsdToday().toString("yyyy-MM");
+        const QJsonObject card =
+            object("GET", "/api/lms/meetings-dashboard/?month=" + month, user).value("summary").toObject();
+        const auto insight = [&](const char *period) {
+            return object("GET", QStringLiteral("/api/dashboard/lms-insights/?period=%1").arg(QLatin1String(period)), user)
+                .value("metrics")
+                .toObject()
+                .value("meetings_scheduled")
+                .toInt(-1);
+        };
+        QCOMPARE(insight("today"), card.value("today").toInt());
+        QCOMPARE(insight("month"), card.value("total").toInt() - card.value("cancelled").toInt());
+    }
+
     void broadcastReachesTheBannerUntilDismissed()
     {
         QCOMPARE(ask("POST", "/api/crm/broadcast/", "lms.officer", {{"title", "x"}, {"message", "y"}}).status, 403);

@@ -133,6 +133,23 @@ private slots:
         for (const QJsonValue &r : report.value("rows").toArray())
             sum += r.toObject().value("total").toInt();
         QCOMPARE(sum, before + 1);
+        // Each viewer is a person of the people table, named as it names them, and a reveal is
+        // counted under whoever revealed it.
+        const QHash<QString, QJsonObject> people = peopleTable(QStringLiteral(NORVANE_DEVSERVER_FIXTURES));
+        QHash<qint64, QString> nameOf;
+        for (const QJsonObject &p : people)
+            nameOf.insert(p.value("id").toInteger(), p.value("full_name").toString());
+        QCOMPARE(devserver_test::call(m_nam, *m_server, "crm.multi", "GET", "/api/crm/parties/client/601/contact/?field=email").status,
+                 200);
+        bool multi = false;
+        for (const QJsonValue &r : get("/api/crm/reports/contact-views/?page=1").object().value("rows").toArray()) {
+            const QJsonObject row = r.toObject();
+            const qint64 id = row.value("viewer_id").toInteger();
+            QVERIFY2(nameOf.contains(id), qPrintable(QString::number(id)));
+            QCOMPARE(row.value("viewer").toString(), nameOf.value(id));
+            multi = multi || (id == people.value("crm.multi").value("id").toInteger() && row.value("party_id").toInt() == 601);
+        }
+        QVERIFY(multi);
         // The profile carries no contact value.
         const QJsonObject profile = get("/api/crm/parties/client/601/profile/").object();
         QVERIFY(profile.value("has_mobile").toBool());

@@ -1221,10 +1221,18 @@ private slots:
                      .value("remaining").toDouble(), annual);
     }
 
-    // Holidays are records: a year lists its own, a holiday added, changed or removed shows.
+    // Holidays are records: a year lists its own, a holiday added, changed or removed shows,
+    // whether HR or a super user (whom the calendar offers the same writes) does it.
+    void holidaysRemembersWhatWasDone_data()
+    {
+        QTest::addColumn<QByteArray>("user");
+        QTest::newRow("HR") << QByteArray("hrms.user");
+        QTest::newRow("super user") << QByteArray("root.admin");
+    }
     void holidaysRemembersWhatWasDone()
     {
-        m_user = "hrms.user";
+        QFETCH(QByteArray, user);
+        m_user = user;
         const QJsonArray year = listAt(QStringLiteral("/api/hrms/holidays/?year=2026"));
         QVERIFY(!year.isEmpty());
         for (const QJsonValue &h : year)

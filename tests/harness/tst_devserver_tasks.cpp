@@ -101,6 +101,35 @@ private slots:
         QCOMPARE(fetch("hrms.user", "GET", QStringLiteral("/api/tasks/tasks/%1/").arg(id)).status, 404);
     }
 
+    // Each person's own requests name them as the people table does, by name and id, and carry
+    // the code and department of their employee record where they have one.
+    void ownRequestsNameTheirSubmitter()
+    {
+        const QHash<QString, QJsonObject> people = peopleTable(kTasksFixtures);
+        QHash<QString, QJsonObject> employees;
+        for (const QJsonValue &v : array("hrms.user", "/api/hrms/employees/"))
+            employees.insert(v.toObject().value("username").toString(), v.toObject());
+        QVERIFY(employees.contains("hrms.user") && employees.contains("crm.admin"));
+        for (const QByteArray &user : {QByteArray("hrms.user"), QByteArray("crm.admin")})
+            QCOMPARE(submit(user, QJsonObject{{"from_date", "2026-01-02"}, {"to_date", "2026-01-02"},
+                                              {"reason", "Plumber"}, {"reachable", true}}).status,
+                     201);
+        int seen = 0;
+        for (const QByteArray &user : {QByteArray("hrms.user"), QByteArray("crm.admin"), QByteArray("crm.multi"), QByteArray("exec.meera")}) {
+            for (const QJsonValue &v : array(user, "/api/forms/submissions/")) {
+                const QJsonObject s = v.toObject();
+                QCOMPARE(s.value("submitted_by_name").toString(), people.value(user).value("full_name").toString());
+                QCOMPARE(s.value("submitted_by").toInteger(), people.value(user).value("id").toInteger());
+                if (employees.contains(user)) {
+                    QCOMPARE(s.value("employee_code").toString(), employees.value(user).value("employee_code").toString());
+                    QCOMPARE(s.value("department_name").toString(), employees.value(user).value("department_name").toString());
+                }
+                ++seen;
+            }
+        }
+        QVERIFY(seen >= 9);
+    }
+
     // A raised request names its missing answers, then lands in the raiser's list and the queue.
     void raisingARequest()
     {

@@ -405,10 +405,26 @@ stub::Response insights(const ViewContext &c)
         lead.insert(QStringLiteral("assigned_to"), owner);
         *it = lead;
     }
-    return stub::Response::json(
-        c.status, answerOf(leads, c.store.all(QStringLiteral("leads_events")),
-                           settings.isEmpty() ? QJsonObject() : settings.first().toObject(),
-                           c.request.query, c.store.today()));
+    QJsonObject answer = answerOf(leads, c.store.all(QStringLiteral("leads_events")),
+                                  settings.isEmpty() ? QJsonObject() : settings.first().toObject(),
+                                  c.request.query, c.store.today());
+    // The leads on the page name their holder and team leader as the lead list does: by the
+    // people table's name, where the screens read them.
+    QJsonArray page = answer.value(QLatin1String("leads")).toArray();
+    for (auto it = page.begin(); it != page.end(); ++it) {
+        QJsonObject lead = it->toObject();
+        for (const char *field : {"assigned_to", "assigned_tl"}) {
+            QJsonObject person = lead.value(QLatin1String(field)).toObject();
+            if (person.isEmpty())
+                continue;
+            person.insert(QStringLiteral("username"),
+                          signedInName(c.store, person.value(QLatin1String("username")).toString()));
+            lead.insert(QLatin1String(field), person);
+        }
+        *it = lead;
+    }
+    answer.insert(QStringLiteral("leads"), page);
+    return stub::Response::json(c.status, answer);
 }
 
 } // namespace norvane::devserver::lead_insights

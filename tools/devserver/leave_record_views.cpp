@@ -44,15 +44,15 @@ QJsonArray ofEmployee(const RecordStore &store, const QString &collection, qint6
 
 // The employee's leave: the stored record, else (an employee of the master without one yet)
 // the leave types' yearly quotas, none used; nullopt for an id that is no employee.
-std::optional<QJsonObject> leaveOf(const ViewContext &c, qint64 id)
+std::optional<QJsonObject> leaveOf(const RecordStore &store, const QString &collection, qint64 id)
 {
-    if (std::optional<QJsonObject> stored = c.store.find(c.collection, id))
+    if (std::optional<QJsonObject> stored = store.find(collection, id))
         return stored;
-    const std::optional<QJsonObject> person = c.store.find(QStringLiteral("hr_employee_records"), id);
+    const std::optional<QJsonObject> person = store.find(QStringLiteral("hr_employee_records"), id);
     if (!person)
         return std::nullopt;
     QJsonArray allocations;
-    for (const QJsonValue &v : c.store.all(QStringLiteral("leave_types"))) {
+    for (const QJsonValue &v : store.all(QStringLiteral("leave_types"))) {
         const QJsonObject type = v.toObject();
         const double quota = days(type.value(QLatin1String("days_per_year")));
         allocations.append(QJsonObject{{QStringLiteral("leave_type"), type.value(QLatin1String("id"))},
@@ -71,6 +71,11 @@ std::optional<QJsonObject> leaveOf(const ViewContext &c, qint64 id)
                                     {QStringLiteral("department"), person->value(QLatin1String("department_name"))},
                                     {QStringLiteral("date_of_joining"), person->value(QLatin1String("date_of_joining"))}}},
                        {QStringLiteral("allocations"), allocations}};
+}
+
+std::optional<QJsonObject> leaveOf(const ViewContext &c, qint64 id)
+{
+    return leaveOf(c.store, c.collection, id);
 }
 
 // The signed-in person's standing on leave: the rights of their sign-in file and their
@@ -151,6 +156,107 @@ stub::Response asRouted(const ViewContext &c)
 
 } // namespace
 
+QJsonArray yearBalances(const RecordStore &store, qint64 employee, int year)
+{
+    const std::optional<QJsonObject> leave = leaveOf(store, QStringLiteral("employee_leave"), employee);
+    if (!leave)
+        return {};
+    const QString login =
+        leave->value(QLatin1String("employee")).toObject().value(QLatin1String("username")).toString();
+    QHash<QString, QJsonObject> typeOf;
+    for (const QJsonValue &v : store.all(QStringLiteral("leave_types")))
+        typeOf.insert(v.toObject().value(QLatin1String("name")).toString(), v.toObject());
+    // The year's rows: HR's allocations first, then the kinds the person's own year adds (their
+    // stored balances of the year, else the leave types granted yearly or never).
+    QStringList order;
+    QHash<QString, QJsonObject> rows, own;
+    for (const QJsonValue &v : leave->value(QLatin1String("allocations")).toArray()) {
+        const QString name = v.toObject().value(QLatin1String("leave_type_name")).toString();
+        order.append(name);
+        rows.insert(name, v.toObject());
+    }
+    for (const QJsonValue &v : store.all(QStringLiteral("leave_balances"))) {
+        const QJsonObject b = v.toObject();
+        if (!login.isEmpty() && b.value(QLatin1String("user")).toString() == login &&
+            b.value(QLatin1String("year")).toInt() == year)
+            own.insert(b.value(QLatin1String("leave_type_name")).toString(), b);
+    }
+    if (own.isEmpty())
+        for (auto it = typeOf.cbegin(); it != typeOf.cend(); ++it)
+            if (it->value(QLatin1String("accrual")).toString() != QLatin1String("PER_EVENT"))
+                own.insert(it.key(), QJsonObject{{QStringLiteral("leave_type"), it->value(QLatin1String("id"))},
+                                                 {QStringLiteral("leave_type_name"), it.key()},
+                                                 {QStringLiteral("has_quota"), it->value(QLatin1String("accrual")).toString() == QLatin1String("ANNUAL")},
+                                                 {QStringLiteral("allocated"), it->value(QLatin1String("days_per_year"))}});
+    // Without a record of HR's, the person's stored allocation of the year stands.
+    if (!store.find(QStringLiteral("employee_leave"), employee))
+        for (auto it = rows.begin(); it != rows.end(); ++it)
+            if (own.contains(it.key())) {
+                it->insert(QStringLiteral("allocated"), own.value(it.key()).value(QLatin1String("allocated")));
+                it->insert(QStringLiteral("has_quota"), own.value(it.key()).value(QLatin1String("has_quota")));
+            }
+    QStringList ownNames = own.keys();
+    std::sort(ownNames.begin(), ownNames.end(), [&](const QString &a, const QString &b) {
+        return own.value(a).value(QLatin1String("leave_type")).toInt() < own.value(b).value(QLatin1String("leave_type")).toInt();
+    });
+    for (const QString &name : ownNames)
+        if (!rows.contains(name)) {
+            order.append(name);
+            rows.insert(name, own.value(name));
+        }
+
+    QHash<QString, double> used;
+    for (const QJsonValue &v : store.all(QStringLiteral("leave_requests"))) {
+        const QJsonObject r = v.toObject();
+        if (r.value(QLatin1String("status")).toString() == QLatin1String("APPROVED") &&
+            r.value(QLatin1String("from_date")).toString().startsWith(QString::number(year)) &&
+            employeeOfRequest(store, r) == employee)
+            used[r.value(QLatin1String("leave_type_name")).toString()] += days(r.value(QLatin1String("days")));
+    }
+
+    QJsonArray out;
+    for (const QString &name : order) {
+        QJsonObject b = rows.value(name);
+        const QJsonObject mine = own.value(name);
+        const QJsonObject type = typeOf.value(name);
+        const bool quota = b.value(QLatin1String("has_quota")).toBool();
+        const double allocated = days(b.value(QLatin1String("allocated")));
+        const double carried = days(mine.value(QLatin1String("carried_forward")));
+        double balance = 0;
+        if (quota) {
+            balance = allocated + carried - used.value(name);
+            for (auto it = typeOf.cbegin(); it != typeOf.cend(); ++it)
+                if (it->value(QLatin1String("funded_by_name")).toString() == name)
+                    balance -= used.value(it.key());
+        }
+        const QJsonValue floor = mine.value(QLatin1String("min_annual_leaves"));
+        b.insert(QStringLiteral("leave_type"), type.value(QLatin1String("id")).isUndefined() ? b.value(QLatin1String("leave_type")) : type.value(QLatin1String("id")));
+        b.insert(QStringLiteral("leave_type_name"), name);
+        b.insert(QStringLiteral("year"), year);
+        b.insert(QStringLiteral("is_paid"), type.value(QLatin1String("is_paid")).toBool(true));
+        b.insert(QStringLiteral("funded_by_name"), type.value(QLatin1String("funded_by_name")).toString());
+        b.insert(QStringLiteral("allocated"), allocated);
+        b.insert(QStringLiteral("carried_forward"), carried);
+        b.insert(QStringLiteral("carry_forward_days"), days(mine.value(QLatin1String("carry_forward_days"))));
+        b.insert(QStringLiteral("min_annual_leaves"), floor.isDouble() ? floor : QJsonValue(QJsonValue::Null));
+        b.insert(QStringLiteral("used"), used.value(name));
+        b.insert(QStringLiteral("balance"), balance);
+        if (quota)
+            b.insert(QStringLiteral("expiring_at_year_end"),
+                     std::max(0.0, balance - days(mine.value(QLatin1String("carry_forward_days")))));
+        if (floor.isDouble())
+            b.insert(QStringLiteral("mandatory_shortfall"), std::max(0.0, floor.toDouble() - used.value(name)));
+        if (!b.contains(QLatin1String("allocation_editable")))
+            b.insert(QStringLiteral("allocation_editable"), quota);
+        if (!b.contains(QLatin1String("adjustments")))
+            b.insert(QStringLiteral("adjustments"), QJsonArray());
+        b.remove(QStringLiteral("id"));
+        b.remove(QStringLiteral("user"));
+        out.append(b);
+    }
+    return out;
+}
+
 stub::Response record(const ViewContext &c)
 {
     if (c.ids.isEmpty())
@@ -177,7 +283,7 @@ stub::Response record(const ViewContext &c)
         ofEmployee(c.store, QStringLiteral("short_leaves"), id, QStringLiteral("date"), year);
 
     double approved = 0, pending = 0;
-    QHash<QString, double> usedByType, pendingByType;
+    QHash<QString, double> pendingByType;
     for (const QJsonValue &v : requests) {
         const QJsonObject r = v.toObject();
         const QString status = r.value(QLatin1String("status")).toString();
@@ -185,7 +291,6 @@ stub::Response record(const ViewContext &c)
         const double d = days(r.value(QLatin1String("days")));
         if (status == QLatin1String("APPROVED")) {
             approved += d;
-            usedByType[type] += d;
         } else if (status == QLatin1String("PENDING")) {
             pending += d;
             pendingByType[type] += d;
@@ -196,16 +301,9 @@ stub::Response record(const ViewContext &c)
         if (v.toObject().value(QLatin1String("status")).toString() == QLatin1String("APPROVED"))
             shortMinutes += minutes(v.toObject().value(QLatin1String("minutes")));
 
-    QJsonArray balances;
-    for (const QJsonValue &v : employee->value(QLatin1String("allocations")).toArray()) {
-        QJsonObject b = v.toObject();
-        const double used = usedByType.value(b.value(QLatin1String("leave_type_name")).toString());
-        const bool quota = b.value(QLatin1String("has_quota")).toBool();
-        const double allocated = days(b.value(QLatin1String("allocated")));
-        b.insert(QStringLiteral("used"), used);
-        b.insert(QStringLiteral("balance"), quota ? allocated - used : 0.0);
-        balances.append(b);
-    }
+    // The balances of the year asked, this year when none is: the employee's own page's.
+    const QJsonArray balances =
+        yearBalances(c.store, id, year.isEmpty() ? c.store.today().year() : year.toInt());
     QJsonArray byType;
     for (auto it = pendingByType.cbegin(); it != pendingByType.cend(); ++it)
         byType.append(QJsonObject{{QStringLiteral("leave_type_name"), it.key()},
@@ -297,15 +395,10 @@ stub::Response leaveRegister(const ViewContext &c)
         return true;
     };
     QJsonArray requests, shortLeaves;
-    QHash<qint64, QHash<QString, double>> used;
     for (const QJsonValue &v : c.store.all(QStringLiteral("leave_requests"))) {
         const QJsonObject r = v.toObject();
         if (!r.value(QLatin1String("employee")).isDouble())
             continue;
-        if (r.value(QLatin1String("status")).toString() == QLatin1String("APPROVED") &&
-            r.value(QLatin1String("from_date")).toString().startsWith(QString::number(year)))
-            used[r.value(QLatin1String("employee")).toInteger()]
-                [r.value(QLatin1String("leave_type_name")).toString()] += days(r.value(QLatin1String("days")));
         if (keep(r, QStringLiteral("from_date"), QStringLiteral("to_date")))
             requests.append(r);
     }
@@ -320,21 +413,18 @@ stub::Response leaveRegister(const ViewContext &c)
         const std::optional<QJsonObject> leave = leaveOf(c, id);
         if (!leave)
             continue;
-        const QJsonObject &e = *leave;
-        const QJsonObject who = e.value(QLatin1String("employee")).toObject();
-        for (const QJsonValue &a : e.value(QLatin1String("allocations")).toArray()) {
+        const QJsonObject who = leave->value(QLatin1String("employee")).toObject();
+        for (const QJsonValue &a : yearBalances(c.store, id, year)) {
             const QJsonObject b = a.toObject();
             if (!b.value(QLatin1String("has_quota")).toBool())
                 continue;
-            const QString type = b.value(QLatin1String("leave_type_name")).toString();
-            const double spent = used.value(id).value(type);
             balances.append(QJsonObject{{QStringLiteral("employee"), id},
                                         {QStringLiteral("username"), who.value(QLatin1String("username"))},
                                         {QStringLiteral("full_name"), who.value(QLatin1String("full_name"))},
-                                        {QStringLiteral("leave_type"), type},
+                                        {QStringLiteral("leave_type"), b.value(QLatin1String("leave_type_name"))},
                                         {QStringLiteral("allocated"), b.value(QLatin1String("allocated"))},
-                                        {QStringLiteral("used"), spent},
-                                        {QStringLiteral("balance"), days(b.value(QLatin1String("allocated"))) - spent}});
+                                        {QStringLiteral("used"), b.value(QLatin1String("used"))},
+                                        {QStringLiteral("balance"), b.value(QLatin1String("balance"))}});
         }
     }
     return stub::Response::json(200, QJsonObject{{QStringLiteral("year"), year},

@@ -9,9 +9,14 @@
 namespace norvane::devserver::leave_record {
 
 // GET employees/{id}/leave-record/?year=: the employee's header, the years with requests, the
-// year's requests and short leaves, each balance (allocated less the approved days of its
-// type) and the summary counted from them. The collection holds one record per employee.
+// year's requests and short leaves, the year's balances (yearBalances; this year when none is
+// asked) and the summary counted from them. The collection holds one record per employee.
 stub::Response record(const ViewContext &c);
+// One employee's balances of a year, as their own leave page, HR's record and the register
+// show them: HR's allocation of each kind (else the person's stored balance of the year, else
+// the leave type's), plus what they carried forward, less the days taken that year of the kind
+// and of the kinds it funds; empty for an id that is no employee.
+QJsonArray yearBalances(const RecordStore &store, qint64 employee, int year);
 // POST employees/{id}/leave-allocation/ {"leave_type", "year", "allocated", "remarks"}: sets
 // the type's allocation and notes the change among its adjustments; 403 without
 // "hrms_leave_edit" or for one's own allocation, 400 for a type without a quota or an
@@ -20,7 +25,8 @@ stub::Response allocate(const ViewContext &c);
 
 // GET leave-register/?employee=&from_date=&to_date=&status=: the leave requests and short
 // leaves inside the period (of one employee and one status when sent) and every allocation
-// with its approved days of the period's year; the collection holds the allocations.
+// with its approved days and balance of the period's year (yearBalances); the collection
+// holds the allocations.
 stub::Response leaveRegister(const ViewContext &c);
 
 // The employee master's naming of a request by username (employee, full_name, username,

@@ -329,14 +329,19 @@ stub::Response insights(const ViewContext &c)
     const QString period = c.request.query.queryItemValue(QStringLiteral("period"));
     const QDate today = indiaToday();
     QDate from = today.addDays(1 - today.day());
-    if (period == u"today")
-        from = today;
-    else if (period == u"week")
+    QDate to = from.addMonths(1).addDays(-1);
+    if (period == u"today") {
+        from = to = today;
+    } else if (period == u"week") {
         from = today.addDays(1 - today.dayOfWeek());
-    else if (period == u"year")
+        to = from.addDays(6);
+    } else if (period == u"year") {
         from = QDate(today.year(), 1, 1);
-    else if (period == u"fy")
+        to = QDate(today.year(), 12, 31);
+    } else if (period == u"fy") {
         from = QDate(today.month() >= 4 ? today.year() : today.year() - 1, 4, 1);
+        to = from.addYears(1).addDays(-1);
+    }
     const QString role = roleOf(c);
     const QList<QJsonObject> all = scoped(c, pipelineLeads(c.store));
     const auto inPeriod = [&](const QJsonObject &l) { return dayOf(l.value(QLatin1String("created"))) >= from; };
@@ -364,8 +369,11 @@ stub::Response insights(const ViewContext &c)
     };
     const auto m = metricsOf(QString());
     int meetings = 0;
-    for (const QJsonObject &e : scoped(c, scheduleOf(c.store)))
-        meetings += str(e, "type") == u"meeting" && dayOf(e.value(QLatin1String("date"))) >= from;
+    // The period's meetings are those dated inside it, not every one from its start on.
+    for (const QJsonObject &e : scoped(c, scheduleOf(c.store))) {
+        const QDate on = dayOf(e.value(QLatin1String("date")));
+        meetings += str(e, "type") == u"meeting" && on >= from && on <= to;
+    }
     const Counts n = countsOf(all);
     const QString scope = role == u"ADMIN" ? QStringLiteral("ALL") : role == u"TL" ? QStringLiteral("TEAM") : QStringLiteral("SELF");
     QJsonArray breakdown;

@@ -412,8 +412,13 @@ stub::Response contact(const ViewContext &c)
         return refused(400, QStringLiteral("Ask for mobile, email or address."));
     if (!worksParty(c, *p))
         return refused(403, QStringLiteral("This party is outside your book: its contact details stay with its RM."));
-    c.store.create(kViews, QJsonObject{{QStringLiteral("viewer_id"), 1},
-                                       {QStringLiteral("viewer"), c.creator.isEmpty() ? QStringLiteral("crm.admin") : c.creator},
+    // The view is the revealer's, as the people table names them.
+    QJsonObject revealer;
+    for (const QJsonValue &v : c.store.all(QStringLiteral("people")))
+        if (v.toObject().value(QLatin1String("username")).toString() == c.creator)
+            revealer = v.toObject();
+    c.store.create(kViews, QJsonObject{{QStringLiteral("viewer_id"), revealer.value(QLatin1String("id"))},
+                                       {QStringLiteral("viewer"), revealer.value(QLatin1String("full_name"))},
                                        {QStringLiteral("party_type"), typeOf(c)},
                                        {QStringLiteral("party_id"), p->value(QLatin1String("id"))},
                                        {QStringLiteral("party_name"), p->value(QLatin1String("name"))},

@@ -701,6 +701,9 @@ QJsonArray balanceRecordsOf(const RecordStore &store, const QString &collection,
 // the types it funds used; the year end's expiry and the mandatory shortfall follow from them.
 QJsonArray leaveBalancesOf(const RecordStore &store, const QString &collection, const QString &user, int year)
 {
+    // An employee's year is the one HR's leave record and the register show.
+    if (const qint64 employee = attendance::employeeOf(store, user); employee > 0)
+        return leave_record::yearBalances(store, employee, year);
     const QJsonArray all = withUsedDays(store, balanceRecordsOf(store, collection, user, year));
     QJsonArray out;
     for (const QJsonValue &v : all) {
