@@ -17,6 +17,7 @@
 #include "core/navigator.h"
 #include "core/session/token_storage.h"
 #include "core/utils/date_utils.h"
+#include "core/widgets/date_pick_dialog.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/resizable_data_table.h"
 #include "features/accounting/accounting_routes.h"
@@ -30,6 +31,7 @@
 
 #include <QAction>
 #include <QBuffer>
+#include <QCalendarWidget>
 #include <QHeaderView>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -320,6 +322,33 @@ private slots:
         QVERIFY(fx.settle(detail, 8));
         QCOMPARE(detail->state()->phase(), LoadedStateView::Phase::Rows);
         QVERIFY(detail->excelButton()->isEnabled());
+    }
+
+    // From opens the one date picker (plain Cancel and OK, 1 January 2015 to 1 January 2100);
+    // the day picked there is sent as the period's start.
+    void fromOpensTheOneDatePicker()
+    {
+        fx.setUp(3);
+        BankBookDetailScreen *detail = fx.openDetail();
+        QVERIFY(detail);
+        QVERIFY(fx.settle(detail, 1));
+        norvane::test::click(detail, "bankBookFrom");
+        auto *dialog = qobject_cast<DatePickDialog *>(
+            norvane::test::waitForDialog(QStringLiteral("datePickDialog")));
+        QVERIFY(dialog);
+        QCOMPARE(norvane::test::child<QPushButton>(dialog, "datePickerOk")->text(),
+                 QStringLiteral("OK"));
+        QCOMPARE(norvane::test::child<QPushButton>(dialog, "datePickerCancel")->text(),
+                 QStringLiteral("Cancel"));
+        QVERIFY(norvane::test::child<QPushButton>(dialog, "datePickerOk")->icon().isNull());
+        QCOMPARE(dialog->calendar()->minimumDate(), QDate(2015, 1, 1));
+        QCOMPARE(dialog->calendar()->maximumDate(), QDate(2100, 1, 1));
+        dialog->calendar()->setSelectedDate(QDate(2026, 4, 20));
+        const int sent = int(fx.bookRequests().size());
+        norvane::test::click(dialog, "datePickerOk");
+        QVERIFY(fx.settle(detail, sent + 1));
+        QCOMPARE(bankBookQuery(fx.bookRequests().last(), "date_from"),
+                 QStringLiteral("2026-04-20"));
     }
 
     void exportsStayOffWhileANewFilterLoads()

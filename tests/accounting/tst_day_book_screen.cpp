@@ -15,6 +15,7 @@
 #include "core/async.h"
 #include "core/session/token_storage.h"
 #include "core/utils/date_utils.h"
+#include "core/widgets/date_pick_dialog.h"
 #include "core/widgets/fit_label.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/searchable_dropdown.h"
@@ -22,6 +23,7 @@
 #include "features/accounting/day_book/day_book_models.h"
 #include "features/accounting/day_book/day_book_screen.h"
 
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -610,6 +612,27 @@ private slots:
                  QStringLiteral("2025-03-01"));
         QCOMPARE(fx.lastQuery().queryItemValue("date_to", QUrl::FullyDecoded),
                  QStringLiteral("2025-03-31"));
+    }
+
+    // From opens the one date picker (plain Cancel and OK, 1 January 2015 to 1 January 2100);
+    // a day picked there makes the period.
+    void fromOpensTheOneDatePicker()
+    {
+        auto *screen = fx.setUp(FakeBackend::json(200, dayBookAnswer()));
+        QVERIFY(screen);
+        click(screen, "dayBookFrom");
+        auto *dialog = qobject_cast<DatePickDialog *>(
+            norvane::test::waitForDialog(QStringLiteral("datePickDialog")));
+        QVERIFY(dialog);
+        QCOMPARE(child<QPushButton>(dialog, "datePickerOk")->text(), QStringLiteral("OK"));
+        QCOMPARE(child<QPushButton>(dialog, "datePickerCancel")->text(), QStringLiteral("Cancel"));
+        QVERIFY(child<QPushButton>(dialog, "datePickerOk")->icon().isNull());
+        QCOMPARE(dialog->calendar()->minimumDate(), QDate(2015, 1, 1));
+        QCOMPARE(dialog->calendar()->maximumDate(), QDate(2100, 1, 1));
+        dialog->calendar()->setSelectedDate(QDate(2025, 4, 20));
+        QVERIFY(fx.reloads(screen, [&] { click(dialog, "datePickerOk"); }));
+        QCOMPARE(fx.lastQuery().queryItemValue("date_from", QUrl::FullyDecoded),
+                 QStringLiteral("2025-04-20"));
     }
 
     // Sorting reorders the rows (the register follows); a reload brings the server's order

@@ -519,6 +519,45 @@ private slots:
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join("; ")));
     }
 
+    // The corrections of a leave year name who made them by name, the stored ones and one just
+    // made, never a login.
+    void correctionsNameWhoMadeThemByName()
+    {
+        const QHash<QString, QJsonObject> people =
+            peopleTable(QStringLiteral(NORVANE_DEVSERVER_FIXTURES));
+        QSet<QString> names;
+        for (const QJsonObject &p : people)
+            names.insert(p.value("full_name").toString());
+        QCOMPARE(fetch("root.admin", "POST", "/api/hrms/employees/11/leave-allocation/",
+                       {{"leave_type", 6}, {"allocated", "14"}, {"remarks", "Year-end review"}})
+                     .status,
+                 200);
+        const QJsonObject record =
+            QJsonDocument::fromJson(
+                fetch("root.admin", "GET", "/api/hrms/employees/11/leave-record/").body)
+                .object();
+        QStringList wrong;
+        QString latest;
+        const auto check = [&](const QJsonValue &items, const QString &where) {
+            for (const QJsonValue &v : items.toArray()) {
+                const QString actor = v.toObject().value("actor_username").toString();
+                if (!names.contains(actor) || people.contains(actor))
+                    wrong << QStringLiteral("%1 by \"%2\"").arg(where, actor);
+                if (v.toObject().value("remarks") == QLatin1String("Year-end review"))
+                    latest = actor;
+            }
+        };
+        int checked = 0;
+        for (const char *list : {"balances", "requests"})
+            for (const QJsonValue &v : record.value(QLatin1String(list)).toArray()) {
+                check(v.toObject().value("adjustments"), QLatin1String(list));
+                checked += int(v.toObject().value("adjustments").toArray().size());
+            }
+        QVERIFY(checked >= 3);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join("; ")));
+        QCOMPARE(latest, people.value("root.admin").value("full_name").toString());
+    }
+
     // The unpaid emergency list is the leave requests that overflowed into unpaid days.
     void unpaidEmergencyIsALeaveRequest()
     {

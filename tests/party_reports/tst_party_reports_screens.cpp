@@ -4,10 +4,13 @@
 
 #include "core/async.h"
 #include "core/export/report_export_helper.h"
+#include "core/utils/date_utils.h"
+#include "core/widgets/date_pick_dialog.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/resizable_data_table.h"
 #include "features/party_reports/frame/report_delegates.h"
 
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
@@ -235,6 +238,46 @@ private slots:
                                                 int(b->height() / 2 * shot.devicePixelRatio()));
             QVERIFY2(qGray(fill.rgb()) < 120, qPrintable(fill.name()));
         }
+    }
+
+    // From and To open the one date picker (plain Cancel and OK, 1 January 2015 to 1 January
+    // 2100, on today): Cancel changes nothing, OK sets the bound and reloads with it.
+    void datesPickThroughTheOneDatePicker()
+    {
+        fx.setUp();
+        ReportScreen *screen = fx.openReport(party_reports_routes::pendingPayable());
+        QVERIFY(screen);
+        const auto open = [&](const char *button) -> DatePickDialog * {
+            norvane::test::click(child<QPushButton>(screen, button));
+            return qobject_cast<DatePickDialog *>(
+                norvane::test::waitForDialog(QStringLiteral("datePickDialog")));
+        };
+        DatePickDialog *dialog = open("reportFrom");
+        QVERIFY(dialog);
+        for (const auto &[name, text] :
+             {std::pair{"datePickerOk", "OK"}, std::pair{"datePickerCancel", "Cancel"}}) {
+            auto *b = child<QPushButton>(dialog, name);
+            QCOMPARE(b->text(), QLatin1String(text));
+            QVERIFY2(b->icon().isNull(), name);
+        }
+        QCOMPARE(dialog->calendar()->minimumDate(), QDate(2015, 1, 1));
+        QCOMPARE(dialog->calendar()->maximumDate(), QDate(2100, 1, 1));
+        QCOMPARE(dialog->selectedDate(), date_utils::todayIst());
+        const qsizetype loads = fx.backend->requests("GET", kPayable).size();
+        norvane::test::click(child<QPushButton>(dialog, "datePickerCancel"));
+        QVERIFY(QTest::qWaitFor(
+            [] { return !norvane::test::openDialog(QStringLiteral("datePickDialog")); }));
+        QCOMPARE(child<QPushButton>(screen, "reportFrom")->text(), QStringLiteral("From date"));
+
+        dialog = open("reportTo");
+        QVERIFY(dialog);
+        dialog->calendar()->setSelectedDate(QDate(2024, 4, 5));
+        norvane::test::click(child<QPushButton>(dialog, "datePickerOk"));
+        QVERIFY(
+            QTest::qWaitFor([&] { return fx.backend->requests("GET", kPayable).size() > loads; }));
+        QCOMPARE(fx.backend->requests("GET", kPayable).last().query.queryItemValue("date_to"),
+                 QStringLiteral("2024-04-05"));
+        QCOMPARE(child<QPushButton>(screen, "reportTo")->text(), QStringLiteral("05-04-24"));
     }
 
     // Associate "From" labels: exact codes only.

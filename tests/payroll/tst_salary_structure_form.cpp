@@ -11,6 +11,7 @@
 #include "core/widgets/leave_guard.h"
 
 #include "core/session/token_storage.h"
+#include "core/widgets/date_pick_dialog.h"
 #include "core/widgets/elided_label.h"
 #include "features/hrms_client/widgets/workforce_controls.h"
 #include "features/payroll/models/salary_form_rules.h"
@@ -879,10 +880,16 @@ private slots:
         QVERIFY(screen->breakupTimer()->isActive());
         // The date picker sets the effective date; cancelling it changes nothing.
         click(screen, QStringLiteral("effectiveTile"));
-        QDialog *dialog = waitForDialog(QStringLiteral("effectiveDateDialog"));
+        // The one date picker, its Cancel and OK plain words.
+        auto *dialog =
+            qobject_cast<DatePickDialog *>(waitForDialog(QStringLiteral("datePickDialog")));
         QVERIFY(dialog);
-        child<QCalendarWidget>(dialog, "effectiveCalendar")->setSelectedDate(QDate(2025, 6, 30));
-        dialog->accept();
+        QCOMPARE(child<QPushButton>(dialog, "datePickerOk")->text(), QStringLiteral("OK"));
+        QVERIFY(child<QPushButton>(dialog, "datePickerOk")->icon().isNull());
+        QCOMPARE(dialog->calendar()->minimumDate(), QDate(2020, 1, 1));
+        QCOMPARE(dialog->calendar()->maximumDate(), QDate(2100, 1, 1));
+        dialog->calendar()->setSelectedDate(QDate(2025, 6, 30));
+        click(dialog, QStringLiteral("datePickerOk"));
         QVERIFY(
             QTest::qWaitFor([screen] { return screen->effectiveFrom() == QDate(2025, 6, 30); }));
         QVERIFY(

@@ -1,6 +1,7 @@
 #include "leave_record_views.h"
 
 #include "attendance_views.h"
+#include "store_views.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -357,7 +358,8 @@ stub::Response allocate(const ViewContext &c)
         adjustments.append(QJsonObject{
             {QStringLiteral("before_allocated"), b.value(QLatin1String("allocated"))},
             {QStringLiteral("after_allocated"), allocated},
-            {QStringLiteral("actor_username"), c.creator},
+            // Who made it, by name, as a correction is shown.
+            {QStringLiteral("actor_username"), signedInName(c.store, c.creator)},
             {QStringLiteral("created_at"),
              RecordStore::resolveDays(QStringLiteral("@dayT12:00"), c.store.today())},
             {QStringLiteral("remarks"), body.value(QLatin1String("remarks")).toString()}});

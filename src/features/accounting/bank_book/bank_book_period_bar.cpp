@@ -1,14 +1,11 @@
 #include "features/accounting/bank_book/bank_book_period_bar.h"
 
 #include "core/async.h"
-#include "core/navigator.h"
 #include "core/theme/icons.h"
 #include "core/widgets/compact_filter_bar.h"
+#include "core/widgets/date_pick_dialog.h"
 #include "features/accounting/bank_book/bank_book_look.h"
 
-#include <QCalendarWidget>
-#include <QDialog>
-#include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QPushButton>
@@ -138,30 +135,8 @@ QPair<QDate, QDate> BankBookPeriodBar::picked(bool fromEnd, const QDate &date, c
 
 QCoro::Task<std::optional<QDate>> BankBookPeriodBar::pickDate(QWidget *context, QDate initial)
 {
-    Navigator *nav = Navigator::of(context);
-    if (!nav)
-        co_return std::nullopt;
-    auto *dialog = new QDialog;
-    dialog->setObjectName(QStringLiteral("bankBookDatePicker"));
-    dialog->setWindowTitle(QStringLiteral("Pick a date"));
-    auto *layout = new QVBoxLayout(dialog);
-    auto *calendar = new QCalendarWidget(dialog);
-    calendar->setObjectName(QStringLiteral("bankBookCalendar"));
-    calendar->setDateRange(QDate(2015, 1, 1), QDate(2100, 1, 1));
-    calendar->setSelectedDate(initial);
-    calendar->setGridVisible(false);
-    layout->addWidget(calendar);
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-    QObject::connect(calendar, &QCalendarWidget::activated, dialog, &QDialog::accept);
-    layout->addWidget(buttons);
-    QPointer<QCalendarWidget> cal(calendar);
-    auto showing = nav->showDialog(dialog, QStringLiteral("bankBookDatePicker"));
-    const int result = co_await std::move(showing);
-    if (result != QDialog::Accepted || !cal)
-        co_return std::nullopt;
-    co_return cal->selectedDate();
+    // The one date picker, 1 January 2015 to 1 January 2100.
+    return date_pick::pickDate(context, initial, QDate(2015, 1, 1), QDate(2100, 1, 1));
 }
 
 QCoro::Task<> BankBookPeriodBar::pick(bool fromEnd)

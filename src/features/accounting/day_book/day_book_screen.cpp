@@ -1,7 +1,5 @@
 #include "features/accounting/day_book/day_book_screen.h"
 
-#include "core/widgets/fit_label.h"
-#include "core/widgets/pull_to_refresh.h"
 #include "core/async.h"
 #include "core/export/pro_excel_export.h"
 #include "core/export/report_export_helper.h"
@@ -11,13 +9,16 @@
 #include "core/register/register_view.h"
 #include "core/session/live_state.h"
 #include "core/theme/icons.h"
-#include "core/widgets/effects.h"
 #include "core/utils/date_utils.h"
 #include "core/utils/money.h"
 #include "core/widgets/compact_filter_bar.h"
+#include "core/widgets/date_pick_dialog.h"
+#include "core/widgets/effects.h"
+#include "core/widgets/fit_label.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/pill.h"
+#include "core/widgets/pull_to_refresh.h"
 #include "core/widgets/resizable_data_table.h"
 #include "core/widgets/screen_layout.h"
 #include "core/widgets/searchable_dropdown.h"
@@ -31,11 +32,9 @@
 #include "features/shell/widgets/common_app_bar.h"
 
 #include <QAction>
-#include <QCalendarWidget>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
-#include <QDialogButtonBox>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QGuiApplication>
@@ -162,32 +161,6 @@ QVariant optionalValue(const std::optional<QString> &value)
     return value ? QVariant(*value) : QVariant();
 }
 
-QCoro::Task<std::optional<QDate>> pickWithDialog(QWidget *context, QDate initial)
-{
-    auto *dialog = new QDialog;
-    dialog->setObjectName(QStringLiteral("dayBookDatePicker"));
-    auto *layout = new QVBoxLayout(dialog);
-    auto *calendar = new QCalendarWidget(dialog);
-    calendar->setDateRange(QDate(2015, 1, 1), QDate(2100, 1, 1));
-    calendar->setSelectedDate(initial);
-    layout->addWidget(calendar);
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-    layout->addWidget(buttons);
-    Navigator *navigator = Navigator::of(context);
-    if (!navigator) {
-        delete dialog;
-        co_return std::nullopt;
-    }
-    QPointer<QCalendarWidget> picked(calendar);
-    auto task = navigator->showDialog(dialog, QStringLiteral("dayBookDatePicker"));
-    const int result = co_await std::move(task);
-    if (result != QDialog::Accepted || !picked)
-        co_return std::nullopt;
-    co_return picked->selectedDate();
-}
-
 } // namespace
 
 DayBookScreen::DayBookScreen(QDate today, QWidget *parent)
@@ -199,7 +172,10 @@ DayBookScreen::DayBookScreen(QDate today, QWidget *parent)
     setAttribute(Qt::WA_StyledBackground, true);
     setStyleSheet(QStringLiteral("QWidget#dayBookScreen{background:#F4F7FE;}"));
     m_filters.period = presetPeriod(Preset::ThisMonth, this->today());
-    m_pickDate = [this](QDate initial) { return pickWithDialog(this, initial); };
+    // The one date picker, 1 January 2015 to 1 January 2100.
+    m_pickDate = [this](QDate initial) {
+        return date_pick::pickDate(this, initial, QDate(2015, 1, 1), QDate(2100, 1, 1));
+    };
 
     CommonAppBar::Options bar;
     bar.title = QStringLiteral("Day Book");

@@ -10,6 +10,7 @@
 #include "core/utils/date_utils.h"
 #include "core/widgets/compact_filter_bar.h"
 #include "core/widgets/copyable_code.h"
+#include "core/widgets/date_pick_dialog.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/pull_to_refresh.h"
 #include "core/widgets/resizable_data_table.h"
@@ -23,10 +24,8 @@
 
 #include "core/register/parallel.h"
 
-#include <QCalendarWidget>
 #include <QComboBox>
 #include <QDialog>
-#include <QDialogButtonBox>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -119,34 +118,6 @@ QWidget *captioned(const QString &caption, QComboBox *box, QWidget *parent)
     layout->addWidget(box);
     return holder;
 }
-
-// The date picker: opens on initial, offers 1 January 2015 to 1 January 2100.
-class ReportDateDialog : public QDialog
-{
-public:
-    ReportDateDialog(const QDate &initial, const QString &title, QWidget *parent) : QDialog(parent)
-    {
-        setObjectName(QStringLiteral("reportDateDialog"));
-        setWindowTitle(title);
-        auto *layout = new QVBoxLayout(this);
-        layout->addWidget(label(title, kInk, 15, QFont::Bold, this));
-        m_calendar = new QCalendarWidget(this);
-        m_calendar->setObjectName(QStringLiteral("reportDateCalendar"));
-        m_calendar->setDateRange(QDate(2015, 1, 1), QDate(2100, 1, 1));
-        m_calendar->setSelectedDate(initial);
-        m_calendar->setGridVisible(false);
-        layout->addWidget(m_calendar);
-        auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-        layout->addWidget(buttons);
-        connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-        connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-        connect(m_calendar, &QCalendarWidget::activated, this, &QDialog::accept);
-    }
-    QDate date() const { return m_calendar->selectedDate(); }
-
-private:
-    QCalendarWidget *m_calendar = nullptr;
-};
 
 // One deal of the associate detail, as it was when opened; sends nothing.
 class DealDetailDialog : public QDialog
@@ -809,24 +780,18 @@ void ReportScreen::clearFilters()
 
 QCoro::Task<> ReportScreen::pickDate(bool from)
 {
-    Navigator *nav = Navigator::of(this);
-    if (!nav)
-        co_return;
     QPointer<ReportScreen> self(this);
     const QDate current = from ? m_from : m_to;
-    auto *dialog =
-        new ReportDateDialog(current.isValid() ? current : date_utils::todayIst(),
-                             from ? QStringLiteral("From date") : QStringLiteral("To date"), this);
-    QPointer<ReportDateDialog> guard(dialog);
-    auto task = nav->showDialog(dialog);
-    const int result = co_await std::move(task);
-    if (!self || !guard || result != QDialog::Accepted)
+    // The one date picker, 1 January 2015 to 1 January 2100, on the bound or today.
+    auto picking = date_pick::pickDate(this, current.isValid() ? current : date_utils::todayIst(),
+                                       QDate(2015, 1, 1), QDate(2100, 1, 1));
+    const std::optional<QDate> picked = co_await std::move(picking);
+    if (!self || !picked)
         co_return;
-    const QDate picked = guard->date();
     if (from)
-        setFromDate(picked);
+        setFromDate(*picked);
     else
-        setToDate(picked);
+        setToDate(*picked);
 }
 
 void ReportScreen::onTapped(const QModelIndex &index)

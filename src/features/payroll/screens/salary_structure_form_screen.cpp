@@ -7,6 +7,7 @@
 #include "core/utils/date_utils.h"
 #include "core/utils/money.h"
 #include "core/widgets/amount_field.h"
+#include "core/widgets/date_pick_dialog.h"
 #include "core/widgets/elided_label.h"
 #include "core/widgets/layout_clear.h"
 #include "core/widgets/leave_guard.h"
@@ -23,10 +24,7 @@
 #include "features/payroll/payroll_routes.h"
 #include "features/payroll/widgets/salary_component_row.h"
 
-#include <QCalendarWidget>
 #include <QCheckBox>
-#include <QDialog>
-#include <QDialogButtonBox>
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -1189,25 +1187,11 @@ QCoro::Task<> SalaryStructureFormScreen::previewFormat(QString code, std::functi
 QCoro::Task<> SalaryStructureFormScreen::pickEffectiveDate()
 {
     QPointer<SalaryStructureFormScreen> self(this);
-    QPointer<QDialog> dialog = new QDialog(this);
-    dialog->setObjectName(QStringLiteral("effectiveDateDialog"));
-    auto *column = new QVBoxLayout(dialog);
-    auto *calendar = new QCalendarWidget;
-    calendar->setObjectName(QStringLiteral("effectiveCalendar"));
-    calendar->setDateRange(QDate(2020, 1, 1), QDate(2100, 1, 1));
-    calendar->setSelectedDate(m_effectiveFrom);
-    column->addWidget(calendar);
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-    connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-    column->addWidget(buttons);
-    const int answer = co_await workforce_ui::wfShowDialog(dialog, this);
-    if (!dialog)
-        co_return;
-    const QDate picked = calendar->selectedDate();
-    dialog->deleteLater();
-    if (self && m_live->isLive() && answer == QDialog::Accepted)
-        setEffectiveFrom(picked);
+    // The one date picker, 1 January 2020 to 1 January 2100.
+    auto picking = date_pick::pickDate(this, m_effectiveFrom, QDate(2020, 1, 1), QDate(2100, 1, 1));
+    const std::optional<QDate> picked = co_await std::move(picking);
+    if (self && m_live->isLive() && picked)
+        setEffectiveFrom(*picked);
 }
 
 // ---- Save
