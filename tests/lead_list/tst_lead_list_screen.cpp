@@ -33,6 +33,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScopeGuard>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStackedWidget>
@@ -185,6 +186,26 @@ private slots:
         QVERIFY(button("callButton") && button("callButton")->isEnabled());
         QVERIFY(button("mailButton") && !button("mailButton")->isEnabled());
         QVERIFY(button("whatsAppButton") && !button("whatsAppButton")->isEnabled());
+    }
+
+    // The pane's content is never wider than its view: it would be cut at the right, and a
+    // focus change could scroll it sideways with no bar to scroll it back.
+    void paneContentTakesTheViewWidth_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("1280 window") << 1020;
+        QTest::newRow("1366 window") << 1106;
+        QTest::newRow("wide") << 1400;
+    }
+    void paneContentTakesTheViewWidth()
+    {
+        QFETCH(int, width);
+        ListScreen s(width);
+        auto *scroll = s->detailPane()->findChild<QScrollArea *>("leadDetailScroll");
+        QVERIFY(scroll);
+        QTRY_VERIFY(scroll->widget()->width() > 0);
+        QCOMPARE(scroll->widget()->width(), scroll->viewport()->width());
+        QCOMPARE(scroll->horizontalScrollBar()->maximum(), 0);
     }
 
     // Leads of the answer that could not be read are counted aloud in the count bar.

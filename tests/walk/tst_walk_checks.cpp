@@ -325,6 +325,44 @@ private slots:
         QCOMPARE(got, kinds);
     }
 
+    // A scroll area that never scrolls sideways, holding content wider than its view, cuts it;
+    // the same content in a view wide enough, or with a sideways bar, is no finding.
+    void cutSideways_data()
+    {
+        QTest::addColumn<int>("contentWidth");
+        QTest::addColumn<Qt::ScrollBarPolicy>("policy");
+        QTest::addColumn<QStringList>("kinds");
+        QTest::newRow("fits") << 200 << Qt::ScrollBarAlwaysOff << QStringList();
+        QTest::newRow("wider, sideways bar") << 500 << Qt::ScrollBarAsNeeded << QStringList();
+        QTest::newRow("wider, no sideways bar")
+            << 500 << Qt::ScrollBarAlwaysOff << QStringList{QStringLiteral("cut sideways|page/pane")};
+    }
+    void cutSideways()
+    {
+        QFETCH(int, contentWidth);
+        QFETCH(Qt::ScrollBarPolicy, policy);
+        QFETCH(QStringList, kinds);
+        QWidget window;
+        window.setObjectName(QStringLiteral("page"));
+        window.resize(300, 200);
+        auto *layout = new QVBoxLayout(&window);
+        auto *area = new QScrollArea(&window);
+        area->setObjectName(QStringLiteral("pane"));
+        area->setWidgetResizable(true);
+        area->setHorizontalScrollBarPolicy(policy);
+        auto *content = new QWidget;
+        content->setMinimumWidth(contentWidth);
+        area->setWidget(content);
+        layout->addWidget(area);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QStringList got;
+        for (const walk::Finding &f : walk::inspect(&window))
+            if (f.kind == QLatin1String("cut sideways"))
+                got << f.key();
+        QCOMPARE(got, kinds);
+    }
+
     // A button or text field whose padding (a style sheet's, as the application's) leaves its
     // text less than its height is clipped; the same with the height the padding needs is not.
     void squeezedByPadding_data()

@@ -10,6 +10,7 @@
 #include "core/widgets/elided_label.h"
 #include "core/widgets/leave_guard.h"
 #include "core/widgets/loaded_state.h"
+#include "core/widgets/side_scroll.h"
 #include "core/widgets/page_back.h"
 #include "core/widgets/searchable_dropdown.h"
 #include "core/widgets/screen_layout.h"
@@ -65,6 +66,8 @@
 namespace walk {
 
 namespace {
+
+const QWidget *biggestPart(const QWidget *page, bool widthwise);
 
 // A readable path for a widget: its object name, else its class, up to three levels.
 QString pathOf(const QWidget *w)
@@ -374,6 +377,21 @@ QList<Finding> inspect(QWidget *window, const QWidget *within)
                 out.append({QStringLiteral("rows wider than list"), pathOf(list),
                             QStringLiteral("row %1 wide in %2").arg(first.width()).arg(
                                 list->viewport()->width())});
+        }
+        // Content wider than a scroll area that never scrolls sideways: its right end is cut,
+        // and a focus change scrolls it sideways with no bar to bring it back.
+        if (auto *area = qobject_cast<QScrollArea *>(w);
+            area && area->widget() && area->widget()->isVisibleTo(area) &&
+            area->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff &&
+            area->horizontalScrollBar()->maximum() > 1 && !side_scroll::wheelMovesSideways(area)) {
+            const QWidget *part = biggestPart(area->widget(), true);
+            out.append({QStringLiteral("cut sideways"), pathOf(area),
+                        QStringLiteral("content %1 wide in %2%3")
+                            .arg(area->widget()->width())
+                            .arg(area->viewport()->width())
+                            .arg(part == area->widget()
+                                     ? QString()
+                                     : QStringLiteral(", made wide by ") + pathOf(part))});
         }
         // A sheet cut short: content taller than its panel with no way to scroll.
         if (w->objectName() == QLatin1String("sheetPanel")) {

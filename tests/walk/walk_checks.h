@@ -26,7 +26,7 @@ struct Finding
                    // "warning", "not opened", "lost typing", "scroll jump", "no way back",
                    // "back keys", "reload drops rows",
                    // "rows wider than list", "window grew", "needs room", "leaves silently",
-                   // "leave question"
+                   // "leave question", "cut sideways"
     QString where; // object path or text
     QString detail;
     QString key() const { return kind + QLatin1Char('|') + where; }

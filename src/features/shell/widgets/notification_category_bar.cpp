@@ -6,6 +6,7 @@
 #include "core/theme/icons.h"
 #include "core/widgets/app_messages.h"
 #include "core/widgets/error_retry_block.h"
+#include "core/widgets/side_scroll.h"
 #include "features/shell/notification_look.h"
 #include "features/shell/services/ai_insight_store.h"
 #include "features/shell/widgets/ai_insight_pill.h"
@@ -47,6 +48,7 @@ NotificationCategoryBar::NotificationCategoryBar(QWidget *parent, int tickMs)
     m_scroll->setWidgetResizable(true);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    side_scroll::wheelMoves(m_scroll);
     QPalette white = m_scroll->palette();
     white.setColor(QPalette::Window, notif_look::color(notif_look::white));
     m_scroll->setPalette(white);
