@@ -93,9 +93,10 @@ private slots:
         for (const int status : {200, 201, 202}) {
             m_backend->clear();
             m_texts.clear();
-            m_backend->on("POST", kStream,
-                          stream({{0, delta("Hel")}, {20, delta("lo") + done({{"reply", "Hello"}})}},
-                                 false, status));
+            m_backend->on(
+                "POST", kStream,
+                stream({{0, delta("Hel")}, {20, delta("lo") + done({{"reply", "Hello"}})}}, false,
+                       status));
             m_backend->on("POST", kPlain, FakeBackend::json(200, QJsonObject{{"reply", "Plain"}}));
             QCOMPARE(await(ask()).text, QString("Hello"));
             QCOMPARE(m_texts, QStringList({"Hel", "Hello"}));

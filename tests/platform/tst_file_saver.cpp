@@ -200,8 +200,8 @@ private slots:
     void finishedFilesMoveIntoTheTemporaryFolder()
     {
         QTemporaryDir root;
-        platform::QtFileSaver saver(nullptr, {root.filePath(QStringLiteral("Downloads")), {},
-                                              root.path()});
+        platform::QtFileSaver saver(nullptr,
+                                    {root.filePath(QStringLiteral("Downloads")), {}, root.path()});
         const auto finished = [&root](const QString &name, const QByteArray &bytes) {
             const QString path = root.filePath(name);
             QFile f(path);

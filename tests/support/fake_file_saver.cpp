@@ -68,7 +68,7 @@ FakeFileSaver::saveToDownloads(QString fileName, QByteArray bytes, IfExists ifEx
 }
 
 FakeFileSaver::SaveResult FakeFileSaver::recordMove(Save save, const QString &folder,
-                                                   const QString &finishedPath)
+                                                    const QString &finishedPath)
 {
     save.moved = true;
     QFile finished(finishedPath);
@@ -79,8 +79,8 @@ FakeFileSaver::SaveResult FakeFileSaver::recordMove(Save save, const QString &fo
         QFile::remove(finishedPath);
         save.result.error = failure;
     } else {
-        save.result = platform::QtFileSaver::moveInto(folder, save.fileName, finishedPath,
-                                                      save.ifExists);
+        save.result =
+            platform::QtFileSaver::moveInto(folder, save.fileName, finishedPath, save.ifExists);
     }
     saves << save;
     return save.result;

@@ -235,8 +235,8 @@ QByteArray PaymentExportHelper::buildPdfBytes(const QList<PaymentExportRow> &pay
 
 QString PaymentExportHelper::fileName(const QString &extension)
 {
-    return QStringLiteral("payment_report_") +
-           nowIst().toString(QStringLiteral("yyyyMMdd_HHmm")) + QLatin1Char('.') + extension;
+    return QStringLiteral("payment_report_") + nowIst().toString(QStringLiteral("yyyyMMdd_HHmm")) +
+           QLatin1Char('.') + extension;
 }
 
 QCoro::Task<QString> PaymentExportHelper::save(QByteArray bytes, QString extension)

@@ -673,8 +673,9 @@ QCoro::Task<QString> AccountStatementScreen::exportFile(bool pdf)
         std::function<void(QString)> write = [shown, period, head](QString path) {
             statement_export::writeWorkbook(shown, head.logoPng, period, head, path);
         };
-        task = book_files::writeSaveAndOpen(
-            this, name, std::move(write), QStringLiteral("Could not build the statement workbook."));
+        task =
+            book_files::writeSaveAndOpen(this, name, std::move(write),
+                                         QStringLiteral("Could not build the statement workbook."));
     }
     const QString path = co_await std::move(task);
     if (self)

@@ -50,9 +50,9 @@ QString moveToDocuments(const QString &fileName, const QString &finishedPath)
         throw AppError(QStringLiteral("The documents folder cannot be used."));
     }
     // A free name is claimed as it lands, so a file already there is never replaced.
-    const platform::FileSaver::SaveResult moved = platform::moveFileInto(
-        folder, platform::plainFileName(fileName, QStringLiteral("book")), finishedPath,
-        platform::FileSaver::IfExists::KeepBoth);
+    const platform::FileSaver::SaveResult moved =
+        platform::moveFileInto(folder, platform::plainFileName(fileName, QStringLiteral("book")),
+                               finishedPath, platform::FileSaver::IfExists::KeepBoth);
     if (!moved.ok)
         throw AppError(moved.error);
     return moved.path;

@@ -369,7 +369,9 @@ QCoro::Task<QString> LedgerScreen::exportFile(bool pdf)
     setExportsEnabled(false);
     QCoro::Task<QString> task;
     if (pdf) {
-        std::function<QByteArray()> build = [input, head] { return ledger_export::pdf(input, head); };
+        std::function<QByteArray()> build = [input, head] {
+            return ledger_export::pdf(input, head);
+        };
         task = book_files::buildSaveAndOpen(this, ledger_export::kPdfName, std::move(build),
                                             QStringLiteral("Could not build the ledger PDF."));
     } else {

@@ -843,8 +843,7 @@ QCoro::Task<> RecoverySharesSection::downloadQuotationTemplate()
 
 QCoro::Task<> RecoverySharesSection::saveTemplate(bool &busy,
                                                   std::function<QCoro::Task<QByteArray>()> fetch,
-                                                  std::function<void(QString)> write,
-                                                  QString name)
+                                                  std::function<void(QString)> write, QString name)
 {
     QPointer<RecoverySharesSection> self(this);
     busy = true;

@@ -615,8 +615,8 @@ void StockExportHelper::writeStockWorkbookFile(const QList<QJsonObject> &batches
 }
 
 void StockExportHelper::writeStockWorkbookFromJson(const QList<StockJsonSpan> &batches,
-                                                   const QString &searchText,
-                                                   const QDateTime &now, const QString &target)
+                                                   const QString &searchText, const QDateTime &now,
+                                                   const QString &target)
 {
     // Each chunk's maps are read on the thread pool, and let go once written.
     const auto read = [&batches](qsizetype begin, qsizetype end) {
@@ -710,8 +710,7 @@ QCoro::Task<> StockExportHelper::exportStockWorkbook(QWidget *context,
     }
 }
 
-void StockExportHelper::writeAllocationWorkbook(const QList<QJsonObject> &rows,
-                                                const QString &path)
+void StockExportHelper::writeAllocationWorkbook(const QList<QJsonObject> &rows, const QString &path)
 {
     XlSheet sheet = tableSheet(
         QStringLiteral("Allocations"),
@@ -748,8 +747,7 @@ void StockExportHelper::writeAllocationWorkbook(const QList<QJsonObject> &rows,
     book->writeFile(path);
 }
 
-void StockExportHelper::writeAvailableReport(const QList<QJsonObject> &batches,
-                                             const QString &path)
+void StockExportHelper::writeAvailableReport(const QList<QJsonObject> &batches, const QString &path)
 {
     XlSheet sheet = tableSheet(
         QStringLiteral("Sheet1"),

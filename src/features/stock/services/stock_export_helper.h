@@ -33,9 +33,8 @@ public:
                                        QString searchText);
     // Written straight to the file at target as the batches are read, a chunk at a time, so
     // that memory beyond the input stays flat however many batches there are.
-    static void writeStockWorkbookFile(const QList<QJsonObject> &batches,
-                                       const QString &searchText, const QDateTime &now,
-                                       const QString &target);
+    static void writeStockWorkbookFile(const QList<QJsonObject> &batches, const QString &searchText,
+                                       const QDateTime &now, const QString &target);
     // The same workbook of the batches' JSON texts, whose maps are read a chunk at a time
     // (on the thread pool) and never all held.
     static void writeStockWorkbookFromJson(const QList<StockJsonSpan> &batches,
