@@ -805,19 +805,3 @@ QCoro::Task<> ProExcelExport::saveFinishedWorkbook(QWidget *context, QString fil
 
     detach(ActivityService::reportEvent(fileBase + QStringLiteral(" Excel"), int(rowCount)));
 }
-
-QCoro::Task<> ProExcelExport::saveWorkbook(QWidget *context, QString fileBase, QByteArray bytes,
-                                           qsizetype rowCount)
-{
-    const QPointer<QWidget> screen(context);
-    const qint64 stamp = QDateTime::currentMSecsSinceEpoch();
-    const QString fileName =
-        platform::plainFileName(fileBase + QStringLiteral("_%1.xlsx").arg(stamp));
-    const platform::FileSaver::SaveResult saved =
-        co_await export_files::saveToDownloads(fileName, bytes);
-    platform::fileSaver().openFile(saved.path);
-    if (screen)
-        SnackBar::show(screen, QStringLiteral("Downloaded: ") + saved.path);
-
-    detach(ActivityService::reportEvent(fileBase + QStringLiteral(" Excel"), int(rowCount)));
-}
