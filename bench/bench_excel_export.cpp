@@ -10,7 +10,12 @@
 //   plain:  the same cells without a table, through the in-memory workbook;
 //   report: the same table from display values (QVariant: a day as a QDate, a time stamp as a
 //           QDateTime), typed row by row by the report export's own row source;
-//   report-typed: the display values typed into a full copy of cells first.
+//   report-typed: the display values typed into a full copy of cells first;
+//   payments: the payment register of `rows` payments (its own 29 columns), written straight to
+//           its file as the export writes it (PaymentExportHelper::writeExcelFile);
+//   payments-bytes: the same register as the export made it before: the finished file read
+//           back into memory whole (what XlStreamWorkbook::toBytes does) and written again where
+//           it is saved; "payments" moves its file there instead.
 // Prints the seconds taken, the file size, and the peak memory of the process during the
 // export beyond what it held before (the input).
 //
@@ -20,6 +25,7 @@
 
 #include "core/utils/heap_tuning.h"
 #include "bench_support.h"
+#include "core/export/payment_export_helper.h"
 #include "core/export/pro_excel_export.h"
 #include "core/export/report_export_helper.h"
 #include "core/export/xl_workbook.h"
@@ -163,6 +169,43 @@ QList<QVariantList> displayRows(int rows, int columns)
                 values << cell.text;
         }
         out << values;
+    }
+    return out;
+}
+
+// A register of payments as the payment list hands it over.
+QList<PaymentExportRow> paymentRows(int rows)
+{
+    QList<PaymentExportRow> out;
+    out.reserve(rows);
+    for (int r = 0; r < rows; ++r) {
+        PaymentExportRow p;
+        p.status = r % 3 ? QStringLiteral("APPROVED") : QStringLiteral("PENDING");
+        p.groupCode = QStringLiteral("GRP-%1").arg(r, 6, 10, QLatin1Char('0'));
+        p.paymentType = r % 2 ? QStringLiteral("PAY") : QStringLiteral("RECEIVE");
+        p.payeeKind = r % 2 ? QStringLiteral("Vendor Payment") : QStringLiteral("Client Receipt");
+        p.paymentDate = QDate(2024, 1, 1).addDays(r % 365).toString(Qt::ISODate);
+        p.paymentMode = QStringLiteral("NEFT");
+        p.bankName = QStringLiteral("HDFC Bank");
+        p.utrNo = QStringLiteral("UTR%1").arg(r, 10, 10, QLatin1Char('0'));
+        p.vendorName = QStringLiteral("Vendor number %1").arg(r % 997);
+        p.clientName = QStringLiteral("Client number %1 of the list").arg(r % 991);
+        p.associateName = r % 4 ? QString() : QStringLiteral("Associate %1").arg(r % 37);
+        p.purchaseCode = QStringLiteral("PUR-%1").arg(r, 6, 10, QLatin1Char('0'));
+        p.saleCode = QStringLiteral("SALE-%1").arg(r, 6, 10, QLatin1Char('0'));
+        p.amount = r * 13.37;
+        p.alreadyPaid = r * 2.5;
+        p.netPayable = r * 10.87;
+        p.alreadyReceived = r * 1.25;
+        p.netReceivable = r * 3.5;
+        p.associateRate = 1.5;
+        p.hasAssociate = r % 4 == 0;
+        p.remainingVendor = r * 0.5;
+        p.remarks = QStringLiteral("Remark %1").arg(r % 101);
+        p.processedByName = QStringLiteral("Asha Rao");
+        p.approvedByName = QStringLiteral("Ravi Menon");
+        p.approvedAt = QStringLiteral("2024-03-05T09:15:00Z");
+        out << p;
     }
     return out;
 }
@@ -431,12 +474,16 @@ int main(int argc, char **argv)
     const int columns = args.size() > 2 ? args.at(2).toInt() : 20;
     const QString mode = args.size() > 3 ? args.at(3) : QStringLiteral("table");
     const bool report = mode.startsWith(QLatin1String("report"));
+    const bool payments = mode.startsWith(QLatin1String("payments"));
 
     QElapsedTimer clock;
     clock.start();
     XlSheet sheet = makeSheet(columns);
     QList<QVariantList> values;
-    if (report)
+    QList<PaymentExportRow> register_;
+    if (payments)
+        register_ = paymentRows(rows);
+    else if (report)
         values = displayRows(rows, columns);
     else
         sheet.rows = typedRows(rows, columns);
@@ -457,6 +504,26 @@ int main(int argc, char **argv)
             ProExcelExport::writeSheetsFile({sheet}, "bench", path);
             fileSize = QFileInfo(path).size();
             QFile::remove(path);
+        } else if (payments) {
+            const QString path = QStringLiteral("/tmp/bench_excel_payments_%1.xlsx")
+                                     .arg(QCoreApplication::applicationPid());
+            const QString saved = path + QStringLiteral(".saved");
+            PaymentExportHelper::writeExcelFile(register_, QStringLiteral("Mode: NEFT"), path);
+            if (mode == QLatin1String("payments-bytes")) {
+                // Read back whole, then written again where it is saved.
+                QFile file(path);
+                if (file.open(QIODevice::ReadOnly))
+                    bytes = file.readAll();
+                QFile out(saved);
+                if (out.open(QIODevice::WriteOnly))
+                    out.write(bytes);
+            } else {
+                // Moved where it is saved.
+                QFile::rename(path, saved);
+                fileSize = QFileInfo(saved).size();
+            }
+            QFile::remove(path);
+            QFile::remove(saved);
         } else if (mode == QLatin1String("raw")) {
             bytes = writeRaw(sheet);
         } else if (mode == QLatin1String("plain")) {

@@ -22,6 +22,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -264,15 +265,19 @@ int main(int argc, char **argv)
     for (const StockRecord *r : shown)
         spans.append(r->span());
     const double spansMs = clock.nsecsElapsed() / 1e6;
-    QByteArray workbook;
+    // Written straight to a file, as the export writes it: the given path, else a scratch one.
+    QTemporaryDir scratch;
+    const QString target =
+        workbookPath.isEmpty() ? scratch.filePath(QStringLiteral("stock.xlsx")) : workbookPath;
     bool built = false;
     clock.restart();
     heartbeat.start();
-    const std::function<QByteArray()> build = [&spans, exportTime] {
-        return StockExportHelper::buildStockWorkbookFromJson(spans, QString(), exportTime);
+    const std::function<QByteArray()> build = [&spans, exportTime, target] {
+        StockExportHelper::writeStockWorkbookFromJson(spans, QString(), exportTime, target);
+        return QByteArray();
     };
     const auto buildOff = [&]() -> QCoro::Task<> {
-        workbook = co_await export_files::buildOffThread(build);
+        co_await export_files::buildOffThread(build);
         built = true;
     };
     QCoro::Task<> building = buildOff();
@@ -281,14 +286,9 @@ int main(int argc, char **argv)
     const double buildStall = heartbeat.stop();
     std::printf("stock workbook: build %.3f s (%lld batches, %.1f MiB); texts taken in %.1f ms, "
                 "longest UI stall while built %.1f ms (aim 16)\n",
-                buildS, static_cast<long long>(spans.size()), mib(double(workbook.size())), spansMs,
-                buildStall);
+                buildS, static_cast<long long>(spans.size()), mib(double(QFileInfo(target).size())),
+                spansMs, buildStall);
     std::printf("peak memory, with the workbook %7.1f MiB; %.1f MiB resident before it\n",
                 statusKiB("VmHWM:") / 1024.0, beforeWorkbookKiB / 1024.0);
-    if (!workbookPath.isEmpty()) {
-        QFile file(workbookPath);
-        if (!file.open(QIODevice::WriteOnly) || file.write(workbook) != workbook.size())
-            std::printf("could not write %s\n", qPrintable(workbookPath));
-    }
     return 0;
 }

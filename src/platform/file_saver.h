@@ -57,6 +57,9 @@ public:
                                                     IfExists ifExists = IfExists::KeepBoth) = 0;
     // Writes into temporaryFolder() under plainFileName(fileName), replacing a file of that name.
     virtual QCoro::Task<SaveResult> saveToTemporary(QString fileName, QByteArray bytes) = 0;
+    // Moves a finished file into temporaryFolder() under plainFileName(fileName), replacing a
+    // file of that name, without reading it into memory; the finished file is gone afterwards.
+    virtual QCoro::Task<SaveResult> moveToTemporary(QString fileName, QString finishedPath) = 0;
 
     // Opens the file with the system's default application.
     virtual OpenResult openFile(const QString &path) = 0;
@@ -68,6 +71,14 @@ public:
 // characters. fallback when nothing is left.
 NORVANE_PLATFORM_EXPORT QString plainFileName(const QString &name,
                                               const QString &fallback = QStringLiteral("download"));
+
+// Moves the finished file at finishedPath into folder under plainFileName(fileName) as the
+// savers name it (a free name taken as it lands for KeepBoth), renamed or else copied a block
+// at a time, never read into memory; the finished file is gone afterwards.
+NORVANE_PLATFORM_EXPORT FileSaver::SaveResult moveFileInto(const QString &folder,
+                                                           const QString &fileName,
+                                                           const QString &finishedPath,
+                                                           FileSaver::IfExists ifExists);
 
 // A path in folder for fileName that does not exist yet: fileName itself, else
 // "name (1).ext", "name (2).ext", ...

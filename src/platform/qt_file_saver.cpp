@@ -383,6 +383,23 @@ QCoro::Task<FileSaver::SaveResult> QtFileSaver::saveToTemporary(QString fileName
     co_return writeInto(folder, fileName, bytes, IfExists::Replace);
 }
 
+FileSaver::SaveResult moveFileInto(const QString &folder, const QString &fileName,
+                                   const QString &finishedPath, FileSaver::IfExists ifExists)
+{
+    return QtFileSaver::moveInto(folder, fileName, finishedPath, ifExists);
+}
+
+QCoro::Task<FileSaver::SaveResult> QtFileSaver::moveToTemporary(QString fileName,
+                                                                QString finishedPath)
+{
+    const QString folder = temporaryFolder();
+    if (folder.isEmpty()) {
+        QFile::remove(finishedPath);
+        co_return failed(QStringLiteral("The temporary folder is not available."));
+    }
+    co_return moveInto(folder, fileName, finishedPath, IfExists::Replace);
+}
+
 FileSaver::OpenResult QtFileSaver::openFile(const QString &path)
 {
     const QFileInfo info(path);

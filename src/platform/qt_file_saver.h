@@ -38,6 +38,7 @@ public:
     QCoro::Task<SaveResult> moveToDownloads(QString fileName, QString finishedPath,
                                             IfExists ifExists = IfExists::KeepBoth) override;
     QCoro::Task<SaveResult> saveToTemporary(QString fileName, QByteArray bytes) override;
+    QCoro::Task<SaveResult> moveToTemporary(QString fileName, QString finishedPath) override;
     OpenResult openFile(const QString &path) override;
 
     // Writes bytes into folder under plainFileName(fileName) (used by the fakes too).

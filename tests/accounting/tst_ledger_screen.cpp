@@ -431,6 +431,8 @@ private slots:
         QCOMPARE(await(screen->exportExcel()), QString());
         QVERIFY(SnackBar::current(screen.get()));
         QCOMPARE(SnackBar::current(screen.get())->kind(), SnackBar::Kind::Error);
+        // The workbook written for the move does not stay behind.
+        QVERIFY(QDir(fakeFileSaver().temporaryFolder()).entryList(QDir::Files).isEmpty());
         QFile::remove(folder);
 
         SnackBar::hideAll();

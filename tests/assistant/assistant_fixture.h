@@ -30,9 +30,10 @@ inline QByteArray done(const QJsonObject &answer)
 }
 
 // A streamed answer: each piece after its pause.
-inline FakeBackend::Response stream(const QList<QPair<int, QByteArray>> &pieces, bool cut = false)
+inline FakeBackend::Response stream(const QList<QPair<int, QByteArray>> &pieces, bool cut = false,
+                                    int status = 200)
 {
-    FakeBackend::Response r = FakeBackend::bytes(200, {}, "application/x-ndjson");
+    FakeBackend::Response r = FakeBackend::bytes(status, {}, "application/x-ndjson");
     for (const auto &[pause, data] : pieces)
         r.withChunk(pause, data);
     if (cut)

@@ -87,6 +87,24 @@ private slots:
         QVERIFY(m_backend->requests("POST", kPlain).isEmpty());
     }
 
+    // Any 2xx answer is the stream itself: read as it comes, the question asked once.
+    void anySuccessStatusIsReadAsTheStream()
+    {
+        for (const int status : {200, 201, 202}) {
+            m_backend->clear();
+            m_texts.clear();
+            m_backend->on(
+                "POST", kStream,
+                stream({{0, delta("Hel")}, {20, delta("lo") + done({{"reply", "Hello"}})}}, false,
+                       status));
+            m_backend->on("POST", kPlain, FakeBackend::json(200, QJsonObject{{"reply", "Plain"}}));
+            QCOMPARE(await(ask()).text, QString("Hello"));
+            QCOMPARE(m_texts, QStringList({"Hel", "Hello"}));
+            QCOMPARE(m_backend->requests("POST", kStream).size(), 1);
+            QVERIFY(m_backend->requests("POST", kPlain).isEmpty());
+        }
+    }
+
     void resetErrorsAndTwoDones()
     {
         m_backend->on("POST", kStream,

@@ -49,6 +49,16 @@ XlsxSheet sheetOf(const QByteArray &bytes)
     return book->sheets.first();
 }
 
+// The register as the export writes it: the one sheet of the file it left in Downloads.
+XlsxSheet exportedSheet(const QList<PaymentExportRow> &payments, const QString &filterText)
+{
+    const QString name = await(PaymentExportHelper::exportExcel(payments, filterText));
+    QFile file(QDir(fakeFileSaver().downloadsFolder()).filePath(name));
+    if (!file.open(QIODevice::ReadOnly))
+        failTest(QStringLiteral("no file in Downloads: ") + name);
+    return sheetOf(file.readAll());
+}
+
 QString pdfText(const QByteArray &pdf)
 {
     QTemporaryDir dir;
@@ -85,8 +95,7 @@ private slots:
         odd.approvedAt.clear();
         odd.hasAssociate = false;
         odd.remarks = QStringLiteral("=HYPERLINK(\"http://x\")");
-        const XlsxSheet s = sheetOf(PaymentExportHelper::buildExcelBytes(
-            {payment(1000), odd}, QStringLiteral(" Mode: NEFT ")));
+        const XlsxSheet s = exportedSheet({payment(1000), odd}, QStringLiteral(" Mode: NEFT "));
 
         QCOMPARE(s.name, QStringLiteral("Payments"));
         QCOMPARE(s.cell("A1").text, QStringLiteral("Share Payment Report"));
@@ -154,7 +163,7 @@ private slots:
     {
         // Each of these rounds up when shown; their unrounded sum would print 4.69.
         const QList<PaymentExportRow> payments = {payment(1.005), payment(2.675), payment(1.005)};
-        const XlsxSheet s = sheetOf(PaymentExportHelper::buildExcelBytes(payments, {}));
+        const XlsxSheet s = exportedSheet(payments, {});
         double shown = 0;
         for (int r = 7; r <= 9; ++r)
             shown += s.cell(r, 14).number;
@@ -171,8 +180,7 @@ private slots:
 
     void emptyRegister()
     {
-        const XlsxSheet s =
-            sheetOf(PaymentExportHelper::buildExcelBytes({}, QStringLiteral("   ")));
+        const XlsxSheet s = exportedSheet({}, QStringLiteral("   "));
         QCOMPARE(s.cell("A3").text, QStringLiteral("Filter: All approved payments"));
         QCOMPARE(s.cell("A4").text, QStringLiteral("Rows: 0"));
         QCOMPARE(s.lastRow(), 6);
@@ -216,6 +224,11 @@ private slots:
             QCOMPARE(save.ifExists, platform::FileSaver::IfExists::KeepBoth);
         }
         QCOMPARE(saves.at(0).fileName, xlsx);
+        // The workbook is written straight to a file and handed over as one, never as bytes
+        // in memory, and the finished file does not stay behind.
+        QVERIFY(saves.at(0).moved);
+        QVERIFY(readXlsx(saves.at(0).bytes));
+        QVERIFY(QDir(fakeFileSaver().temporaryFolder()).entryList(QDir::Files).isEmpty());
         QVERIFY(saves.at(1).bytes.startsWith("%PDF"));
         QVERIFY(fakeFileSaver().openedFiles.isEmpty());
     }
@@ -251,6 +264,7 @@ private slots:
         } catch (const AppError &e) {
             QCOMPARE(e.message(), QStringLiteral("No Downloads folder"));
         }
+        QVERIFY(QDir(fakeFileSaver().temporaryFolder()).entryList(QDir::Files).isEmpty());
     }
 };
 

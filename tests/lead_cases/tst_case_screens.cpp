@@ -8,6 +8,7 @@
 #include "support/norvane_test.h"
 #include "support/signed_in_backend.h"
 #include "support/widget_helpers.h"
+#include "support/xlsx_reader.h"
 #include <QWidgetAction>
 
 #include "core/async.h"
@@ -414,6 +415,8 @@ private slots:
         QVERIFY(waitUntil([before] { return fakeFileSaver().saves.size() == before + 1; }));
         QCOMPARE(fakeFileSaver().saves.last().fileName, QStringLiteral("Share Valuation Template.xlsx"));
         QVERIFY(fakeFileSaver().saves.last().bytes.startsWith("PK")); // a workbook of our own
+        QVERIFY(fakeFileSaver().saves.last().moved); // written straight to its file
+        QVERIFY(readXlsx(fakeFileSaver().saves.last().bytes));
         QCOMPARE(m_backend->requestCount(), 1); // no server call for it
         entry(s.find<LedgerDropdown>("quotationMenu"), "Download Quotation Template")->trigger();
         QVERIFY(waitUntil([before] { return fakeFileSaver().saves.size() == before + 2; }));

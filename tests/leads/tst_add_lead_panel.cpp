@@ -572,6 +572,7 @@ private slots:
         QVERIFY(waitUntil([] { return !fakeFileSaver().saves.isEmpty(); }));
         const FakeFileSaver::Save save = fakeFileSaver().saves.first();
         QCOMPARE(save.fileName, QStringLiteral("skipped_leads.xlsx"));
+        QVERIFY(save.moved); // written straight to a file, never handed over as bytes
         const std::optional<XlsxWorkbook> book = readXlsx(save.bytes);
         QVERIFY(book);
         QCOMPARE(book->sheetNames(), QStringList({"Sheet1"}));

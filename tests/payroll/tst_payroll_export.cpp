@@ -1,12 +1,18 @@
+#include "support/await.h"
+#include "support/fake_file_saver.h"
+#include "support/fake_platform.h"
 #include "support/norvane_test.h"
 #include "support/xlsx_reader.h"
 
 #include "core/export/pro_excel_export.h"
 #include "features/payroll/services/payroll_export.h"
 
+#include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTest>
+#include <QWidget>
 
 using namespace norvane::test;
 
@@ -58,6 +64,48 @@ class TstPayrollExport : public QObject
     Q_OBJECT
 
 private slots:
+    void init() { installFakePlatform(); }
+
+    // The download as the screen runs it: written straight to a file, moved into Downloads
+    // and read from there; nothing is written when there is nothing to pay, and nothing stays
+    // behind in the private folder.
+    void downloadsAreWrittenStraightToTheirFile()
+    {
+        const QJsonArray answer{exportSlip("Zed", "PAID", {}), exportSlip("Amy", "DRAFT", {})};
+        const PayrollExport::Note note = await(PayrollExport::exportPayslips(
+            nullptr, PayrollExport::Download::Register, "March 2025", answer));
+        QVERIFY(note.text.startsWith("Exported 2 payslip(s) for March 2025"));
+        const QList<FakeFileSaver::Save> &saves = fakeFileSaver().saves;
+        QCOMPARE(saves.size(), 1);
+        QCOMPARE(saves.first().kind, FakeFileSaver::Save::Kind::Downloads);
+        QVERIFY(saves.first().moved);
+        QVERIFY(saves.first().fileName.startsWith("salary_register_march_2025_"));
+        QFile written(saves.first().result.path);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        const std::optional<XlsxWorkbook> book = readXlsx(written.readAll());
+        QVERIFY(book);
+        const XlsxSheet &sheet = book->sheets.first();
+        QCOMPARE(sheet.cell(2, exportColumn(sheet, "Employee")).text, QStringLiteral("Amy"));
+        QCOMPARE(sheet.cell(3, exportColumn(sheet, "Employee")).text, QStringLiteral("Zed"));
+        const QDir scratch(fakeFileSaver().temporaryFolder());
+        QVERIFY(scratch.entryList(QDir::Files).isEmpty());
+
+        // No payable payslip: no file, and none left unsaved.
+        await(PayrollExport::exportPayslips(nullptr, PayrollExport::Download::Bank, "March 2025",
+                                            QJsonArray{exportSlip("Amy", "DRAFT", {})}));
+        QCOMPARE(saves.size(), 1);
+        QVERIFY(scratch.entryList(QDir::Files).isEmpty());
+
+        // The screen closed while the file was written: not saved, and not left behind.
+        auto *screen = new QWidget;
+        QCoro::Task<PayrollExport::Note> running = PayrollExport::exportPayslips(
+            screen, PayrollExport::Download::Register, "March 2025", answer);
+        delete screen;
+        await(std::move(running));
+        QCOMPARE(saves.size(), 1);
+        QVERIFY(scratch.entryList(QDir::Files).isEmpty());
+    }
+
     void registerReadsBack()
     {
         QJsonObject zed =

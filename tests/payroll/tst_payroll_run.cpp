@@ -20,6 +20,7 @@
 
 #include <QAction>
 #include <QDialog>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
@@ -737,7 +738,13 @@ private slots:
         QCOMPARE(fakeFileSaver().saves.size(), 1);
         const auto &save = fakeFileSaver().saves.first();
         QVERIFY(save.fileName.startsWith(QStringLiteral("bank_transfer_march_2025_")));
-        const auto book = readXlsx(save.bytes);
+        // Written straight to a file and moved into Downloads, read from there.
+        QCOMPARE(save.kind, FakeFileSaver::Save::Kind::Downloads);
+        QVERIFY(save.moved);
+        QVERIFY(save.result.ok);
+        QFile written(save.result.path);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        const auto book = readXlsx(written.readAll());
         QVERIFY(book);
         const XlsxSheet &sheet = book->sheets.first();
         QCOMPARE(sheet.cell(2, 1).text, QStringLiteral("Asha Menon"));

@@ -195,6 +195,36 @@ private slots:
         QVERIFY(!QFileInfo::exists(QDir(saver.downloadsFolder()).filePath("x.xlsx")));
     }
 
+    // A finished file moves into the private folder over a file of its name; it is gone
+    // afterwards.
+    void finishedFilesMoveIntoTheTemporaryFolder()
+    {
+        QTemporaryDir root;
+        platform::QtFileSaver saver(nullptr,
+                                    {root.filePath(QStringLiteral("Downloads")), {}, root.path()});
+        const auto finished = [&root](const QString &name, const QByteArray &bytes) {
+            const QString path = root.filePath(name);
+            QFile f(path);
+            if (f.open(QIODevice::WriteOnly))
+                f.write(bytes);
+            return path;
+        };
+        const QString a = finished(QStringLiteral("a.part"), "one");
+        const auto first = QCoro::waitFor(saver.moveToTemporary(QStringLiteral("../list.xlsx"), a));
+        QVERIFY(first.ok);
+        QCOMPARE(QFileInfo(first.path).dir().absolutePath(),
+                 QDir(saver.temporaryFolder()).absolutePath());
+        QCOMPARE(QFileInfo(first.path).fileName(), QStringLiteral("list.xlsx"));
+        QCOMPARE(contents(first.path), QByteArray("one"));
+        QVERIFY(!QFileInfo::exists(a));
+
+        const QString b = finished(QStringLiteral("b.part"), "two");
+        const auto second = QCoro::waitFor(saver.moveToTemporary(QStringLiteral("list.xlsx"), b));
+        QCOMPARE(second.path, first.path);
+        QCOMPARE(contents(first.path), QByteArray("two"));
+        QVERIFY(!QFileInfo::exists(b));
+    }
+
     void temporaryFilesStayInAPrivateFolder()
     {
         QTemporaryDir root;

@@ -32,6 +32,7 @@
 #include <QJsonDocument>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -84,6 +85,33 @@ XlsxWorkbook readBook(const QByteArray &bytes)
     return book.value_or(XlsxWorkbook{});
 }
 
+XlsxWorkbook readFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        qWarning() << "no workbook at" << path;
+    return readBook(file.readAll());
+}
+
+// The stock workbook as it is written to its file.
+XlsxWorkbook writtenBook(const QList<QJsonObject> &batches, const QString &searchText,
+                         const QDateTime &now)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("stock.xlsx"));
+    StockExportHelper::writeStockWorkbookFile(batches, searchText, now, path);
+    return readFile(path);
+}
+
+XlsxWorkbook writtenBook(const QList<StockJsonSpan> &batches, const QString &searchText,
+                         const QDateTime &now)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("stock.xlsx"));
+    StockExportHelper::writeStockWorkbookFromJson(batches, searchText, now, path);
+    return readFile(path);
+}
+
 } // namespace
 
 class TstStockWorkbook : public QObject
@@ -103,8 +131,7 @@ private slots:
     void batchFiguresAndStatusBands()
     {
         const QDateTime now(QDate(2024, 5, 2), QTime(15, 4));
-        const XlsxWorkbook book = readBook(
-            StockExportHelper::buildStockWorkbook(workbookBatches(), QStringLiteral("orb"), now));
+        const XlsxWorkbook book = writtenBook(workbookBatches(), QStringLiteral("orb"), now);
         QCOMPARE(book.sheetNames(),
                  (QStringList{"Dashboard Summary", "Batch Summary", "User Allocation",
                               "Completed Allocation", "Sell Transactions", "Analytics",
@@ -216,10 +243,8 @@ private slots:
             span.text = answer;
 
         const QDateTime now(QDate(2024, 5, 2), QTime(15, 4));
-        const XlsxWorkbook fromMaps =
-            readBook(StockExportHelper::buildStockWorkbook(maps, QStringLiteral("orb"), now));
-        const XlsxWorkbook fromTexts = readBook(
-            StockExportHelper::buildStockWorkbookFromJson(spans, QStringLiteral("orb"), now));
+        const XlsxWorkbook fromMaps = writtenBook(maps, QStringLiteral("orb"), now);
+        const XlsxWorkbook fromTexts = writtenBook(spans, QStringLiteral("orb"), now);
         QCOMPARE(fromTexts.sheetNames(), fromMaps.sheetNames());
         QCOMPARE(fromMaps.sheet("Batch Summary")->lastRow(), 1 + 3 * 700);
         QCOMPARE(fromMaps.sheet("Sell Transactions")->lastRow(), 1 + 3 * 700);
@@ -243,7 +268,7 @@ private slots:
     void emptyExportKeepsTheFixedRows()
     {
         const XlsxWorkbook book =
-            readBook(StockExportHelper::buildStockWorkbook({}, {}, QDateTime::currentDateTime()));
+            writtenBook(QList<QJsonObject>{}, {}, QDateTime::currentDateTime());
         // The table keeps one blank row under its headers.
         for (const QString &text : book.sheet("Batch Summary")->rowTexts(2))
             QVERIFY(text.isEmpty());
@@ -254,12 +279,16 @@ private slots:
 
     void badQuantityStopsTheWorkbook()
     {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("stock.xlsx"));
         QJsonObject bad = workbookBatches().first();
         bad.insert("allocated_qty", 10.5);
-        QVERIFY_THROWS_EXCEPTION(AppError, StockExportHelper::buildStockWorkbook({bad}, {}, {}));
+        QVERIFY_THROWS_EXCEPTION(AppError,
+                                 StockExportHelper::writeStockWorkbookFile({bad}, {}, {}, path));
         bad = workbookBatches().first();
         bad.insert("users", QJsonObject{});
-        QVERIFY_THROWS_EXCEPTION(AppError, StockExportHelper::buildStockWorkbook({bad}, {}, {}));
+        QVERIFY_THROWS_EXCEPTION(AppError,
+                                 StockExportHelper::writeStockWorkbookFile({bad}, {}, {}, path));
     }
 
     void lastAllocationIsTheLatestInstant()
@@ -533,7 +562,11 @@ private slots:
         const auto &saves = norvane::test::fakeFileSaver().saves;
         QCOMPARE(saves.size(), 1);
         QVERIFY(saves.first().fileName.startsWith(QStringLiteral("user_allocations_")));
-        const XlsxWorkbook book = readBook(saves.first().bytes);
+        // Written straight to a file and moved into the private folder, read from there.
+        QCOMPARE(saves.first().kind, norvane::test::FakeFileSaver::Save::Kind::Temporary);
+        QVERIFY(saves.first().moved);
+        QVERIFY(saves.first().result.ok);
+        const XlsxWorkbook book = readFile(saves.first().result.path);
         const XlsxSheet &sheet = *book.sheet("Allocations");
         QCOMPARE(sheet.lastRow(), 2);
         QCOMPARE(sheet.cell("A2").text, QStringLiteral("Asha"));
@@ -568,7 +601,11 @@ private slots:
         await(report.exportReport());
         const auto &saves = norvane::test::fakeFileSaver().saves;
         QCOMPARE(saves.size(), 1);
-        const XlsxWorkbook book = readBook(saves.first().bytes);
+        // Written straight to a file and moved into Downloads, read from there.
+        QCOMPARE(saves.first().kind, norvane::test::FakeFileSaver::Save::Kind::Downloads);
+        QVERIFY(saves.first().moved);
+        QVERIFY(saves.first().result.ok);
+        const XlsxWorkbook book = readFile(saves.first().result.path);
         const XlsxSheet &sheet = book.sheets.first();
         QCOMPARE(sheet.rowTexts(2), (QStringList{"1", "A", "Orbit", "", "", "", "B-9", "0",
                                                  "45383", "19", "30"}));

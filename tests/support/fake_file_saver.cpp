@@ -67,13 +67,9 @@ FakeFileSaver::saveToDownloads(QString fileName, QByteArray bytes, IfExists ifEx
     co_return record(save, downloadsFolder());
 }
 
-QCoro::Task<FakeFileSaver::SaveResult>
-FakeFileSaver::moveToDownloads(QString fileName, QString finishedPath, IfExists ifExists)
+FakeFileSaver::SaveResult FakeFileSaver::recordMove(Save save, const QString &folder,
+                                                    const QString &finishedPath)
 {
-    Save save;
-    save.kind = Save::Kind::Downloads;
-    save.fileName = fileName;
-    save.ifExists = ifExists;
     save.moved = true;
     QFile finished(finishedPath);
     if (finished.open(QIODevice::ReadOnly))
@@ -84,10 +80,20 @@ FakeFileSaver::moveToDownloads(QString fileName, QString finishedPath, IfExists 
         save.result.error = failure;
     } else {
         save.result =
-            platform::QtFileSaver::moveInto(downloadsFolder(), fileName, finishedPath, ifExists);
+            platform::QtFileSaver::moveInto(folder, save.fileName, finishedPath, save.ifExists);
     }
     saves << save;
-    co_return save.result;
+    return save.result;
+}
+
+QCoro::Task<FakeFileSaver::SaveResult>
+FakeFileSaver::moveToDownloads(QString fileName, QString finishedPath, IfExists ifExists)
+{
+    Save save;
+    save.kind = Save::Kind::Downloads;
+    save.fileName = fileName;
+    save.ifExists = ifExists;
+    co_return recordMove(save, downloadsFolder(), finishedPath);
 }
 
 QCoro::Task<FakeFileSaver::SaveResult> FakeFileSaver::saveToTemporary(QString fileName,
@@ -98,6 +104,16 @@ QCoro::Task<FakeFileSaver::SaveResult> FakeFileSaver::saveToTemporary(QString fi
     save.fileName = fileName;
     save.bytes = bytes;
     co_return record(save, temporaryFolder());
+}
+
+QCoro::Task<FakeFileSaver::SaveResult> FakeFileSaver::moveToTemporary(QString fileName,
+                                                                      QString finishedPath)
+{
+    Save save;
+    save.kind = Save::Kind::Temporary;
+    save.fileName = fileName;
+    save.ifExists = IfExists::Replace;
+    co_return recordMove(save, temporaryFolder(), finishedPath);
 }
 
 FakeFileSaver::OpenResult FakeFileSaver::openFile(const QString &path)

@@ -18,7 +18,7 @@ public:
         Kind kind = Kind::Downloads;
         QString fileName; // the name asked for
         QByteArray bytes; // the file's bytes (read from the finished file of a move)
-        bool moved = false;     // handed over as a finished file (moveToDownloads)
+        bool moved = false;     // handed over as a finished file (moveToDownloads, moveToTemporary)
         QStringList extensions; // dialog only
         IfExists ifExists = IfExists::KeepBoth;
         SaveResult result;
@@ -47,10 +47,13 @@ public:
     QCoro::Task<SaveResult> moveToDownloads(QString fileName, QString finishedPath,
                                             IfExists ifExists = IfExists::KeepBoth) override;
     QCoro::Task<SaveResult> saveToTemporary(QString fileName, QByteArray bytes) override;
+    QCoro::Task<SaveResult> moveToTemporary(QString fileName, QString finishedPath) override;
     OpenResult openFile(const QString &path) override;
 
 private:
     SaveResult record(Save save, const QString &folder);
+    // A finished file moved into folder, its bytes read for the record first.
+    SaveResult recordMove(Save save, const QString &folder, const QString &finishedPath);
 
     QTemporaryDir m_root;
 };

@@ -6,26 +6,38 @@
 #include "platform/file_saver.h"
 #include "platform/platform.h"
 
+#include <QFile>
 #include <QPointer>
 #include <QWidget>
 
 namespace {
 
-QCoro::Task<QString> saveIntoDownloads(QPointer<QWidget> screen, QByteArray bytes, QString fileName,
-                                       QString savedText)
+void checkName(const QString &fileName)
 {
     if (!IOBytesFileSaver::isBareFileName(fileName))
         throw AppError(QStringLiteral("Could not save \"%1\": not a plain file name.")
                            .arg(fileName.simplified()));
-    const platform::FileSaver::SaveResult saved = co_await platform::fileSaver().saveToDownloads(
-        fileName, bytes, platform::FileSaver::IfExists::KeepBoth);
+}
+
+QString handOver(const QPointer<QWidget> &screen, const platform::FileSaver::SaveResult &saved,
+                 const QString &savedText)
+{
     if (!saved.ok)
         throw AppError(saved.error.isEmpty() ? QStringLiteral("Could not save the file")
                                              : saved.error);
     document_opener::openSavedDocument(saved.path);
     if (screen)
         SnackBar::show(screen, savedText + saved.path);
-    co_return saved.path;
+    return saved.path;
+}
+
+QCoro::Task<QString> saveIntoDownloads(QPointer<QWidget> screen, QByteArray bytes, QString fileName,
+                                       QString savedText)
+{
+    checkName(fileName);
+    const platform::FileSaver::SaveResult saved = co_await platform::fileSaver().saveToDownloads(
+        fileName, bytes, platform::FileSaver::IfExists::KeepBoth);
+    co_return handOver(screen, saved, savedText);
 }
 
 } // namespace
@@ -63,6 +75,20 @@ QCoro::Task<QString> saveWithMessage(QWidget *context, QByteArray bytes, QString
 {
     return saveIntoDownloads(QPointer<QWidget>(context), std::move(bytes), std::move(fileName),
                              std::move(savedText));
+}
+
+QCoro::Task<QString> saveFinished(QWidget *context, QString finishedPath, QString fileName)
+{
+    const QPointer<QWidget> screen(context);
+    try {
+        checkName(fileName);
+    } catch (...) {
+        QFile::remove(finishedPath);
+        throw;
+    }
+    const platform::FileSaver::SaveResult saved = co_await platform::fileSaver().moveToDownloads(
+        fileName, finishedPath, platform::FileSaver::IfExists::KeepBoth);
+    co_return handOver(screen, saved, QStringLiteral("Downloaded: "));
 }
 
 } // namespace bytes_file_saver_io

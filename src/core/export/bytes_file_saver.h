@@ -41,4 +41,7 @@ std::unique_ptr<BytesFileSaver> getBytesFileSaver();
 // by the path in place of "Downloaded: <path>".
 QCoro::Task<QString> saveWithMessage(QWidget *context, QByteArray bytes, QString fileName,
                                      QString savedText);
+// The same saving for a file already written to finishedPath (a workbook written straight to
+// disk): moved into Downloads, never read into memory; the finished file is gone afterwards.
+QCoro::Task<QString> saveFinished(QWidget *context, QString finishedPath, QString fileName);
 } // namespace bytes_file_saver_io

@@ -6,6 +6,7 @@
 #include "platform/platform.h"
 
 #include <QDir>
+#include <QFile>
 #include <QPointer>
 #include <QUuid>
 #include <QWidget>
@@ -64,6 +65,23 @@ QString finishedFilePath(const QString &extension)
         throw AppError(QStringLiteral("Could not save the file"));
     return QDir(folder).filePath(QUuid::createUuid().toString(QUuid::Id128) + QLatin1Char('.') +
                                  extension);
+}
+
+QCoro::Task<QString> writeOffThread(QString extension, std::function<void(QString)> write)
+{
+    const QString finished = finishedFilePath(extension);
+    std::function<QByteArray()> build = [write = std::move(write), finished] {
+        try {
+            write(finished);
+        } catch (...) {
+            QFile::remove(finished);
+            throw;
+        }
+        return QByteArray();
+    };
+    auto building = buildOffThread(std::move(build));
+    co_await std::move(building);
+    co_return finished;
 }
 
 QCoro::Task<platform::FileSaver::SaveResult> moveToDownloads(QString fileName, QString finishedPath)

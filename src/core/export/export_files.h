@@ -26,6 +26,11 @@ QCoro::Task<platform::FileSaver::SaveResult> saveToDownloads(QString fileName, Q
 // is made, before moveToDownloads hands it over. AppError when there is no such folder.
 QString finishedFilePath(const QString &extension);
 
+// Runs write(path) on a worker thread with a fresh finishedFilePath(extension), so that a large
+// file goes straight to disk and is never held in memory; returns that path. When write throws,
+// its file is removed and the error thrown again here.
+QCoro::Task<QString> writeOffThread(QString extension, std::function<void(QString)> write);
+
 // Moves a finished file into Downloads under fileName as saveToDownloads names it, never
 // reading it into memory; the finished file is gone afterwards. Throws as saveToDownloads.
 QCoro::Task<platform::FileSaver::SaveResult> moveToDownloads(QString fileName,

@@ -69,11 +69,12 @@ QString PaymentExportHelper::dealCode(const PaymentExportRow &payment)
     return QStringLiteral("-");
 }
 
-QByteArray PaymentExportHelper::buildExcelBytes(const QList<PaymentExportRow> &payments,
-                                                const QString &filterText)
+void PaymentExportHelper::writeExcelFile(const QList<PaymentExportRow> &payments,
+                                         const QString &filterText, const QString &path)
 {
-    // Written row by row as it is made: the register is never held as a second table.
-    XlStreamWorkbook workbook;
+    // Written row by row as it is made: the register is never held as a second table, nor
+    // the file in memory.
+    XlStreamWorkbook workbook(path);
     XlStreamWorkbook::Sheet &ws = workbook.addSheet(QStringLiteral("Payments"));
     workbook.setActiveSheet(0);
 
@@ -177,7 +178,7 @@ QByteArray PaymentExportHelper::buildExcelBytes(const QList<PaymentExportRow> &p
     }
     for (int c = 0; c < kColumns; ++c)
         ws.setColumnWidth(c, isMoneyColumn(c) ? 16 : 20);
-    return workbook.toBytes();
+    workbook.finish();
 }
 
 QByteArray PaymentExportHelper::buildPdfBytes(const QList<PaymentExportRow> &payments,
@@ -232,23 +233,31 @@ QByteArray PaymentExportHelper::buildPdfBytes(const QList<PaymentExportRow> &pay
     return document.toPdf();
 }
 
+QString PaymentExportHelper::fileName(const QString &extension)
+{
+    return QStringLiteral("payment_report_") + nowIst().toString(QStringLiteral("yyyyMMdd_HHmm")) +
+           QLatin1Char('.') + extension;
+}
+
 QCoro::Task<QString> PaymentExportHelper::save(QByteArray bytes, QString extension)
 {
-    const QString name =
-        QStringLiteral("payment_report_") + nowIst().toString(QStringLiteral("yyyyMMdd_HHmm"));
-    const QString fileName = name + QLatin1Char('.') + extension;
     const platform::FileSaver::SaveResult saved =
-        co_await export_files::saveToDownloads(fileName, bytes);
+        co_await export_files::saveToDownloads(fileName(extension), bytes);
     co_return QFileInfo(saved.path).fileName(); // a second one in the minute is "name (1)"
 }
 
 QCoro::Task<QString> PaymentExportHelper::exportExcel(QList<PaymentExportRow> payments,
                                                       QString filterText)
 {
-    const auto build = [payments, filterText] { return buildExcelBytes(payments, filterText); };
-    const QByteArray bytes = co_await export_files::buildOffThread(build);
-    const QString extension = QStringLiteral("xlsx");
-    co_return co_await save(bytes, extension);
+    // Written straight to a file off the UI thread, then moved into Downloads.
+    std::function<void(QString)> write = [payments, filterText](QString path) {
+        writeExcelFile(payments, filterText, path);
+    };
+    auto writing = export_files::writeOffThread(QStringLiteral("xlsx"), std::move(write));
+    const QString finished = co_await std::move(writing);
+    auto moving = export_files::moveToDownloads(fileName(QStringLiteral("xlsx")), finished);
+    const platform::FileSaver::SaveResult saved = co_await std::move(moving);
+    co_return QFileInfo(saved.path).fileName();
 }
 
 QCoro::Task<QString> PaymentExportHelper::exportPdf(QList<PaymentExportRow> payments,

@@ -52,9 +52,10 @@ public:
     static QCoro::Task<QString> exportExcel(QList<PaymentExportRow> payments, QString filterText);
     static QCoro::Task<QString> exportPdf(QList<PaymentExportRow> payments, QString filterText);
 
-    // The .xlsx bytes; throws AppError ("Excel generation failed") when they cannot be made.
-    static QByteArray buildExcelBytes(const QList<PaymentExportRow> &payments,
-                                      const QString &filterText);
+    // Writes the workbook straight to the file at path, row by row, never holding it in
+    // memory; throws AppError ("Excel generation failed") when it cannot be written.
+    static void writeExcelFile(const QList<PaymentExportRow> &payments, const QString &filterText,
+                               const QString &path);
     static QByteArray buildPdfBytes(const QList<PaymentExportRow> &payments,
                                     const QString &filterText);
 
@@ -63,6 +64,8 @@ public:
 
 private:
     static QCoro::Task<QString> save(QByteArray bytes, QString extension);
+    // payment_report_<India yyyyMMdd_HHmm>.<extension>
+    static QString fileName(const QString &extension);
     static QDateTime nowIst();
     static QString generatedAt();
     static QString scopeText(const QString &filterText);

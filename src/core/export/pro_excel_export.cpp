@@ -777,20 +777,12 @@ QCoro::Task<> ProExcelExport::exportSheets(QWidget *context, QString fileBase,
         count += sheet.rowCount();
 
     // Written to a file off the UI thread, never held in memory; an error there is thrown here.
-    const QString finished = export_files::finishedFilePath(QStringLiteral("xlsx"));
-    const auto build = [sheets, fileBase, finished] {
-        ProExcelExport::writeSheetsFile(sheets, fileBase, finished);
-        return QByteArray();
+    std::function<void(QString)> write = [sheets, fileBase](QString path) {
+        ProExcelExport::writeSheetsFile(sheets, fileBase, path);
     };
-    bool built = false;
-    try {
-        co_await export_files::buildOffThread(build);
-        built = true;
-    } catch (...) {
-        QFile::remove(finished);
-        throw;
-    }
-    if (!built || (hadScreen && !screen)) {
+    auto writing = export_files::writeOffThread(QStringLiteral("xlsx"), std::move(write));
+    const QString finished = co_await std::move(writing);
+    if (hadScreen && !screen) {
         QFile::remove(finished);
         co_return;
     }
@@ -807,22 +799,6 @@ QCoro::Task<> ProExcelExport::saveFinishedWorkbook(QWidget *context, QString fil
         platform::plainFileName(fileBase + QStringLiteral("_%1.xlsx").arg(stamp));
     const platform::FileSaver::SaveResult saved =
         co_await export_files::moveToDownloads(fileName, finishedPath);
-    platform::fileSaver().openFile(saved.path);
-    if (screen)
-        SnackBar::show(screen, QStringLiteral("Downloaded: ") + saved.path);
-
-    detach(ActivityService::reportEvent(fileBase + QStringLiteral(" Excel"), int(rowCount)));
-}
-
-QCoro::Task<> ProExcelExport::saveWorkbook(QWidget *context, QString fileBase, QByteArray bytes,
-                                           qsizetype rowCount)
-{
-    const QPointer<QWidget> screen(context);
-    const qint64 stamp = QDateTime::currentMSecsSinceEpoch();
-    const QString fileName =
-        platform::plainFileName(fileBase + QStringLiteral("_%1.xlsx").arg(stamp));
-    const platform::FileSaver::SaveResult saved =
-        co_await export_files::saveToDownloads(fileName, bytes);
     platform::fileSaver().openFile(saved.path);
     if (screen)
         SnackBar::show(screen, QStringLiteral("Downloaded: ") + saved.path);

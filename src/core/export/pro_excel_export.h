@@ -31,12 +31,10 @@ public:
     // reports the export. Ends silently when context (the calling screen) is gone before the
     // save. Failures of building or saving are thrown as AppError.
     static QCoro::Task<> exportSheets(QWidget *context, QString fileBase, QList<XlSheet> sheets);
-    // The save of exportSheets for bytes built elsewhere (rowCount: the rows reported): saves
-    // them as fileBase_<epoch ms>.xlsx into Downloads, opens the file, shows "Downloaded:
-    // <path>" on context while it exists and reports the export. A failed save throws AppError.
-    static QCoro::Task<> saveWorkbook(QWidget *context, QString fileBase, QByteArray bytes,
-                                      qsizetype rowCount);
-    // The same for a workbook already written to finishedPath (moved, never read into memory).
+    // The save of exportSheets for a workbook written elsewhere to finishedPath (rowCount: the
+    // rows reported): moved as fileBase_<epoch ms>.xlsx into Downloads, never read into memory,
+    // opened, "Downloaded: <path>" shown on context while it exists and the export reported. A
+    // failed save throws AppError.
     static QCoro::Task<> saveFinishedWorkbook(QWidget *context, QString fileBase,
                                               QString finishedPath, qsizetype rowCount);
 

@@ -465,6 +465,19 @@ quint32 XlWorkbook::addStyle(const XlStyle &style)
 QByteArray XlWorkbook::toBytes() const
 {
     XlStreamWorkbook out;
+    writeTo(out);
+    return out.toBytes();
+}
+
+void XlWorkbook::writeFile(const QString &path) const
+{
+    XlStreamWorkbook out(path);
+    writeTo(out);
+    out.finish();
+}
+
+void XlWorkbook::writeTo(XlStreamWorkbook &out) const
+{
     for (qsizetype i = 1; i < m_styles.size(); ++i)
         out.addStyle(m_styles.at(i)); // unique already, so every index stays the same
 
@@ -515,7 +528,6 @@ QByteArray XlWorkbook::toBytes() const
     }
     if (m_active > 0 && m_active < out.sheetCount())
         out.setActiveSheet(m_active);
-    return out.toBytes();
 }
 
 // ---- XlStreamWorkbook

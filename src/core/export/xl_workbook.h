@@ -160,6 +160,8 @@ private:
     QList<Image> m_images;
 };
 
+class XlStreamWorkbook;
+
 class XlWorkbook
 {
 public:
@@ -188,8 +190,12 @@ public:
     // The bytes of the .xlsx file. Throws AppError ("Excel generation failed") when the
     // library refuses the workbook.
     QByteArray toBytes() const;
+    // The same file written straight to path and never read back. Throws as toBytes().
+    void writeFile(const QString &path) const;
 
 private:
+    void writeTo(XlStreamWorkbook &out) const;
+
     std::vector<std::unique_ptr<XlWorksheet>> m_sheets;
     QList<XlStyle> m_styles;
     QHash<XlStyle, quint32> m_styleIndex;

@@ -711,6 +711,14 @@ struct StreamState
     QString buffer;
     std::optional<QJsonObject> done;
     std::optional<QString> errorDetail;
+
+    // Any 2xx answer is a stream to read.
+    bool streaming() const
+    {
+        net::Response answer;
+        answer.status = status;
+        return answer.isSuccess();
+    }
 };
 
 } // namespace
@@ -846,7 +854,7 @@ QCoro::Task<AssistantReply> AssistantService::askStream(
                          state->status = code.toInt();
                          // Other statuses: the body is read to its end (a 401, 404 or 405
                          // then asks again without streaming).
-                         if (state->status != 200)
+                         if (!state->streaming())
                              return;
                          // Reading: stopping ends the reading normally.
                          cancel.setHook([state, guard] {
@@ -860,7 +868,7 @@ QCoro::Task<AssistantReply> AssistantService::askStream(
         if (state->status == 0)
             return;
         state->pending += reply->readAll();
-        if (state->status == 200)
+        if (state->streaming())
             drainLines(false);
     });
     headTimer->start(g_limits.headMs);
@@ -872,11 +880,11 @@ QCoro::Task<AssistantReply> AssistantService::askStream(
     cancel.clearHook();
     headTimer->stop();
     lineTimer->stop();
-    // An error status sets an error too; only a 200 stream can break.
+    // An error status sets an error too; only a 2xx stream can break.
     const bool failed = reply->error() != QNetworkReply::NoError;
-    if (state->status != 0 && (state->status != 200 || !failed)) {
+    if (state->status != 0 && (!state->streaming() || !failed)) {
         state->pending += reply->readAll();
-        if (state->status == 200)
+        if (state->streaming())
             drainLines(true);
     }
     reply->deleteLater();
@@ -892,7 +900,7 @@ QCoro::Task<AssistantReply> AssistantService::askStream(
         AssistantReply answer = co_await std::move(asking);
         co_return answer;
     }
-    if (state->status != 200) {
+    if (!state->streaming()) {
         if (cancel.isStopped())
             throw AssistantStopped(QString());
         throw AssistantError(refusalText(state->status, state->pending), state->status);

@@ -661,15 +661,22 @@ QCoro::Task<QString> AccountStatementScreen::exportFile(bool pdf)
     const QString period = statement::periodLine(shown);
     const letterhead::Letterhead head = letterhead::current();
     letterhead::pdfFamily(); // the bundled faces are registered on the UI thread
-    std::function<QByteArray()> build = [shown, period, head, pdf] {
-        return pdf ? statement_export::pdf(shown, period, head)
-                   : statement_export::workbook(shown, head.logoPng, period, head);
-    };
     m_exporting = true;
-    auto task = book_files::buildSaveAndOpen(
-        this, name, std::move(build),
-        pdf ? QStringLiteral("Could not build the statement PDF.")
-            : QStringLiteral("Could not build the statement workbook."));
+    QCoro::Task<QString> task;
+    if (pdf) {
+        std::function<QByteArray()> build = [shown, period, head] {
+            return statement_export::pdf(shown, period, head);
+        };
+        task = book_files::buildSaveAndOpen(this, name, std::move(build),
+                                            QStringLiteral("Could not build the statement PDF."));
+    } else {
+        std::function<void(QString)> write = [shown, period, head](QString path) {
+            statement_export::writeWorkbook(shown, head.logoPng, period, head, path);
+        };
+        task =
+            book_files::writeSaveAndOpen(this, name, std::move(write),
+                                         QStringLiteral("Could not build the statement workbook."));
+    }
     const QString path = co_await std::move(task);
     if (self)
         m_exporting = false;

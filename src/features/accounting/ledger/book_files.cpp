@@ -42,11 +42,40 @@ QString saveToDocuments(const QString &fileName, const QByteArray &bytes)
     throw AppError(QStringLiteral("Could not find a free name for ") + name);
 }
 
+QString moveToDocuments(const QString &fileName, const QString &finishedPath)
+{
+    const QString folder = platform::fileSaver().documentsFolder();
+    if (folder.isEmpty() || !QDir().mkpath(folder)) {
+        QFile::remove(finishedPath);
+        throw AppError(QStringLiteral("The documents folder cannot be used."));
+    }
+    // A free name is claimed as it lands, so a file already there is never replaced.
+    const platform::FileSaver::SaveResult moved =
+        platform::moveFileInto(folder, platform::plainFileName(fileName, QStringLiteral("book")),
+                               finishedPath, platform::FileSaver::IfExists::KeepBoth);
+    if (!moved.ok)
+        throw AppError(moved.error);
+    return moved.path;
+}
+
 void reportFailure(QWidget *context, const QString &text)
 {
     if (context)
         SnackBar::show(context, text, SnackBar::Kind::Error);
 }
+
+namespace {
+
+// Opens the file saved at path; a failure to open is told over context.
+QString opened(QWidget *context, const QString &path)
+{
+    if (document_opener::openSavedDocument(path) != document_opener::Result::Opened)
+        reportFailure(context, QStringLiteral("Saved to ") + path +
+                                   QStringLiteral(", but it could not be opened."));
+    return path;
+}
+
+} // namespace
 
 QString saveAndOpen(QWidget *context, const QString &fileName, const QByteArray &bytes)
 {
@@ -57,10 +86,7 @@ QString saveAndOpen(QWidget *context, const QString &fileName, const QByteArray 
         reportFailure(context, e.message());
         return {};
     }
-    if (document_opener::openSavedDocument(path) != document_opener::Result::Opened)
-        reportFailure(context, QStringLiteral("Saved to ") + path +
-                                   QStringLiteral(", but it could not be opened."));
-    return path;
+    return opened(context, path);
 }
 
 QCoro::Task<QString> buildSaveAndOpen(QWidget *context, QString fileName,
@@ -81,6 +107,31 @@ QCoro::Task<QString> buildSaveAndOpen(QWidget *context, QString fileName,
         co_return QString();
     }
     co_return saveAndOpen(screen, fileName, bytes);
+}
+
+QCoro::Task<QString> writeSaveAndOpen(QWidget *context, QString fileName,
+                                      std::function<void(QString)> write, QString buildFailure)
+{
+    const QPointer<QWidget> screen(context);
+    QString finished;
+    try {
+        auto task = export_files::writeOffThread(QStringLiteral("xlsx"), std::move(write));
+        finished = co_await std::move(task);
+    } catch (const std::exception &) {
+        finished.clear();
+    }
+    if (finished.isEmpty()) {
+        reportFailure(screen, buildFailure);
+        co_return QString();
+    }
+    QString path;
+    try {
+        path = moveToDocuments(fileName, finished);
+    } catch (const AppError &e) {
+        reportFailure(screen, e.message());
+        co_return QString();
+    }
+    co_return opened(screen, path);
 }
 
 } // namespace book_files

@@ -27,6 +27,16 @@ QString saveAndOpen(QWidget *context, const QString &fileName, const QByteArray 
 QCoro::Task<QString> buildSaveAndOpen(QWidget *context, QString fileName,
                                       std::function<QByteArray()> build, QString buildFailure);
 
+// Moves the finished file at finishedPath (never read into memory) into the documents folder
+// as saveToDocuments names it and returns the path. The finished file is gone afterwards.
+// Throws AppError when it cannot be placed there.
+QString moveToDocuments(const QString &fileName, const QString &finishedPath);
+
+// buildSaveAndOpen for a file written straight to disk: write(path) off the UI thread, then
+// moved into the documents folder and opened. Returns the path written, empty when nothing was.
+QCoro::Task<QString> writeSaveAndOpen(QWidget *context, QString fileName,
+                                      std::function<void(QString)> write, QString buildFailure);
+
 // The snack bar of a failed export.
 void reportFailure(QWidget *context, const QString &text);
 

@@ -68,7 +68,7 @@ QByteArray pdf(const Input &input, const letterhead::Letterhead &head)
     return book_pdf::render(doc);
 }
 
-QByteArray workbook(const Input &input, const letterhead::Letterhead &head)
+void writeWorkbook(const Input &input, const letterhead::Letterhead &head, const QString &path)
 {
     XlWorkbook book;
     XlWorksheet &sheet = book.addSheet(QStringLiteral("Sheet1"));
@@ -157,7 +157,7 @@ QByteArray workbook(const Input &input, const letterhead::Letterhead &head)
     const double widths[5] = {18, 60, 16, 16, 18};
     for (int c = 0; c < 5; ++c)
         sheet.setColumnWidth(c, widths[c]);
-    return book.toBytes();
+    book.writeFile(path);
 }
 
 } // namespace ledger_export

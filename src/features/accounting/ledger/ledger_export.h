@@ -37,6 +37,7 @@ QList<QStringList> pdfRows(const Input &input);
 
 // Throw AppError when the file cannot be built.
 QByteArray pdf(const Input &input, const letterhead::Letterhead &head);
-QByteArray workbook(const Input &input, const letterhead::Letterhead &head);
+// The workbook, written straight to the file at path.
+void writeWorkbook(const Input &input, const letterhead::Letterhead &head, const QString &path);
 
 } // namespace ledger_export

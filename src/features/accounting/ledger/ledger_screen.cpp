@@ -365,15 +365,22 @@ QCoro::Task<QString> LedgerScreen::exportFile(bool pdf)
     const ledger_export::Input input{m_book.accountTitle(), m_book.lines(), m_book.totals()};
     const letterhead::Letterhead head = letterhead::current();
     letterhead::pdfFamily(); // the bundled faces are registered on the UI thread
-    std::function<QByteArray()> build = [input, head, pdf] {
-        return pdf ? ledger_export::pdf(input, head) : ledger_export::workbook(input, head);
-    };
     m_exporting = true;
     setExportsEnabled(false);
-    auto task = book_files::buildSaveAndOpen(
-        this, pdf ? ledger_export::kPdfName : ledger_export::kWorkbookName, std::move(build),
-        pdf ? QStringLiteral("Could not build the ledger PDF.")
-            : QStringLiteral("Could not build the ledger workbook."));
+    QCoro::Task<QString> task;
+    if (pdf) {
+        std::function<QByteArray()> build = [input, head] {
+            return ledger_export::pdf(input, head);
+        };
+        task = book_files::buildSaveAndOpen(this, ledger_export::kPdfName, std::move(build),
+                                            QStringLiteral("Could not build the ledger PDF."));
+    } else {
+        std::function<void(QString)> write = [input, head](QString path) {
+            ledger_export::writeWorkbook(input, head, path);
+        };
+        task = book_files::writeSaveAndOpen(this, ledger_export::kWorkbookName, std::move(write),
+                                            QStringLiteral("Could not build the ledger workbook."));
+    }
     const QString path = co_await std::move(task);
     if (self) {
         m_exporting = false;

@@ -114,8 +114,8 @@ QByteArray pdf(const QJsonObject &s, const QString &periodLine, const letterhead
     return book_pdf::render(doc);
 }
 
-QByteArray workbook(const QJsonObject &s, const QByteArray &logoPng, const QString &periodLine,
-                    const letterhead::Letterhead &head)
+void writeWorkbook(const QJsonObject &s, const QByteArray &logoPng, const QString &periodLine,
+                   const letterhead::Letterhead &head, const QString &path)
 {
     XlWorkbook book;
     XlWorksheet &sheet = book.addSheet(QStringLiteral("Sheet1"));
@@ -216,7 +216,7 @@ QByteArray workbook(const QJsonObject &s, const QByteArray &logoPng, const QStri
     grow(5, QStringLiteral("Closing Balance:"));
     for (int c = 0; c < kColumns; ++c)
         sheet.setColumnWidth(c, std::clamp(longest[std::size_t(c)] + 2, 8, 60));
-    return book.toBytes();
+    book.writeFile(path);
 }
 
 } // namespace statement_export

@@ -29,8 +29,10 @@ QList<QStringList> pdfRows(const QJsonObject &statement);
 // Throw AppError when the file cannot be built.
 QByteArray pdf(const QJsonObject &statement, const QString &periodLine,
                const letterhead::Letterhead &head);
-// The workbook; the logo picture at A1 when logoPng holds one.
-QByteArray workbook(const QJsonObject &statement, const QByteArray &logoPng,
-                    const QString &periodLine, const letterhead::Letterhead &head);
+// The workbook, written straight to the file at path; the logo picture at A1 when logoPng
+// holds one.
+void writeWorkbook(const QJsonObject &statement, const QByteArray &logoPng,
+                   const QString &periodLine, const letterhead::Letterhead &head,
+                   const QString &path);
 
 } // namespace statement_export

@@ -6,7 +6,7 @@
 
 namespace share_valuation_template {
 
-QByteArray bytes()
+void writeFile(const QString &path)
 {
     XlWorkbook book;
     XlStyle head;
@@ -52,7 +52,7 @@ QByteArray bytes()
     sheet.setText(total, 6, QStringLiteral("Total"), headStyle);
     sheet.setFormula(total, 7, QStringLiteral("SUM(H%1:H%2)").arg(headRow + 2).arg(total), 0,
                      moneyStyle);
-    return book.toBytes();
+    book.writeFile(path);
 }
 
 } // namespace share_valuation_template

@@ -1,13 +1,13 @@
 #pragma once
 
 // The share valuation sheet the user downloads, fills and uploads to a recovery case: one
-// workbook of our own, made in memory.
+// workbook of our own.
 
-#include <QByteArray>
+#include <QString>
 
 namespace share_valuation_template {
 
-// The .xlsx bytes. Throws AppError when the workbook cannot be written.
-QByteArray bytes();
+// Writes the workbook straight to the file at path. Throws AppError when it cannot be written.
+void writeFile(const QString &path);
 
 } // namespace share_valuation_template

@@ -4,6 +4,7 @@
 
 #include "core/async.h"
 #include "core/export/bytes_file_saver.h"
+#include "core/export/export_files.h"
 #include "core/send/send_guard.h"
 #include "core/theme/icons.h"
 #include "core/utils/date_utils.h"
@@ -19,6 +20,7 @@
 #include "features/leads/services/recovery_service.h"
 
 #include <QDialog>
+#include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -834,25 +836,36 @@ QCoro::Task<> RecoverySharesSection::downloadQuotationTemplate()
     const qint64 lead = m_lead.id;
     QCoro::Task<> saving = saveTemplate(
         m_downloadingQuoteTemplate,
-        [lead] { return RecoveryService::downloadQuotationTemplate(lead); },
+        [lead] { return RecoveryService::downloadQuotationTemplate(lead); }, {},
         QStringLiteral("Quotation Template.xlsx"));
     co_await std::move(saving);
 }
 
 QCoro::Task<> RecoverySharesSection::saveTemplate(bool &busy,
                                                   std::function<QCoro::Task<QByteArray>()> fetch,
-                                                  QString name)
+                                                  std::function<void(QString)> write, QString name)
 {
     QPointer<RecoverySharesSection> self(this);
     busy = true;
     rebuild();
     try {
-        QCoro::Task<QByteArray> fetching = fetch();
-        const QByteArray bytes = co_await std::move(fetching);
-        if (self) {
-            auto saver = bytes_file_saver_io::getBytesFileSaver();
-            auto saving = saver->save(this, bytes, name);
-            co_await std::move(saving);
+        if (fetch) {
+            QCoro::Task<QByteArray> fetching = fetch();
+            const QByteArray bytes = co_await std::move(fetching);
+            if (self) {
+                auto saver = bytes_file_saver_io::getBytesFileSaver();
+                auto saving = saver->save(this, bytes, name);
+                co_await std::move(saving);
+            }
+        } else {
+            auto writing = export_files::writeOffThread(QStringLiteral("xlsx"), std::move(write));
+            const QString finished = co_await std::move(writing);
+            if (self) {
+                auto saving = bytes_file_saver_io::saveFinished(this, finished, name);
+                co_await std::move(saving);
+            } else {
+                QFile::remove(finished);
+            }
         }
     } catch (const std::exception &e) {
         if (self)

@@ -369,8 +369,8 @@ QWidget *RecoverySharesSection::valuationCard()
 QCoro::Task<> RecoverySharesSection::downloadValuationTemplate()
 {
     QCoro::Task<> saving = saveTemplate(
-        m_downloadingSheetTemplate,
-        []() -> QCoro::Task<QByteArray> { co_return share_valuation_template::bytes(); },
+        m_downloadingSheetTemplate, {},
+        [](QString path) { share_valuation_template::writeFile(path); },
         QStringLiteral("Share Valuation Template.xlsx"));
     co_await std::move(saving);
 }

@@ -83,8 +83,9 @@ private:
     QCoro::Task<> askToShareQuotation();
     QCoro::Task<> downloadQuotationTemplate();
     // Saves the template that fetch gives as name, busy set while it runs; a failure is told.
+    // Without fetch, write(path) writes the template straight to its file off the UI thread.
     QCoro::Task<> saveTemplate(bool &busy, std::function<QCoro::Task<QByteArray>()> fetch,
-                               QString name);
+                               std::function<void(QString)> write, QString name);
 
     QCoro::Task<std::optional<PickedFile>> pickFile(bool sheet);
     QCoro::Task<QList<PickedFile>> pickFiles();

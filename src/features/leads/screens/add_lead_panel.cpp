@@ -37,6 +37,7 @@
 
 #include <QComboBox>
 #include <QEasingCurve>
+#include <QFile>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -1349,15 +1350,18 @@ QCoro::Task<> AddLeadPanel::downloadSkipped(LeadImportResult result)
     QPointer<AddLeadPanel> self(this);
     QString failure;
     try {
-        const std::function<QByteArray()> build = [result] {
-            return AddLeadImportDialog::skippedReport(result);
+        std::function<void(QString)> write = [result](QString path) {
+            AddLeadImportDialog::writeSkippedReport(result, path);
         };
-        const QByteArray bytes = co_await export_files::buildOffThread(build);
-        if (!self || !isOpen())
+        auto writing = export_files::writeOffThread(QStringLiteral("xlsx"), std::move(write));
+        const QString finished = co_await std::move(writing);
+        if (!self || !isOpen()) {
+            QFile::remove(finished);
             co_return;
-        const std::unique_ptr<BytesFileSaver> saver = bytes_file_saver_io::getBytesFileSaver();
+        }
         const QString name = QStringLiteral("skipped_leads.xlsx");
-        co_await saver->save(this, bytes, name);
+        auto saving = bytes_file_saver_io::saveFinished(this, finished, name);
+        co_await std::move(saving);
     } catch (const std::exception &e) {
         failure = failureText(e);
     }

@@ -48,7 +48,7 @@ AddLeadImportDialog::AddLeadImportDialog(const LeadImportResult &result,
     layout->addLayout(actions);
 }
 
-QByteArray AddLeadImportDialog::skippedReport(const LeadImportResult &result)
+void AddLeadImportDialog::writeSkippedReport(const LeadImportResult &result, const QString &path)
 {
     XlWorkbook book;
     XlWorksheet &sheet = book.addSheet(QStringLiteral("Sheet1"));
@@ -65,5 +65,5 @@ QByteArray AddLeadImportDialog::skippedReport(const LeadImportResult &result)
             sheet.setText(r, c, cells.at(c));
         ++r;
     }
-    return book.toBytes();
+    book.writeFile(path);
 }

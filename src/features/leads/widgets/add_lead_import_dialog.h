@@ -18,6 +18,7 @@ public:
                         QWidget *parent = nullptr);
 
     // One sheet: "Row", "Name", "Phone", "Email", "Reason", then one row per skipped row in the
-    // answer's order; every cell a text cell (the row number too).
-    static QByteArray skippedReport(const LeadImportResult &result);
+    // answer's order; every cell a text cell (the row number too). Written straight to the
+    // file at path.
+    static void writeSkippedReport(const LeadImportResult &result, const QString &path);
 };

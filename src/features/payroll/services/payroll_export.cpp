@@ -1,5 +1,6 @@
 #include "features/payroll/services/payroll_export.h"
 
+#include "core/export/export_files.h"
 #include "core/export/pro_excel_export.h"
 #include "core/json.h"
 #include "core/utils/date_utils.h"
@@ -9,6 +10,7 @@
 #include "features/payroll/models/payslip_record.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QHash>
 #include <QJsonArray>
 #include <QPointer>
@@ -484,37 +486,42 @@ QString PayrollExport::fileBase(const QString &prefix, const QString &periodLabe
 
 namespace {
 
-// A workbook made off the UI thread, with what to tell the user about it.
+// A workbook written off the UI thread straight to its file, with what to tell the user.
 struct Built
 {
     PayrollExport::Note note;
-    QByteArray bytes; // empty: nothing to save
+    bool written = false; // false: nothing to save
     qsizetype rows = 0;
     std::exception_ptr error;
 };
 
-// The sheets' workbook, with the rows it reports.
-Built workbookOf(const QList<XlSheet> &sheets, const QString &base)
+// Writes the sheets' workbook to target, with the rows it reports.
+Built workbookOf(const QList<XlSheet> &sheets, const QString &base, const QString &target)
 {
     Built built;
     for (const XlSheet &sheet : sheets)
         built.rows += sheet.rowCount();
-    built.bytes = ProExcelExport::buildSheetsBytes(sheets, base);
+    ProExcelExport::writeSheetsFile(sheets, base, target);
+    built.written = true;
     return built;
 }
 
-// work() on the thread pool, which also lets go of what work holds; resumes here. An error
-// thrown there is thrown again here.
-QCoro::Task<Built> offUiThread(std::function<Built()> work)
+using Work = std::function<Built(const QString &target)>;
+
+// work(target) on the thread pool, which also lets go of what work holds; resumes here. An
+// error thrown there is thrown again here, its file removed.
+QCoro::Task<Built> offUiThread(Work work, QString target)
 {
-    QFuture<Built> running = QtConcurrent::run([work = std::move(work)]() mutable {
+    QFuture<Built> running = QtConcurrent::run([work = std::move(work), target]() mutable {
         Built built;
         try {
-            built = work();
+            built = work(target);
         } catch (...) {
             built.error = std::current_exception();
         }
         work = nullptr;
+        if (!built.written)
+            QFile::remove(target);
         return built;
     });
     Built built = co_await running;
@@ -523,17 +530,21 @@ QCoro::Task<Built> offUiThread(std::function<Built()> work)
     co_return built;
 }
 
-// Saves what work built, unless the calling screen went away meanwhile.
-QCoro::Task<PayrollExport::Note> buildAndSave(QWidget *context, QString base,
-                                              std::function<Built()> work)
+// Moves what work wrote into Downloads, unless the calling screen went away meanwhile.
+QCoro::Task<PayrollExport::Note> buildAndSave(QWidget *context, QString base, Work work)
 {
     const QPointer<QWidget> screen(context);
     const bool hadScreen = context != nullptr;
-    auto building = offUiThread(std::move(work));
+    const QString target = export_files::finishedFilePath(QStringLiteral("xlsx"));
+    auto building = offUiThread(std::move(work), target);
     const Built built = co_await std::move(building);
-    if (built.bytes.isEmpty() || (hadScreen && !screen))
+    if (!built.written)
         co_return built.note;
-    auto saving = ProExcelExport::saveWorkbook(screen, base, built.bytes, built.rows);
+    if (hadScreen && !screen) {
+        QFile::remove(target);
+        co_return built.note;
+    }
+    auto saving = ProExcelExport::saveFinishedWorkbook(screen, base, target, built.rows);
     co_await std::move(saving);
     co_return built.note;
 }
@@ -547,7 +558,7 @@ QCoro::Task<PayrollExport::Note> PayrollExport::exportPayslips(QWidget *context,
     const bool bank = kind == Download::Bank;
     const QString base = fileBase(
         bank ? QStringLiteral("bank_transfer") : QStringLiteral("salary_register"), periodLabel);
-    std::function<Built()> work = [answer = std::move(answer), bank, periodLabel, base] {
+    Work work = [answer = std::move(answer), bank, periodLabel, base](const QString &target) {
         const QList<QJsonObject> payslips = payroll_run::objects(answer);
         if (payslips.isEmpty()) {
             Built none;
@@ -558,7 +569,7 @@ QCoro::Task<PayrollExport::Note> PayrollExport::exportPayslips(QWidget *context,
             return none;
         }
         if (!bank) {
-            Built built = workbookOf({registerSheet(payslips)}, base);
+            Built built = workbookOf({registerSheet(payslips)}, base, target);
             built.note = registerNote(payslips, periodLabel);
             return built;
         }
@@ -567,7 +578,7 @@ QCoro::Task<PayrollExport::Note> PayrollExport::exportPayslips(QWidget *context,
             none.note = bankNote(payslips, periodLabel);
             return none;
         }
-        Built built = workbookOf({bankSheet(payslips, periodLabel)}, base);
+        Built built = workbookOf({bankSheet(payslips, periodLabel)}, base, target);
         built.note = bankNote(payslips, periodLabel);
         return built;
     };
@@ -580,8 +591,8 @@ QCoro::Task<> PayrollExport::exportRegister(QWidget *context, QString periodLabe
                                             QList<QJsonObject> payslips)
 {
     const QString base = fileBase(QStringLiteral("salary_register"), periodLabel);
-    std::function<Built()> work = [payslips = std::move(payslips), base] {
-        return workbookOf({registerSheet(payslips)}, base);
+    Work work = [payslips = std::move(payslips), base](const QString &target) {
+        return workbookOf({registerSheet(payslips)}, base, target);
     };
     auto exporting = buildAndSave(context, base, std::move(work));
     co_await std::move(exporting);
@@ -591,8 +602,8 @@ QCoro::Task<> PayrollExport::exportBankTransfer(QWidget *context, QString period
                                                 QList<QJsonObject> payslips)
 {
     const QString base = fileBase(QStringLiteral("bank_transfer"), periodLabel);
-    std::function<Built()> work = [payslips = std::move(payslips), periodLabel, base] {
-        return workbookOf({bankSheet(payslips, periodLabel)}, base);
+    Work work = [payslips = std::move(payslips), periodLabel, base](const QString &target) {
+        return workbookOf({bankSheet(payslips, periodLabel)}, base, target);
     };
     auto exporting = buildAndSave(context, base, std::move(work));
     co_await std::move(exporting);
@@ -603,8 +614,8 @@ QCoro::Task<> PayrollExport::exportProjection(QWidget *context, std::optional<in
                                               QString title)
 {
     const QString base = fileBase(QStringLiteral("payroll_projection"), periodLabel);
-    std::function<Built()> work = [rows = std::move(rows), daysInMonth, title, base] {
-        return workbookOf({projectionSheet(rows, daysInMonth, title)}, base);
+    Work work = [rows = std::move(rows), daysInMonth, title, base](const QString &target) {
+        return workbookOf({projectionSheet(rows, daysInMonth, title)}, base, target);
     };
     auto exporting = buildAndSave(context, base, std::move(work));
     co_await std::move(exporting);

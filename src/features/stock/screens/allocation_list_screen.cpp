@@ -372,9 +372,11 @@ QCoro::Task<> AllocationListScreen::exportToExcel()
     QString savedPath;
     bool opened = false;
     try {
-        const auto build = [rows] { return StockExportHelper::buildAllocationWorkbook(rows); };
+        std::function<void(QString)> write = [rows](QString path) {
+            StockExportHelper::writeAllocationWorkbook(rows, path);
+        };
         QCoro::Task<QString> saving = StockExportHelper::saveStampedWorkbook(
-            build, QStringLiteral("user_allocations_"), false);
+            std::move(write), QStringLiteral("user_allocations_"), false);
         savedPath = co_await std::move(saving);
         opened = document_opener::openSavedDocument(savedPath) == document_opener::Result::Opened;
     } catch (const std::exception &e) {

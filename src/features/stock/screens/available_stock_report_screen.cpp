@@ -203,9 +203,11 @@ QCoro::Task<> AvailableStockReportScreen::exportReport()
         maps.append(b.raw());
     QString message;
     try {
-        const auto build = [maps] { return StockExportHelper::buildAvailableReport(maps); };
+        std::function<void(QString)> write = [maps](QString path) {
+            StockExportHelper::writeAvailableReport(maps, path);
+        };
         QCoro::Task<QString> saving = StockExportHelper::saveStampedWorkbook(
-            build, QStringLiteral("available_stock_report_"), true);
+            std::move(write), QStringLiteral("available_stock_report_"), true);
         const QString path = co_await std::move(saving);
         message = QStringLiteral("Downloaded to: ") + path;
     } catch (const std::exception &e) {

@@ -147,16 +147,7 @@ void styleRow(XlWorkbook &book, XlWorksheet &ws, int row, int columns, const XlS
         ws.setStyle(row, c, index);
 }
 
-// Encoding that gives nothing is a failure, never an empty file.
-QByteArray encoded(QByteArray bytes)
-{
-    if (bytes.isEmpty())
-        throw AppError(QStringLiteral("Failed to encode Excel file"));
-    return bytes;
-}
-
 } // namespace
-
 
 QString StockExportHelper::stockFileName(const QDateTime &now)
 {
@@ -291,8 +282,8 @@ template <typename F> void forEachStockUser(qsizetype count, const StockChunkRea
 class StockWorkbookWriter
 {
 public:
-    // target: the file written straight to by finish(); empty keeps it for toBytes().
-    explicit StockWorkbookWriter(const QString &target = {}) : m_book(target)
+    // target: the file written straight to by finish().
+    explicit StockWorkbookWriter(const QString &target) : m_book(target)
     {
         XlStyle border;
         border.border = true;
@@ -364,7 +355,6 @@ public:
             emptyRow(ws, int(headers.size()));
     }
 
-    QByteArray toBytes() { return m_book.toBytes(); }
     void finish() { m_book.finish(); }
 
 private:
@@ -376,10 +366,9 @@ private:
     QHash<qint64, QDateTime> m_days; // local midnights by Julian day
 };
 
-// The workbook's bytes, or nothing when it is written straight to target.
-QByteArray writeStockWorkbook(qsizetype count, const StockChunkReader &read,
-                              const QString &searchText, const QDateTime &now,
-                              const QString &target = {})
+// The workbook, written straight to target.
+void writeStockWorkbook(qsizetype count, const StockChunkReader &read, const QString &searchText,
+                        const QDateTime &now, const QString &target)
 {
     const QStringList allocationHeaders{
         QStringLiteral("Salesperson"),       QStringLiteral("Allocation Date"),
@@ -588,11 +577,7 @@ QByteArray writeStockWorkbook(qsizetype count, const StockChunkReader &read,
         ws.setText(2, 0, QStringLiteral("Export Date"), border);
         ws.setText(2, 1, localeTime(now, QStringLiteral("dd MMM yyyy hh:mm a")), border);
     }
-    if (!target.isEmpty()) {
-        book.finish();
-        return {};
-    }
-    return encoded(book.toBytes());
+    book.finish();
 }
 
 } // namespace
@@ -619,20 +604,19 @@ QString StockExportHelper::writeUnique(const QString &folder, const QString &fil
     throw AppError(QStringLiteral("Could not find a free file name for ") + fileName);
 }
 
-QByteArray StockExportHelper::buildStockWorkbook(const QList<QJsonObject> &batches,
-                                                 const QString &searchText, const QDateTime &now,
-                                                 const QString &target)
+void StockExportHelper::writeStockWorkbookFile(const QList<QJsonObject> &batches,
+                                               const QString &searchText, const QDateTime &now,
+                                               const QString &target)
 {
-    return writeStockWorkbook(
+    writeStockWorkbook(
         batches.size(),
         [&batches](qsizetype begin, qsizetype end) { return batches.mid(begin, end - begin); },
         searchText, now, target);
 }
 
-QByteArray StockExportHelper::buildStockWorkbookFromJson(const QList<StockJsonSpan> &batches,
-                                                         const QString &searchText,
-                                                         const QDateTime &now,
-                                                         const QString &target)
+void StockExportHelper::writeStockWorkbookFromJson(const QList<StockJsonSpan> &batches,
+                                                   const QString &searchText, const QDateTime &now,
+                                                   const QString &target)
 {
     // Each chunk's maps are read on the thread pool, and let go once written.
     const auto read = [&batches](qsizetype begin, qsizetype end) {
@@ -647,7 +631,7 @@ QByteArray StockExportHelper::buildStockWorkbookFromJson(const QList<StockJsonSp
             register_core::backgroundPool());
         return maps;
     };
-    return writeStockWorkbook(batches.size(), read, searchText, now, target);
+    writeStockWorkbook(batches.size(), read, searchText, now, target);
 }
 
 QCoro::Task<> StockExportHelper::exportBatches(QWidget *context, QList<QJsonObject> batches,
@@ -655,7 +639,7 @@ QCoro::Task<> StockExportHelper::exportBatches(QWidget *context, QList<QJsonObje
 {
     const QDateTime now = date_utils::nowIst();
     std::function<void(QString)> write = [batches, searchText, now](QString target) {
-        buildStockWorkbook(batches, searchText, now, target);
+        writeStockWorkbookFile(batches, searchText, now, target);
     };
     co_await exportStockWorkbook(context, std::move(write), now);
 }
@@ -665,22 +649,23 @@ QCoro::Task<> StockExportHelper::exportBatches(QWidget *context, QList<StockJson
 {
     const QDateTime now = date_utils::nowIst();
     std::function<void(QString)> write = [batches, searchText, now](QString target) {
-        buildStockWorkbookFromJson(batches, searchText, now, target);
+        writeStockWorkbookFromJson(batches, searchText, now, target);
     };
     co_await exportStockWorkbook(context, std::move(write), now);
 }
 
-QCoro::Task<QString> StockExportHelper::saveStampedWorkbook(std::function<QByteArray()> build,
+QCoro::Task<QString> StockExportHelper::saveStampedWorkbook(std::function<void(QString)> write,
                                                             QString prefix, bool toDownloads)
 {
-    const QByteArray bytes = co_await export_files::buildOffThread(std::move(build));
+    auto writing = export_files::writeOffThread(QStringLiteral("xlsx"), std::move(write));
+    const QString finished = co_await std::move(writing);
     const QString name =
         prefix + QString::number(QDateTime::currentMSecsSinceEpoch()) + QStringLiteral(".xlsx");
     platform::FileSaver::SaveResult saved;
     if (toDownloads)
-        saved = co_await platform::fileSaver().saveToDownloads(name, bytes);
+        saved = co_await platform::fileSaver().moveToDownloads(name, finished);
     else
-        saved = co_await platform::fileSaver().saveToTemporary(name, bytes);
+        saved = co_await platform::fileSaver().moveToTemporary(name, finished);
     if (!saved.ok)
         throw std::runtime_error(saved.error.toStdString());
     co_return saved.path;
@@ -696,17 +681,8 @@ QCoro::Task<> StockExportHelper::exportStockWorkbook(QWidget *context,
         // Written straight to a file off the UI thread, then moved into Downloads under the
         // first free name, taken as it lands: a second export within the same minute, even
         // one running alongside, keeps the first file.
-        const QString finished = export_files::finishedFilePath(QStringLiteral("xlsx"));
-        std::function<QByteArray()> build = [write, finished] {
-            try {
-                write(finished);
-            } catch (...) {
-                QFile::remove(finished);
-                throw;
-            }
-            return QByteArray();
-        };
-        co_await export_files::buildOffThread(std::move(build));
+        auto writing = export_files::writeOffThread(QStringLiteral("xlsx"), write);
+        const QString finished = co_await std::move(writing);
         const platform::FileSaver::SaveResult saved =
             co_await export_files::moveToDownloads(stockFileName(now), finished);
         shown = saved.path;
@@ -734,7 +710,7 @@ QCoro::Task<> StockExportHelper::exportStockWorkbook(QWidget *context,
     }
 }
 
-QByteArray StockExportHelper::buildAllocationWorkbook(const QList<QJsonObject> &rows)
+void StockExportHelper::writeAllocationWorkbook(const QList<QJsonObject> &rows, const QString &path)
 {
     XlSheet sheet = tableSheet(
         QStringLiteral("Allocations"),
@@ -768,10 +744,10 @@ QByteArray StockExportHelper::buildAllocationWorkbook(const QList<QJsonObject> &
     const double widths[] = {18, 14, 16, 22, 14, 14, 14, 16, 12, 14, 12, 14};
     for (int c = 0; c < 12; ++c)
         ws.setColumnWidth(c, widths[c]);
-    return encoded(book->toBytes());
+    book->writeFile(path);
 }
 
-QByteArray StockExportHelper::buildAvailableReport(const QList<QJsonObject> &batches)
+void StockExportHelper::writeAvailableReport(const QList<QJsonObject> &batches, const QString &path)
 {
     XlSheet sheet = tableSheet(
         QStringLiteral("Sheet1"),
@@ -798,5 +774,5 @@ QByteArray StockExportHelper::buildAvailableReport(const QList<QJsonObject> &bat
         totals << textCell(QString());
     totals << textCell(QStringLiteral("TOTAL")) << wholeCell(available) << wholeCell(total);
     sheet.rows.append(totals);
-    return encoded(ProExcelExport::buildSheetsBytes({sheet}, QStringLiteral("available_stock")));
+    ProExcelExport::writeSheetsFile({sheet}, QStringLiteral("available_stock"), path);
 }

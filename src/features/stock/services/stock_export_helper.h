@@ -31,17 +31,15 @@ public:
                                        QString searchText);
     static QCoro::Task<> exportBatches(QWidget *context, QList<StockJsonSpan> batches,
                                        QString searchText);
-    // Written as the batches are read, a chunk at a time, so that memory beyond the input
-    // stays flat however many batches there are. With a target the file is written straight
-    // there and nothing is returned.
-    static QByteArray buildStockWorkbook(const QList<QJsonObject> &batches,
-                                         const QString &searchText, const QDateTime &now,
-                                         const QString &target = {});
+    // Written straight to the file at target as the batches are read, a chunk at a time, so
+    // that memory beyond the input stays flat however many batches there are.
+    static void writeStockWorkbookFile(const QList<QJsonObject> &batches, const QString &searchText,
+                                       const QDateTime &now, const QString &target);
     // The same workbook of the batches' JSON texts, whose maps are read a chunk at a time
     // (on the thread pool) and never all held.
-    static QByteArray buildStockWorkbookFromJson(const QList<StockJsonSpan> &batches,
-                                                 const QString &searchText, const QDateTime &now,
-                                                 const QString &target = {});
+    static void writeStockWorkbookFromJson(const QList<StockJsonSpan> &batches,
+                                           const QString &searchText, const QDateTime &now,
+                                           const QString &target);
     // "ERP_Stock_Report_dd_MM_yyyy_hh_mm_a.xlsx"
     static QString stockFileName(const QDateTime &now);
     // Writes bytes into folder under fileName, or "name (1).ext", ... when that is taken; the
@@ -52,13 +50,15 @@ public:
     // The latest "allocated_on" of the users as a stock date; none when no user gave one.
     static QDateTime lastAllocated(const QJsonArray &users);
 
-    // The allocation list's rows as the "Allocations" sheet.
-    static QByteArray buildAllocationWorkbook(const QList<QJsonObject> &rows);
-    // The available stock report's rows (the batches shown, in order) with a "TOTAL" row.
-    static QByteArray buildAvailableReport(const QList<QJsonObject> &batches);
-    // Builds a workbook off the UI thread and saves it as "<prefix><ms since epoch>.xlsx" into
-    // Downloads, or else the private temporary folder. The path written; throws on failure.
-    static QCoro::Task<QString> saveStampedWorkbook(std::function<QByteArray()> build,
+    // The allocation list's rows as the "Allocations" sheet, written to the file at path.
+    static void writeAllocationWorkbook(const QList<QJsonObject> &rows, const QString &path);
+    // The available stock report's rows (the batches shown, in order) with a "TOTAL" row,
+    // written straight to the file at path.
+    static void writeAvailableReport(const QList<QJsonObject> &batches, const QString &path);
+    // Writes a workbook (write(path)) straight to a file off the UI thread and moves it as
+    // "<prefix><ms since epoch>.xlsx" into Downloads, or else the private temporary folder,
+    // never reading it into memory. The path written; throws on failure.
+    static QCoro::Task<QString> saveStampedWorkbook(std::function<void(QString)> write,
                                                     QString prefix, bool toDownloads);
 
 private:
