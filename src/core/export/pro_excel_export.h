@@ -38,8 +38,9 @@ public:
     static QCoro::Task<> saveFinishedWorkbook(QWidget *context, QString fileBase,
                                               QString finishedPath, qsizetype rowCount);
 
-    // The .xlsx bytes; synchronous. The rows are read from the sheets as they are written, so
-    // memory beyond the sheets stays flat. Throws AppError when the workbook cannot be written.
+    // The .xlsx bytes; synchronous, for checks and benchmarks (the exports write their file with
+    // writeSheetsFile). The rows are read from the sheets as they are written, but the finished
+    // file is read back whole. Throws AppError when the workbook cannot be written.
     static QByteArray buildSheetsBytes(const QList<XlSheet> &sheets, const QString &fileBase);
     // The same workbook written straight to the file at path, which is never read back: memory
     // stays flat however large the file. Throws AppError as buildSheetsBytes does.

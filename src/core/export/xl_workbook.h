@@ -187,7 +187,8 @@ public:
     const XlStyle &style(quint32 index) const { return m_styles.at(index); }
     int styleCount() const { return int(m_styles.size()); }
 
-    // The bytes of the .xlsx file. Throws AppError ("Excel generation failed") when the
+    // The bytes of the .xlsx file, for checks, benchmarks and sheets sent as bytes; an export
+    // writes its file with writeFile(). Throws AppError ("Excel generation failed") when the
     // library refuses the workbook.
     QByteArray toBytes() const;
     // The same file written straight to path and never read back. Throws as toBytes().
@@ -259,7 +260,8 @@ public:
     // The index of the style, adding it when it is new. Index 0 is the default style.
     quint32 addStyle(const XlStyle &style);
 
-    // Finishes the file and returns its bytes; nothing can be written afterwards.
+    // Finishes the file and returns its bytes, read back whole (for checks and benchmarks; an
+    // export calls finish()); nothing can be written afterwards.
     QByteArray toBytes();
     // Finishes the file at the target given, never holding it in memory: the memory of a large
     // export stays flat. Nothing can be written afterwards.
