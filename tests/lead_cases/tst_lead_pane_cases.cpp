@@ -5,6 +5,7 @@
 #include "support/widget_helpers.h"
 
 #include "features/lead_cases/lead_cases.h"
+#include "features/lead_cases/widgets/ledger_widgets.h"
 #include "features/lead_cases/widgets/recovery_shares_section.h"
 #include "features/lead_cases/widgets/unlisted_case_form_card.h"
 #include "features/lead_list/services/case_form_service.h"
@@ -17,6 +18,8 @@
 #include <QDialog>
 #include <QJsonArray>
 #include <QPushButton>
+#include <QVBoxLayout>
+#include <QLabel>
 #include <memory>
 
 using namespace norvane::test;
@@ -87,6 +90,33 @@ private slots:
         unlisted_case_form::setOpener({});
         recovery_intake_form::setOpener({});
         m_backend.reset();
+    }
+
+    // In the lead pane of a 1280-wide window (about 380 px for a card) the case form card's
+    // title wraps beside its action instead of holding the pane wider than its view.
+    void caseFormCardFitsTheNarrowPane()
+    {
+        QWidget host;
+        auto *column = new QVBoxLayout(&host);
+        column->setContentsMargins(0, 0, 0, 0);
+        auto *card = new CaseFormCard(QStringLiteral("Case form \u00B7 Unlisted Share"), &host);
+        card->setState(QStringLiteral("8 of 10 answered \u00B7 saved 29 Dec, 11:00 AM"), true, true,
+                       {{QStringLiteral("Product / requirement"), QStringLiteral("Pre-IPO shares")}},
+                       [] {});
+        column->addWidget(card);
+        host.resize(380, 400);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        QVERIFY2(host.minimumSizeHint().width() <= 380,
+                 qPrintable(QString::number(host.minimumSizeHint().width())));
+        auto *title = card->findChild<QLabel *>(QStringLiteral("ledgerCardTitle"));
+        QVERIFY(title);
+        QTRY_VERIFY(title->height() >= title->heightForWidth(title->width()));
+        const QRect inHost(title->mapTo(&host, QPoint(0, 0)), title->size());
+        const QRect button(card->openButton()->mapTo(&host, QPoint(0, 0)),
+                           card->openButton()->size());
+        QVERIFY(!inHost.intersects(button));
+        QVERIFY(button.right() < host.width());
     }
 
     void paneShowsTheRealCaseBlocks()

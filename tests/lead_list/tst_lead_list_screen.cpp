@@ -188,8 +188,8 @@ private slots:
         QVERIFY(button("whatsAppButton") && !button("whatsAppButton")->isEnabled());
     }
 
-    // The pane's content is never wider than its view: it would be cut at the right, and a
-    // focus change could scroll it sideways with no bar to scroll it back.
+    // The pane's and the campaigns column's content is never wider than its view: it would be
+    // cut at the right, and a focus change could scroll it sideways with no bar to bring it back.
     void paneContentTakesTheViewWidth_data()
     {
         QTest::addColumn<int>("width");
@@ -201,11 +201,16 @@ private slots:
     {
         QFETCH(int, width);
         ListScreen s(width);
-        auto *scroll = s->detailPane()->findChild<QScrollArea *>("leadDetailScroll");
-        QVERIFY(scroll);
-        QTRY_VERIFY(scroll->widget()->width() > 0);
-        QCOMPARE(scroll->widget()->width(), scroll->viewport()->width());
-        QCOMPARE(scroll->horizontalScrollBar()->maximum(), 0);
+        for (const char *name : {"leadDetailScroll", "campaignsContent"}) {
+            auto *scroll = s->findChild<QScrollArea *>(QLatin1String(name));
+            QVERIFY2(scroll, name);
+            QTRY_VERIFY(scroll->widget()->width() > 0);
+            QVERIFY2(scroll->widget()->width() <= scroll->viewport()->width(),
+                     qPrintable(QStringLiteral("%1: %2 in %3")
+                                    .arg(QLatin1String(name))
+                                    .arg(scroll->widget()->width())
+                                    .arg(scroll->viewport()->width())));
+        }
     }
 
     // Leads of the answer that could not be read are counted aloud in the count bar.

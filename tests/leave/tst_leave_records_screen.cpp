@@ -694,8 +694,9 @@ private slots:
         QCOMPARE(screen->registerState()->phase(), LoadedStateView::Phase::Rows);
         QTRY_VERIFY(findChildWidget<QWidget>(screen, "registerTable") &&
                     findChildWidget<QWidget>(screen, "registerTable")->isVisible());
-        const QStringList figures = statTexts(screen);
-        QVERIFY(!figures.isEmpty());
+        // The strip shows once its figures are laid out, which may come a turn after the table.
+        QStringList figures;
+        QTRY_VERIFY(!(figures = statTexts(screen)).isEmpty());
         heldReloadKeepsRows(
             *m_backend, "GET", kRegister, screen->registerState(),
             [screen] { return findChildWidget<QWidget>(screen, "registerTable"); },

@@ -173,11 +173,14 @@ QWidget *CampaignsPanel::buildContent()
     column->setContentsMargins(look::padding, look::padding, look::padding, look::padding);
     column->setSpacing(look::legendGap);
 
+    // The caption takes the room the header's controls leave (its stretch is the gap before
+    // them) and gives way to them with an ellipsis: the column never grows past its width.
     auto *header = new QHBoxLayout;
-    header->setSpacing(look::legendGap);
-    header->addWidget(panelLabel(QStringLiteral("campaignsCaption"), QStringLiteral("CAMPAIGNS"),
-                                 look::captionSheet(), body),
-                      1);
+    header->setSpacing(0);
+    auto *caption = new ElidedLabel(QStringLiteral("CAMPAIGNS"), body);
+    caption->setObjectName(QStringLiteral("campaignsCaption"));
+    caption->setStyleSheet(look::captionSheet());
+    header->addWidget(caption, 1);
     if (m_options.headerAction) {
         m_options.headerAction->setParent(body);
         header->addWidget(m_options.headerAction);

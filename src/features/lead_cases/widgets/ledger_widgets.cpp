@@ -210,6 +210,8 @@ LedgerCard::LedgerCard(const QString &icon, const QString &title, QWidget *paren
     auto *titleLabel = new QLabel(title, heading);
     titleLabel->setObjectName(QStringLiteral("ledgerCardTitle"));
     titleLabel->setTextFormat(Qt::PlainText);
+    // Wraps when narrow, beside the action, rather than holding the card wider than its room.
+    titleLabel->setWordWrap(true);
     QFont tf = titleLabel->font();
     tf.setBold(true);
     tf.setPixelSize(14);
