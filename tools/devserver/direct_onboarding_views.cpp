@@ -269,16 +269,9 @@ stub::Response decideOnboarding(const ViewContext &c)
     if (!approval)
         return stub::Response::json(
             404, QJsonObject{{QStringLiteral("detail"), QStringLiteral("Not found.")}});
-    const QString type = text(*approval, "type").toUpper();
-    const QString right =
-        type == QLatin1String("CLIENT") || type == QLatin1String("ASSOCIATE_CLIENT")
-            ? QStringLiteral("approve_client_onboarding")
-            : QStringLiteral("approve_associate_onboarding");
-    if (!payments::holdsCrmRight(c, {right}))
-        return stub::Response::json(
-            403,
-            QJsonObject{{QStringLiteral("detail"),
-                         QStringLiteral("You do not have permission to perform this action.")}});
+    if (auto refused =
+            payments::refusedWithout(c, payments::onboardingApprovalRight(text(*approval, "type"))))
+        return *refused;
     return (*storeView(QStringLiteral("update")))(c);
 }
 
@@ -290,14 +283,12 @@ stub::Response decideEdit(const ViewContext &c)
             404, QJsonObject{{QStringLiteral("detail"), QStringLiteral("Not found.")}});
     // A client's edit is decided under the client onboarding approval right, any other party's
     // under the associate one.
-    const QString right = text(*before, "party_type_label") == QLatin1String("Client")
-                              ? QStringLiteral("approve_client_onboarding")
-                              : QStringLiteral("approve_associate_onboarding");
-    if (!payments::holdsCrmRight(c, {right}))
-        return stub::Response::json(
-            403,
-            QJsonObject{{QStringLiteral("detail"),
-                         QStringLiteral("You do not have permission to perform this action.")}});
+    if (auto refused = payments::refusedWithout(
+            c, payments::onboardingApprovalRight(
+                   text(*before, "party_type_label") == QLatin1String("Client")
+                       ? QStringLiteral("CLIENT")
+                       : QString())))
+        return *refused;
     const stub::Response answer = (*storeView(QStringLiteral("update")))(c);
     if (answer.status < 200 || answer.status >= 300)
         return answer;

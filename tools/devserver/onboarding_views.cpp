@@ -216,16 +216,9 @@ stub::Response reject(const ViewContext &c)
     if (!record)
         return notFound();
     // Sent back under the approval right of its kind, as its approval is decided.
-    const QString kind = str(*record, "onboarding_type").toUpper();
-    const QString right =
-        kind == QLatin1String("CLIENT") || kind == QLatin1String("ASSOCIATE_CLIENT")
-            ? QStringLiteral("approve_client_onboarding")
-            : QStringLiteral("approve_associate_onboarding");
-    if (!payments::holdsCrmRight(c, {right}))
-        return stub::Response::json(
-            403,
-            QJsonObject{{QStringLiteral("detail"),
-                         QStringLiteral("You do not have permission to perform this action.")}});
+    if (auto refused = payments::refusedWithout(
+            c, payments::onboardingApprovalRight(str(*record, "onboarding_type"))))
+        return *refused;
     const QString reason = c.request.json().toObject().value(QLatin1String("reason")).toString().trimmed();
     if (reason.isEmpty())
         return stub::Response::json(400, QJsonObject{{QStringLiteral("reason"), QJsonArray{QStringLiteral("Give the reason.")}}});

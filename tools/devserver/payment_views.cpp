@@ -239,6 +239,23 @@ Impact impactOf(const ViewContext &c, const QJsonObject &payment)
 // people table) hold every CRM right; anyone else holds the permissions of the role they
 // switched to, else the codes of their sign-in's permissions (the route's data file named by
 // their username).
+QString onboardingApprovalRight(const QString &kind)
+{
+    const QString k = kind.toUpper();
+    return k == QLatin1String("CLIENT") || k == QLatin1String("ASSOCIATE_CLIENT")
+               ? QStringLiteral("approve_client_onboarding")
+               : QStringLiteral("approve_associate_onboarding");
+}
+
+std::optional<stub::Response> refusedWithout(const ViewContext &c, const QString &right)
+{
+    if (holdsCrmRight(c, {right}))
+        return std::nullopt;
+    return stub::Response::json(
+        403, QJsonObject{{QStringLiteral("detail"),
+                          QStringLiteral("You do not have permission to perform this action.")}});
+}
+
 bool holdsCrmRight(const ViewContext &c, const QStringList &codes)
 {
     if (c.creator.isEmpty())

@@ -7,6 +7,8 @@
 
 #include "store_views.h"
 
+#include <optional>
+
 namespace norvane::devserver::payments {
 
 // Whether the signed-in person holds one of codes as the CRM checks it: a super user and the
@@ -14,6 +16,11 @@ namespace norvane::devserver::payments {
 // anyone else holds the permissions of their sign-in file (the route's data file named by
 // their username).
 bool holdsCrmRight(const ViewContext &c, const QStringList &codes);
+// The right an onboarding (or its edit) of kind is decided under: a client's (CLIENT,
+// ASSOCIATE_CLIENT) the client onboarding approval, any other party's the associate one.
+QString onboardingApprovalRight(const QString &kind);
+// 403 unless the signed-in person holds right (as holdsCrmRight checks it).
+std::optional<stub::Response> refusedWithout(const ViewContext &c, const QString &right);
 // Whether the signed-in person works in the CRM: an active person of the people table with the
 // CRM portal, or a super user.
 bool inCrm(const ViewContext &c);

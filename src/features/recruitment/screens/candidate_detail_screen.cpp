@@ -131,20 +131,13 @@ QCoro::Task<std::function<void()>> CandidateDetailScreen::fetch()
 QCoro::Task<> CandidateDetailScreen::reloadEmployees()
 {
     QPointer<CandidateDetailScreen> self(this);
-    QString failure;
-    QJsonArray employees;
-    try {
-        auto t = HrmsService::fetchEmployees();
-        const QJsonArray e = co_await std::move(t);
-        employees = e;
-    } catch (...) {
-        failure = app_messages::userErrorText(std::current_exception());
-    }
+    auto load = interview_actions::loadPanelPeople();
+    const interview_actions::PanelPeople people = co_await std::move(load);
     if (!self)
         co_return;
-    if (failure.isEmpty())
-        m_employees = employees;
-    m_employeesFailure = failure;
+    if (people.failure.isEmpty())
+        m_employees = people.employees;
+    m_employeesFailure = people.failure;
     refresh();
 }
 

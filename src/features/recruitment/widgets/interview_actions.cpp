@@ -5,6 +5,7 @@
 #include "core/send/send_guard.h"
 #include "core/utils/date_utils.h"
 #include "core/utils/link_helper.h"
+#include "core/widgets/app_messages.h"
 #include "core/widgets/searchable_dropdown.h"
 #include "features/hrms_client/models/person_name.h"
 #include "features/hrms_client/services/hrms_service.h"
@@ -740,6 +741,18 @@ QCoro::Task<> runInterviewAction(QWidget *context, int which, QJsonObject interv
     }
     if (changed && ctx)
         co_await reload();
+}
+
+QCoro::Task<PanelPeople> loadPanelPeople()
+{
+    PanelPeople people;
+    try {
+        auto t = HrmsService::fetchEmployees();
+        people.employees = co_await std::move(t);
+    } catch (...) {
+        people.failure = app_messages::userErrorText(std::current_exception());
+    }
+    co_return people;
 }
 
 } // namespace interview_actions

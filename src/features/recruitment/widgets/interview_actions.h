@@ -24,6 +24,15 @@ QString noShowLine(const QJsonObject &interview);
 // A meeting link the panel dialog accepts: http or https with a host.
 bool isMeetingLink(const QString &text);
 
+// The employees a panel is picked from, or why they could not be loaded (failure empty when
+// they were).
+struct PanelPeople
+{
+    QJsonArray employees;
+    QString failure;
+};
+QCoro::Task<PanelPeople> loadPanelPeople();
+
 QCoro::Task<bool> closeInterview(QWidget *context, QJsonObject interview);
 QCoro::Task<bool> markInterviewNoShow(QWidget *context, QJsonObject interview);
 QCoro::Task<bool> fileInterviewScorecard(QWidget *context, QJsonObject interview);
