@@ -187,6 +187,40 @@ private slots:
         QTest::mouseClick(keep, Qt::LeftButton);
     }
 
+    // The question's words and buttons stand clear of its edges, and Keep editing is the quiet
+    // way back beside the red Discard.
+    void questionStandsClearOfItsEdges()
+    {
+        norvane::test::AppLookScope look;
+        openForm();
+        auto *field = form()->findChild<QLineEdit *>(QStringLiteral("field"));
+        field->setFocus();
+        QTest::keyClicks(field, QStringLiteral("Meera"));
+        leaveBy(QStringLiteral("cancel"));
+        QDialog *asked = question(m_fx.window.get());
+        QVERIFY(asked);
+        auto *keep = asked->findChild<QPushButton *>(QStringLiteral("leaveGuardKeep"));
+        QTRY_VERIFY(keep && keep->isVisible());
+        for (const char *name : {"leaveGuardTitle", "leaveGuardText", "leaveGuardKeep",
+                                 "leaveGuardDiscard"}) {
+            auto *w = asked->findChild<QWidget *>(QLatin1String(name));
+            QVERIFY2(w, name);
+            const QRect r(w->mapTo(asked, QPoint(0, 0)), w->size());
+            const QRect inner = asked->rect().adjusted(20, 16, -20, -16);
+            QVERIFY2(inner.contains(r), qPrintable(QStringLiteral("%1 at %2,%3 %4x%5 in %6x%7")
+                                                       .arg(QLatin1String(name))
+                                                       .arg(r.x())
+                                                       .arg(r.y())
+                                                       .arg(r.width())
+                                                       .arg(r.height())
+                                                       .arg(asked->width())
+                                                       .arg(asked->height())));
+        }
+        QCOMPARE(keep->property(theme::variantProperty).toString(),
+                 QLatin1String(theme::variantText));
+        QTest::mouseClick(keep, Qt::LeftButton);
+    }
+
     // A saved form goes at once; a session that ended takes the user to the login unasked.
     void cleanAndBypassed()
     {

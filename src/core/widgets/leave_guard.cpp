@@ -2,6 +2,7 @@
 
 #include "core/async.h"
 #include "core/navigator.h"
+#include "core/theme/theme_tokens.h"
 #include "core/widgets/confirm_dialog.h"
 #include "core/widgets/sheet_host.h"
 
@@ -72,6 +73,7 @@ QCoro::Task<bool> askDiscard(QWidget *near, QString question = {}, QString title
     QPushButton *keep =
         buttons->addButton(QStringLiteral("Keep editing"), QDialogButtonBox::RejectRole);
     keep->setObjectName(QStringLiteral("leaveGuardKeep"));
+    keep->setProperty(theme::variantProperty, QLatin1String(theme::variantText));
     QPushButton *discard = buttons->addButton(discardLabel, QDialogButtonBox::DestructiveRole);
     discard->setObjectName(QStringLiteral("leaveGuardDiscard"));
     // What throws the typed input away never looks like the way back to it.
@@ -79,6 +81,10 @@ QCoro::Task<bool> askDiscard(QWidget *near, QString question = {}, QString title
     QObject::connect(keep, &QPushButton::clicked, dialog, &QDialog::reject);
     QObject::connect(discard, &QPushButton::clicked, dialog, &QDialog::accept);
     keep->setDefault(true);
+    // A question's room, as the other questions over the window have.
+    layout->setContentsMargins(24, 20, 24, 18);
+    layout->setSpacing(12);
+    body->setMinimumWidth(280);
     layout->addWidget(heading);
     layout->addWidget(body);
     layout->addWidget(buttons);
