@@ -301,6 +301,42 @@ private slots:
         const RecordedRequest r = m_backend->requests("POST", api("/")).first();
         QCOMPARE(r.part("submit")->data, QByteArray("false"));
         QVERIFY(!r.part("receipts"));
+        QCOMPARE(r.part("category")->data, QByteArray("TRAVEL"));
+    }
+
+    // A plain draft save sends the claim-level category the claim already has; only a new
+    // claim, or one without a category, goes as TRAVEL.
+    void draftKeepsTheClaimCategory_data()
+    {
+        QTest::addColumn<QJsonValue>("category");
+        QTest::addColumn<QString>("sent");
+        QTest::newRow("office supplies") << QJsonValue("OFFICE_SUPPLIES") << "OFFICE_SUPPLIES";
+        QTest::newRow("mixed") << QJsonValue("MIXED") << "MIXED";
+        QTest::newRow("none") << QJsonValue(QJsonValue::Null) << "TRAVEL";
+    }
+    void draftKeepsTheClaimCategory()
+    {
+        QFETCH(QJsonValue, category);
+        QFETCH(QString, sent);
+        m_backend->on("PATCH", api("/7/"), FakeBackend::json(200, QJsonObject{{"id", 7}}));
+        const QJsonObject claim{
+            {"id", 7},
+            {"status", "DRAFT"},
+            {"title", "Stationery for the branch"},
+            {"category", category},
+            {"payment_mode", "BANK_TRANSFER"},
+            {"items", QJsonArray{QJsonObject{{"category", "OFFICE_SUPPLIES"},
+                                             {"expense_date", isoMonthDay(1)},
+                                             {"description", "Files and folders"},
+                                             {"amount", 840}}}}};
+        auto *form = open({{reimbursement_routes::argClaim, claim}});
+        QVERIFY(form);
+        click(form, "claimSaveDraft");
+        QVERIFY(m_backend->waitForRequests("PATCH", api("/7/"), 1));
+        const RecordedRequest r = m_backend->requests("PATCH", api("/7/")).first();
+        QCOMPARE(QString::fromUtf8(r.part("category")->data), sent);
+        QCOMPARE(itemsOf(r).first().toObject().value("category").toString(),
+                 QStringLiteral("OFFICE_SUPPLIES"));
     }
 
     // The advance must be an amount of 0 or more and not above the claim.

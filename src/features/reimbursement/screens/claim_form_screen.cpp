@@ -754,13 +754,20 @@ std::variant<QString, ClaimFormScreen::Built> ClaimFormScreen::build(bool submit
         return QStringLiteral("The advance can't be more than the claim");
     if (submit && needsReceipt() && receiptCount() == 0)
         return QStringLiteral("Attach the bill / receipt for this expense");
+    // A new claim goes as TRAVEL (the lines carry their own categories); an edit keeps the
+    // category the claim already has.
+    QString category =
+        m_claim ? str(m_claim->value(QStringLiteral("category"))).trimmed() : QString();
+    if (category.isEmpty())
+        category = QStringLiteral("TRAVEL");
     Built b;
-    b.fields = {{QStringLiteral("category"), QStringLiteral("TRAVEL")},
+    b.fields = {{QStringLiteral("category"), category},
                 {QStringLiteral("title"), m_title->text().trimmed()},
                 {QStringLiteral("description"), m_details->toPlainText().trimmed()},
                 {QStringLiteral("payment_mode"), m_modeCode},
                 // The advance checked is the advance sent.
-                {QStringLiteral("advance_amount"), advanceText.isEmpty() ? QString() : reimb::plain(advance)}};
+                {QStringLiteral("advance_amount"),
+                 advanceText.isEmpty() ? QString() : reimb::plain(advance)}};
     b.items = items;
     return b;
 }
