@@ -62,6 +62,20 @@ private slots:
                 const QJsonObject kase = object(QStringLiteral("/api/crm/physical-share-sales/%1/case-payment/").arg(id));
                 QCOMPARE(kase.value("deal").toObject().value("agreement_code").toString(), code);
                 QCOMPARE(kase.value("deal").toObject().value("status").toString(), status);
+                // The stored total is what the sheet computes from the cases: charges (percent
+                // of the case value plus the fee) and GST on them.
+                double charges = 0;
+                for (const QJsonValue &c : kase.value("cases").toArray()) {
+                    const QJsonObject one = c.toObject();
+                    charges += one.value("quantity").toString().toDouble() *
+                                   one.value("price").toString().toDouble() *
+                                   one.value("charges_percent").toString().toDouble() / 100 +
+                               one.value("charges_amount").toVariant().toDouble();
+                }
+                const double gst = kase.value("gst_percent").toVariant().toDouble();
+                QVERIFY2(qAbs(charges * (1 + gst / 100) -
+                              kase.value("total_payment").toVariant().toDouble()) < 0.01,
+                         qPrintable(code));
                 ++seen;
             }
         }
