@@ -6,6 +6,7 @@
 
 #include "core/async.h"
 #include "core/net/net.h"
+#include "core/widgets/asset_filter_bar.h"
 #include "core/widgets/loaded_state.h"
 #include "features/hrms_client/widgets/workforce_controls.h"
 #include "features/hrms_client/widgets/workforce_ui.h"
@@ -194,6 +195,57 @@ private slots:
         QLabel *total = shown(QStringLiteral("8 left"));
         QVERIFY(total);
         QTRY_VERIFY2(oneLine(total), qPrintable(QStringLiteral("%1 x %2").arg(total->width()).arg(total->height())));
+    }
+
+    // The request chips show which status is chosen: the chosen one is tinted in its colour,
+    // the others plain; a tap moves the choice and narrows the list.
+    void chosenRequestChipReadsAsChosen()
+    {
+        AssetFilterBar::setChangeMs(0);
+        const auto restore = qScopeGuard([] { AssetFilterBar::setChangeMs(150); });
+        auto *screen = openWith({"hrms_leave_view"});
+        QJsonObject year = record(11, "Asha Rao", 1);
+        QJsonArray requests;
+        for (const auto &[id, status] : QList<QPair<int, QString>>{
+                 {1, "APPROVED"}, {2, "APPROVED"}, {3, "REJECTED"}, {4, "PENDING"}})
+            requests.append(QJsonObject{{"id", id},
+                                        {"leave_type_name", "Casual Leave"},
+                                        {"from_date", QStringLiteral("2026-03-0%1").arg(id)},
+                                        {"to_date", QStringLiteral("2026-03-0%1").arg(id)},
+                                        {"days", 1},
+                                        {"status", status}});
+        year["requests"] = requests;
+        year["short_leaves"] = QJsonArray{};
+        m_backend->on("GET", recordPath(11), FakeBackend::json(200, year));
+        QSignalSpy loaded(screen, &LeaveRecordsScreen::recordLoaded);
+        screen->pick(employees().at(0).toObject());
+        QVERIFY(loaded.wait(15000));
+        const auto bar = [screen] {
+            AssetFilterBar *shown = nullptr;
+            for (auto *b : screen->findChildren<AssetFilterBar *>("requestStatusChips"))
+                if (b->isVisible())
+                    shown = b;
+            return shown;
+        };
+        // The chip's fill halfway down, clear of its rounded ends.
+        const auto fill = [](QAbstractButton *chip) {
+            return chip->grab().toImage().pixelColor(chip->width() / 2, 3);
+        };
+        QTRY_VERIFY(bar());
+        QCOMPARE(bar()->selected(), QStringLiteral("ALL"));
+        QCOMPARE(bar()->chip("ALL")->text(), QStringLiteral("All 4"));
+        QCOMPARE(bar()->chip("APPROVED")->text(), QStringLiteral("Approved 2"));
+        QVERIFY(fill(bar()->chip("ALL")) != fill(bar()->chip("APPROVED")));
+        QCOMPARE(fill(bar()->chip("APPROVED")), fill(bar()->chip("REJECTED")));
+
+        click(bar()->chip("APPROVED"));
+        QTRY_COMPARE(bar()->selected(), QStringLiteral("APPROVED"));
+        QVERIFY(fill(bar()->chip("APPROVED")) != fill(bar()->chip("ALL")));
+        QCOMPARE(fill(bar()->chip("ALL")), fill(bar()->chip("REJECTED")));
+        int cards = 0;
+        for (auto *card : screen->findChildren<LeaveOverrideCard *>())
+            cards += card->isVisible() ? 1 : 0;
+        QCOMPARE(cards, 2);
     }
 
     void lateRecordOfAnotherEmployeeIsDropped()

@@ -5,6 +5,7 @@
 #include "core/net/record_path.h"
 #include "core/session/live_state.h"
 #include "core/utils/date_utils.h"
+#include "core/widgets/asset_filter_bar.h"
 #include "core/widgets/ghost_text_controller.h"
 #include "core/widgets/layout_clear.h"
 #include "core/widgets/loaded_state.h"
@@ -61,6 +62,13 @@ namespace {
 
 constexpr int kTileWidth = 168;
 const QString kRecordsAll = QStringLiteral("ALL");
+
+// A status chip's colour: brand blue for "ALL", else the status's own.
+QColor statusTone(const QString &code)
+{
+    return code == kRecordsAll ? QColor::fromRgba(hr_look::brandBlue)
+                               : leave_visuals::leaveStatusColor(code);
+}
 
 QJsonArray listOf(const std::optional<QJsonObject> &o, const char *key)
 {
@@ -1443,19 +1451,19 @@ QWidget *LeaveRecordsScreen::requestList()
                            : QStringLiteral("Every row can be reopened or re-priced, and says so "
                                             "when it has been.")));
     if (requests.size() > 3) {
-        auto *chips = new QHBoxLayout;
-        for (const auto &[code, count] : leave_records::requestFilterCounts(requests)) {
-            auto *chip = new QPushButton(
-                (code == kRecordsAll ? QStringLiteral("All") : leave_visuals::leaveStatusLabel(code))
-                + QLatin1Char(' ') + QString::number(count));
-            chip->setObjectName(QStringLiteral("requestChip_") + code);
-            chip->setCheckable(true);
-            chip->setChecked(code == m_requestFilter);
-            connect(chip, &QPushButton::clicked, this, [this, code] { setRequestFilter(code); });
-            chips->addWidget(chip);
-        }
-        chips->addStretch();
-        col->addLayout(chips);
+        QList<AssetFilter> filters;
+        for (const auto &[code, count] : leave_records::requestFilterCounts(requests))
+            filters.append({code,
+                            (code == kRecordsAll ? QStringLiteral("All")
+                                                 : leave_visuals::leaveStatusLabel(code)) +
+                                QLatin1Char(' ') + QString::number(count),
+                            std::nullopt,
+                            statusTone(code),
+                            {}});
+        auto *chips = new AssetFilterBar(filters, m_requestFilter,
+                                         [this](const QString &code) { setRequestFilter(code); });
+        chips->setObjectName(QStringLiteral("requestStatusChips"));
+        col->addWidget(chips);
     }
     const QList<QJsonObject> visible = leave_records::visibleRequests(requests, m_requestFilter);
     if (requests.isEmpty()) {
