@@ -48,6 +48,41 @@ private slots:
     }
     void cleanup() { m_server.reset(); }
 
+    // Someone with no employee record has no leave year: their own balances are refused as the
+    // other employee-only routes refuse them, and their home shows no leave figures; an
+    // employee keeps both.
+    void noEmployeeRecordNoBalances_data()
+    {
+        QTest::addColumn<QByteArray>("user");
+        QTest::addColumn<bool>("employee");
+        QTest::newRow("root.admin") << QByteArray("root.admin") << false;
+        QTest::newRow("lms.officer") << QByteArray("lms.officer") << false;
+        QTest::newRow("crm.admin") << QByteArray("crm.admin") << true;
+    }
+    void noEmployeeRecordNoBalances()
+    {
+        QFETCH(QByteArray, user);
+        QFETCH(bool, employee);
+        const Answer balances = fetch(user, "GET", "/api/hrms/leave-balances/me/");
+        const QJsonObject leave =
+            QJsonDocument::fromJson(fetch(user, "GET", "/api/hrms/dashboard/").body)
+                .object()
+                .value("me")
+                .toObject()
+                .value("leave")
+                .toObject();
+        if (employee) {
+            QCOMPARE(balances.status, 200);
+            QVERIFY(!QJsonDocument::fromJson(balances.body).array().isEmpty());
+            QVERIFY(leave.value("annual_total").toDouble() > 0);
+            return;
+        }
+        QVERIFY2(leave.isEmpty(), QJsonDocument(leave).toJson().constData());
+        QCOMPARE(balances.status, 400);
+        QCOMPARE(QJsonDocument::fromJson(balances.body).object().value("detail").toString(),
+                 QStringLiteral("No employee record is linked to your account."));
+    }
+
     // The own list holds only the user's requests; the queue only others' pending ones, under
     // the names the leave requests give the same people.
     void ownListAndQueueAreViewsOfOneSet()

@@ -639,97 +639,12 @@ stub::Response checkOut(const ViewContext &c)
                                                       {QStringLiteral("work_hours"), hours}});
 }
 
-
-// The days the balance's holder ("user") took in its year by approved leave requests
-// ("leave_requests") of its type.
-QJsonArray withUsedDays(const RecordStore &store, const QJsonArray &balances)
+// The signed-in person's balances of a year: their year as HR's leave record and the register
+// show it. Someone the employee master does not know has no balances.
+QJsonArray leaveBalancesOf(const RecordStore &store, const QString &user, int year)
 {
-    QJsonArray out;
-    for (const QJsonValue &v : balances) {
-        QJsonObject b = v.toObject();
-        double used = 0;
-        const QString year = QString::number(b.value(QLatin1String("year")).toInt());
-        for (const QJsonValue &r : store.all(QStringLiteral("leave_requests"))) {
-            const QJsonObject request = r.toObject();
-            if (request.value(QLatin1String("status")).toString() == QLatin1String("APPROVED") &&
-                request.value(QLatin1String("leave_type_name")) == b.value(QLatin1String("leave_type_name")) &&
-                request.value(QLatin1String("from_date")).toString().startsWith(year) &&
-                request.value(QLatin1String("requester")) == b.value(QLatin1String("user")))
-                used += numberOf(request.value(QLatin1String("days")));
-        }
-        b.insert(QStringLiteral("used"), used);
-        b.remove(QStringLiteral("user"));
-        out.append(b);
-    }
-    return out;
-}
-
-// A person's balance records of a year: their own ("user", "year"), or else one a leave type
-// (but those granted per event) with the type's yearly days, so anyone's year reads its own leave.
-QJsonArray balanceRecordsOf(const RecordStore &store, const QString &collection, const QString &user, int year)
-{
-    QJsonArray own;
-    for (const QJsonValue &v : store.all(collection)) {
-        const QJsonObject b = v.toObject();
-        if (b.value(QLatin1String("user")).toString() == user && b.value(QLatin1String("year")).toInt() == year)
-            own.append(b);
-    }
-    if (!own.isEmpty())
-        return own;
-    for (const QJsonValue &v : store.all(QStringLiteral("leave_types"))) {
-        const QJsonObject t = v.toObject();
-        const QString accrual = t.value(QLatin1String("accrual")).toString();
-        if (accrual == u"PER_EVENT")
-            continue;
-        const bool quota = accrual == u"ANNUAL";
-        own.append(QJsonObject{{QStringLiteral("leave_type"), t.value(QLatin1String("id"))},
-                               {QStringLiteral("leave_type_name"), t.value(QLatin1String("name"))},
-                               {QStringLiteral("year"), year},
-                               {QStringLiteral("is_paid"), t.value(QLatin1String("is_paid"))},
-                               {QStringLiteral("funded_by_name"), t.value(QLatin1String("funded_by_name")).toString()},
-                               {QStringLiteral("has_quota"), quota},
-                               {QStringLiteral("allocated"), quota ? t.value(QLatin1String("days_per_year")) : QJsonValue(0)},
-                               {QStringLiteral("carried_forward"), 0},
-                               {QStringLiteral("carry_forward_days"), 0},
-                               {QStringLiteral("min_annual_leaves"), QJsonValue::Null},
-                               {QStringLiteral("user"), user}});
-    }
-    return own;
-}
-
-// The balances of the signed-in person's year: allocated + carried forward − used, less what
-// the types it funds used; the year end's expiry and the mandatory shortfall follow from them.
-QJsonArray leaveBalancesOf(const RecordStore &store, const QString &collection, const QString &user, int year)
-{
-    // An employee's year is the one HR's leave record and the register show.
-    if (const qint64 employee = attendance::employeeOf(store, user); employee > 0)
-        return leave_record::yearBalances(store, employee, year);
-    const QJsonArray all = withUsedDays(store, balanceRecordsOf(store, collection, user, year));
-    QJsonArray out;
-    for (const QJsonValue &v : all) {
-        QJsonObject b = v.toObject();
-        double balance = 0;
-        if (b.value(QLatin1String("has_quota")).toBool()) {
-            balance = numberOf(b.value(QLatin1String("allocated"))) +
-                      numberOf(b.value(QLatin1String("carried_forward"))) -
-                      numberOf(b.value(QLatin1String("used")));
-            for (const QJsonValue &f : all) {
-                if (f.toObject().value(QLatin1String("funded_by_name")) == b.value(QLatin1String("leave_type_name")))
-                    balance -= numberOf(f.toObject().value(QLatin1String("used")));
-            }
-        }
-        b.insert(QStringLiteral("balance"), balance);
-        // What the year end takes beyond the carry-forward, and the mandatory days still to take.
-        if (b.value(QLatin1String("has_quota")).toBool())
-            b.insert(QStringLiteral("expiring_at_year_end"),
-                     std::max(0.0, balance - numberOf(b.value(QLatin1String("carry_forward_days")))));
-        if (b.value(QLatin1String("min_annual_leaves")).isDouble())
-            b.insert(QStringLiteral("mandatory_shortfall"),
-                     std::max(0.0, numberOf(b.value(QLatin1String("min_annual_leaves"))) - numberOf(b.value(QLatin1String("used")))));
-        b.remove(QStringLiteral("id"));
-        out.append(b);
-    }
-    return out;
+    const qint64 employee = attendance::employeeOf(store, user);
+    return employee > 0 ? leave_record::yearBalances(store, employee, year) : QJsonArray();
 }
 
 // GET leave-balances/me/[?year=]: the signed-in person's balances of the year (this India year
@@ -740,7 +655,12 @@ stub::Response leaveBalances(const ViewContext &c)
     int year = c.request.query.queryItemValue(QStringLiteral("year")).toInt(&ok);
     if (!ok)
         year = RecordStore::indiaToday().year();
-    return stub::Response::json(c.status, leaveBalancesOf(c.store, c.collection, c.creator, year));
+    // Refused as the other employee-only routes refuse it.
+    if (attendance::employeeOf(c.store, c.creator) <= 0)
+        return stub::Response::json(
+            400, QJsonObject{{QStringLiteral("detail"),
+                              QStringLiteral("No employee record is linked to your account.")}});
+    return stub::Response::json(c.status, leaveBalancesOf(c.store, c.creator, year));
 }
 
 // POST leave-requests/ {leave_type, from_date, to_date, reason, day_portion}: a pending
@@ -1260,9 +1180,10 @@ stub::Response hrmsDashboard(const ViewContext &c)
                                  {QStringLiteral("overtime_hours"), 0}};
     }
     me.insert(QStringLiteral("attendance"), attendance);
-    QJsonObject leave = me.value(QLatin1String("leave")).toObject();
-    for (const QJsonValue &b : leaveBalancesOf(c.store, QStringLiteral("leave_balances"), c.creator,
-                                                RecordStore::indiaToday().year())) {
+    // The home's leave figures are the person's own; without an employee record there are none.
+    QJsonObject leave = employee > 0 ? me.value(QLatin1String("leave")).toObject() : QJsonObject();
+    for (const QJsonValue &b :
+         leaveBalancesOf(c.store, c.creator, RecordStore::indiaToday().year())) {
         if (b.toObject().value(QLatin1String("leave_type_name")) == QJsonValue(QStringLiteral("Annual Leave"))) {
             leave.insert(QStringLiteral("remaining"), b.toObject().value(QLatin1String("balance")));
             leave.insert(QStringLiteral("annual_total"), b.toObject().value(QLatin1String("allocated")));
