@@ -581,6 +581,18 @@ private slots:
         picker.setYear(2025);
         picker.pick(7);
         QCOMPARE(picker.picked(), QDate(2025, 7, 1));
+        // A month's tap picks; its one button is the pickers' plain Cancel, not the style's
+        // stock one with its icon, and it dismisses.
+        QVERIFY(picker.findChildren<QDialogButtonBox *>().isEmpty());
+        QVERIFY(!picker.findChild<QPushButton *>("datePickerOk"));
+        auto *cancel = child<QPushButton>(&picker, "datePickerCancel");
+        QCOMPARE(cancel->text(), QStringLiteral("Cancel"));
+        QVERIFY(cancel->icon().isNull());
+        CrmMeetingsMonthPicker dismissed(QDate(2024, 3, 1), QDate(2024, 1, 1), QDate(2027, 12, 1));
+        dismissed.show();
+        click(child<QPushButton>(&dismissed, "datePickerCancel"));
+        QCOMPARE(dismissed.result(), int(QDialog::Rejected));
+        QVERIFY(!dismissed.isVisible());
     }
 
     // The people or the campaigns fail on the first load: each filter shows its failure with

@@ -256,8 +256,14 @@ private slots:
         auto *calendar = child<QCalendarWidget>(when, "waWhenDate");
         QCOMPARE(calendar->minimumDate(), QDate(2026, 3, 5));
         QCOMPARE(calendar->maximumDate(), QDate(2026, 5, 4));
+        // The pickers' plain Cancel and OK, not the style's stock buttons with their icons.
+        QVERIFY(when->findChildren<QDialogButtonBox *>().isEmpty());
+        for (const char *name : {"datePickerCancel", "datePickerOk"})
+            QVERIFY(child<QPushButton>(when, name)->icon().isNull());
+        QCOMPARE(child<QPushButton>(when, "datePickerCancel")->text(), QStringLiteral("Cancel"));
+        QCOMPARE(child<QPushButton>(when, "datePickerOk")->text(), QStringLiteral("OK"));
         child<QTimeEdit>(when, "waWhenTime")->setTime(QTime(14, 30));
-        when->accept();
+        click(when, "datePickerOk");
         QVERIFY(fx.waitForSnack("Pick a time in the future."));
         QVERIFY(backend->requests("POST", kBc + "5/action/").isEmpty());
 
@@ -266,7 +272,7 @@ private slots:
         click(child<QPushButton>(screen, "broadcastLeftAction"));
         when = waitForDialog("waWhenDialog");
         child<QTimeEdit>(when, "waWhenTime")->setTime(QTime(15, 0));
-        when->accept();
+        click(when, "datePickerOk");
         QVERIFY(fx.waitForSnack("Scheduled for 5 Mar, 3:00 PM"));
         QCOMPARE(compact(backend->requests("POST", kBc + "5/action/").first().json()),
                  QByteArray(R"({"action":"start","scheduled_at":"2026-03-05T09:30:00.000Z"})"));

@@ -22,23 +22,11 @@ DatePickDialog::DatePickDialog(const QDate &initial, const QDate &first, const Q
     m_calendar->setSelectedDate(std::clamp(initial.isValid() ? initial : first, first, last));
     m_calendar->setGridVisible(false);
 
-    auto *cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    cancel->setObjectName(QStringLiteral("datePickerCancel"));
-    cancel->setProperty(theme::variantProperty, theme::variantText);
-    auto *ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setObjectName(QStringLiteral("datePickerOk"));
-    ok->setDefault(true);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_calendar, &QCalendarWidget::activated, this, &QDialog::accept);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(cancel);
-    buttons->addWidget(ok);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_calendar);
-    layout->addLayout(buttons);
+    layout->addLayout(date_pick::buttons(this));
 }
 
 void DatePickDialog::changeEvent(QEvent *event)
@@ -57,6 +45,25 @@ QDate DatePickDialog::selectedDate() const
 }
 
 namespace date_pick {
+
+QHBoxLayout *buttons(QDialog *dialog, bool ok)
+{
+    auto *row = new QHBoxLayout;
+    row->addStretch(1);
+    auto *cancel = new QPushButton(QStringLiteral("Cancel"), dialog);
+    cancel->setObjectName(QStringLiteral("datePickerCancel"));
+    cancel->setProperty(theme::variantProperty, theme::variantText);
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    row->addWidget(cancel);
+    if (ok) {
+        auto *accept = new QPushButton(QStringLiteral("OK"), dialog);
+        accept->setObjectName(QStringLiteral("datePickerOk"));
+        accept->setDefault(true);
+        QObject::connect(accept, &QPushButton::clicked, dialog, &QDialog::accept);
+        row->addWidget(accept);
+    }
+    return row;
+}
 
 QCoro::Task<std::optional<QDate>> pickDate(QWidget *context, QDate initial, QDate first,
                                            QDate last)

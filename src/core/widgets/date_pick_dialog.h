@@ -10,6 +10,7 @@
 #include <qcoro/qcorotask.h>
 
 class QCalendarWidget;
+class QHBoxLayout;
 
 class DatePickDialog : public QDialog
 {
@@ -30,6 +31,10 @@ private:
 };
 
 namespace date_pick {
+
+// The pickers' buttons, right-aligned: a text "Cancel" (datePickerCancel) that rejects dialog
+// and, with ok, a default "OK" (datePickerOk) that accepts it. Not the style's stock button box.
+QHBoxLayout *buttons(QDialog *dialog, bool ok = true);
 
 // The day picked, or none when the picker was dismissed or context went away meanwhile.
 QCoro::Task<std::optional<QDate>> pickDate(QWidget *context, QDate initial, QDate first,

@@ -2,9 +2,9 @@
 
 #include "core/theme/icons.h"
 #include "core/utils/date_utils.h"
+#include "core/widgets/date_pick_dialog.h"
 
 #include <QDateEdit>
-#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -53,9 +53,8 @@ CrmMeetingsMonthPicker::CrmMeetingsMonthPicker(const QDate &initial, const QDate
         m_months.append(button);
     }
     layout->addLayout(grid);
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, this);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    layout->addWidget(buttons);
+    // A month is picked by its tap; Cancel alone closes.
+    layout->addLayout(date_pick::buttons(this, false));
     connect(m_previous, &QToolButton::clicked, this, [this] { setYear(m_year - 1); });
     connect(m_next, &QToolButton::clicked, this, [this] { setYear(m_year + 1); });
     refresh();

@@ -6,6 +6,7 @@
 #include "core/app_error.h"
 #include "core/navigator.h"
 #include "core/theme/app_theme.h"
+#include "core/widgets/date_pick_dialog.h"
 #include "core/widgets/dialog_backdrop.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/wrapped_label.h"
@@ -100,10 +101,7 @@ QCoro::Task<std::optional<QDateTime>> pickWhen(QWidget *context, int daysAhead)
     const QTime later = now.addSecs(3600).time();
     time->setTime(QTime(later.hour(), later.minute()));
     v->addWidget(time);
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-    v->addWidget(buttons);
+    v->addLayout(date_pick::buttons(dialog));
     std::optional<QDateTime> chosen;
     QObject::connect(dialog, &QDialog::accepted, dialog, [&chosen, calendar, time, ist] {
         const QTime t = time->time();
