@@ -325,6 +325,58 @@ private slots:
         QCOMPARE(got, kinds);
     }
 
+    // A sheet whose content needs more height than its panel, with no way to scroll, is cut; a
+    // text that wraps is measured at the width it has, where it needs less than its size hint.
+    void cutSheet_data()
+    {
+        QTest::addColumn<int>("contentHeight");
+        QTest::addColumn<bool>("wrappedText");
+        QTest::addColumn<QStringList>("kinds");
+        QTest::newRow("fits") << 80 << false << QStringList();
+        QTest::newRow("taller than the panel")
+            << 300 << false << QStringList{QStringLiteral("cut sheet|QWidget/sheetPanel/content")};
+        QTest::newRow("wrapped text that fits at its width") << 0 << true << QStringList();
+    }
+    void cutSheet()
+    {
+        QFETCH(int, contentHeight);
+        QFETCH(bool, wrappedText);
+        QFETCH(QStringList, kinds);
+        QWidget window;
+        window.resize(600, 400);
+        auto *panel = new QWidget(&window);
+        panel->setObjectName(QStringLiteral("sheetPanel"));
+        auto *layout = new QVBoxLayout(panel);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto *content = new QWidget;
+        content->setObjectName(QStringLiteral("content"));
+        auto *column = new QVBoxLayout(content);
+        column->setContentsMargins(0, 0, 0, 0);
+        if (wrappedText) {
+            // Wide, it takes two lines; its size hint asks for the height of many more.
+            auto *text = new QLabel(QString(40, QLatin1Char(' ')).replace(
+                QLatin1Char(' '), QStringLiteral("word ")));
+            text->setWordWrap(true);
+            column->addWidget(text);
+        } else {
+            auto *block = new QWidget;
+            block->setMinimumHeight(contentHeight);
+            column->addWidget(block);
+        }
+        layout->addWidget(content);
+        const int height = wrappedText ? content->heightForWidth(580) + 4 : 120;
+        panel->setGeometry(10, 10, 580, height);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        if (wrappedText)
+            QVERIFY(content->sizeHint().height() > height + 2); // the old measure cut it
+        QStringList got;
+        for (const walk::Finding &f : walk::inspect(&window))
+            if (f.kind == QLatin1String("cut sheet"))
+                got << f.key();
+        QCOMPARE(got, kinds);
+    }
+
     // A scroll area that never scrolls sideways, holding content wider than its view, cuts it;
     // the same content in a view wide enough, or with a sideways bar, is no finding.
     void cutSideways_data()

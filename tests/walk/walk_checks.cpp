@@ -401,11 +401,13 @@ QList<Finding> inspect(QWidget *window, const QWidget *within)
             });
             const QWidget *content =
                 w->layout() && w->layout()->count() ? w->layout()->itemAt(0)->widget() : nullptr;
-            if (content && !scrolls && content->sizeHint().height() > w->height() + 2)
+            // At the width it has: text that wraps needs less height there than its size hint.
+            const int needs = !content                      ? 0
+                              : content->hasHeightForWidth() ? content->heightForWidth(content->width())
+                                                             : content->sizeHint().height();
+            if (content && !scrolls && needs > w->height() + 2)
                 out.append({QStringLiteral("cut sheet"), pathOf(content),
-                            QStringLiteral("needs %1, has %2")
-                                .arg(content->sizeHint().height())
-                                .arg(w->height())});
+                            QStringLiteral("needs %1, has %2").arg(needs).arg(w->height())});
         }
     }
     // A control under the floating assistant button: a click on its covered part asks the
