@@ -1926,7 +1926,6 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("lead_list"), leads::list},
         {QStringLiteral("lead_create"), leads::create},
         {QStringLiteral("crm_followup"), meetings_hub::followUp},
-        {QStringLiteral("meetings_move_campaign"), meetings_hub::moveToCampaign},
         {QStringLiteral("payslip_adjust"), payroll::payslipAdjust},
         {QStringLiteral("payslip_deduction_edit"), payroll::payslipDeductionEdit},
         {QStringLiteral("payslip_bulk_finalize"), payroll::bulkFinalize},
