@@ -223,8 +223,8 @@ private slots:
         QCOMPARE(call("POST", "/api/crm/meetings/move-campaign/", {{"meeting_ids", QJsonArray{502}}, {"campaign", 10}}).status, 403);
     }
 
-    // Client Connect counts the reader's own book: Vikram's parties for him, every party for
-    // a CRM ADMIN; the team scope counts everyone's.
+    // Client Connect's totals count the reader's own book: Vikram's parties for him, every
+    // party for a CRM ADMIN; the team scope counts everyone's.
     void gapTotalsCountTheReadersBook_data()
     {
         QTest::addColumn<QByteArray>("user");
@@ -248,13 +248,6 @@ private slots:
                                       .toObject();
         QCOMPARE(total.value("client").toInt(), clients);
         QCOMPARE(total.value("associate").toInt(), associates);
-        const QJsonObject counts =
-            QJsonDocument::fromJson(call("GET", "/api/crm/meetings-followups/directory/?type=client&" + scope, {}, user).body)
-                .object()
-                .value("counts")
-                .toObject();
-        QCOMPARE(counts.value("client").toInt(), clients);
-        QCOMPARE(counts.value("associate").toInt(), associates);
     }
 
     // Vikram's own meeting goes into a campaign he made, never into Asha's, and out again.

@@ -14,8 +14,7 @@ stub::Response dashboard(const ViewContext &c);
 // GET gaps/: per gap code (and "total") the number of clients and associates the reader works
 // (worksParty), or of the team with team=1; product narrows.
 stub::Response gaps(const ViewContext &c);
-// GET directory/: type, page (25 a page), search, gap, campaign, associate, product; the
-// reader's own parties unless team=1, as gaps/ counts them.
+// GET directory/: type, page (25 a page), search, gap, campaign, associate, product.
 stub::Response directory(const ViewContext &c);
 // GET directory/campaigns/: parties per campaign.
 stub::Response campaignPartyCounts(const ViewContext &c);

@@ -1780,6 +1780,7 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("fixed_answer"),
          [](const ViewContext &) { return stub::Response::json(200, QJsonObject{}); }},
         {QStringLiteral("admin_guarded"), admin_rights::guarded},
+        {QStringLiteral("hrms_view_guarded"), admin_rights::hrmsViewGuarded},
         {QStringLiteral("lms_guarded"), leads::guarded},
         {QStringLiteral("lead_guarded"), leads::leadGuarded},
         {QStringLiteral("purchase_decide"), deal_rights::purchaseDecide},
