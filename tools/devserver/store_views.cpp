@@ -1920,6 +1920,7 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("wa_note_delete"), whatsapp::deleteNote},
         {QStringLiteral("wa_chat"), whatsapp::setChat},
         {QStringLiteral("wa_send_media"), whatsapp::sendMedia},
+        {QStringLiteral("wa_send_template"), whatsapp::sendTemplate},
         {QStringLiteral("wa_assignable"), whatsapp::assignable},
         {QStringLiteral("wa_send"), waSend},
         {QStringLiteral("lead_timeline"), leadTimeline},
