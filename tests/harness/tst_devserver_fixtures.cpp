@@ -104,7 +104,9 @@ private slots:
     void noRouteIsShadowed()
     {
         QStringList files{QStringLiteral("routes.json")};
-        for (const QString &name : QDir(kFixtures + QStringLiteral("/routes.d")).entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name))
+        for (const QString &name :
+             QDir(kFixtures + QStringLiteral("/routes.d"))
+                 .entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name))
             files << QStringLiteral("routes.d/") + name;
         struct Seen
         {
@@ -121,7 +123,10 @@ private slots:
                 const QJsonObject r = v.toObject();
                 const QString method = r.value("method").toString().toUpper();
                 // A path the route answers: each {id} as a whole number.
-                const QStringList sample = r.value("path").toString().replace(QStringLiteral("{id}"), QStringLiteral("7")).split(u'/');
+                const QStringList sample = r.value("path")
+                                               .toString()
+                                               .replace(QStringLiteral("{id}"), QStringLiteral("7"))
+                                               .split(u'/');
                 for (const Seen &e : std::as_const(open)) {
                     if (e.route.value("method").toString().toUpper() != method)
                         continue;
@@ -141,11 +146,13 @@ private slots:
                                      (want.at(i) == u"{id}" && sample.at(i).toLongLong() > 0);
                     }
                     if (covers) {
-                        shadowed << QStringLiteral("%1 %2 (%3) behind %4").arg(method, r.value("path").toString(), file, e.where);
+                        shadowed << QStringLiteral("%1 %2 (%3) behind %4")
+                                        .arg(method, r.value("path").toString(), file, e.where);
                         break;
                     }
                 }
-                if (!r.contains("match_user") && !r.contains("match_query") && !r.contains("match_body"))
+                if (!r.contains("match_user") && !r.contains("match_query") &&
+                    !r.contains("match_body"))
                     open.append({file, r});
             }
         }

@@ -51,18 +51,25 @@ private slots:
     void aLeadsMeetingsNameTheirCreator()
     {
         QHash<qint64, QString> by;
-        for (const QJsonValue &v : QJsonDocument::fromJson(call("GET", "/api/lead-meetings/801/", "root.admin").body).array())
+        for (const QJsonValue &v :
+             QJsonDocument::fromJson(call("GET", "/api/lead-meetings/801/", "root.admin").body)
+                 .array())
             by.insert(v.toObject().value("id").toInteger(),
                       v.toObject().value("created_by").toObject().value("username").toString());
         QCOMPARE(by.value(6001), QStringLiteral("Lata Leads"));
         QCOMPARE(by.value(6010), QStringLiteral("Priya Sharma"));
         const Answer made = call("POST", "/api/lead-meetings/802/", "lms.officer",
-                                 {{"title", "Intro"}, {"meeting_type", "ONLINE"},
-                                  {"scheduled_datetime", "2030-01-01T05:00:00.000Z"}, {"meeting_link", "https://meet.example/x"}});
+                                 {{"title", "Intro"},
+                                  {"meeting_type", "ONLINE"},
+                                  {"scheduled_datetime", "2030-01-01T05:00:00.000Z"},
+                                  {"meeting_link", "https://meet.example/x"}});
         QCOMPARE(made.status, 201);
-        for (const QJsonValue &v : QJsonDocument::fromJson(call("GET", "/api/lead-meetings/802/", "root.admin").body).array())
+        for (const QJsonValue &v :
+             QJsonDocument::fromJson(call("GET", "/api/lead-meetings/802/", "root.admin").body)
+                 .array())
             if (v.toObject().value("title") == QJsonValue("Intro"))
-                QCOMPARE(v.toObject().value("created_by").toObject().value("username").toString(), QStringLiteral("Rahul Menon"));
+                QCOMPARE(v.toObject().value("created_by").toObject().value("username").toString(),
+                         QStringLiteral("Rahul Menon"));
     }
 
     void init()

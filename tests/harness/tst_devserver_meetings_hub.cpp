@@ -242,10 +242,12 @@ private slots:
         QFETCH(QString, scope);
         QFETCH(int, clients);
         QFETCH(int, associates);
-        const QJsonObject total = QJsonDocument::fromJson(call("GET", "/api/crm/meetings-followups/gaps/?" + scope, {}, user).body)
-                                      .object()
-                                      .value("total")
-                                      .toObject();
+        const QJsonObject total =
+            QJsonDocument::fromJson(
+                call("GET", "/api/crm/meetings-followups/gaps/?" + scope, {}, user).body)
+                .object()
+                .value("total")
+                .toObject();
         QCOMPARE(total.value("client").toInt(), clients);
         QCOMPARE(total.value("associate").toInt(), associates);
     }
@@ -253,20 +255,29 @@ private slots:
     // Vikram's own meeting goes into a campaign he made, never into Asha's, and out again.
     void aMoveNeedsTheCampaignsManager()
     {
-        const Answer made = call("POST", "/api/crm/meeting-campaigns/", {{"name", "Vikram's drive"}}, "crm.multi");
+        const Answer made =
+            call("POST", "/api/crm/meeting-campaigns/", {{"name", "Vikram's drive"}}, "crm.multi");
         QCOMPARE(made.status, 201);
         const qint64 mine = QJsonDocument::fromJson(made.body).object().value("id").toInteger();
         const auto move = [&](const QJsonValue &campaign) {
-            return call("POST", "/api/crm/meetings/move-campaign/", {{"meeting_ids", QJsonArray{9002}}, {"campaign", campaign}},
-                        "crm.multi");
+            return call("POST", "/api/crm/meetings/move-campaign/",
+                        {{"meeting_ids", QJsonArray{9002}}, {"campaign", campaign}}, "crm.multi");
         };
         QCOMPARE(move(6).status, 403);
         QCOMPARE(get("/api/crm/meeting-campaigns/6/").object().value("meeting_count").toInt(), 0);
         QCOMPARE(move(mine).status, 200);
-        QCOMPARE(get(QStringLiteral("/api/crm/meeting-campaigns/%1/").arg(mine)).object().value("meeting_count").toInt(), 1);
+        QCOMPARE(get(QStringLiteral("/api/crm/meeting-campaigns/%1/").arg(mine))
+                     .object()
+                     .value("meeting_count")
+                     .toInt(),
+                 1);
         QCOMPARE(move(6).status, 403);
         QCOMPARE(move(QJsonValue()).status, 200);
-        QCOMPARE(get(QStringLiteral("/api/crm/meeting-campaigns/%1/").arg(mine)).object().value("meeting_count").toInt(), 0);
+        QCOMPARE(get(QStringLiteral("/api/crm/meeting-campaigns/%1/").arg(mine))
+                     .object()
+                     .value("meeting_count")
+                     .toInt(),
+                 0);
     }
 };
 

@@ -115,20 +115,27 @@ private slots:
     {
         QTest::addColumn<QString>("path");
         const QDate today = QDate::currentDate();
-        const QString month = QStringLiteral("month=%1&year=%2").arg(today.month()).arg(today.year());
+        const QString month =
+            QStringLiteral("month=%1&year=%2").arg(today.month()).arg(today.year());
         QTest::newRow("attendance register") << QStringLiteral("/api/hrms/attendance/?") + month;
-        QTest::newRow("an employee's breakdown") << QStringLiteral("/api/hrms/attendance/by-employee/?") + month;
-        QTest::newRow("punch locations") << QStringLiteral("/api/hrms/attendance/location-report/?") + month;
-        QTest::newRow("biometric report") << QStringLiteral("/api/hrms/attendance/biometric-report/?") + month;
-        QTest::newRow("unmatched punches") << QStringLiteral("/api/hrms/attendance/biometric-unmatched/");
+        QTest::newRow("an employee's breakdown")
+            << QStringLiteral("/api/hrms/attendance/by-employee/?") + month;
+        QTest::newRow("punch locations")
+            << QStringLiteral("/api/hrms/attendance/location-report/?") + month;
+        QTest::newRow("biometric report")
+            << QStringLiteral("/api/hrms/attendance/biometric-report/?") + month;
+        QTest::newRow("unmatched punches")
+            << QStringLiteral("/api/hrms/attendance/biometric-unmatched/");
         QTest::newRow("leave register") << QStringLiteral("/api/hrms/leave-register/");
     }
     void hrReportsAnswerTheirModulesReaders()
     {
         QFETCH(QString, path);
-        for (const QByteArray user : {QByteArray("hrms.user"), QByteArray("crm.admin"), QByteArray("root.admin")})
+        for (const QByteArray user :
+             {QByteArray("hrms.user"), QByteArray("crm.admin"), QByteArray("root.admin")})
             QVERIFY2(ask(user, "GET", path).status == 200, user.constData());
-        for (const QByteArray user : {QByteArray("crm.multi"), QByteArray("lms.officer"), QByteArray("lms.tl")})
+        for (const QByteArray user :
+             {QByteArray("crm.multi"), QByteArray("lms.officer"), QByteArray("lms.tl")})
             QVERIFY2(ask(user, "GET", path).status == 403, user.constData());
     }
 

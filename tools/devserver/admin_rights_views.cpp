@@ -69,8 +69,12 @@ bool holdsHrmsView(const ViewContext &c, const QString &module)
         return false;
     if (person->value(QLatin1String("is_superuser")).toBool())
         return true;
-    const QJsonArray granted = c.data ? c.data->value(c.creator).toObject().value(QLatin1String("user")).toObject()
-                                            .value(QLatin1String("permissions")).toArray()
+    const QJsonArray granted = c.data ? c.data->value(c.creator)
+                                            .toObject()
+                                            .value(QLatin1String("user"))
+                                            .toObject()
+                                            .value(QLatin1String("permissions"))
+                                            .toArray()
                                       : QJsonArray();
     for (const char *action : {"view", "edit", "approve", "approve_team"})
         if (granted.contains(QStringLiteral("hrms_%1_%2").arg(module, QLatin1String(action))))
@@ -88,8 +92,9 @@ stub::Response hrmsViewGuarded(const ViewContext &c)
                               QStringLiteral("A guarded report names its module and its view.")}});
     if (!holdsHrmsView(c, module))
         return stub::Response::json(
-            403, QJsonObject{{QStringLiteral("detail"),
-                              QStringLiteral("You do not have permission to perform this action.")}});
+            403,
+            QJsonObject{{QStringLiteral("detail"),
+                         QStringLiteral("You do not have permission to perform this action.")}});
     ViewContext inner = c;
     inner.extra.remove(QStringLiteral("hrms_view"));
     inner.extra.remove(QStringLiteral("then"));

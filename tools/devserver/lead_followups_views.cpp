@@ -523,7 +523,8 @@ stub::Response quickTextCreate(const ViewContext &c)
     body->insert(QStringLiteral("created_by"), QJsonObject{{"username", c.creator}});
     body->insert(QStringLiteral("created_at"), QDateTime::currentDateTimeUtc().toString(Qt::ISODate));
     return stub::Response::json(
-        201, shownFollowUp(c.store, c.store.create(c.collection, *body, c.request.header("Idempotency-Key"))));
+        201, shownFollowUp(c.store, c.store.create(c.collection, *body,
+                                                   c.request.header("Idempotency-Key"))));
 }
 
 stub::Response quickTextUpdate(const ViewContext &c)

@@ -185,7 +185,8 @@ QJsonObject leadShape(const QJsonObject &m, const QJsonArray &people)
     const QJsonObject by = personById(people, num(m, "created_by_id"));
     o.insert(QStringLiteral("created_by"),
              by.isEmpty() ? QJsonValue(QJsonValue::Null)
-                          : QJsonValue(QJsonObject{{"username", str(by, "name")}, {"full_name", str(by, "name")}}));
+                          : QJsonValue(QJsonObject{{"username", str(by, "name")},
+                                                   {"full_name", str(by, "name")}}));
     return o;
 }
 

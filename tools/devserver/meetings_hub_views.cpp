@@ -155,7 +155,8 @@ bool worksParty(const ViewContext &c, const QJsonObject &p)
 // Whether a party is in the asked scope: the team's (team=1) or the reader's own book.
 bool inScope(const ViewContext &c, const QJsonObject &p)
 {
-    return c.request.query.queryItemValue(QStringLiteral("team")) == QLatin1String("1") || worksParty(c, p);
+    return c.request.query.queryItemValue(QStringLiteral("team")) == QLatin1String("1") ||
+           worksParty(c, p);
 }
 
 // The party as the signed-in person reads it: with their can_work.
@@ -641,7 +642,8 @@ stub::Response moveMeetings(const ViewContext &c)
         if (campaign->value(QLatin1String("locked")) == QJsonValue(true))
             return refused(403, QStringLiteral("Meetings cannot be filed under a head-office campaign."));
         if (!managesCampaign(c, *campaign))
-            return refused(403, QStringLiteral("Only the campaign's creator can file meetings under it."));
+            return refused(
+                403, QStringLiteral("Only the campaign's creator can file meetings under it."));
     }
     int moved = 0;
     for (const QJsonValue &v : b.value(QLatin1String("meeting_ids")).toArray()) {

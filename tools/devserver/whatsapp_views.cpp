@@ -438,18 +438,24 @@ stub::Response sendTemplate(const ViewContext &c)
     const QJsonObject fields = sentTextFields(c.request);
     const QString phone = fields.value(QLatin1String("phone")).toString();
     const QJsonValue templateId = fields.value(QLatin1String("template_id"));
-    const qint64 id = templateId.isString() ? templateId.toString().toLongLong() : templateId.toInteger();
+    const qint64 id =
+        templateId.isString() ? templateId.toString().toLongLong() : templateId.toInteger();
     const std::optional<QJsonObject> tpl = c.store.find(QStringLiteral("wa_meta_templates"), id);
     if (phone.isEmpty() || !tpl)
-        return stub::Response::json(200, QJsonObject{{QStringLiteral("success"), false},
-                                                     {QStringLiteral("error"), QStringLiteral("Pick a template and a number.")}});
+        return stub::Response::json(200,
+                                    QJsonObject{{QStringLiteral("success"), false},
+                                                {QStringLiteral("error"),
+                                                 QStringLiteral("Pick a template and a number.")}});
     if (!tpl->value(QLatin1String("sendable")).toBool())
-        return stub::Response::json(200, QJsonObject{{QStringLiteral("success"), false},
-                                                     {QStringLiteral("error"), QStringLiteral("This template cannot be sent yet.")}});
+        return stub::Response::json(
+            200, QJsonObject{{QStringLiteral("success"), false},
+                             {QStringLiteral("error"),
+                              QStringLiteral("This template cannot be sent yet.")}});
     // Multipart sends carry the params as JSON text.
     const QJsonValue rawBody = fields.value(QLatin1String("body_params"));
-    const QJsonArray bodyParams =
-        rawBody.isString() ? QJsonDocument::fromJson(rawBody.toString().toUtf8()).array() : rawBody.toArray();
+    const QJsonArray bodyParams = rawBody.isString()
+                                      ? QJsonDocument::fromJson(rawBody.toString().toUtf8()).array()
+                                      : rawBody.toArray();
     QString text = filled(tpl->value(QLatin1String("body")).toString(), bodyParams);
     if (tpl->value(QLatin1String("header_format")).toString() == u"TEXT" &&
         !tpl->value(QLatin1String("header_text")).toString().isEmpty())
@@ -458,27 +464,31 @@ stub::Response sendTemplate(const ViewContext &c)
                QLatin1Char('\n') + text;
     QString mediaType;
     QJsonValue mediaUrl = QJsonValue::Null;
-    if (const stub::Part *file = c.request.part(QStringLiteral("header_file")); file && !file->filename.isEmpty()) {
+    if (const stub::Part *file = c.request.part(QStringLiteral("header_file"));
+        file && !file->filename.isEmpty()) {
         const QString name = QFileInfo(file->filename).fileName();
-        mediaType = tpl->value(QLatin1String("header_format")).toString() == u"IMAGE" ? QStringLiteral("IMAGE")
-                                                                                       : QStringLiteral("DOCUMENT");
+        mediaType = tpl->value(QLatin1String("header_format")).toString() == u"IMAGE"
+                        ? QStringLiteral("IMAGE")
+                        : QStringLiteral("DOCUMENT");
         mediaUrl = QStringLiteral("/media/whatsapp/sent_%1").arg(name);
     }
     const QDateTime now = QDateTime::currentDateTimeUtc();
-    const QJsonObject message = c.store.create(
-        kMessages,
-        QJsonObject{{QStringLiteral("phone"), phone},
-                    {QStringLiteral("direction"), QStringLiteral("OUT")},
-                    {QStringLiteral("message"), text},
-                    {QStringLiteral("status"), QStringLiteral("SENT")},
-                    {QStringLiteral("time"), now.toString(Qt::ISODate)},
-                    {QStringLiteral("ts"), now.toString(Qt::ISODate)},
-                    {QStringLiteral("date"), now.toTimeZone(QTimeZone(19800)).date().toString(Qt::ISODate)},
-                    {QStringLiteral("media_type"), mediaType},
-                    {QStringLiteral("media_url"), mediaUrl},
-                    {QStringLiteral("sent_by"), signedInName(c.store, c.creator)}},
-        c.request.header("Idempotency-Key"));
-    return stub::Response::json(200, QJsonObject{{QStringLiteral("success"), true}, {QStringLiteral("id"), idOf(message)}});
+    const QJsonObject message =
+        c.store.create(kMessages,
+                       QJsonObject{{QStringLiteral("phone"), phone},
+                                   {QStringLiteral("direction"), QStringLiteral("OUT")},
+                                   {QStringLiteral("message"), text},
+                                   {QStringLiteral("status"), QStringLiteral("SENT")},
+                                   {QStringLiteral("time"), now.toString(Qt::ISODate)},
+                                   {QStringLiteral("ts"), now.toString(Qt::ISODate)},
+                                   {QStringLiteral("date"),
+                                    now.toTimeZone(QTimeZone(19800)).date().toString(Qt::ISODate)},
+                                   {QStringLiteral("media_type"), mediaType},
+                                   {QStringLiteral("media_url"), mediaUrl},
+                                   {QStringLiteral("sent_by"), signedInName(c.store, c.creator)}},
+                       c.request.header("Idempotency-Key"));
+    return stub::Response::json(
+        200, QJsonObject{{QStringLiteral("success"), true}, {QStringLiteral("id"), idOf(message)}});
 }
 
 stub::Response assignable(const ViewContext &c)
