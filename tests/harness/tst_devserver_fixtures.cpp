@@ -5,6 +5,7 @@
 #include "features/deals/models/purchase_arithmetic.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QJsonArray>
 #include <QPdfDocument>
 
@@ -96,6 +97,66 @@ private slots:
     {
         QVERIFY2(m_server.start(kFixtures), m_server.err.constData());
         QVERIFY(!accessToken("crm.admin").isEmpty());
+    }
+
+    // No route lies behind an earlier one that answers every request it would: the first
+    // match answers, so what a file says is what answers.
+    void noRouteIsShadowed()
+    {
+        QStringList files{QStringLiteral("routes.json")};
+        for (const QString &name :
+             QDir(kFixtures + QStringLiteral("/routes.d"))
+                 .entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name))
+            files << QStringLiteral("routes.d/") + name;
+        struct Seen
+        {
+            QString where;
+            QJsonObject route;
+        };
+        QList<Seen> open;
+        QStringList shadowed;
+        for (const QString &file : files) {
+            const QJsonDocument doc = fixture(file);
+            QVERIFY2(doc.isArray(), qPrintable(file));
+            const QJsonArray list = doc.array();
+            for (const QJsonValue &v : list) {
+                const QJsonObject r = v.toObject();
+                const QString method = r.value("method").toString().toUpper();
+                // A path the route answers: each {id} as a whole number.
+                const QStringList sample = r.value("path")
+                                               .toString()
+                                               .replace(QStringLiteral("{id}"), QStringLiteral("7"))
+                                               .split(u'/');
+                for (const Seen &e : std::as_const(open)) {
+                    if (e.route.value("method").toString().toUpper() != method)
+                        continue;
+                    const QString earlier = e.route.value("path").toString();
+                    bool covers = false;
+                    if (e.route.value("path_prefix").toBool())
+                        covers = sample.join(u'/').startsWith(earlier);
+                    else if (r.value("path_prefix").toBool())
+                        covers = false; // it answers longer paths too
+                    else if (!e.route.contains("view"))
+                        covers = sample.join(u'/') == earlier;
+                    else {
+                        const QStringList want = earlier.split(u'/');
+                        covers = want.size() == sample.size();
+                        for (qsizetype i = 0; covers && i < want.size(); ++i)
+                            covers = want.at(i) == sample.at(i) ||
+                                     (want.at(i) == u"{id}" && sample.at(i).toLongLong() > 0);
+                    }
+                    if (covers) {
+                        shadowed << QStringLiteral("%1 %2 (%3) behind %4")
+                                        .arg(method, r.value("path").toString(), file, e.where);
+                        break;
+                    }
+                }
+                if (!r.contains("match_user") && !r.contains("match_query") &&
+                    !r.contains("match_body"))
+                    open.append({file, r});
+            }
+        }
+        QVERIFY2(shadowed.isEmpty(), qPrintable(shadowed.join(u'\n')));
     }
 
     void menusFollowPortalAndUser_data()

@@ -53,6 +53,33 @@ private slots:
     }
     void cleanup() { m_server.reset(); }
 
+    // The quick texts and e-mail templates name their writer by the table's name, a new one too.
+    void templatesNameTheirWriter()
+    {
+        for (const char *path : {"/api/whatsapp-templates/", "/api/email-templates/"}) {
+            const Answer made =
+                call("POST", path, {{"name", "New"}, {"subject", "Hi"}, {"content", "Hello"}},
+                     "root.admin");
+            QCOMPARE(made.status, 201);
+            QCOMPARE(QJsonDocument::fromJson(made.body)
+                         .object()
+                         .value("created_by")
+                         .toObject()
+                         .value("username")
+                         .toString(),
+                     QStringLiteral("Root Admin"));
+            QStringList names;
+            for (const QJsonValue &v : QJsonDocument::fromJson(call("GET", path).body).array())
+                if (v.toObject().value("created_by").isObject())
+                    names
+                        << v.toObject().value("created_by").toObject().value("username").toString();
+            QVERIFY2(names.contains("Neha Iyer") && names.contains("Root Admin"),
+                     qPrintable(names.join(", ")));
+            for (const QString &n : names)
+                QVERIFY2(!n.contains(u'.'), qPrintable(n));
+        }
+    }
+
     void countsAgreeWithTheLeads()
     {
         const QJsonObject d = dashboard();

@@ -2,6 +2,7 @@
 #include "support/norvane_test.h"
 
 #include <QDate>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -46,6 +47,31 @@ class TstDevServerLeadMeetings : public QObject
     }
 
 private slots:
+    // A lead's past meetings name who set them up by the table's name, never a login.
+    void aLeadsMeetingsNameTheirCreator()
+    {
+        QHash<qint64, QString> by;
+        for (const QJsonValue &v :
+             QJsonDocument::fromJson(call("GET", "/api/lead-meetings/801/", "root.admin").body)
+                 .array())
+            by.insert(v.toObject().value("id").toInteger(),
+                      v.toObject().value("created_by").toObject().value("username").toString());
+        QCOMPARE(by.value(6001), QStringLiteral("Lata Leads"));
+        QCOMPARE(by.value(6010), QStringLiteral("Priya Sharma"));
+        const Answer made = call("POST", "/api/lead-meetings/802/", "lms.officer",
+                                 {{"title", "Intro"},
+                                  {"meeting_type", "ONLINE"},
+                                  {"scheduled_datetime", "2030-01-01T05:00:00.000Z"},
+                                  {"meeting_link", "https://meet.example/x"}});
+        QCOMPARE(made.status, 201);
+        for (const QJsonValue &v :
+             QJsonDocument::fromJson(call("GET", "/api/lead-meetings/802/", "root.admin").body)
+                 .array())
+            if (v.toObject().value("title") == QJsonValue("Intro"))
+                QCOMPARE(v.toObject().value("created_by").toObject().value("username").toString(),
+                         QStringLiteral("Rahul Menon"));
+    }
+
     void init()
     {
         startAfresh(m_server, kMeetingsFixtures);

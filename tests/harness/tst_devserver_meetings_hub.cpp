@@ -222,6 +222,63 @@ private slots:
         QCOMPARE(get("/api/crm/meeting-campaigns/6/").object().value("meeting_count").toInt(), 2);
         QCOMPARE(call("POST", "/api/crm/meetings/move-campaign/", {{"meeting_ids", QJsonArray{502}}, {"campaign", 10}}).status, 403);
     }
+
+    // Client Connect's totals count the reader's own book: Vikram's parties for him, every
+    // party for a CRM ADMIN; the team scope counts everyone's.
+    void gapTotalsCountTheReadersBook_data()
+    {
+        QTest::addColumn<QByteArray>("user");
+        QTest::addColumn<QString>("scope");
+        QTest::addColumn<int>("clients");
+        QTest::addColumn<int>("associates");
+        QTest::newRow("own book") << QByteArray("crm.multi") << QString() << 10 << 4;
+        QTest::newRow("team") << QByteArray("crm.multi") << QStringLiteral("team=1") << 41 << 5;
+        QTest::newRow("CRM ADMIN") << QByteArray("crm.admin") << QString() << 41 << 5;
+        QTest::newRow("no CRM") << QByteArray("hrms.user") << QString() << 0 << 0;
+    }
+    void gapTotalsCountTheReadersBook()
+    {
+        QFETCH(QByteArray, user);
+        QFETCH(QString, scope);
+        QFETCH(int, clients);
+        QFETCH(int, associates);
+        const QJsonObject total =
+            QJsonDocument::fromJson(
+                call("GET", "/api/crm/meetings-followups/gaps/?" + scope, {}, user).body)
+                .object()
+                .value("total")
+                .toObject();
+        QCOMPARE(total.value("client").toInt(), clients);
+        QCOMPARE(total.value("associate").toInt(), associates);
+    }
+
+    // Vikram's own meeting goes into a campaign he made, never into Asha's, and out again.
+    void aMoveNeedsTheCampaignsManager()
+    {
+        const Answer made =
+            call("POST", "/api/crm/meeting-campaigns/", {{"name", "Vikram's drive"}}, "crm.multi");
+        QCOMPARE(made.status, 201);
+        const qint64 mine = QJsonDocument::fromJson(made.body).object().value("id").toInteger();
+        const auto move = [&](const QJsonValue &campaign) {
+            return call("POST", "/api/crm/meetings/move-campaign/",
+                        {{"meeting_ids", QJsonArray{9002}}, {"campaign", campaign}}, "crm.multi");
+        };
+        QCOMPARE(move(6).status, 403);
+        QCOMPARE(get("/api/crm/meeting-campaigns/6/").object().value("meeting_count").toInt(), 0);
+        QCOMPARE(move(mine).status, 200);
+        QCOMPARE(get(QStringLiteral("/api/crm/meeting-campaigns/%1/").arg(mine))
+                     .object()
+                     .value("meeting_count")
+                     .toInt(),
+                 1);
+        QCOMPARE(move(6).status, 403);
+        QCOMPARE(move(QJsonValue()).status, 200);
+        QCOMPARE(get(QStringLiteral("/api/crm/meeting-campaigns/%1/").arg(mine))
+                     .object()
+                     .value("meeting_count")
+                     .toInt(),
+                 0);
+    }
 };
 
 NORVANE_TEST(TstDevServerMeetingsHub)

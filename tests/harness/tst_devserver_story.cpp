@@ -288,6 +288,39 @@ private slots:
         }
     }
 
+    // A template sent joins the chat as its filled text, sent by the sender; a template that
+    // cannot be sent adds nothing.
+    void sentTemplateJoinsItsThread()
+    {
+        m_user = "lms.officer";
+        const QString thread = QStringLiteral("/api/whatsapp/thread/?phone=919876543210");
+        const qsizetype before = object("GET", thread).value("messages").toArray().size();
+        const QJsonObject sent =
+            object("POST", QStringLiteral("/api/whatsapp/send-template/"),
+                   QJsonObject{{"phone", "919876543210"},
+                               {"template_id", 31},
+                               {"body_params", QJsonArray{"Anita", "Zentro Labs"}},
+                               {"header_param", "Anita"},
+                               {"button_params", QJsonObject{{"0", "Q-77"}}}});
+        QCOMPARE(sent.value(QStringLiteral("success")), QJsonValue(true));
+        const QJsonArray after = object("GET", thread).value("messages").toArray();
+        QCOMPARE(after.size(), before + 1);
+        const QJsonObject last = after.last().toObject();
+        QCOMPARE(last.value("id"), sent.value("id"));
+        QCOMPARE(last.value("direction").toString(), QStringLiteral("OUT"));
+        QCOMPARE(last.value("message").toString(),
+                 QStringLiteral("Hello Anita\nHi Anita, your quote for Zentro Labs is ready. Tap "
+                                "below to see it."));
+        QCOMPARE(last.value("sent_by").toString(), QStringLiteral("Rahul Menon"));
+        // A rejected template is refused and the chat keeps what it had.
+        const QJsonObject refused = object("POST", QStringLiteral("/api/whatsapp/send-template/"),
+                                           QJsonObject{{"phone", "919876543210"},
+                                                       {"template_id", 35},
+                                                       {"body_params", QJsonArray{}}});
+        QCOMPARE(refused.value(QStringLiteral("success")), QJsonValue(false));
+        QCOMPARE(object("GET", thread).value("messages").toArray().size(), before + 1);
+    }
+
     // The inbox is its chats: each names its lead as the lead records do, shows its last
     // message, and follows what is done to it (schedule, notes, labels and status, opt-out,
     // a conversion to a lead, a file sent).

@@ -1,6 +1,7 @@
 #include "harness/devserver_process.h"
 #include "support/norvane_test.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -108,6 +109,36 @@ class TstDevServerWriteRights : public QObject
     }
 
 private slots:
+    // HR's reports answer who may read their module (the view, edit, approve or approve_team
+    // code, or a super user); anyone else is refused.
+    void hrReportsAnswerTheirModulesReaders_data()
+    {
+        QTest::addColumn<QString>("path");
+        const QDate today = QDate::currentDate();
+        const QString month =
+            QStringLiteral("month=%1&year=%2").arg(today.month()).arg(today.year());
+        QTest::newRow("attendance register") << QStringLiteral("/api/hrms/attendance/?") + month;
+        QTest::newRow("an employee's breakdown")
+            << QStringLiteral("/api/hrms/attendance/by-employee/?") + month;
+        QTest::newRow("punch locations")
+            << QStringLiteral("/api/hrms/attendance/location-report/?") + month;
+        QTest::newRow("biometric report")
+            << QStringLiteral("/api/hrms/attendance/biometric-report/?") + month;
+        QTest::newRow("unmatched punches")
+            << QStringLiteral("/api/hrms/attendance/biometric-unmatched/");
+        QTest::newRow("leave register") << QStringLiteral("/api/hrms/leave-register/");
+    }
+    void hrReportsAnswerTheirModulesReaders()
+    {
+        QFETCH(QString, path);
+        for (const QByteArray user :
+             {QByteArray("hrms.user"), QByteArray("crm.admin"), QByteArray("root.admin")})
+            QVERIFY2(ask(user, "GET", path).status == 200, user.constData());
+        for (const QByteArray user :
+             {QByteArray("crm.multi"), QByteArray("lms.officer"), QByteArray("lms.tl")})
+            QVERIFY2(ask(user, "GET", path).status == 403, user.constData());
+    }
+
     void init() { startAfresh(m_server); }
 
     // A sale is decided by a holder of the CRM approval right, once, while it is pending; only a

@@ -62,4 +62,43 @@ stub::Response guarded(const ViewContext &c)
     return (*view)(inner);
 }
 
+bool holdsHrmsView(const ViewContext &c, const QString &module)
+{
+    const std::optional<QJsonObject> person = signedIn(c);
+    if (!person || !person->value(QLatin1String("is_active")).toBool(true))
+        return false;
+    if (person->value(QLatin1String("is_superuser")).toBool())
+        return true;
+    const QJsonArray granted = c.data ? c.data->value(c.creator)
+                                            .toObject()
+                                            .value(QLatin1String("user"))
+                                            .toObject()
+                                            .value(QLatin1String("permissions"))
+                                            .toArray()
+                                      : QJsonArray();
+    for (const char *action : {"view", "edit", "approve", "approve_team"})
+        if (granted.contains(QStringLiteral("hrms_%1_%2").arg(module, QLatin1String(action))))
+            return true;
+    return false;
+}
+
+stub::Response hrmsViewGuarded(const ViewContext &c)
+{
+    const QString module = c.extra.value(QLatin1String("hrms_view")).toString();
+    const StoreView *view = storeView(c.extra.value(QLatin1String("then")).toString());
+    if (module.isEmpty() || !view)
+        return stub::Response::json(
+            500, QJsonObject{{QStringLiteral("detail"),
+                              QStringLiteral("A guarded report names its module and its view.")}});
+    if (!holdsHrmsView(c, module))
+        return stub::Response::json(
+            403,
+            QJsonObject{{QStringLiteral("detail"),
+                         QStringLiteral("You do not have permission to perform this action.")}});
+    ViewContext inner = c;
+    inner.extra.remove(QStringLiteral("hrms_view"));
+    inner.extra.remove(QStringLiteral("then"));
+    return (*view)(inner);
+}
+
 } // namespace norvane::devserver::admin_rights

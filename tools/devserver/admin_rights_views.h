@@ -18,4 +18,13 @@ bool mayAdminister(const ViewContext &c, const QString &who);
 // gives the body.
 stub::Response guarded(const ViewContext &c);
 
+// Whether the signed-in person may read an HRMS module ("attendance", "leave"...): a super user,
+// or a holder of its view, edit, approve or approve_team code in their sign-in file (the
+// route's "data", by username).
+bool holdsHrmsView(const ViewContext &c, const QString &module);
+
+// An HR report behind that right ("extra": {"hrms_view": module, "then": the view}): anyone
+// else gets 403 before the view runs.
+stub::Response hrmsViewGuarded(const ViewContext &c);
+
 } // namespace norvane::devserver::admin_rights

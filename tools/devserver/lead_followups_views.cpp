@@ -399,8 +399,8 @@ stub::Response assistantAsk(const ViewContext &c)
 
 namespace {
 
-// A follow-up as the lead's follow-up sheet reads it: its writer named by the people table's
-// name under "username" too, where the sheet looks for it.
+// A follow-up or template as its screens read it: its writer named by the people table's name
+// under "username" too, where the screens look for it.
 QJsonObject shownFollowUp(const RecordStore &store, QJsonObject f)
 {
     const QJsonValue by = f.value(QLatin1String("created_by"));
@@ -507,7 +507,10 @@ std::optional<QJsonObject> quickTextBody(const ViewContext &c)
 
 stub::Response quickTexts(const ViewContext &c)
 {
-    return stub::Response::json(200, c.store.all(c.collection));
+    QJsonArray rows;
+    for (const QJsonValue &v : c.store.all(c.collection))
+        rows.append(shownFollowUp(c.store, v.toObject()));
+    return stub::Response::json(200, rows);
 }
 
 stub::Response quickTextCreate(const ViewContext &c)
@@ -520,7 +523,8 @@ stub::Response quickTextCreate(const ViewContext &c)
     body->insert(QStringLiteral("created_by"), QJsonObject{{"username", c.creator}});
     body->insert(QStringLiteral("created_at"), QDateTime::currentDateTimeUtc().toString(Qt::ISODate));
     return stub::Response::json(
-        201, c.store.create(c.collection, *body, c.request.header("Idempotency-Key")));
+        201, shownFollowUp(c.store, c.store.create(c.collection, *body,
+                                                   c.request.header("Idempotency-Key"))));
 }
 
 stub::Response quickTextUpdate(const ViewContext &c)
@@ -534,7 +538,7 @@ stub::Response quickTextUpdate(const ViewContext &c)
         c.ids.isEmpty() ? std::nullopt : c.store.update(c.collection, c.ids.first(), *body);
     if (!updated)
         return stub::Response::json(404, QJsonObject{{"detail", QStringLiteral("Not found.")}});
-    return stub::Response::json(200, *updated);
+    return stub::Response::json(200, shownFollowUp(c.store, *updated));
 }
 
 stub::Response quickTextDelete(const ViewContext &c)

@@ -181,10 +181,12 @@ QJsonObject leadShape(const QJsonObject &m, const QJsonArray &people)
         const QJsonValue v = m.value(QLatin1String(key));
         o.insert(QLatin1String(key), v.isUndefined() ? QJsonValue(QJsonValue::Null) : v);
     }
+    // The lead's meetings show their creator by "username": it carries the table's name.
     const QJsonObject by = personById(people, num(m, "created_by_id"));
     o.insert(QStringLiteral("created_by"),
              by.isEmpty() ? QJsonValue(QJsonValue::Null)
-                          : QJsonValue(QJsonObject{{"username", str(by, "username")}}));
+                          : QJsonValue(QJsonObject{{"username", str(by, "name")},
+                                                   {"full_name", str(by, "name")}}));
     return o;
 }
 

@@ -152,6 +152,13 @@ bool worksParty(const ViewContext &c, const QJsonObject &p)
     return false;
 }
 
+// Whether a party is in the asked scope: the team's (team=1) or the reader's own book.
+bool inScope(const ViewContext &c, const QJsonObject &p)
+{
+    return c.request.query.queryItemValue(QStringLiteral("team")) == QLatin1String("1") ||
+           worksParty(c, p);
+}
+
 // The party as the signed-in person reads it: with their can_work.
 QJsonObject partyRead(const ViewContext &c, QJsonObject p)
 {
@@ -306,7 +313,7 @@ stub::Response gaps(const ViewContext &c)
         counts[key] = {{QStringLiteral("client"), 0}, {QStringLiteral("associate"), 0}};
     for (const QJsonValue &v : c.store.all(kParties)) {
         const QJsonObject p = v.toObject();
-        if (!hasProduct(p, products))
+        if (!hasProduct(p, products) || !inScope(c, p))
             continue;
         const QString type = p.value(QLatin1String("party_type")).toString();
         counts[QStringLiteral("total")][type] += 1;
@@ -634,6 +641,9 @@ stub::Response moveMeetings(const ViewContext &c)
             return refused(400, QStringLiteral("No such campaign."));
         if (campaign->value(QLatin1String("locked")) == QJsonValue(true))
             return refused(403, QStringLiteral("Meetings cannot be filed under a head-office campaign."));
+        if (!managesCampaign(c, *campaign))
+            return refused(
+                403, QStringLiteral("Only the campaign's creator can file meetings under it."));
     }
     int moved = 0;
     for (const QJsonValue &v : b.value(QLatin1String("meeting_ids")).toArray()) {
@@ -941,30 +951,6 @@ stub::Response followUp(const ViewContext &c)
                                        {QStringLiteral("note"), note},
                                        {QStringLiteral("next_followup_date"), changes.value(QLatin1String("next_followup_date"))},
                                        {QStringLiteral("created_at"), now}});
-}
-
-stub::Response moveToCampaign(const ViewContext &c)
-{
-    const QJsonObject body = c.request.json().toObject();
-    if (const auto refusal = moveRefusal(c, body.value(QLatin1String("meeting_ids")).toArray()))
-        return *refusal;
-    const QJsonValue campaign = body.value(QLatin1String("campaign"));
-    QJsonValue name = QJsonValue::Null;
-    if (campaign.isDouble()) {
-        const std::optional<QJsonObject> found = c.store.find(kCampaigns, campaign.toInteger());
-        if (!found)
-            return refused(400, QStringLiteral("No such campaign."));
-        name = found->value(QLatin1String("name"));
-    }
-    int moved = 0;
-    for (const QJsonValue &id : body.value(QLatin1String("meeting_ids")).toArray())
-        moved += c.store.update(QStringLiteral("meetings"), id.toInteger(),
-                                QJsonObject{{QStringLiteral("campaign"), campaign.isDouble() ? campaign : QJsonValue()},
-                                            {QStringLiteral("campaign_name"), name}})
-                     .has_value();
-    if (moved == 0)
-        return refused(400, QStringLiteral("Pick the meetings to move."));
-    return jsonAnswer(200, QJsonObject{{QStringLiteral("moved"), moved}});
 }
 
 } // namespace norvane::devserver::meetings_hub

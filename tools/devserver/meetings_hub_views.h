@@ -11,7 +11,8 @@ namespace norvane::devserver::meetings_hub {
 
 // GET dashboard/: {"today", "overdue", "upcoming"} of the parties by their "due" field.
 stub::Response dashboard(const ViewContext &c);
-// GET gaps/: per gap code (and "total") the number of clients and associates; product narrows.
+// GET gaps/: per gap code (and "total") the number of clients and associates the reader works
+// (worksParty), or of the team with team=1; product narrows.
 stub::Response gaps(const ViewContext &c);
 // GET directory/: type, page (25 a page), search, gap, campaign, associate, product.
 stub::Response directory(const ViewContext &c);
@@ -46,7 +47,7 @@ stub::Response createCampaign(const ViewContext &c);
 stub::Response updateCampaign(const ViewContext &c);
 stub::Response deleteCampaign(const ViewContext &c);
 // POST meetings/move-campaign/ {"meeting_ids", "campaign"}: files the meetings, for a CRM person
-// who manages each of them (else 403, none filed).
+// who manages each of them and the campaign they go to (else 403, none filed).
 stub::Response moveMeetings(const ViewContext &c);
 // POST ai-moods/ {"parties"}: reads a mood for each party sent.
 stub::Response readMoods(const ViewContext &c);
@@ -66,8 +67,5 @@ stub::Response aiParse(const ViewContext &c);
 // the party's timeline, its count and last contact moved; for a CRM person (else 403) on a party
 // of their book (can_work; else 403).
 stub::Response followUp(const ViewContext &c);
-// POST crm/meetings/move-campaign/ {meeting_ids, campaign}: the meetings filed under the
-// campaign (or none), named from the campaign records; refused as moveMeetings refuses.
-stub::Response moveToCampaign(const ViewContext &c);
 
 } // namespace norvane::devserver::meetings_hub

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QTimeZone>
 #include <algorithm>
 
@@ -422,6 +423,72 @@ stub::Response sendMedia(const ViewContext &c)
                     {QStringLiteral("media_url"), QStringLiteral("/media/whatsapp/sent_%1").arg(name)}},
         c.request.header("Idempotency-Key"));
     return stub::Response::json(200, QJsonObject{{QStringLiteral("success"), true}, {QStringLiteral("id"), idOf(message)}});
+}
+
+// A template's text with its {{n}} placeholders filled from the params (one-based).
+QString filled(QString text, const QJsonArray &params)
+{
+    for (qsizetype i = params.size(); i >= 1; --i)
+        text.replace(QStringLiteral("{{%1}}").arg(i), params.at(i - 1).toString());
+    return text;
+}
+
+stub::Response sendTemplate(const ViewContext &c)
+{
+    const QJsonObject fields = sentTextFields(c.request);
+    const QString phone = fields.value(QLatin1String("phone")).toString();
+    const QJsonValue templateId = fields.value(QLatin1String("template_id"));
+    const qint64 id =
+        templateId.isString() ? templateId.toString().toLongLong() : templateId.toInteger();
+    const std::optional<QJsonObject> tpl = c.store.find(QStringLiteral("wa_meta_templates"), id);
+    if (phone.isEmpty() || !tpl)
+        return stub::Response::json(200,
+                                    QJsonObject{{QStringLiteral("success"), false},
+                                                {QStringLiteral("error"),
+                                                 QStringLiteral("Pick a template and a number.")}});
+    if (!tpl->value(QLatin1String("sendable")).toBool())
+        return stub::Response::json(
+            200, QJsonObject{{QStringLiteral("success"), false},
+                             {QStringLiteral("error"),
+                              QStringLiteral("This template cannot be sent yet.")}});
+    // Multipart sends carry the params as JSON text.
+    const QJsonValue rawBody = fields.value(QLatin1String("body_params"));
+    const QJsonArray bodyParams = rawBody.isString()
+                                      ? QJsonDocument::fromJson(rawBody.toString().toUtf8()).array()
+                                      : rawBody.toArray();
+    QString text = filled(tpl->value(QLatin1String("body")).toString(), bodyParams);
+    if (tpl->value(QLatin1String("header_format")).toString() == u"TEXT" &&
+        !tpl->value(QLatin1String("header_text")).toString().isEmpty())
+        text = filled(tpl->value(QLatin1String("header_text")).toString(),
+                      QJsonArray{fields.value(QLatin1String("header_param")).toString()}) +
+               QLatin1Char('\n') + text;
+    QString mediaType;
+    QJsonValue mediaUrl = QJsonValue::Null;
+    if (const stub::Part *file = c.request.part(QStringLiteral("header_file"));
+        file && !file->filename.isEmpty()) {
+        const QString name = QFileInfo(file->filename).fileName();
+        mediaType = tpl->value(QLatin1String("header_format")).toString() == u"IMAGE"
+                        ? QStringLiteral("IMAGE")
+                        : QStringLiteral("DOCUMENT");
+        mediaUrl = QStringLiteral("/media/whatsapp/sent_%1").arg(name);
+    }
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QJsonObject message =
+        c.store.create(kMessages,
+                       QJsonObject{{QStringLiteral("phone"), phone},
+                                   {QStringLiteral("direction"), QStringLiteral("OUT")},
+                                   {QStringLiteral("message"), text},
+                                   {QStringLiteral("status"), QStringLiteral("SENT")},
+                                   {QStringLiteral("time"), now.toString(Qt::ISODate)},
+                                   {QStringLiteral("ts"), now.toString(Qt::ISODate)},
+                                   {QStringLiteral("date"),
+                                    now.toTimeZone(QTimeZone(19800)).date().toString(Qt::ISODate)},
+                                   {QStringLiteral("media_type"), mediaType},
+                                   {QStringLiteral("media_url"), mediaUrl},
+                                   {QStringLiteral("sent_by"), signedInName(c.store, c.creator)}},
+                       c.request.header("Idempotency-Key"));
+    return stub::Response::json(
+        200, QJsonObject{{QStringLiteral("success"), true}, {QStringLiteral("id"), idOf(message)}});
 }
 
 stub::Response assignable(const ViewContext &c)

@@ -21,6 +21,11 @@ stub::Response addNote(const ViewContext &c);     // POST whatsapp/notes/ {phone
 stub::Response deleteNote(const ViewContext &c);  // DELETE whatsapp/notes/{id}/
 stub::Response setChat(const ViewContext &c);     // PATCH whatsapp/chat/ {phone, labels, assigned_to, status}
 stub::Response sendMedia(const ViewContext &c);   // POST whatsapp/send-media/ (multipart)
+// POST whatsapp/send-template/ {phone, template_id, body_params, header_param, button_params}
+// (JSON, or multipart with a header_file): the template, its placeholders filled, stored in the
+// number's conversation as sent now by the signed-in person; an unknown or unsendable template
+// answers success false.
+stub::Response sendTemplate(const ViewContext &c);
 stub::Response assignable(const ViewContext &c);  // GET whatsapp/assignable-users/[?team_of=]
 
 } // namespace norvane::devserver::whatsapp
