@@ -69,13 +69,7 @@ bool holdsHrmsView(const ViewContext &c, const QString &module)
         return false;
     if (person->value(QLatin1String("is_superuser")).toBool())
         return true;
-    const QJsonArray granted = c.data ? c.data->value(c.creator)
-                                            .toObject()
-                                            .value(QLatin1String("user"))
-                                            .toObject()
-                                            .value(QLatin1String("permissions"))
-                                            .toArray()
-                                      : QJsonArray();
+    const QJsonArray granted = signInCodes(c);
     for (const char *action : {"view", "edit", "approve", "approve_team"})
         if (granted.contains(QStringLiteral("hrms_%1_%2").arg(module, QLatin1String(action))))
             return true;

@@ -108,9 +108,7 @@ bool holdsLmsRight(const ViewContext &c, const QStringList &codes)
         if (!p.value(QLatin1String("portals")).toArray().contains(QJsonValue(QStringLiteral("LMS"))) ||
             p.value(QLatin1String("directory")).toObject().value(QLatin1String("lms_role")).toString().isEmpty())
             return false;
-        const QJsonArray granted = c.data ? c.data->value(c.creator).toObject().value(QLatin1String("user")).toObject()
-                                                .value(QLatin1String("permissions")).toArray()
-                                          : QJsonArray();
+        const QJsonArray granted = signInCodes(c);
         bool anyLms = false;
         for (const QJsonValue &code : granted)
             anyLms = anyLms || code.toString().startsWith(QLatin1String("lms_"));

@@ -101,9 +101,7 @@ Standing standingOf(const ViewContext &c)
         }
     if (!active)
         return s;
-    const QJsonArray granted = c.data ? c.data->value(c.creator).toObject().value(QLatin1String("user")).toObject()
-                                            .value(QLatin1String("permissions")).toArray()
-                                      : QJsonArray();
+    const QJsonArray granted = signInCodes(c);
     s.approve = super || granted.contains(QStringLiteral("hrms_leave_approve"));
     s.edit = super || granted.contains(QStringLiteral("hrms_leave_edit"));
     s.employee = attendance::employeeOf(c.store, c.creator);

@@ -283,13 +283,7 @@ bool holdsCrmRight(const ViewContext &c, const QStringList &codes)
             return false;
         }
     }
-    const QJsonArray granted = c.data ? c.data->value(c.creator)
-                                            .toObject()
-                                            .value(QLatin1String("user"))
-                                            .toObject()
-                                            .value(QLatin1String("permissions"))
-                                            .toArray()
-                                      : QJsonArray();
+    const QJsonArray granted = signInCodes(c);
     for (const QString &code : codes)
         if (granted.contains(code))
             return true;

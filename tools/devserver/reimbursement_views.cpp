@@ -173,9 +173,7 @@ Rights rightsOf(const ViewContext &c)
     for (const QJsonValue &v : c.store.all(QStringLiteral("people")))
         if (v.toObject().value(QLatin1String("username")).toString() == c.creator)
             super = v.toObject().value(QLatin1String("is_superuser")).toBool();
-    const QJsonArray granted = c.data ? c.data->value(c.creator).toObject().value(QLatin1String("user")).toObject()
-                                            .value(QLatin1String("permissions")).toArray()
-                                      : QJsonArray();
+    const QJsonArray granted = signInCodes(c);
     r.approveAll = super || granted.contains(QStringLiteral("hrms_reimbursements_approve"));
     r.pay = super || granted.contains(QStringLiteral("hrms_reimbursements_edit"));
     r.viewAll = super || granted.contains(QStringLiteral("hrms_reimbursements_view"));

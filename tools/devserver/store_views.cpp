@@ -2355,6 +2355,17 @@ void keepUpload(RecordStore &store, const QString &path, const stub::Part &part)
                                        {QStringLiteral("data"), QString::fromLatin1(part.data.toBase64())}});
 }
 
+QJsonArray signInCodes(const ViewContext &c)
+{
+    return c.data ? c.data->value(c.creator)
+                        .toObject()
+                        .value(QLatin1String("user"))
+                        .toObject()
+                        .value(QLatin1String("permissions"))
+                        .toArray()
+                  : QJsonArray();
+}
+
 QString signedInName(const RecordStore &store, const QString &username)
 {
     for (const QJsonValue &v : store.all(QStringLiteral("people")))

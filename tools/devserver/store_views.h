@@ -62,6 +62,9 @@ QJsonObject sentTextFields(const stub::Request &request);
 
 // The signed-in person's name in the people table (their username when they are not there).
 QString signedInName(const RecordStore &store, const QString &username);
+// The permission codes of the signed-in person's sign-in file (the route's data file named by
+// their username); empty without one.
+QJsonArray signInCodes(const ViewContext &c);
 stub::Response mediaFile(const ViewContext &c);
 // Keeps an uploaded file's bytes, served back under path by the media view.
 void keepUpload(RecordStore &store, const QString &path, const stub::Part &part);
