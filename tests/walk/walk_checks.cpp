@@ -1455,10 +1455,18 @@ struct Looker
                     !a->text().trimmed().isEmpty() && !harmfulEntry(a))
                     entries << shownText(a->text());
         } else if (QWidget *field = o.isOpen() ? firstField(root) : nullptr) {
-            // Its first text field takes typing.
-            const QRect shown = visiblePart(field, field->window());
+            // Its first text field takes typing. A sheet still growing to what it loaded (a slow
+            // machine) is seen again a moment later, as the other findings are.
+            const auto tooSmall = [field](const QRect &r) {
+                return r.height() + 2 < field->fontMetrics().height() || r.width() < 20;
+            };
+            QRect shown = visiblePart(field, field->window());
+            for (int i = 0; i < 5 && tooSmall(shown); ++i) {
+                QTest::qWait(200);
+                shown = visiblePart(field, field->window());
+            }
             QString fault;
-            if (shown.height() + 2 < field->fontMetrics().height() || shown.width() < 20)
+            if (tooSmall(shown))
                 fault = QStringLiteral("the field shows %1x%2 of itself")
                             .arg(shown.width())
                             .arg(shown.height());
