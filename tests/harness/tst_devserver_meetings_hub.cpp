@@ -36,11 +36,13 @@ class TstDevServerMeetingsHub : public QObject
     }
 
     // Every row of a directory query, all pages.
-    QJsonArray allRows(const QString &query)
+    QJsonArray allRows(const QString &query, const QByteArray &user = "crm.admin")
     {
         QJsonArray rows;
         for (int page = 1; page < 50; ++page) {
-            const QJsonObject o = get(QStringLiteral("/api/crm/meetings-followups/directory/?%1&page=%2").arg(query).arg(page)).object();
+            const Answer a =
+                call("GET", QStringLiteral("/api/crm/meetings-followups/directory/?%1&page=%2").arg(query).arg(page), {}, user);
+            const QJsonObject o = QJsonDocument::fromJson(a.body).object();
             for (const QJsonValue &v : o.value("results").toArray())
                 rows.append(v);
             if (!o.value("has_more").toBool())
@@ -250,6 +252,36 @@ private slots:
                 .toObject();
         QCOMPARE(total.value("client").toInt(), clients);
         QCOMPARE(total.value("associate").toInt(), associates);
+    }
+
+    // A gap list serves the parties its total counts, by the same book: Vikram's own without the
+    // team scope (none he only follows), everyone's with it.
+    void gapListsAgreeWithTheirTotals_data()
+    {
+        QTest::addColumn<QByteArray>("user");
+        QTest::addColumn<QString>("scope");
+        QTest::newRow("own book") << QByteArray("crm.multi") << QString();
+        QTest::newRow("team") << QByteArray("crm.multi") << QStringLiteral("team=1&");
+        QTest::newRow("CRM ADMIN") << QByteArray("crm.admin") << QString();
+        QTest::newRow("no CRM") << QByteArray("hrms.user") << QString();
+    }
+    void gapListsAgreeWithTheirTotals()
+    {
+        QFETCH(QByteArray, user);
+        QFETCH(QString, scope);
+        const QJsonObject gaps =
+            QJsonDocument::fromJson(call("GET", "/api/crm/meetings-followups/gaps/?" + scope, {}, user).body).object();
+        for (const char *key : {"total", "not_contacted", "no_contact_30d", "never_met", "no_followup"}) {
+            for (const char *type : {"client", "associate"}) {
+                const QString gap = qstrcmp(key, "total") == 0 ? QString() : QStringLiteral("&gap=") + key;
+                const QJsonArray rows = allRows(scope + QStringLiteral("type=") + type + gap, user);
+                QVERIFY2(rows.size() == gaps.value(key).toObject().value(type).toInt(),
+                         qPrintable(QStringLiteral("%1 %2: %3 rows").arg(key, type).arg(rows.size())));
+                if (scope.isEmpty())
+                    for (const QJsonValue &v : rows)
+                        QVERIFY2(v.toObject().value("can_work").toBool(), qPrintable(v.toObject().value("name").toString()));
+            }
+        }
     }
 
     // Vikram's own meeting goes into a campaign he made, never into Asha's, and out again.

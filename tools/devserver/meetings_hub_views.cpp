@@ -342,7 +342,7 @@ stub::Response directory(const ViewContext &c)
     QMap<QString, int> counts{{QStringLiteral("client"), 0}, {QStringLiteral("associate"), 0}};
     for (const QJsonValue &v : c.store.all(kParties)) {
         const QJsonObject p = v.toObject();
-        if (!matchesSearch(p, search) || !hasProduct(p, products))
+        if (!matchesSearch(p, search) || !hasProduct(p, products) || !inScope(c, p))
             continue;
         if (!gap.isEmpty() && !gapsOf(p, c.store.today()).contains(gap))
             continue;
