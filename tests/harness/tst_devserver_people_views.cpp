@@ -301,6 +301,29 @@ private slots:
                       {{"portal", "HRMS"}, {"reason", "x"}}).status, 403);
     }
 
+    // The history names who opened each session and whose account it was by the table's names,
+    // the stored sessions and a new one alike.
+    void impersonationHistoryNamesBothPeople()
+    {
+        const QHash<QString, QJsonObject> table = peopleTable(kViewFixtures);
+        QCOMPARE(call(m_nam, *m_server, "root.admin", "POST",
+                      QStringLiteral("/api/auth/impersonate/%1/").arg(table.value("lms.tl").value("id").toInteger()),
+                      {{"portal", "LMS"}, {"reason", "Team question"}}).status, 200);
+        const QJsonArray history = get("root.admin", "/api/auth/impersonate/history/").array();
+        QVERIFY(history.size() >= 4);
+        QSet<QString> targets;
+        for (const QJsonValue &v : history) {
+            const QJsonObject row = v.toObject();
+            const QString login = row.value("target_username").toString();
+            QVERIFY2(table.contains(login), qPrintable(login));
+            QCOMPARE(row.value("target").toString(), table.value(login).value("full_name").toString());
+            QCOMPARE(row.value("by").toString(), table.value("root.admin").value("full_name").toString());
+            targets << login;
+        }
+        QVERIFY(targets.contains("hrms.user") && targets.contains("lms.tl"));
+        QCOMPARE(history.first().toObject().value("target").toString(), QStringLiteral("Neha Iyer"));
+    }
+
     // The sign-up list's manager is the signed-in person of the table, and each deal's service
     // manager is the table's person of its id; a manager's own list is the deals they manage.
     void signUpManagersArePeopleOfTheTable()

@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <algorithm>
+#include <utility>
 
 namespace norvane::devserver::impersonation {
 
@@ -76,8 +77,12 @@ QString now()
     return QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
 }
 
-QJsonObject shown(QJsonObject session)
+// A session as the history shows it: who opened it and whose account, by the table's names.
+QJsonObject shown(const RecordStore &store, QJsonObject session)
 {
+    for (const auto &[name, login] : {std::pair{"by", "by_username"}, std::pair{"target", "target_username"}})
+        if (const auto person = personNamed(store, text(session, login)))
+            session.insert(QLatin1String(name), person->value(QLatin1String("full_name")));
     session.remove(QStringLiteral("id"));
     session.remove(QStringLiteral("by_username"));
     return session;
@@ -118,7 +123,7 @@ stub::Response history(const ViewContext &c)
     });
     QJsonArray rows;
     for (const QJsonObject &s : sessions)
-        rows.append(shown(s));
+        rows.append(shown(c.store, s));
     return stub::Response::json(200, rows);
 }
 
@@ -189,7 +194,7 @@ QJsonValue openSessionOf(const RecordStore &store, const QString &username)
     for (const QJsonValue &v : store.all(kSessions)) {
         const QJsonObject s = v.toObject();
         if (s.value(QLatin1String("open")).toBool() && text(s, "by_username") == username)
-            return shown(s);
+            return shown(store, s);
     }
     return QJsonValue::Null;
 }
