@@ -321,6 +321,36 @@ private slots:
         QCOMPARE(object("GET", thread).value("messages").toArray().size(), before + 1);
     }
 
+    // Sending is for the inbox's people: everyone who works it sends, someone without the
+    // inbox right is refused whatever they send and the chat keeps what it had.
+    void sendingNeedsTheInboxRight()
+    {
+        const QString thread = QStringLiteral("/api/whatsapp/thread/?phone=919876543210");
+        m_user = "lms.officer";
+        qsizetype count = object("GET", thread).value("messages").toArray().size();
+        for (const char *user : {"lms.officer", "lms.tl", "crm.admin", "crm.multi", "root.admin"}) {
+            m_user = user;
+            const QJsonObject sent =
+                object("POST", QStringLiteral("/api/whatsapp/send/"),
+                       QJsonObject{{"phone", "919876543210"}, {"message", QStringLiteral("Hello from %1").arg(user)}});
+            QVERIFY2(sent.value(QStringLiteral("success")) == QJsonValue(true), user);
+            QCOMPARE(object("GET", thread).value("messages").toArray().size(), ++count);
+        }
+        m_user = "hrms.user";
+        const QJsonObject text{{"phone", "919876543210"}, {"message", "Not mine to send"}};
+        const QJsonObject tpl{{"phone", "919876543210"}, {"template_id", 31}, {"body_params", QJsonArray{"A", "B"}}};
+        const QJsonObject refusedTpl{{"phone", "919876543210"}, {"template_id", 33}};
+        const QList<QPair<QString, QJsonObject>> sends{{QStringLiteral("/api/whatsapp/send/"), text},
+                                                       {QStringLiteral("/api/whatsapp/message/"), text},
+                                                       {QStringLiteral("/api/whatsapp/send-template/"), tpl},
+                                                       {QStringLiteral("/api/whatsapp/send-template/"), refusedTpl},
+                                                       {QStringLiteral("/api/whatsapp/send-media/"), text}};
+        for (const auto &[path, body] : sends)
+            QVERIFY2(fetch("POST", path, body).status == 403, qPrintable(path));
+        m_user = "lms.officer";
+        QCOMPARE(object("GET", thread).value("messages").toArray().size(), count);
+    }
+
     // The inbox is its chats: each names its lead as the lead records do, shows its last
     // message, and follows what is done to it (schedule, notes, labels and status, opt-out,
     // a conversion to a lead, a file sent).
