@@ -6,6 +6,7 @@
 #include <cmath>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QMap>
 #include <QSet>
 #include <QUrlQuery>
 
@@ -14,6 +15,10 @@ namespace norvane::devserver::recovery_sheet {
 namespace {
 
 const QString kDeals = QStringLiteral("recovery_deals");
+// The five instalments of a case's payment, in their order.
+const QStringList kInstalments{QStringLiteral("agreement_amount"), QStringLiteral("kyc_amount"),
+                               QStringLiteral("el_loc_amount"), QStringLiteral("iepf_approval_amount"),
+                               QStringLiteral("final_payment")};
 
 QString str(const QJsonObject &o, const char *key)
 {
@@ -276,12 +281,13 @@ stub::Response caseRecord(const ViewContext &c)
     } else {
         // Read from the deal's cases: their codes from their labels, amounts as sent.
         QJsonArray cases;
-        double total = 0, agreement = 0, final = 0;
+        double total = 0;
+        QMap<QString, double> instalments;
         for (const QJsonValue &v : deal->value(QLatin1String("cases")).toArray()) {
             const QJsonObject one = v.toObject();
             total += one.value(QLatin1String("total_payment")).toDouble();
-            agreement += one.value(QLatin1String("agreement_amount")).toDouble();
-            final += one.value(QLatin1String("final_payment")).toDouble();
+            for (const QString &key : kInstalments)
+                instalments[key] += one.value(key).toDouble();
             cases.append(QJsonObject{{QStringLiteral("deal_code"), one.value(QLatin1String("deal_code"))},
                                      {QStringLiteral("first_holder_name"), one.value(QLatin1String("first_holder_name"))},
                                      {QStringLiteral("case_type"), upperCode(str(one, "case_type_label"))},
@@ -301,15 +307,13 @@ stub::Response caseRecord(const ViewContext &c)
             out = QJsonObject{{QStringLiteral("payment_mode"), QStringLiteral("COMBINED")},
                               {QStringLiteral("gst_percent"), QStringLiteral("18")},
                               {QStringLiteral("total_payment"), QString::number(total, 'f', 2)},
-                              {QStringLiteral("agreement_amount"), QString::number(agreement, 'f', 2)},
-                              {QStringLiteral("kyc_amount"), QString()},
-                              {QStringLiteral("el_loc_amount"), QString()},
-                              {QStringLiteral("iepf_approval_amount"), QString()},
-                              {QStringLiteral("final_payment"), QString::number(final, 'f', 2)},
                               {QStringLiteral("other_payments"), QJsonArray{}},
                               {QStringLiteral("case_saved_by"), deal->value(QLatin1String("created_by"))},
                               {QStringLiteral("case_saved_at"), deal->value(QLatin1String("created_at"))},
                               {QStringLiteral("cases"), cases}};
+            // Each instalment is the cases' together; one no case has stays blank.
+            for (const QString &key : kInstalments)
+                out.insert(key, instalments.value(key) == 0 ? QString() : QString::number(instalments.value(key), 'f', 2));
         } else {
             out = QJsonObject{{QStringLiteral("cases"), QJsonArray{}}, {QStringLiteral("case_saved_at"), QJsonValue::Null}};
         }
