@@ -1883,7 +1883,6 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("user_update"), users::update},
         {QStringLiteral("user_delete"), users::remove},
         {QStringLiteral("user_create_form"), users::createForm},
-        {QStringLiteral("user_org_people"), users::orgPeople},
         {QStringLiteral("user_create"), users::create},
         {QStringLiteral("owner_transfer_preview"), users::transferPreview},
         {QStringLiteral("organisations"), users::organisations},

@@ -162,25 +162,6 @@ stub::Response createForm(const ViewContext &c)
                                                  {QStringLiteral("people"), people}});
 }
 
-stub::Response orgPeople(const ViewContext &c)
-{
-    QJsonArray rows;
-    for (const QJsonValue &v : c.store.all(kPeople)) {
-        const QJsonObject p = v.toObject();
-        if (!p.value(QLatin1String("is_active")).toBool(true) || levelOf(p).isEmpty())
-            continue;
-        const bool admin = levelOf(p) == QLatin1String("ADMIN");
-        const QString name = p.value(QLatin1String("full_name")).toString();
-        rows.append(QJsonObject{{QStringLiteral("id"), p.value(QLatin1String("id"))},
-                                {QStringLiteral("name"), name.isEmpty() ? QJsonValue() : QJsonValue(name)},
-                                {QStringLiteral("username"), p.value(QLatin1String("username"))},
-                                {QStringLiteral("is_admin_tier"), admin},
-                                {QStringLiteral("level_name"), admin ? QJsonValue() : QJsonValue(levelOf(p))},
-                                {QStringLiteral("reports_to_id"), reportsTo(p)}});
-    }
-    return stub::Response::json(200, rows);
-}
-
 stub::Response create(const ViewContext &c)
 {
     const QJsonObject body = c.request.json().toObject();

@@ -11,10 +11,9 @@ namespace norvane::devserver::users {
 stub::Response detail(const ViewContext &c);
 stub::Response update(const ViewContext &c);
 stub::Response remove(const ViewContext &c);
-// GET create-user/ ({me, people}: who a new user may report to), GET org/people/ (the same
-// people in the picker's shape) and POST create-user/ (a person added; the password is not kept).
+// GET create-user/ ({me, people}: who a new user may report to) and POST create-user/ (a person
+// added; the password is not kept).
 stub::Response createForm(const ViewContext &c);
-stub::Response orgPeople(const ViewContext &c);
 stub::Response create(const ViewContext &c);
 // Handing a person's clients and associates to others ("client_owners": each party's RM and
 // service manager by person id). GET owner-transfer/?from_user=N: what the person holds per
