@@ -653,6 +653,8 @@ stub::Response hierarchy(const ViewContext &c)
         if (p.value(QLatin1String("is_superuser")).toBool())
             admins.append(user);
     }
+    // A team's tl_name is its leader's login: the screen keeps a team leader's own team by
+    // comparing it with the signed-in username.
     QJsonArray lms;
     for (auto it = teams.cbegin(); it != teams.cend(); ++it)
         if (role == u"ADMIN" || (role == u"TL" && it.key() == c.creator))
