@@ -933,7 +933,8 @@ private slots:
         for (int page = 1; page < 10; ++page) {
             const QJsonObject o =
                 read("crm.multi",
-                     QStringLiteral("/api/crm/meetings-followups/directory/?team=1&type=client&page=%1")
+                     QStringLiteral(
+                         "/api/crm/meetings-followups/directory/?team=1&type=client&page=%1")
                          .arg(page))
                     .object();
             for (const QJsonValue &v : o.value("results").toArray()) {

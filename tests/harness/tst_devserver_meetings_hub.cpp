@@ -41,7 +41,11 @@ class TstDevServerMeetingsHub : public QObject
         QJsonArray rows;
         for (int page = 1; page < 50; ++page) {
             const Answer a =
-                call("GET", QStringLiteral("/api/crm/meetings-followups/directory/?%1&page=%2").arg(query).arg(page), {}, user);
+                call("GET",
+                     QStringLiteral("/api/crm/meetings-followups/directory/?%1&page=%2")
+                         .arg(query)
+                         .arg(page),
+                     {}, user);
             const QJsonObject o = QJsonDocument::fromJson(a.body).object();
             for (const QJsonValue &v : o.value("results").toArray())
                 rows.append(v);
@@ -270,16 +274,22 @@ private slots:
         QFETCH(QByteArray, user);
         QFETCH(QString, scope);
         const QJsonObject gaps =
-            QJsonDocument::fromJson(call("GET", "/api/crm/meetings-followups/gaps/?" + scope, {}, user).body).object();
-        for (const char *key : {"total", "not_contacted", "no_contact_30d", "never_met", "no_followup"}) {
+            QJsonDocument::fromJson(
+                call("GET", "/api/crm/meetings-followups/gaps/?" + scope, {}, user).body)
+                .object();
+        for (const char *key :
+             {"total", "not_contacted", "no_contact_30d", "never_met", "no_followup"}) {
             for (const char *type : {"client", "associate"}) {
-                const QString gap = qstrcmp(key, "total") == 0 ? QString() : QStringLiteral("&gap=") + key;
+                const QString gap =
+                    qstrcmp(key, "total") == 0 ? QString() : QStringLiteral("&gap=") + key;
                 const QJsonArray rows = allRows(scope + QStringLiteral("type=") + type + gap, user);
-                QVERIFY2(rows.size() == gaps.value(key).toObject().value(type).toInt(),
-                         qPrintable(QStringLiteral("%1 %2: %3 rows").arg(key, type).arg(rows.size())));
+                QVERIFY2(
+                    rows.size() == gaps.value(key).toObject().value(type).toInt(),
+                    qPrintable(QStringLiteral("%1 %2: %3 rows").arg(key, type).arg(rows.size())));
                 if (scope.isEmpty())
                     for (const QJsonValue &v : rows)
-                        QVERIFY2(v.toObject().value("can_work").toBool(), qPrintable(v.toObject().value("name").toString()));
+                        QVERIFY2(v.toObject().value("can_work").toBool(),
+                                 qPrintable(v.toObject().value("name").toString()));
             }
         }
     }

@@ -307,8 +307,11 @@ private slots:
     {
         const QHash<QString, QJsonObject> table = peopleTable(kViewFixtures);
         QCOMPARE(call(m_nam, *m_server, "root.admin", "POST",
-                      QStringLiteral("/api/auth/impersonate/%1/").arg(table.value("lms.tl").value("id").toInteger()),
-                      {{"portal", "LMS"}, {"reason", "Team question"}}).status, 200);
+                      QStringLiteral("/api/auth/impersonate/%1/")
+                          .arg(table.value("lms.tl").value("id").toInteger()),
+                      {{"portal", "LMS"}, {"reason", "Team question"}})
+                     .status,
+                 200);
         const QJsonArray history = get("root.admin", "/api/auth/impersonate/history/").array();
         QVERIFY(history.size() >= 4);
         QSet<QString> targets;
@@ -316,12 +319,15 @@ private slots:
             const QJsonObject row = v.toObject();
             const QString login = row.value("target_username").toString();
             QVERIFY2(table.contains(login), qPrintable(login));
-            QCOMPARE(row.value("target").toString(), table.value(login).value("full_name").toString());
-            QCOMPARE(row.value("by").toString(), table.value("root.admin").value("full_name").toString());
+            QCOMPARE(row.value("target").toString(),
+                     table.value(login).value("full_name").toString());
+            QCOMPARE(row.value("by").toString(),
+                     table.value("root.admin").value("full_name").toString());
             targets << login;
         }
         QVERIFY(targets.contains("hrms.user") && targets.contains("lms.tl"));
-        QCOMPARE(history.first().toObject().value("target").toString(), QStringLiteral("Neha Iyer"));
+        QCOMPARE(history.first().toObject().value("target").toString(),
+                 QStringLiteral("Neha Iyer"));
     }
 
     // The sign-up list's manager is the signed-in person of the table, and each deal's service

@@ -210,27 +210,36 @@ private slots:
     {
         const auto instalments = [](const QJsonObject &o) {
             double sum = 0;
-            for (const char *key : {"agreement_amount", "kyc_amount", "el_loc_amount", "iepf_approval_amount", "final_payment"})
+            for (const char *key : {"agreement_amount", "kyc_amount", "el_loc_amount",
+                                    "iepf_approval_amount", "final_payment"})
                 sum += o.value(QLatin1String(key)).toVariant().toDouble();
             return sum;
         };
         const auto agrees = [&](const QJsonObject &o) {
             return qAbs(instalments(o) - o.value("total_payment").toVariant().toDouble()) < 0.005;
         };
-        const QJsonArray deals = QJsonDocument::fromJson(fetch("GET", "/api/crm/physical-share-sales/report/").body).array();
+        const QJsonArray deals =
+            QJsonDocument::fromJson(fetch("GET", "/api/crm/physical-share-sales/report/").body)
+                .array();
         QVERIFY(deals.size() >= 5);
         int cases = 0;
         for (const QJsonValue &v : deals) {
             const int id = v.toObject().value("id").toInt();
-            const QJsonObject detail = object(QStringLiteral("/api/crm/physical-share-sales/%1/").arg(id));
-            QVERIFY2(agrees(detail), qPrintable(QStringLiteral("deal %1: %2").arg(id).arg(instalments(detail))));
+            const QJsonObject detail =
+                object(QStringLiteral("/api/crm/physical-share-sales/%1/").arg(id));
+            QVERIFY2(agrees(detail),
+                     qPrintable(QStringLiteral("deal %1: %2").arg(id).arg(instalments(detail))));
             for (const QJsonValue &c : detail.value("cases").toArray()) {
-                QVERIFY2(agrees(c.toObject()), qPrintable(c.toObject().value("deal_code").toString()));
+                QVERIFY2(agrees(c.toObject()),
+                         qPrintable(c.toObject().value("deal_code").toString()));
                 ++cases;
             }
-            const QJsonObject kase = object(QStringLiteral("/api/crm/physical-share-sales/%1/case-payment/").arg(id));
+            const QJsonObject kase =
+                object(QStringLiteral("/api/crm/physical-share-sales/%1/case-payment/").arg(id));
             if (!kase.value("cases").toArray().isEmpty())
-                QVERIFY2(agrees(kase), qPrintable(QStringLiteral("case form %1: %2").arg(id).arg(instalments(kase))));
+                QVERIFY2(
+                    agrees(kase),
+                    qPrintable(QStringLiteral("case form %1: %2").arg(id).arg(instalments(kase))));
         }
         QVERIFY(cases >= 6);
     }

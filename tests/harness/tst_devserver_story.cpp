@@ -332,19 +332,22 @@ private slots:
             m_user = user;
             const QJsonObject sent =
                 object("POST", QStringLiteral("/api/whatsapp/send/"),
-                       QJsonObject{{"phone", "919876543210"}, {"message", QStringLiteral("Hello from %1").arg(user)}});
+                       QJsonObject{{"phone", "919876543210"},
+                                   {"message", QStringLiteral("Hello from %1").arg(user)}});
             QVERIFY2(sent.value(QStringLiteral("success")) == QJsonValue(true), user);
             QCOMPARE(object("GET", thread).value("messages").toArray().size(), ++count);
         }
         m_user = "hrms.user";
         const QJsonObject text{{"phone", "919876543210"}, {"message", "Not mine to send"}};
-        const QJsonObject tpl{{"phone", "919876543210"}, {"template_id", 31}, {"body_params", QJsonArray{"A", "B"}}};
+        const QJsonObject tpl{
+            {"phone", "919876543210"}, {"template_id", 31}, {"body_params", QJsonArray{"A", "B"}}};
         const QJsonObject refusedTpl{{"phone", "919876543210"}, {"template_id", 33}};
-        const QList<QPair<QString, QJsonObject>> sends{{QStringLiteral("/api/whatsapp/send/"), text},
-                                                       {QStringLiteral("/api/whatsapp/message/"), text},
-                                                       {QStringLiteral("/api/whatsapp/send-template/"), tpl},
-                                                       {QStringLiteral("/api/whatsapp/send-template/"), refusedTpl},
-                                                       {QStringLiteral("/api/whatsapp/send-media/"), text}};
+        const QList<QPair<QString, QJsonObject>> sends{
+            {QStringLiteral("/api/whatsapp/send/"), text},
+            {QStringLiteral("/api/whatsapp/message/"), text},
+            {QStringLiteral("/api/whatsapp/send-template/"), tpl},
+            {QStringLiteral("/api/whatsapp/send-template/"), refusedTpl},
+            {QStringLiteral("/api/whatsapp/send-media/"), text}};
         for (const auto &[path, body] : sends)
             QVERIFY2(fetch("POST", path, body).status == 403, qPrintable(path));
         m_user = "lms.officer";

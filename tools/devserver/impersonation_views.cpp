@@ -80,7 +80,8 @@ QString now()
 // A session as the history shows it: who opened it and whose account, by the table's names.
 QJsonObject shown(const RecordStore &store, QJsonObject session)
 {
-    for (const auto &[name, login] : {std::pair{"by", "by_username"}, std::pair{"target", "target_username"}})
+    for (const auto &[name, login] :
+         {std::pair{"by", "by_username"}, std::pair{"target", "target_username"}})
         if (const auto person = personNamed(store, text(session, login)))
             session.insert(QLatin1String(name), person->value(QLatin1String("full_name")));
     session.remove(QStringLiteral("id"));

@@ -3,12 +3,12 @@
 #include "recovery_views.h"
 
 #include <QDate>
-#include <cmath>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMap>
 #include <QSet>
 #include <QUrlQuery>
+#include <cmath>
 
 namespace norvane::devserver::recovery_sheet {
 
@@ -17,7 +17,8 @@ namespace {
 const QString kDeals = QStringLiteral("recovery_deals");
 // The five instalments of a case's payment, in their order.
 const QStringList kInstalments{QStringLiteral("agreement_amount"), QStringLiteral("kyc_amount"),
-                               QStringLiteral("el_loc_amount"), QStringLiteral("iepf_approval_amount"),
+                               QStringLiteral("el_loc_amount"),
+                               QStringLiteral("iepf_approval_amount"),
                                QStringLiteral("final_payment")};
 
 QString str(const QJsonObject &o, const char *key)
@@ -304,16 +305,19 @@ stub::Response caseRecord(const ViewContext &c)
                                      {QStringLiteral("other_payments"), one.value(QLatin1String("other_payments"))}});
         }
         if (!cases.isEmpty()) {
-            out = QJsonObject{{QStringLiteral("payment_mode"), QStringLiteral("COMBINED")},
-                              {QStringLiteral("gst_percent"), QStringLiteral("18")},
-                              {QStringLiteral("total_payment"), QString::number(total, 'f', 2)},
-                              {QStringLiteral("other_payments"), QJsonArray{}},
-                              {QStringLiteral("case_saved_by"), deal->value(QLatin1String("created_by"))},
-                              {QStringLiteral("case_saved_at"), deal->value(QLatin1String("created_at"))},
-                              {QStringLiteral("cases"), cases}};
+            out = QJsonObject{
+                {QStringLiteral("payment_mode"), QStringLiteral("COMBINED")},
+                {QStringLiteral("gst_percent"), QStringLiteral("18")},
+                {QStringLiteral("total_payment"), QString::number(total, 'f', 2)},
+                {QStringLiteral("other_payments"), QJsonArray{}},
+                {QStringLiteral("case_saved_by"), deal->value(QLatin1String("created_by"))},
+                {QStringLiteral("case_saved_at"), deal->value(QLatin1String("created_at"))},
+                {QStringLiteral("cases"), cases}};
             // Each instalment is the cases' together; one no case has stays blank.
             for (const QString &key : kInstalments)
-                out.insert(key, instalments.value(key) == 0 ? QString() : QString::number(instalments.value(key), 'f', 2));
+                out.insert(key, instalments.value(key) == 0
+                                    ? QString()
+                                    : QString::number(instalments.value(key), 'f', 2));
         } else {
             out = QJsonObject{{QStringLiteral("cases"), QJsonArray{}}, {QStringLiteral("case_saved_at"), QJsonValue::Null}};
         }
