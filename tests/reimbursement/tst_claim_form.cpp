@@ -425,7 +425,8 @@ private slots:
         QVERIFY(labelText(form, "attachRule").contains("20 MB"));
     }
 
-    // A Submit after a time-out resends with the same key: the server makes one claim.
+    // A Submit after a time-out resends with the same key: the server makes one claim. The
+    // time-out is told as a failure, never in the look of a saved claim.
     void resendAfterTimeout()
     {
         FakeBackend::Response slow = FakeBackend::json(201, QJsonObject{{"id", 93}});
@@ -441,6 +442,8 @@ private slots:
         click(form, "claimSubmit");
         QVERIFY(m_backend->waitForRequests("POST", api("/"), 1));
         QTRY_VERIFY_WITH_TIMEOUT(child<QPushButton>(form, "claimSubmit")->isEnabled(), 5000);
+        QVERIFY(m_fx.waitForSnack("may or may not have been saved"));
+        QCOMPARE(SnackBar::current(form)->kind(), SnackBar::Kind::Error);
         net::setIdleLimit(net::Timeout(0));
         click(form, "claimSubmit");
         QVERIFY(m_backend->waitForRequests("POST", api("/"), 2));

@@ -2,6 +2,7 @@
 
 #include "core/app_error.h"
 #include "core/send/send_guard.h"
+#include "core/send/told.h"
 #include "core/theme/core_tokens.h"
 #include "core/theme/icons.h"
 #include "core/theme/theme_tokens.h"
@@ -75,9 +76,7 @@ send::SendGuard *photoGuard(QWidget *window, QPointer<QWidget> screen)
     }
     guard->setNotifier([screen](const QString &text, send::SendGuard::Tone tone) {
         if (screen)
-            SnackBar::show(screen, AppError::userText(text),
-                           tone == send::SendGuard::Tone::Error ? SnackBar::Kind::Error
-                                                                : SnackBar::Kind::Info);
+            SnackBar::show(screen, AppError::userText(text), send::snackKind(tone));
     });
     return guard;
 }

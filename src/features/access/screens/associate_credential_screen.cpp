@@ -5,10 +5,11 @@
 #include "core/navigator.h"
 #include "core/screen_openers.h"
 #include "core/send/send_guard.h"
+#include "core/send/told.h"
 #include "core/session/live_state.h"
-#include "core/theme/theme_tokens.h"
 #include "core/theme/icons.h"
 #include "core/theme/palette.h"
+#include "core/theme/theme_tokens.h"
 #include "core/widgets/app_loader.h"
 #include "core/widgets/error_retry_block.h"
 #include "core/widgets/header_icon_button.h"
@@ -267,9 +268,7 @@ QCoro::Task<> AssociateCredentialScreen::openEditDialog(int row)
     guard->addControls({save, cancel, loginId, password});
     guard->setNotifier([self](const QString &text, send::SendGuard::Tone tone) {
         if (self)
-            SnackBar::show(self, text,
-                           tone == send::SendGuard::Tone::Error ? SnackBar::Kind::Error
-                                                                : SnackBar::Kind::Info);
+            SnackBar::show(self, text, send::snackKind(tone));
     });
     connect(password, &QLineEdit::textChanged, dialog, updateSave);
     const QPointer<QDialog> dialogGuard(dialog);

@@ -2,6 +2,7 @@
 
 #include "core/navigator.h"
 #include "core/send/send_guard.h"
+#include "core/send/told.h"
 #include "core/session/live_state.h"
 #include "core/theme/icons.h"
 #include "core/widgets/app_loader.h"
@@ -90,9 +91,7 @@ RoleDataScopeScreen::RoleDataScopeScreen(std::optional<qint64> roleId, QString s
     m_send = new send::SendGuard(this, {QStringLiteral("the data scope"), QStringLiteral("saved")});
     m_send->addControl(m_save);
     m_send->setNotifier([this](const QString &text, send::SendGuard::Tone tone) {
-        SnackBar::show(this, text,
-                       tone == send::SendGuard::Tone::Error ? SnackBar::Kind::Error
-                                                            : SnackBar::Kind::Info);
+        SnackBar::show(this, text, send::snackKind(tone));
     });
     refresh();
     load();

@@ -5,14 +5,15 @@
 #include "core/navigator.h"
 #include "core/screen_openers.h"
 #include "core/send/send_guard.h"
+#include "core/send/told.h"
 #include "core/session/live_state.h"
 #include "core/theme/icons.h"
 #include "core/widgets/app_loader.h"
 #include "core/widgets/elided_label.h"
 #include "core/widgets/header_icon_button.h"
-#include "core/widgets/page_back.h"
 #include "core/widgets/leave_guard.h"
 #include "core/widgets/loaded_state.h"
+#include "core/widgets/page_back.h"
 #include "core/widgets/sheet_host.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/spinner.h"
@@ -246,9 +247,7 @@ RolePermissionScreen::RolePermissionScreen(qint64 roleId, QString roleName, QStr
         new send::SendGuard(this, {QStringLiteral("the permissions"), QStringLiteral("saved")});
     m_send->addControls({m_discard, m_reviewButton});
     m_send->setNotifier([this](const QString &text, send::SendGuard::Tone tone) {
-        SnackBar::show(this, text,
-                       tone == send::SendGuard::Tone::Error ? SnackBar::Kind::Error
-                                                            : SnackBar::Kind::Info);
+        SnackBar::show(this, text, send::snackKind(tone));
     });
     connect(m_send, &send::SendGuard::busyChanged, this, [this] { rebuild(); });
     // The ticks live in the editor's state, not in input widgets: the guard follows the state

@@ -1,10 +1,10 @@
 #include "features/accounting/journal/journal_entries_screen.h"
 
-#include "core/widgets/pull_to_refresh.h"
 #include "core/async.h"
 #include "core/json.h"
 #include "core/screen_openers.h"
 #include "core/send/send_guard.h"
+#include "core/send/told.h"
 #include "core/session/live_state.h"
 #include "core/theme/icons.h"
 #include "core/utils/money.h"
@@ -13,6 +13,7 @@
 #include "core/widgets/layout_clear.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/pill.h"
+#include "core/widgets/pull_to_refresh.h"
 #include "core/widgets/snack_bar.h"
 #include "features/accounting/journal/journal_entry_dialogs.h"
 #include "features/accounting/journal/journal_entry_form.h"
@@ -218,7 +219,7 @@ JournalEntriesScreen::JournalEntriesScreen(QWidget *parent)
                                           QStringLiteral("recorded")});
     m_decide->setShowsErrors(false);
     m_decide->setNotifier([this](const QString &text, send::SendGuard::Tone tone) {
-        snack(text, tone == send::SendGuard::Tone::Error);
+        snack(text, send::toldAsFailure(tone));
     });
     connect(m_decide, &send::SendGuard::busyChanged, this, [this] { rebuildEntryCards(); });
 

@@ -4,9 +4,13 @@
 #include "core/json.h"
 #include "core/navigator.h"
 #include "core/send/send_guard.h"
+#include "core/send/told.h"
 #include "core/theme/icons.h"
+#include "core/utils/date_utils.h"
 #include "core/widgets/date_pick_dialog.h"
+#include "core/widgets/flow_layout.h"
 #include "core/widgets/guarded_dialog.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/leave_guard.h"
 #include "core/widgets/sheet_host.h"
 #include "core/widgets/snack_bar.h"
@@ -15,9 +19,6 @@
 #include "features/accounting/journal/journal_look.h"
 #include "features/crm_client/services/crm_send.h"
 #include "features/crm_client/services/crm_service.h"
-#include "core/widgets/flow_layout.h"
-#include "core/utils/date_utils.h"
-#include "core/widgets/layout_clear.h"
 
 #include <QCalendarWidget>
 #include <QPainter>
@@ -188,8 +189,8 @@ JournalEntryForm::JournalEntryForm(QJsonObject balance, QList<journal::Reason> r
     m_send->setShowsErrors(false);
     m_send->setNotifier([this](const QString &text, send::SendGuard::Tone tone) {
         SnackBar::show(this, text,
-                       tone == send::SendGuard::Tone::Error ? SnackBar::Kind::Error
-                                                            : SnackBar::Kind::Warning,
+                       send::toldUnconfirmed(tone) ? SnackBar::Kind::Warning
+                                                   : SnackBar::Kind::Error,
                        messageMs);
     });
     connect(m_send, &send::SendGuard::busyChanged, this, [this] { refresh(); });

@@ -3,13 +3,14 @@
 #include "core/async.h"
 #include "core/json.h"
 #include "core/navigator.h"
+#include "core/send/told.h"
 #include "core/session/access_right.h"
 #include "core/session/live_state.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/icons.h"
-#include "core/widgets/header_icon_button.h"
 #include "core/widgets/app_loader.h"
 #include "core/widgets/backdrop_blur.h"
+#include "core/widgets/header_icon_button.h"
 #include "core/widgets/layout_clear.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/snack_bar.h"
@@ -80,7 +81,7 @@ OnboardingApprovalScreen::OnboardingApprovalScreen(std::optional<QString> onboar
                                                     send::SendGuard::Tone tone) {
         if (!m_live->isLive())
             return;
-        const bool error = tone == send::SendGuard::Tone::Error;
+        const bool error = send::toldAsFailure(tone);
         desk_widgets::snack(this, error ? QStringLiteral("Error: ") + text : text, error,
                             kApprovalSnackMs);
     };

@@ -4,6 +4,7 @@
 #include "core/json.h"
 #include "core/navigator.h"
 #include "core/send/send_guard.h"
+#include "core/send/told.h"
 #include "core/session/live_state.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/icons.h"
@@ -189,7 +190,7 @@ EditApprovalDetailDialog::EditApprovalDetailDialog(qint64 editRequestId, Snack o
     m_send->setShowsErrors(false);
     const send::SendGuard::Notifier notify = [this](const QString &text,
                                                     send::SendGuard::Tone tone) {
-        m_onSnack(text, tone == send::SendGuard::Tone::Error);
+        m_onSnack(text, send::toldAsFailure(tone));
     };
     m_send->setNotifier(notify);
 

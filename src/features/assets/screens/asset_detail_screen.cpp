@@ -4,6 +4,7 @@
 #include "core/navigator.h"
 #include "core/screen_openers.h"
 #include "core/send/send_guard.h"
+#include "core/send/told.h"
 #include "core/theme/icons.h"
 #include "core/utils/date_utils.h"
 #include "core/widgets/app_messages.h"
@@ -95,7 +96,7 @@ AssetDetailScreen::AssetDetailScreen(std::optional<qint64> assetId, QWidget *par
     m_leave = new LeaveGuard(this);
     m_send = new send::SendGuard(this, {QStringLiteral("the asset"), QStringLiteral("saved")});
     m_send->setNotifier([this](const QString &t, send::SendGuard::Tone tone) {
-        workforce_ui::wfSnack(this, t, tone == send::SendGuard::Tone::Error);
+        workforce_ui::wfSnack(this, t, send::toldAsFailure(tone));
     });
 
     m_scroll = state_page::scrolled();

@@ -3,6 +3,7 @@
 #include "core/async.h"
 #include "core/navigator.h"
 #include "core/send/send_guard.h"
+#include "core/send/told.h"
 #include "core/theme/icons.h"
 #include "core/widgets/app_switch.h"
 #include "core/widgets/asset_dialog.h"
@@ -176,7 +177,7 @@ AssetIncidentFormScreen::AssetIncidentFormScreen(qint64 assetId, QList<QJsonObje
     setObjectName(QStringLiteral("assetIncidentForm"));
     m_send = new send::SendGuard(this, {QStringLiteral("the incident"), QStringLiteral("saved")});
     m_send->setNotifier([this](const QString &t, send::SendGuard::Tone tone) {
-        workforce_ui::wfSnack(this, t, tone == send::SendGuard::Tone::Error);
+        workforce_ui::wfSnack(this, t, send::toldAsFailure(tone));
     });
     auto *page = new QWidget;
     auto *col = new QVBoxLayout(page);

@@ -5,6 +5,7 @@
 #include "core/navigator.h"
 #include "core/screen_openers.h"
 #include "core/send/send_guard.h"
+#include "core/send/told.h"
 #include "core/theme/icons.h"
 #include "core/utils/date_utils.h"
 #include "core/widgets/app_messages.h"
@@ -61,7 +62,7 @@ AssetPolicyScreen::AssetPolicyScreen(QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("assetPolicyScreen"));
     m_deleteSend = new send::SendGuard(this, {QStringLiteral("the policy"), QStringLiteral("deleted")});
     m_deleteSend->setNotifier([this](const QString &t, send::SendGuard::Tone tone) {
-        workforce_ui::wfSnack(this, t, tone == send::SendGuard::Tone::Error);
+        workforce_ui::wfSnack(this, t, send::toldAsFailure(tone));
     });
     auto *body = new QWidget;
     m_body = new QVBoxLayout(body);
@@ -423,7 +424,7 @@ PolicyUploadScreen::PolicyUploadScreen(QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("policyUploadScreen"));
     m_send = new send::SendGuard(this, {QStringLiteral("the policy"), QStringLiteral("published")});
     m_send->setNotifier([this](const QString &t, send::SendGuard::Tone tone) {
-        workforce_ui::wfSnack(this, t, tone == send::SendGuard::Tone::Error);
+        workforce_ui::wfSnack(this, t, send::toldAsFailure(tone));
     });
     auto *page = new QWidget;
     auto *outer = new QBoxLayout(QBoxLayout::TopToBottom, page);

@@ -4,6 +4,7 @@
 #include "core/navigator.h"
 #include "core/screen_openers.h"
 #include "core/send/send_guard.h"
+#include "core/send/told.h"
 #include "core/theme/icons.h"
 #include "core/utils/date_utils.h"
 #include "core/widgets/app_messages.h"
@@ -207,7 +208,7 @@ AssetRequestQueueScreen::AssetRequestQueueScreen(QWidget *parent) : QWidget(pare
     setObjectName(QStringLiteral("assetRequestQueue"));
     m_send = new send::SendGuard(this, {QStringLiteral("the decision"), QStringLiteral("sent")});
     m_send->setNotifier([this](const QString &t, send::SendGuard::Tone tone) {
-        workforce_ui::wfSnack(this, t, tone == send::SendGuard::Tone::Error);
+        workforce_ui::wfSnack(this, t, send::toldAsFailure(tone));
     });
     auto *body = new QWidget;
     m_body = new QVBoxLayout(body);

@@ -2,9 +2,10 @@
 
 #include "core/app_error.h"
 #include "core/async.h"
-#include "core/send/send_guard.h"
 #include "core/navigator.h"
 #include "core/screen_openers.h"
+#include "core/send/send_guard.h"
+#include "core/send/told.h"
 #include "core/theme/icons.h"
 #include "core/utils/date_utils.h"
 #include "core/widgets/flow_layout.h"
@@ -12,8 +13,8 @@
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/pull_to_refresh.h"
 #include "features/assets/models/asset_common.h"
-#include "features/assets/widgets/asset_controls.h"
 #include "features/assets/models/asset_requests.h"
+#include "features/assets/widgets/asset_controls.h"
 #include "features/assets/widgets/asset_photos.h"
 #include "features/assets/widgets/asset_request_sheet.h"
 #include "features/hrms_client/services/hrms_service.h"
@@ -89,7 +90,7 @@ MyAssetsScreen::MyAssetsScreen(QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("myAssetsScreen"));
     m_withdraw = new send::SendGuard(this, {QStringLiteral("the withdrawal"), QStringLiteral("recorded")});
     m_withdraw->setNotifier([this](const QString &text, send::SendGuard::Tone tone) {
-        workforce_ui::wfSnack(this, text, tone == send::SendGuard::Tone::Error);
+        workforce_ui::wfSnack(this, text, send::toldAsFailure(tone));
     });
     auto *body = new QWidget;
     auto *col = new QVBoxLayout(body);

@@ -2,30 +2,31 @@
 
 #include "core/app_error.h"
 #include "core/async.h"
-#include "core/send/send_guard.h"
 #include "core/navigator.h"
+#include "core/send/send_guard.h"
+#include "core/send/told.h"
+#include "core/theme/icons.h"
 #include "core/utils/date_utils.h"
 #include "core/utils/media_auth.h"
-#include "core/theme/icons.h"
-#include "features/assistant/support/support_look.h"
-#include "features/assistant/support/support_widgets.h"
-#include "features/assistant/widgets/assistant_pieces.h"
-#include "features/assistant/support/support_motion.h"
-#include <QVariantAnimation>
 #include "core/widgets/app_messages.h"
 #include "core/widgets/elided_label.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/layout_clear.h"
+#include "core/widgets/pill.h"
 #include "core/widgets/sheet_host.h"
+#include "core/widgets/snack_bar.h"
 #include "core/widgets/spinner.h"
+#include "core/widgets/wrapped_label.h"
 #include "features/assistant/assistant_routes.h"
 #include "features/assistant/support/new_ticket_screen.h"
+#include "features/assistant/support/support_look.h"
+#include "features/assistant/support/support_motion.h"
+#include "features/assistant/support/support_widgets.h"
+#include "features/assistant/widgets/assistant_pieces.h"
+#include "features/shell/widgets/common_app_bar.h"
 #include "platform/platform.h"
 #include <QPainter>
-#include "core/widgets/pill.h"
-#include "core/widgets/snack_bar.h"
-#include "core/widgets/wrapped_label.h"
-#include "features/shell/widgets/common_app_bar.h"
+#include <QVariantAnimation>
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -173,7 +174,7 @@ TicketThreadScreen::TicketThreadScreen(qint64 ticketId, bool staff, SupportMeta 
     for (send::SendGuard *guard : {m_replySend, m_actionSend}) {
         guard->setNotifier([self = QPointer<TicketThreadScreen>(this)](const QString &text, send::SendGuard::Tone tone) {
             if (self)
-                supportToast(self, text, tone == send::SendGuard::Tone::Error);
+                supportToast(self, text, send::toldAsFailure(tone));
         });
         connect(guard, &send::SendGuard::busyChanged, this, [this] {
             m_busy = sending();

@@ -2,16 +2,15 @@
 
 #include "core/app_error.h"
 #include "core/net/record_path.h"
-#include "core/widgets/app_messages.h"
-#include "core/widgets/loaded_state.h"
-#include "core/widgets/retire_widget.h"
-#include "features/hrms_client/widgets/state_holder.h"
-#include "features/hrms_client/widgets/state_page.h"
 #include "core/send/send_guard.h"
+#include "core/send/told.h"
 #include "core/session/live_state.h"
 #include "core/theme/icons.h"
 #include "core/utils/date_utils.h"
+#include "core/widgets/app_messages.h"
 #include "core/widgets/leave_guard.h"
+#include "core/widgets/loaded_state.h"
+#include "core/widgets/retire_widget.h"
 #include "core/widgets/time_picker_dialog.h"
 #include "features/attendance/models/attendance_claims.h"
 #include "features/attendance/services/attendance_checks.h"
@@ -19,6 +18,8 @@
 #include "features/attendance/widgets/claim_widgets.h"
 #include "features/hrms_client/services/hrms_service.h"
 #include "features/hrms_client/widgets/hr_look.h"
+#include "features/hrms_client/widgets/state_holder.h"
+#include "features/hrms_client/widgets/state_page.h"
 #include "features/hrms_client/widgets/workforce_controls.h"
 #include "features/hrms_client/widgets/workforce_dialogs.h"
 #include "features/hrms_client/widgets/workforce_ui.h"
@@ -89,7 +90,7 @@ AttendanceRegularizeScreen::AttendanceRegularizeScreen(QWidget *parent)
     });
     const auto snack = [this](const QString &text, send::SendGuard::Tone tone) {
         if (m_live->isLive())
-            workforce_ui::wfSnack(this, text, tone == send::SendGuard::Tone::Error);
+            workforce_ui::wfSnack(this, text, send::toldAsFailure(tone));
     };
     m_send = new send::SendGuard(this, {QStringLiteral("the request"), QStringLiteral("sent")});
     m_send->setShowsErrors(false);

@@ -1,11 +1,14 @@
 #include "features/attendance/screens/attendance_screen.h"
 
 #include "core/send/send_guard.h"
+#include "core/send/told.h"
 #include "core/session/live_state.h"
 #include "core/utils/date_utils.h"
 #include "core/widgets/app_messages.h"
 #include "core/widgets/error_retry_block.h"
+#include "core/widgets/guarded_dialog.h"
 #include "core/widgets/header_icon_button.h"
+#include "core/widgets/loaded_state.h"
 #include "features/attendance/models/attendance_day_rules.h"
 #include "features/attendance/models/attendance_status.h"
 #include "features/attendance/services/punch_check.h"
@@ -17,12 +20,10 @@
 #include "features/hrms_client/models/punch_location.h"
 #include "features/hrms_client/services/hrms_service.h"
 #include "features/hrms_client/widgets/hr_look.h"
+#include "features/hrms_client/widgets/state_holder.h"
 #include "features/hrms_client/widgets/workforce_controls.h"
-#include "core/widgets/guarded_dialog.h"
 #include "features/hrms_client/widgets/workforce_dialogs.h"
 #include "features/hrms_client/widgets/workforce_ui.h"
-#include "features/hrms_client/widgets/state_holder.h"
-#include "core/widgets/loaded_state.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
@@ -163,7 +164,7 @@ AttendanceScreen::AttendanceScreen(QWidget *parent)
         auto *guard = new send::SendGuard(this, punch_check::texts(kind));
         guard->setNotifier([this](const QString &text, send::SendGuard::Tone tone) {
             if (m_live->isLive())
-                message(text, tone == send::SendGuard::Tone::Error);
+                message(text, send::toldAsFailure(tone));
         });
         connect(guard, &send::SendGuard::busyChanged, this, [this] {
             if (m_live->isLive())

@@ -1,7 +1,8 @@
 #include "features/attendance/screens/biometric_attendance_report_screen.h"
-#include "features/hrms_client/widgets/state_holder.h"
+#include "core/send/told.h"
 #include "core/widgets/app_messages.h"
 #include "core/widgets/loaded_state.h"
+#include "features/hrms_client/widgets/state_holder.h"
 
 #include "core/app_error.h"
 #include "core/send/send_guard.h"
@@ -84,7 +85,7 @@ BiometricAttendanceReportScreen::BiometricAttendanceReportScreen(QWidget *parent
         new send::SendGuard(this, {QStringLiteral("the mapping"), QStringLiteral("saved")});
     m_mapGuard->setNotifier([this](const QString &text, send::SendGuard::Tone tone) {
         if (m_live->isLive())
-            workforce_ui::wfSnack(this, text, tone == send::SendGuard::Tone::Error);
+            workforce_ui::wfSnack(this, text, send::toldAsFailure(tone));
     });
 
     auto *body = new QWidget;

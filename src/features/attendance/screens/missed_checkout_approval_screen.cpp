@@ -2,21 +2,22 @@
 
 #include "core/app_error.h"
 #include "core/net/record_path.h"
-#include "core/widgets/app_messages.h"
-#include "core/widgets/loaded_state.h"
-#include "core/widgets/retire_widget.h"
-#include "features/hrms_client/widgets/state_holder.h"
-#include "features/hrms_client/widgets/state_page.h"
 #include "core/send/send_guard.h"
+#include "core/send/told.h"
 #include "core/session/live_state.h"
 #include "core/theme/icons.h"
 #include "core/utils/date_utils.h"
+#include "core/widgets/app_messages.h"
+#include "core/widgets/loaded_state.h"
+#include "core/widgets/retire_widget.h"
 #include "features/attendance/models/attendance_claims.h"
 #include "features/attendance/services/attendance_checks.h"
 #include "features/attendance/widgets/claim_widgets.h"
 #include "features/hrms_client/services/hrms_service.h"
 #include "features/hrms_client/widgets/hr_look.h"
 #include "features/hrms_client/widgets/reject_reason_dialog.h"
+#include "features/hrms_client/widgets/state_holder.h"
+#include "features/hrms_client/widgets/state_page.h"
 #include "features/hrms_client/widgets/workforce_controls.h"
 #include "features/hrms_client/widgets/workforce_dialogs.h"
 #include "features/hrms_client/widgets/workforce_ui.h"
@@ -81,7 +82,7 @@ MissedCheckoutApprovalScreen::MissedCheckoutApprovalScreen(QWidget *parent)
     m_decide = new send::SendGuard(this, {QStringLiteral("the decision"), QStringLiteral("saved")});
     m_decide->setNotifier([this](const QString &text, send::SendGuard::Tone tone) {
         if (m_live->isLive())
-            workforce_ui::wfSnack(this, text, tone == send::SendGuard::Tone::Error);
+            workforce_ui::wfSnack(this, text, send::toldAsFailure(tone));
     });
     // Every end of a load (its answer, or the view's time limit) shows through here.
     const auto onPhase = [this](LoadedStateView::Phase phase) {

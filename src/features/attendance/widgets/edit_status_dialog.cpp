@@ -3,6 +3,7 @@
 #include "core/app_error.h"
 #include "core/net/record_path.h"
 #include "core/send/send_guard.h"
+#include "core/send/told.h"
 #include "core/widgets/leave_guard.h"
 #include "core/widgets/searchable_dropdown.h"
 #include "features/attendance/models/attendance_day_look.h"
@@ -106,7 +107,7 @@ EditStatusDialog::EditStatusDialog(const QJsonObject &record, QWidget *parent)
     if (auto *cancel = findChild<QPushButton *>(QStringLiteral("wfCancel")))
         m_send->addControl(cancel);
     m_send->setNotifier([this](const QString &text, send::SendGuard::Tone tone) {
-        workforce_ui::wfSnack(this, text, tone == send::SendGuard::Tone::Error);
+        workforce_ui::wfSnack(this, text, send::toldAsFailure(tone));
     });
     connect(m_send, &send::SendGuard::busyChanged, this, [this] { showSaving(); });
     m_leave = new LeaveGuard(this);

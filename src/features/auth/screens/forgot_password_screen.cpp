@@ -4,6 +4,7 @@
 #include "core/async.h"
 #include "core/navigator.h"
 #include "core/send/send_guard.h"
+#include "core/send/told.h"
 #include "core/session/auth_service.h"
 #include "core/theme/core_tokens.h"
 #include "core/theme/icons.h"
@@ -115,10 +116,10 @@ ForgotPasswordScreen::ForgotPasswordScreen(QWidget *parent) : QWidget(parent)
     m_send = new send::SendGuard(this, {QStringLiteral("the request"), QStringLiteral("done")});
     m_send->addControls({m_sendCode, m_resetPassword, m_changeIdentifier});
     m_send->setNotifier([this](const QString &text, send::SendGuard::Tone tone) {
-        if (tone == send::SendGuard::Tone::Error)
+        if (!send::toldUnconfirmed(tone))
             showError(text);
         else if (isLive())
-            SnackBar::show(this, text, SnackBar::Kind::Info);
+            SnackBar::show(this, text, send::snackKind(tone));
     });
     connect(m_send, &send::SendGuard::busyChanged, this, &ForgotPasswordScreen::setBusy);
     // As wide as the page allows up to the column's width, centred by the stretches around it.

@@ -5,6 +5,7 @@
 #include "core/json.h"
 #include "core/navigator.h"
 #include "core/send/send_guard.h"
+#include "core/send/told.h"
 #include "core/session/token_storage.h"
 #include "core/theme/icons.h"
 #include "core/theme/theme_tokens.h"
@@ -120,9 +121,7 @@ RoleSelectionScreen::RoleSelectionScreen(bool dismissible, std::optional<QString
         m_send->addControl(tile);
     m_send->setNotifier([this](const QString &text, send::SendGuard::Tone tone) {
         if (isLive())
-            SnackBar::show(this, text,
-                           tone == send::SendGuard::Tone::Error ? SnackBar::Kind::Error
-                                                                : SnackBar::Kind::Info);
+            SnackBar::show(this, text, send::snackKind(tone));
     });
     connect(m_send, &send::SendGuard::busyChanged, this, &RoleSelectionScreen::setBusy);
 

@@ -3,6 +3,7 @@
 #include "core/app_error.h"
 #include "core/async.h"
 #include "core/send/send_guard.h"
+#include "core/send/told.h"
 #include "core/session/auth_service.h"
 #include "core/theme/icons.h"
 #include "core/widgets/snack_bar.h"
@@ -90,9 +91,7 @@ EmailLinkDialog::EmailLinkDialog(QWidget *screen) : m_screen(screen)
     m_send->addControls({m_notNow, m_submit});
     m_send->setNotifier([this](const QString &text, send::SendGuard::Tone tone) {
         if (m_screen)
-            SnackBar::show(m_screen, text,
-                           tone == send::SendGuard::Tone::Error ? SnackBar::Kind::Error
-                                                                : SnackBar::Kind::Info);
+            SnackBar::show(m_screen, text, send::snackKind(tone));
     });
     connect(m_send, &send::SendGuard::busyChanged, this, &EmailLinkDialog::setSubmitting);
     connect(m_notNow, &QPushButton::clicked, this, [this] {

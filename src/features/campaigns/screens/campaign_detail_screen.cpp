@@ -1,23 +1,27 @@
 #include "features/campaigns/screens/campaign_detail_screen.h"
 
-#include "core/widgets/spinner.h"
-#include "core/widgets/flow_layout.h"
-#include "core/widgets/elided_label.h"
 #include "core/app_error.h"
-#include "features/campaigns/screens/campaign_errors.h"
 #include "core/async.h"
+#include "core/export/bytes_file_saver.h"
+#include "core/send/send_guard.h"
+#include "core/send/told.h"
 #include "core/session/lms_access.h"
 #include "core/session/role_helper.h"
 #include "core/session/token_storage.h"
 #include "core/theme/icons.h"
 #include "core/theme/theme_tokens.h"
 #include "core/widgets/confirm_dialog.h"
+#include "core/widgets/elided_label.h"
+#include "core/widgets/flow_layout.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/pill.h"
 #include "core/widgets/pull_to_refresh.h"
-#include "core/send/send_guard.h"
 #include "core/widgets/snack_bar.h"
+#include "core/widgets/spinner.h"
 #include "core/widgets/tap_area.h"
+#include "features/campaigns/screens/campaign_errors.h"
+#include "features/campaigns/screens/campaign_page_frame.h"
 #include "features/campaigns/widgets/auto_assign_dialog.h"
 #include "features/campaigns/widgets/campaign_dialog_run.h"
 #include "features/campaigns/widgets/campaign_lead_filter_dialog.h"
@@ -25,10 +29,7 @@
 #include "features/leads/models/campaign_detail.h"
 #include "features/leads/services/campaign_service.h"
 #include "features/leads/widgets/ledger_colors.h"
-#include "features/campaigns/screens/campaign_page_frame.h"
 #include "features/shell/widgets/portal_page_shell.h"
-#include "core/export/bytes_file_saver.h"
-#include "core/widgets/layout_clear.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -105,7 +106,7 @@ CampaignDetailScreen::CampaignDetailScreen(Campaign campaign, QWidget *parent)
     m_send->setShowsErrors(false);
     m_send->setNotifier([self](const QString &text, send::SendGuard::Tone tone) {
         if (self)
-            snack(self, text, tone == send::SendGuard::Tone::Error);
+            snack(self, text, send::toldAsFailure(tone));
     });
     connect(m_send, &send::SendGuard::busyChanged, this, [this](bool busy) { setBusy(busy); });
     campaign_page_frame::installPage(this, m_campaign.name, &CampaignDetailScreen::bodyOnce);

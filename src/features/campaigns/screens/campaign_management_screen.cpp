@@ -4,6 +4,7 @@
 #include "core/async.h"
 #include "core/navigator.h"
 #include "core/send/send_guard.h"
+#include "core/send/told.h"
 #include "core/session/lms_access.h"
 #include "core/session/role_helper.h"
 #include "core/session/token_storage.h"
@@ -50,9 +51,7 @@ send::SendGuard *pageGuard(QObject *owner, QWidget *page, send::Texts texts)
     QPointer<QWidget> anchor(page);
     guard->setNotifier([anchor](const QString &text, send::SendGuard::Tone tone) {
         if (anchor)
-            SnackBar::show(anchor, text,
-                           tone == send::SendGuard::Tone::Error ? SnackBar::Kind::Error
-                                                                : SnackBar::Kind::Info);
+            SnackBar::show(anchor, text, send::snackKind(tone));
     });
     return guard;
 }

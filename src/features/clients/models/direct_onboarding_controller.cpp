@@ -2,6 +2,7 @@
 #include "core/utils/date_utils.h"
 
 #include "core/geo/indian_banks.h"
+#include "core/send/told.h"
 #include "core/session/token_storage.h"
 #include "core/utils/media_auth.h"
 #include "core/utils/upload_files.h"
@@ -48,10 +49,10 @@ DirectOnboardingController::DirectOnboardingController(QString mode, QString cus
 {
     const send::SendGuard::Notifier notify = [this](const QString &text,
                                                     send::SendGuard::Tone tone) {
-        if (tone == send::SendGuard::Tone::Success)
-            showSuccess(text);
-        else
+        if (send::toldAsFailure(tone))
             showError(text);
+        else
+            showSuccess(text);
     };
     m_send->setNotifier(notify);
     connect(m_send, &send::SendGuard::busyChanged, this,

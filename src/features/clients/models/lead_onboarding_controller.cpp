@@ -1,5 +1,6 @@
 #include "features/clients/models/lead_onboarding_controller.h"
 
+#include "core/send/told.h"
 #include "core/utils/upload_files.h"
 
 #include <QVariantList>
@@ -13,7 +14,7 @@ LeadOnboardingController::LeadOnboardingController(qint64 leadId, bool reviewMod
 {
     const send::SendGuard::Notifier notify = [this](const QString &text,
                                                     send::SendGuard::Tone tone) {
-        if (tone != send::SendGuard::Tone::Success)
+        if (send::toldAsFailure(tone))
             emit saveFailed(text);
     };
     m_send->setNotifier(notify);

@@ -1,4 +1,5 @@
 #include "features/clients/models/lms_form_controller.h"
+#include "core/send/told.h"
 
 #include "features/clients/models/onboarding_send.h"
 
@@ -11,7 +12,7 @@ LmsFormController::LmsFormController(qint64 leadId, QObject *parent)
 {
     const send::SendGuard::Notifier notify = [this](const QString &text,
                                                     send::SendGuard::Tone tone) {
-        if (tone == send::SendGuard::Tone::Error)
+        if (!send::toldUnconfirmed(tone))
             emit problem(QStringLiteral("Error: ") + text);
         else
             emit notice(text);

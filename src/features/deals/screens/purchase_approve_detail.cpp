@@ -3,6 +3,7 @@
 #include "core/async.h"
 #include "core/json.h"
 #include "core/send/send_guard.h"
+#include "core/send/told.h"
 #include "core/session/live_state.h"
 #include "core/session/token_storage.h"
 #include "core/theme/icons.h"
@@ -186,8 +187,8 @@ void PurchaseApproveDetail::build()
         g->setShowsErrors(false);
         g->setNotifier([this](const QString &text, send::SendGuard::Tone tone) {
             SnackBar::show(this, text,
-                           tone == send::SendGuard::Tone::Success ? SnackBar::Kind::Success
-                                                                  : SnackBar::Kind::Error,
+                           send::toldAsFailure(tone) ? SnackBar::Kind::Error
+                                                     : SnackBar::Kind::Success,
                            purchase_screens::kUnknownOutcomeMs);
         });
         connect(g, &send::SendGuard::busyChanged, this, [this] { refreshActions(); });

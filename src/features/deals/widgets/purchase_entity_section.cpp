@@ -3,6 +3,7 @@
 #include "core/async.h"
 #include "core/json.h"
 #include "core/send/send_guard.h"
+#include "core/send/told.h"
 #include "core/session/live_state.h"
 #include "core/theme/icons.h"
 #include "core/utils/date_utils.h"
@@ -481,8 +482,8 @@ QCoro::Task<> PurchaseEntitySection::createEntity()
         m_createSend->setShowsErrors(false);
         m_createSend->setNotifier([this](const QString &text, send::SendGuard::Tone tone) {
             SnackBar::show(this, text,
-                           tone == send::SendGuard::Tone::Error ? SnackBar::Kind::Error
-                                                                : SnackBar::Kind::Warning,
+                           send::toldUnconfirmed(tone) ? SnackBar::Kind::Warning
+                                                       : SnackBar::Kind::Error,
                            5000);
         });
     }

@@ -2,6 +2,7 @@
 
 #include "core/navigator.h"
 #include "core/net/record_path.h"
+#include "core/send/told.h"
 #include "core/session/live_state.h"
 #include "core/session/token_storage.h"
 #include "core/theme/icons.h"
@@ -346,7 +347,7 @@ send::SendGuard *rowActionGuard(QWidget *screen, const QString &what, const QStr
     guard->setNotifier([screen, live](const QString &text, send::SendGuard::Tone tone) {
         if (live && !live->isLive())
             return;
-        if (tone == send::SendGuard::Tone::Info)
+        if (send::toldUnconfirmed(tone))
             showUnknownOutcome(screen, text);
         else
             showError(screen, text);
@@ -365,12 +366,12 @@ send::SendGuard *RowSendGuards::guard(qint64 id, const QString &action, const Ro
         [screen = QPointer<QWidget>(m_screen)](const QString &text, send::SendGuard::Tone tone) {
             if (!screen)
                 return;
-            if (tone == send::SendGuard::Tone::Error)
-                showError(screen, text);
-            else if (tone == send::SendGuard::Tone::Success)
-                showInfo(screen, text);
-            else
+            if (send::toldUnconfirmed(tone))
                 showUnknownOutcome(screen, text);
+            else if (send::toldAsFailure(tone))
+                showError(screen, text);
+            else
+                showInfo(screen, text);
         });
     m_guards.insert(key, g);
     return g;

@@ -2,6 +2,7 @@
 
 #include "core/json.h"
 #include "core/navigator.h"
+#include "core/send/told.h"
 #include "core/session/live_state.h"
 #include "core/utils/date_utils.h"
 #include "core/widgets/leave_guard.h"
@@ -213,10 +214,7 @@ void showSectionChecks(const SectionChecks &checks, bool entityReady, bool prici
 void noticesInSnackBar(send::SendGuard *send, QWidget *screen)
 {
     send->setNotifier([screen](const QString &text, send::SendGuard::Tone tone) {
-        const SnackBar::Kind look = tone == send::SendGuard::Tone::Error ? SnackBar::Kind::Error
-                                    : tone == send::SendGuard::Tone::Success
-                                        ? SnackBar::Kind::Success
-                                        : SnackBar::Kind::Info;
+        const SnackBar::Kind look = send::snackKind(tone);
         SnackBar::show(screen, text, look, kUnknownOutcomeMs);
     });
 }

@@ -2,11 +2,12 @@
 
 #include "core/async.h"
 #include "core/send/send_guard.h"
-#include "core/widgets/loaded_state.h"
+#include "core/send/told.h"
 #include "core/session/live_state.h"
 #include "core/theme/icons.h"
 #include "core/widgets/effects.h"
 #include "core/widgets/layout_clear.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/sheet_drag_handle.h"
 #include "core/widgets/sheet_host.h"
 #include "core/widgets/snack_bar.h"
@@ -275,7 +276,7 @@ AdvisorSheet::AdvisorSheet(bool canEdit, QList<LoginAccessUser> accounts, QWidge
     m_send = new send::SendGuard(this, {QStringLiteral("the fix"), QStringLiteral("applied")});
     m_send->setNotifier([this](const QString &text, send::SendGuard::Tone tone) {
         SnackBar::Options so;
-        so.kind = tone == send::SendGuard::Tone::Error ? SnackBar::Kind::Error : SnackBar::Kind::Info;
+        so.kind = send::snackKind(tone);
         SnackBar::show(this, text, so);
     });
     setAttribute(Qt::WA_StyledBackground);

@@ -4,9 +4,10 @@
 #include "core/navigator.h"
 #include "core/net/record_path.h"
 #include "core/send/send_guard.h"
+#include "core/send/told.h"
 #include "core/session/live_state.h"
-#include "core/utils/date_utils.h"
 #include "core/theme/icons.h"
+#include "core/utils/date_utils.h"
 #include "core/widgets/asset_filter_bar.h"
 #include "core/widgets/asset_search_field.h"
 #include "core/widgets/flow_layout.h"
@@ -141,7 +142,7 @@ CompanyDocumentsScreen::CompanyDocumentsScreen(QWidget *parent) : QWidget(parent
     setObjectName(QStringLiteral("companyDocumentsScreen"));
     m_delete = new send::SendGuard(this, {QStringLiteral("the document"), QStringLiteral("deleted")});
     m_delete->setNotifier([this](const QString &text, send::SendGuard::Tone tone) {
-        message(text, tone == send::SendGuard::Tone::Error);
+        message(text, send::toldAsFailure(tone));
     });
     auto *body = new QWidget;
     auto *bodyColumn = new QVBoxLayout(body);

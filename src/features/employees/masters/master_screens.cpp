@@ -3,6 +3,7 @@
 #include "core/async.h"
 #include "core/net/record_path.h"
 #include "core/send/send_guard.h"
+#include "core/send/told.h"
 #include "core/session/live_state.h"
 #include "core/theme/icons.h"
 #include "core/widgets/app_input_decoration.h"
@@ -153,12 +154,12 @@ MasterScreen::MasterScreen(Kind kind, QWidget *parent) : QWidget(parent), m_kind
     m_send = new send::SendGuard(this, {deps(kind) ? QStringLiteral("the department") : QStringLiteral("the designation"),
                                         QStringLiteral("added")});
     m_send->setNotifier([this](const QString &text, send::SendGuard::Tone tone) {
-        message(text, tone == send::SendGuard::Tone::Error);
+        message(text, send::toldAsFailure(tone));
     });
     m_delete = new send::SendGuard(this, {deps(kind) ? QStringLiteral("the department") : QStringLiteral("the designation"),
                                           QStringLiteral("deleted")});
     m_delete->setNotifier([this](const QString &text, send::SendGuard::Tone tone) {
-        message(text, tone == send::SendGuard::Tone::Error);
+        message(text, send::toldAsFailure(tone));
     });
     auto *rows = new QWidget;
     m_body = new QVBoxLayout(rows);

@@ -6,6 +6,7 @@
 #include "core/app_error.h"
 #include "core/async.h"
 #include "core/send/send_guard.h"
+#include "core/send/told.h"
 #include "core/session/live_state.h"
 #include "core/session/token_storage.h"
 #include "core/theme/icons.h"
@@ -129,11 +130,11 @@ EmployeeDetailScreen::EmployeeDetailScreen(qint64 employeeId, QWidget *parent)
     m_bottom->setContentsMargins(0, 0, 0, 0);
     m_send = new send::SendGuard(this, {QStringLiteral("the employee record"), QStringLiteral("saved")});
     m_send->setNotifier([this](const QString &text, send::SendGuard::Tone tone) {
-        message(text, tone == send::SendGuard::Tone::Error);
+        message(text, send::toldAsFailure(tone));
     });
     m_exitSend = new send::SendGuard(this, {QStringLiteral("the exit"), QStringLiteral("recorded")});
     m_exitSend->setNotifier([this](const QString &text, send::SendGuard::Tone tone) {
-        message(text, tone == send::SendGuard::Tone::Error);
+        message(text, send::toldAsFailure(tone));
     });
     m_reload = WorkforceScaffold::reloadButton(QStringLiteral("employeeReload"), this, [this] {
         if (!m_loading && !m_saving)

@@ -1,29 +1,30 @@
 #include "features/employees/screens/org_chart_screen.h"
 
 #include "core/async.h"
-#include "core/send/send_guard.h"
+#include "core/navigator.h"
 #include "core/screen_openers.h"
+#include "core/send/send_guard.h"
+#include "core/send/told.h"
 #include "core/session/live_state.h"
 #include "core/theme/icons.h"
 #include "core/widgets/effects.h"
 #include "core/widgets/flow_layout.h"
-#include "core/navigator.h"
 #include "core/widgets/header_icon_button.h"
 #include "core/widgets/layout_clear.h"
-#include "core/widgets/page_back.h"
 #include "core/widgets/loaded_state.h"
+#include "core/widgets/page_back.h"
 #include "core/widgets/pull_to_refresh.h"
 #include "core/widgets/sheet_host.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/spinner.h"
 #include "features/employees/org/org_hierarchy_chart.h"
 #include "features/employees/org/person_sheet.h"
-#include "features/hrms_client/widgets/workforce_dialogs.h"
 #include "features/employees/widgets/employee_ui.h"
 #include "features/employees/widgets/org_guide_sheet.h"
 #include "features/hrms_client/models/person_name.h"
 #include "features/hrms_client/services/hrms_service.h"
 #include "features/hrms_client/widgets/hrms_header_gradient.h"
+#include "features/hrms_client/widgets/workforce_dialogs.h"
 #include "features/hrms_client/widgets/workforce_ui.h"
 
 #include <QHBoxLayout>
@@ -228,7 +229,7 @@ OrgChartScreen::OrgChartScreen(QWidget *parent) : QWidget(parent), m_live(new Li
     setObjectName(QStringLiteral("orgChartScreen"));
     m_send = new send::SendGuard(this, {QStringLiteral("the change"), QStringLiteral("saved")});
     m_send->setNotifier([this](const QString &text, send::SendGuard::Tone tone) {
-        snack(text, tone == send::SendGuard::Tone::Error);
+        snack(text, send::toldAsFailure(tone));
     });
     setAutoFillBackground(true);
     QPalette pal = palette();

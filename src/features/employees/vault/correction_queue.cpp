@@ -2,6 +2,7 @@
 
 #include "core/async.h"
 #include "core/send/send_guard.h"
+#include "core/send/told.h"
 #include "core/session/live_state.h"
 #include "core/utils/date_utils.h"
 #include "core/widgets/asset_dialog.h"
@@ -242,7 +243,7 @@ send::SendGuard *CorrectionQueue::guardFor(qint64 id)
     QPointer<CorrectionQueue> self(this);
     guard->setNotifier([self](const QString &text, send::SendGuard::Tone tone) {
         if (self && self->m_live->isLive())
-            workforce_ui::wfSnack(self, text, tone == send::SendGuard::Tone::Error);
+            workforce_ui::wfSnack(self, text, send::toldAsFailure(tone));
     });
     m_guards.insert(id, guard);
     return guard;

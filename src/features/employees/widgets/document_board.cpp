@@ -2,6 +2,7 @@
 
 #include "core/async.h"
 #include "core/send/send_guard.h"
+#include "core/send/told.h"
 #include "core/session/live_state.h"
 #include "core/theme/icons.h"
 #include "core/utils/date_utils.h"
@@ -62,7 +63,7 @@ DocumentBoard::DocumentBoard(bool selfService, bool canEdit, Reload reload, QWid
     m_send = new send::SendGuard(this, {QStringLiteral("the change"), QStringLiteral("saved")});
     m_send->setNotifier([this](const QString &text, send::SendGuard::Tone tone) {
         if (m_live->isLive())
-            workforce_ui::wfSnack(this, text, tone == send::SendGuard::Tone::Error);
+            workforce_ui::wfSnack(this, text, send::toldAsFailure(tone));
     });
     m_box = new QVBoxLayout(this);
     m_box->setContentsMargins(0, 0, 0, 0);

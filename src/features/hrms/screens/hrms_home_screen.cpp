@@ -1,4 +1,5 @@
 #include "features/hrms/screens/hrms_home_screen.h"
+#include "core/send/told.h"
 #include "core/widgets/loaded_state.h"
 
 #include "core/screen_openers.h"
@@ -234,7 +235,7 @@ HrmsHomeScreen::HrmsHomeScreen(QWidget *parent) : QWidget(parent)
     for (const Punch kind : {Punch::ClockIn, Punch::ClockOut, Punch::BreakStart, Punch::BreakEnd}) {
         auto *guard = new send::SendGuard(this, punch_check::texts(kind));
         guard->setNotifier([this](const QString &text, send::SendGuard::Tone tone) {
-            notify(text, tone == send::SendGuard::Tone::Error, tone == send::SendGuard::Tone::Info);
+            notify(text, send::toldAsFailure(tone), send::toldUnconfirmed(tone));
         });
         connect(guard, &send::SendGuard::busyChanged, this, [this] { redraw(); });
         m_punchGuards << guard;
@@ -242,7 +243,7 @@ HrmsHomeScreen::HrmsHomeScreen(QWidget *parent) : QWidget(parent)
     m_decideGuard =
         new send::SendGuard(this, {QStringLiteral("the leave decision"), QStringLiteral("saved")});
     m_decideGuard->setNotifier([this](const QString &text, send::SendGuard::Tone tone) {
-        notify(text, tone == send::SendGuard::Tone::Error, tone == send::SendGuard::Tone::Info);
+        notify(text, send::toldAsFailure(tone), send::toldUnconfirmed(tone));
     });
 
     auto *refresh = new QShortcut(QKeySequence::Refresh, this);

@@ -5,10 +5,11 @@
 #include "core/export/bytes_file_saver.h"
 #include "core/net/query.h"
 #include "core/send/send_guard.h"
-#include "core/theme/theme_tokens.h"
+#include "core/send/told.h"
+#include "core/session/live_state.h"
 #include "core/theme/icons.h"
 #include "core/theme/palette.h"
-#include "core/session/live_state.h"
+#include "core/theme/theme_tokens.h"
 #include "core/widgets/app_loader.h"
 #include "core/widgets/app_messages.h"
 #include "core/widgets/flow_layout.h"
@@ -101,7 +102,7 @@ IEPFScreen::IEPFScreen(QWidget *parent) : QWidget(parent)
     const QPointer<IEPFScreen> self(this);
     m_uploadGuard->setNotifier([self](const QString &text, send::SendGuard::Tone tone) {
         if (self)
-            self->showMessage(text, tone == send::SendGuard::Tone::Error);
+            self->showMessage(text, send::toldAsFailure(tone));
     });
 
     CommonAppBar::Options bar;

@@ -6,6 +6,7 @@
 #include "core/export/bytes_file_saver.h"
 #include "core/export/export_files.h"
 #include "core/send/send_guard.h"
+#include "core/send/told.h"
 #include "core/theme/icons.h"
 #include "core/utils/date_utils.h"
 #include "core/utils/media_auth.h"
@@ -299,7 +300,7 @@ send::SendGuard *RecoverySharesSection::guardFor(send::SendGuard *&slot, const Q
     if (!slot) {
         slot = new send::SendGuard(this, {what, done});
         slot->setNotifier([this](const QString &text, send::SendGuard::Tone tone) {
-            snack(text, tone == send::SendGuard::Tone::Error);
+            snack(text, send::toldAsFailure(tone));
         });
     }
     return slot;
@@ -364,7 +365,7 @@ send::SendGuard *documentGuard(RecoverySharesSection *owner, qint64 documentId,
     auto *guard = new send::SendGuard(owner, {QStringLiteral("the document"), QStringLiteral("deleted")});
     guard->setObjectName(name);
     guard->setNotifier([tell](const QString &text, send::SendGuard::Tone tone) {
-        tell(text, tone == send::SendGuard::Tone::Error);
+        tell(text, send::toldAsFailure(tone));
     });
     return guard;
 }

@@ -3,6 +3,7 @@
 #include "core/async.h"
 #include "core/screen_openers.h"
 #include "core/send/send_guard.h"
+#include "core/send/told.h"
 #include "core/theme/icons.h"
 #include "core/theme/theme_tokens.h"
 #include "core/utils/date_utils.h"
@@ -315,9 +316,7 @@ UnlistedCaseFormDialog::UnlistedCaseFormDialog(const Lead &lead, const QJsonObje
     m_send = new send::SendGuard(this, {QStringLiteral("the case form"), QStringLiteral("saved")});
     m_send->setShowsErrors(false);
     m_send->setNotifier([this](const QString &text, send::SendGuard::Tone tone) {
-        SnackBar::show(this, text,
-                       tone == send::SendGuard::Tone::Error ? SnackBar::Kind::Error : SnackBar::Kind::Info,
-                       4000);
+        SnackBar::show(this, text, send::snackKind(tone), 4000);
     });
     m_send->addControls({m_save, m_cancel, m_close});
     refresh();

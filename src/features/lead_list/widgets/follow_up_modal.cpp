@@ -3,6 +3,7 @@
 #include "core/app_error.h"
 #include "core/navigator.h"
 #include "core/send/send_guard.h"
+#include "core/send/told.h"
 #include "core/session/live_state.h"
 #include "core/theme/palette.h"
 #include "core/utils/date_utils.h"
@@ -112,7 +113,7 @@ FollowUpModal::FollowUpModal(const Lead &lead, std::optional<QDateTime> due, QWi
     m_send = new send::SendGuard(this, {QStringLiteral("the follow-up"), QStringLiteral("saved")});
     m_send->setShowsErrors(false);
     m_send->setNotifier([this](const QString &text, send::SendGuard::Tone tone) {
-        if (tone != send::SendGuard::Tone::Success)
+        if (send::toldAsFailure(tone))
             setErrorText(text);
     });
     connect(m_send, &send::SendGuard::busyChanged, this, [this](bool busy) { setBusy(busy); });

@@ -2,6 +2,7 @@
 
 #include "core/app_error.h"
 #include "core/send/send_guard.h"
+#include "core/send/told.h"
 #include "core/utils/date_utils.h"
 #include "core/widgets/app_messages.h"
 #include "core/widgets/leave_guard.h"
@@ -243,11 +244,7 @@ send::SendGuard *makeGuard(QObject *parent, QWidget *owner)
     guard->setNotifier([anchor](const QString &text, send::SendGuard::Tone tone) {
         if (!anchor)
             return;
-        SnackBar::show(anchor, text,
-                       tone == send::SendGuard::Tone::Error     ? SnackBar::Kind::Error
-                       : tone == send::SendGuard::Tone::Success ? SnackBar::Kind::Success
-                                                                : SnackBar::Kind::Info,
-                       4000);
+        SnackBar::show(anchor, text, send::snackKind(tone), 4000);
     });
     return guard;
 }

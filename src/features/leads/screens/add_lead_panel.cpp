@@ -7,6 +7,7 @@
 #include "core/navigator.h"
 #include "core/net/record_path.h"
 #include "core/send/send_guard.h"
+#include "core/send/told.h"
 #include "core/session/token_storage.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/icons.h"
@@ -338,10 +339,7 @@ AddLeadPanel::AddLeadPanel(QWidget *parent) : QDialog(parent ? parent->window() 
     m_leave = new LeaveGuard(this);
     const send::SendGuard::Notifier notifier = [this](const QString &text,
                                                       send::SendGuard::Tone tone) {
-        SnackBar::show(this, text,
-                       tone == send::SendGuard::Tone::Error     ? SnackBar::Kind::Error
-                       : tone == send::SendGuard::Tone::Success ? SnackBar::Kind::Success
-                                                                : SnackBar::Kind::Info);
+        SnackBar::show(this, text, send::snackKind(tone));
     };
     m_send = new send::SendGuard(this, {QStringLiteral("the lead"), QStringLiteral("saved")});
     m_caseSend =

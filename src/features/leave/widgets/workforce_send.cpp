@@ -1,6 +1,7 @@
 #include "features/leave/widgets/workforce_send.h"
 
 #include "core/net/record_path.h"
+#include "core/send/told.h"
 #include "core/widgets/app_messages.h"
 #include "features/hrms_client/widgets/workforce_dialogs.h"
 
@@ -16,7 +17,7 @@ send::SendGuard *makeGuard(QWidget *screen, const QString &what, const QString &
     QPointer<QWidget> target(screen);
     guard->setNotifier([target](const QString &text, send::SendGuard::Tone tone) {
         if (target)
-            workforce_ui::wfSnack(target, text, tone == send::SendGuard::Tone::Error);
+            workforce_ui::wfSnack(target, text, send::toldAsFailure(tone));
     });
     return guard;
 }

@@ -4,6 +4,7 @@
 #include "core/async.h"
 #include "core/screen_openers.h"
 #include "core/send/send_guard.h"
+#include "core/send/told.h"
 #include "core/session/live_state.h"
 #include "core/utils/date_utils.h"
 #include "core/widgets/app_loader.h"
@@ -120,7 +121,7 @@ BroadcastScreen::BroadcastScreen(QWidget *parent) : QWidget(parent)
     m_removeGuard = new send::SendGuard(this, {QStringLiteral("the broadcast"), QStringLiteral("removed")});
     m_removeGuard->setShowsErrors(false);
     m_removeGuard->setNotifier([this](const QString &text, send::SendGuard::Tone tone) {
-        SnackBar::show(this, text, tone == send::SendGuard::Tone::Error ? SnackBar::Kind::Error : SnackBar::Kind::Info);
+        SnackBar::show(this, text, send::snackKind(tone));
     });
     m_leave = new LeaveGuard(compose);
 

@@ -6,6 +6,7 @@
 #include "core/navigator.h"
 #include "core/screen_openers.h"
 #include "core/send/send_guard.h"
+#include "core/send/told.h"
 #include "core/session/live_state.h"
 #include "core/widgets/app_loader.h"
 #include "core/widgets/app_messages.h"
@@ -365,7 +366,7 @@ send::SendGuard *LMSOnboardingDetailScreen::guardFor(const QString &field)
     guard->setShowsErrors(false);
     guard->setNotifier([self = QPointer<LMSOnboardingDetailScreen>(this)](const QString &text, send::SendGuard::Tone tone) {
         if (self)
-            SnackBar::show(self, text, tone == send::SendGuard::Tone::Error ? SnackBar::Kind::Error : SnackBar::Kind::Info);
+            SnackBar::show(self, text, send::snackKind(tone));
     });
     connect(guard, &send::SendGuard::busyChanged, this, [this] {
         if (m_live->isLive())

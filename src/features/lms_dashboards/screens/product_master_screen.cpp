@@ -3,6 +3,7 @@
 #include "core/app_error.h"
 #include "core/async.h"
 #include "core/send/send_guard.h"
+#include "core/send/told.h"
 #include "core/session/live_state.h"
 #include "core/widgets/app_loader.h"
 #include "core/widgets/confirm_dialog.h"
@@ -140,7 +141,7 @@ ProductMasterScreen::ProductMasterScreen(QWidget *parent) : QWidget(parent)
     m_live = new LiveState(this, this);
     m_send = new send::SendGuard(this, {QStringLiteral("the change"), QStringLiteral("saved")});
     m_send->setNotifier([this](const QString &text, send::SendGuard::Tone tone) {
-        toast(text, tone == send::SendGuard::Tone::Error);
+        toast(text, send::toldAsFailure(tone));
     });
     connect(m_send, &send::SendGuard::busyChanged, this, [this] { render(); });
     auto *content = new QWidget;

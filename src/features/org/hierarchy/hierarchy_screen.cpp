@@ -5,6 +5,7 @@
 #include "core/navigator.h"
 #include "core/screen_openers.h"
 #include "core/send/send_guard.h"
+#include "core/send/told.h"
 #include "core/session/live_state.h"
 #include "core/session/token_storage.h"
 #include "core/theme/app_theme.h"
@@ -113,12 +114,12 @@ HierarchyScreen::HierarchyScreen(QWidget *parent) : QWidget(parent), m_live(new 
     setObjectName(QStringLiteral("hierarchyScreen"));
     m_send = new send::SendGuard(this, {QStringLiteral("the change"), QStringLiteral("saved")});
     m_send->setNotifier([this](const QString &t, send::SendGuard::Tone tone) {
-        if (tone == send::SendGuard::Tone::Info) {
+        if (send::toldUnconfirmed(tone)) {
             if (m_live->isLive())
                 SnackBar::show(this, t, SnackBar::Kind::Info);
             return;
         }
-        snack(t, tone == send::SendGuard::Tone::Error);
+        snack(t, send::toldAsFailure(tone));
     });
     connect(m_send, &send::SendGuard::busyChanged, this, [this](bool busy) { setBusy(busy); });
 

@@ -1,16 +1,17 @@
 #include "features/payments/screens/stamp_settlement_screen.h"
 
-#include "core/widgets/date_pick_dialog.h"
 #include "core/async.h"
 #include "core/export/report_export_helper.h"
 #include "core/json.h"
 #include "core/register/register_view.h"
 #include "core/send/send_guard.h"
+#include "core/send/told.h"
 #include "core/session/live_state.h"
 #include "core/theme/icons.h"
 #include "core/utils/currency_format.h"
 #include "core/utils/date_utils.h"
 #include "core/utils/money.h"
+#include "core/widgets/date_pick_dialog.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/resizable_data_table.h"
@@ -98,10 +99,7 @@ StampSettlementScreen::StampSettlementScreen(QWidget *parent)
     m_settleSend->setShowsErrors(false); // the desk tells refusals with their results
     m_settleSend->setNotifier([this](const QString &text, send::SendGuard::Tone tone) {
         if (m_live->isLive())
-            SnackBar::show(this, text,
-                           tone == send::SendGuard::Tone::Error ? SnackBar::Kind::Error
-                                                                : SnackBar::Kind::Warning,
-                           kMessageMs);
+            SnackBar::show(this, text, send::snackKind(tone), kMessageMs);
     });
     setAttribute(Qt::WA_StyledBackground, true);
     setStyleSheet(stamp_look::styleSheet());

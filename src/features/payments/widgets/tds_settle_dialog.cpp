@@ -1,13 +1,14 @@
 #include "features/payments/widgets/tds_settle_dialog.h"
 
-#include "core/widgets/date_pick_dialog.h"
 #include "core/async.h"
 #include "core/json.h"
 #include "core/send/send_guard.h"
+#include "core/send/told.h"
 #include "core/theme/icons.h"
 #include "core/utils/date_utils.h"
 #include "core/utils/money.h"
 #include "core/widgets/amount_field.h"
+#include "core/widgets/date_pick_dialog.h"
 #include "core/widgets/leave_guard.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/spinner.h"
@@ -173,9 +174,7 @@ TdsSettleDialog::TdsSettleDialog(const TdsRow &row, QString settler, const QStri
     m_send->setNotifier(
         [desk = QPointer<QWidget>(parent)](const QString &text, send::SendGuard::Tone tone) {
             if (desk)
-                SnackBar::show(desk, text,
-                               tone == send::SendGuard::Tone::Error ? SnackBar::Kind::Error
-                                                                    : SnackBar::Kind::Warning);
+                SnackBar::show(desk, text, send::snackKind(tone));
         });
     m_send->addControl(m_submit);
     m_leave = new LeaveGuard(this);

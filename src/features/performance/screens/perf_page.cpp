@@ -2,6 +2,7 @@
 
 #include "core/async.h"
 #include "core/send/send_guard.h"
+#include "core/send/told.h"
 #include "core/session/live_state.h"
 #include "core/widgets/app_messages.h"
 #include "core/widgets/layout_clear.h"
@@ -45,7 +46,7 @@ send::SendGuard *sendGuard(QWidget *screen, QWidget *locked, const QString &what
     QPointer<QWidget> where(screen);
     guard->setNotifier([where](const QString &text, send::SendGuard::Tone tone) {
         if (where)
-            workforce_ui::wfSnack(where, text, tone == send::SendGuard::Tone::Error);
+            workforce_ui::wfSnack(where, text, send::toldAsFailure(tone));
     });
     guard->addControl(locked);
     return guard;

@@ -3,6 +3,7 @@
 #include "core/async.h"
 #include "core/screen_openers.h"
 #include "core/send/send_guard.h"
+#include "core/send/told.h"
 #include "core/theme/icons.h"
 #include "core/utils/date_utils.h"
 #include "core/widgets/asset_filter_bar.h"
@@ -62,7 +63,7 @@ JobPostingListScreen::JobPostingListScreen(QWidget *parent)
     m_deleteSend = new send::SendGuard(this, {QStringLiteral("the posting"), QStringLiteral("deleted")});
     for (send::SendGuard *g : {m_statusSend, m_deleteSend})
         g->setNotifier([this](const QString &text, send::SendGuard::Tone tone) {
-            workforce_ui::wfSnack(this, text, tone == send::SendGuard::Tone::Error);
+            workforce_ui::wfSnack(this, text, send::toldAsFailure(tone));
         });
     screen_openers::declare(this, QStringLiteral("new posting"), [this] {
         if (m_canManage)

@@ -3,6 +3,7 @@
 #include "core/async.h"
 #include "core/screen_openers.h"
 #include "core/send/send_guard.h"
+#include "core/send/told.h"
 #include "core/theme/icons.h"
 #include "features/hrms_client/models/person_name.h"
 #include "features/hrms_client/services/hrms_service.h"
@@ -273,7 +274,7 @@ QCoro::Task<send::Outcome> OnboardingReviewScreen::decide(qint64 id, bool approv
     QPointer<OnboardingReviewScreen> self(this);
     guard->setNotifier([self](const QString &text, send::SendGuard::Tone tone) {
         if (self)
-            workforce_ui::wfSnack(self, text, tone == send::SendGuard::Tone::Error);
+            workforce_ui::wfSnack(self, text, send::toldAsFailure(tone));
     });
     send::SendStep step = [id, approve, note](QString) { return decideStep(id, approve, note); };
     QCoro::Task<send::Outcome> sending = guard->run(

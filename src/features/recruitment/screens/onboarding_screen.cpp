@@ -4,17 +4,18 @@
 #include "core/async.h"
 #include "core/navigator.h"
 #include "core/send/send_guard.h"
+#include "core/send/told.h"
 #include "core/session/live_state.h"
 #include "core/session/logout_service.h"
+#include "core/theme/icons.h"
 #include "core/utils/date_utils.h"
 #include "core/utils/profile_photo_service.h"
-#include "core/theme/icons.h"
 #include "core/widgets/date_pick_dialog.h"
 #include "core/widgets/effects.h"
+#include "core/widgets/page_back.h"
 #include "core/widgets/pill.h"
 #include "core/widgets/profile_avatar.h"
 #include "core/widgets/snack_bar.h"
-#include "core/widgets/page_back.h"
 #include "features/hrms_client/models/person_name.h"
 #include "features/hrms_client/services/hrms_service.h"
 #include "features/hrms_client/widgets/workforce_controls.h"
@@ -305,7 +306,7 @@ OnboardingScreen::OnboardingScreen(const QJsonObject &profile, QWidget *parent)
     m_send->addControl(m_submit);
     m_send->setNotifier([self = QPointer<OnboardingScreen>(this)](const QString &text, send::SendGuard::Tone tone) {
         if (self)
-            self->message(text, tone == send::SendGuard::Tone::Error);
+            self->message(text, send::toldAsFailure(tone));
     });
     connect(m_send, &send::SendGuard::busyChanged, this, [this](bool busy) {
         m_submitting = busy;

@@ -3,6 +3,7 @@
 #include "core/app_error.h"
 #include "core/async.h"
 #include "core/send/send_guard.h"
+#include "core/send/told.h"
 #include "core/utils/date_utils.h"
 #include "core/utils/link_helper.h"
 #include "core/widgets/app_messages.h"
@@ -62,7 +63,7 @@ Sender sender(WfFormDialog *dialog, const QString &what, const QString &done)
     s.guard->setShowsErrors(false);
     s.guard->setNotifier([d = QPointer<WfFormDialog>(dialog)](const QString &text, send::SendGuard::Tone tone) {
         if (d)
-            workforce_ui::wfSnack(d, text, tone == send::SendGuard::Tone::Error);
+            workforce_ui::wfSnack(d, text, send::toldAsFailure(tone));
     });
     return s;
 }

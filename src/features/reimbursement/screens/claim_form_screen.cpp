@@ -1,5 +1,6 @@
 #include "features/reimbursement/screens/claim_form_screen.h"
 
+#include "core/send/told.h"
 #include "core/widgets/amount_field.h"
 
 #include "core/async.h"
@@ -280,7 +281,7 @@ ClaimFormScreen::ClaimFormScreen(std::optional<QJsonObject> claim, QWidget *pare
     m_send = new send::SendGuard(this, {QStringLiteral("the claim"), QStringLiteral("saved")});
     m_send->setShowsErrors(false);
     m_send->setNotifier([this](const QString &t, send::SendGuard::Tone tone) {
-        msg(t, tone == send::SendGuard::Tone::Error);
+        msg(t, send::toldAsFailure(tone));
     });
 
     m_title = edit(QStringLiteral("claimTitle"), {}, QStringLiteral("e.g. Mumbai client visit, 6-8 Oct"));

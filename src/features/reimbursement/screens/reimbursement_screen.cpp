@@ -1,5 +1,6 @@
 #include "features/reimbursement/screens/reimbursement_screen.h"
 
+#include "core/send/told.h"
 #include "core/widgets/layout_clear.h"
 #include "core/widgets/retire_widget.h"
 
@@ -51,7 +52,7 @@ ReimbursementScreen::ReimbursementScreen(QWidget *parent) : QWidget(parent)
     m_fyQuarter = reimb::currentQuarter(today);
     m_send = new send::SendGuard(this, {QStringLiteral("the claim"), QStringLiteral("updated")});
     m_send->setNotifier([this](const QString &t, send::SendGuard::Tone tone) {
-        msg(t, tone == send::SendGuard::Tone::Error);
+        msg(t, send::toldAsFailure(tone));
     });
 
     auto *body = new QWidget;

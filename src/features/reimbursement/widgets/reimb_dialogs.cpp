@@ -1,5 +1,6 @@
 #include "features/reimbursement/widgets/reimb_dialogs.h"
 
+#include "core/send/told.h"
 #include "core/widgets/amount_field.h"
 
 #include "core/app_error.h"
@@ -393,7 +394,7 @@ QCoro::Task<bool> policyDialog(QWidget *context, QJsonArray rows)
     // One save at a time; its failures and a time-out are told in the dialog.
     auto *sends = new send::SendGuard(raw, {QStringLiteral("the policy"), QStringLiteral("saved")});
     sends->setNotifier([raw](const QString &text, send::SendGuard::Tone tone) {
-        workforce_ui::wfSnack(raw, text, tone == send::SendGuard::Tone::Error);
+        workforce_ui::wfSnack(raw, text, send::toldAsFailure(tone));
     });
     sends->addControl(raw->submitButton());
     dialog->setSubmit(o.submitLabel, [=] {

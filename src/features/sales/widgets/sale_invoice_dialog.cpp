@@ -4,6 +4,7 @@
 #include "core/async.h"
 #include "core/json.h"
 #include "core/send/send_guard.h"
+#include "core/send/told.h"
 #include "core/theme/icons.h"
 #include "core/utils/date_utils.h"
 #include "core/utils/media_auth.h"
@@ -39,7 +40,7 @@ SaleInvoiceDialog::SaleInvoiceDialog(qint64 saleId, std::optional<QJsonObject> i
         if (m_closed)
             return;
         m_message = text;
-        m_messageIsError = tone == send::SendGuard::Tone::Error;
+        m_messageIsError = send::toldAsFailure(tone);
         render();
     });
     setStyleSheet(sale_notes_look::styleSheet());

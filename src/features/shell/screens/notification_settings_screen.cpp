@@ -3,6 +3,7 @@
 #include "core/app_error.h"
 #include "core/async.h"
 #include "core/send/send_guard.h"
+#include "core/send/told.h"
 #include "core/session/live_state.h"
 #include "core/theme/icons.h"
 #include "core/widgets/app_messages.h"
@@ -121,9 +122,7 @@ NotificationSettingsScreen::NotificationSettingsScreen(QWidget *parent)
     m_send->setShowsErrors(false);
     m_send->setNotifier([this](const QString &text, send::SendGuard::Tone tone) {
         if (m_live->isLive())
-            SnackBar::show(this, text,
-                           tone == send::SendGuard::Tone::Error ? SnackBar::Kind::Error
-                                                                : SnackBar::Kind::Info);
+            SnackBar::show(this, text, send::snackKind(tone));
     });
     connect(m_send, &send::SendGuard::busyChanged, this, &NotificationSettingsScreen::setSaving);
     m_saveSpinner = new Spinner(16, 2, notif_look::color(notif_look::blue), m_content);

@@ -1,4 +1,5 @@
 #include "features/tasks/common/submit_bar.h"
+#include "core/send/told.h"
 
 #include "features/tasks/common/tasks_look.h"
 
@@ -30,7 +31,7 @@ Parts make(QWidget *screen, const Options &o, std::function<void()> submit)
     parts.guard = new send::SendGuard(screen, o.texts);
     parts.guard->setShowsErrors(false);
     parts.guard->setNotifier([screen](const QString &text, send::SendGuard::Tone tone) {
-        look::snack(screen, text, tone == send::SendGuard::Tone::Error);
+        look::snack(screen, text, send::toldAsFailure(tone));
     });
     parts.guard->addControl(button);
     QObject::connect(parts.guard, &send::SendGuard::busyChanged, screen,

@@ -1,4 +1,5 @@
 #include "features/tasks/forms/form_builder_screen.h"
+#include "core/send/told.h"
 #include "core/widgets/app_switch.h"
 #include "core/widgets/elided_label.h"
 
@@ -386,7 +387,7 @@ FormBuilderScreen::FormBuilderScreen(std::optional<FormTemplate> edited, FormsMe
     m_send = new send::SendGuard(this, {QStringLiteral("the form"), QStringLiteral("saved")});
     m_send->setShowsErrors(false);
     m_send->setNotifier([this](const QString &text, send::SendGuard::Tone tone) {
-        look::snack(this, text, tone == send::SendGuard::Tone::Error);
+        look::snack(this, text, send::toldAsFailure(tone));
     });
     m_send->addControls({m_save, m_cancel});
 

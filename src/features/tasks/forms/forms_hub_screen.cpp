@@ -5,13 +5,14 @@
 #include "core/navigator.h"
 #include "core/screen_openers.h"
 #include "core/send/send_guard.h"
+#include "core/send/told.h"
 #include "core/theme/icons.h"
-#include "core/widgets/loaded_state.h"
 #include "core/widgets/confirm_dialog.h"
 #include "core/widgets/dialog_run.h"
 #include "core/widgets/flow_layout.h"
-#include "core/widgets/pill.h"
 #include "core/widgets/ghost_text_controller.h"
+#include "core/widgets/loaded_state.h"
+#include "core/widgets/pill.h"
 #include "core/widgets/sheet_host.h"
 #include "core/widgets/smart_search_field.h"
 #include "features/tasks/common/tasks_look.h"
@@ -124,7 +125,7 @@ FormsHubScreen::FormsHubScreen(int initialTab, QWidget *parent) : QWidget(parent
     setObjectName(QStringLiteral("formsHubScreen"));
     m_delete = new send::SendGuard(this, {QStringLiteral("the form"), QStringLiteral("deleted")});
     m_delete->setNotifier([this](const QString &text, send::SendGuard::Tone tone) {
-        look::snack(this, text, tone == send::SendGuard::Tone::Error);
+        look::snack(this, text, send::toldAsFailure(tone));
     });
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(QStringLiteral("#formsHubScreen { background: %1; }").arg(QColor::fromRgba(look::page).name()));

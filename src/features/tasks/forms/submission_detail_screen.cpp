@@ -4,9 +4,9 @@
 #include "core/async.h"
 #include "core/navigator.h"
 #include "core/send/send_guard.h"
+#include "core/send/told.h"
 #include "core/theme/icons.h"
 #include "core/utils/date_utils.h"
-#include "features/tasks/tasks/task_models.h"
 #include "core/utils/media_auth.h"
 #include "core/widgets/confirm_dialog.h"
 #include "core/widgets/dialog_run.h"
@@ -14,6 +14,7 @@
 #include "features/tasks/common/tasks_look.h"
 #include "features/tasks/forms/forms_ui.h"
 #include "features/tasks/forms/forms_widgets.h"
+#include "features/tasks/tasks/task_models.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
@@ -87,7 +88,7 @@ SubmissionDetailScreen::SubmissionDetailScreen(FormSubmission submission, bool c
     m_send = new send::SendGuard(this, {QStringLiteral("the request"), QStringLiteral("updated")});
     m_send->setShowsErrors(false);
     m_send->setNotifier([this](const QString &text, send::SendGuard::Tone tone) {
-        look::snack(this, text, tone == send::SendGuard::Tone::Error);
+        look::snack(this, text, send::toldAsFailure(tone));
     });
     Navigator::setBackHandler(this, [this] { return handleBack(); });
     rebuild();

@@ -2,6 +2,7 @@
 
 #include "core/app_error.h"
 #include "core/async.h"
+#include "core/send/told.h"
 #include "core/theme/icons.h"
 #include "core/utils/date_utils.h"
 #include "core/widgets/app_messages.h"
@@ -51,7 +52,7 @@ EditTaskSheet::EditTaskSheet(TaskItem task, QWidget *parent) : QWidget(parent), 
     setObjectName(QStringLiteral("editTaskSheet"));
     m_send = new send::SendGuard(this, {QStringLiteral("the task"), QStringLiteral("saved")});
     m_send->setNotifier([this](const QString &text, send::SendGuard::Tone tone) {
-        look::snack(this, text, tone == send::SendGuard::Tone::Error);
+        look::snack(this, text, send::toldAsFailure(tone));
     });
     m_priority = m_task.priority;
     m_due = date_utils::toIst(m_task.dueAt);

@@ -5,6 +5,7 @@
 #include "core/navigator.h"
 #include "core/screen_openers.h"
 #include "core/send/send_guard.h"
+#include "core/send/told.h"
 #include "core/theme/icons.h"
 #include "core/utils/date_utils.h"
 #include "core/widgets/dialog_run.h"
@@ -106,7 +107,7 @@ TaskDetailScreen::TaskDetailScreen(qint64 taskId, QWidget *parent) : QWidget(par
     // The screen locks its own buttons while a change runs; the guard words the outcome.
     m_guard = new send::SendGuard(this, {QStringLiteral("the change"), QStringLiteral("saved")});
     m_guard->setNotifier([this](const QString &text, send::SendGuard::Tone tone) {
-        look::snack(this, text, tone == send::SendGuard::Tone::Error);
+        look::snack(this, text, send::toldAsFailure(tone));
     });
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(QStringLiteral("#taskDetailScreen { background: %1; }").arg(QColor::fromRgba(look::page).name()));

@@ -4,13 +4,16 @@
 #include "core/async.h"
 #include "core/navigator.h"
 #include "core/send/send_guard.h"
+#include "core/send/told.h"
 #include "core/session/live_state.h"
 #include "core/theme/icons.h"
 #include "core/theme/theme_css.h"
 #include "core/utils/date_utils.h"
 #include "core/widgets/app_messages.h"
 #include "core/widgets/asset_search_field.h"
+#include "core/widgets/effects.h"
 #include "core/widgets/flow_layout.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/leave_guard.h"
 #include "core/widgets/perf_save_bar.h"
 #include "features/hrms_client/models/person_name.h"
@@ -23,8 +26,6 @@
 #include "features/training/widgets/training_controls.h"
 #include "features/training/widgets/training_person_delegate.h"
 #include "features/training/widgets/training_trainer_search.h"
-#include "core/widgets/effects.h"
-#include "core/widgets/layout_clear.h"
 #include "features/training/widgets/training_when_fields.h"
 
 #include <QCheckBox>
@@ -141,7 +142,7 @@ TrainingProgramEditorScreen::TrainingProgramEditorScreen(std::optional<QJsonObje
     QPointer<TrainingProgramEditorScreen> self(this);
     m_send->setNotifier([self](const QString &t, send::SendGuard::Tone tone) {
         if (self && self->m_live->isLive())
-            workforce_ui::wfSnack(self, failureText(t), tone == send::SendGuard::Tone::Error);
+            workforce_ui::wfSnack(self, failureText(t), send::toldAsFailure(tone));
     });
     build();
     // Typed input is not dropped without asking.

@@ -3,6 +3,7 @@
 #include "core/async.h"
 #include "core/navigator.h"
 #include "core/send/send_guard.h"
+#include "core/send/told.h"
 #include "core/session/live_state.h"
 #include "core/theme/icons.h"
 #include "core/utils/date_utils.h"
@@ -103,7 +104,7 @@ TrainingUploadScreen::TrainingUploadScreen(TrainingUploadKind kind, QJsonArray p
     QPointer<TrainingUploadScreen> self(this);
     m_send->setNotifier([self](const QString &t, send::SendGuard::Tone tone) {
         if (self && self->m_live->isLive())
-            workforce_ui::wfSnack(self, failureText(t), tone == send::SendGuard::Tone::Error);
+            workforce_ui::wfSnack(self, failureText(t), send::toldAsFailure(tone));
     });
     if (loadProgrammes) {
         m_programmeBox = new QVBoxLayout(new QWidget);

@@ -4,6 +4,7 @@
 #include "core/async.h"
 #include "core/net/net.h"
 #include "core/send/send_guard.h"
+#include "core/send/told.h"
 #include "core/theme/icons.h"
 #include "core/theme/theme_css.h"
 #include "core/utils/date_utils.h"
@@ -217,7 +218,7 @@ TrainingCheckInButton::TrainingCheckInButton(const QJsonObject &programme,
     QPointer<TrainingCheckInButton> self(this);
     m_send->setNotifier([self](const QString &text, send::SendGuard::Tone tone) {
         if (self && self->isVisible())
-            workforce_ui::wfSnack(self, failureText(text), tone == send::SendGuard::Tone::Error);
+            workforce_ui::wfSnack(self, failureText(text), send::toldAsFailure(tone));
     });
     connect(m_button, &QPushButton::clicked, this, [self] {
         if (self)

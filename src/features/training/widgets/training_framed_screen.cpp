@@ -2,6 +2,7 @@
 
 #include "core/async.h"
 #include "core/send/send_guard.h"
+#include "core/send/told.h"
 #include "core/session/live_state.h"
 #include "core/widgets/header_icon_button.h"
 #include "features/hrms_client/widgets/workforce_ui.h"
@@ -56,7 +57,7 @@ void TrainingFramedScreen::snackNotes(send::SendGuard *guard)
     guard->setNotifier([guarded = QPointer<TrainingFramedScreen>(this)](
                            const QString &t, send::SendGuard::Tone tone) {
         if (guarded)
-            guarded->msg(training_kit::failureText(t), tone == send::SendGuard::Tone::Error);
+            guarded->msg(training_kit::failureText(t), send::toldAsFailure(tone));
     });
 }
 

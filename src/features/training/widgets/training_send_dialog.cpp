@@ -1,4 +1,5 @@
 #include "features/training/widgets/training_send_dialog.h"
+#include "core/send/told.h"
 
 #include "features/hrms_client/widgets/workforce_dialogs.h"
 
@@ -15,8 +16,7 @@ QPointer<send::SendGuard> sendDialogGuard(WfFormDialog *dialog, send::Texts text
     QPointer<WfFormDialog> shown(dialog);
     guard->setNotifier([shown](const QString &t, send::SendGuard::Tone tone) {
         if (shown && shown->isVisible())
-            workforce_ui::wfSnack(shown, training_kit::failureText(t),
-                                  tone == send::SendGuard::Tone::Error);
+            workforce_ui::wfSnack(shown, training_kit::failureText(t), send::toldAsFailure(tone));
     });
     return guard;
 }

@@ -5,8 +5,9 @@
 #include "core/json.h"
 #include "core/net/record_path.h"
 #include "core/send/send_guard.h"
-#include "core/widgets/app_messages.h"
+#include "core/send/told.h"
 #include "core/session/role_helper.h"
+#include "core/widgets/app_messages.h"
 #include "features/auth/services/role_service.h"
 #include "features/hrms_client/services/hrms_service.h"
 #include "features/users/services/create_user_service.h"
@@ -117,7 +118,7 @@ send::SendGuard *CreateUserController::makeGuard(const QString &what, const QStr
 {
     auto *guard = new send::SendGuard(this, {what, done});
     guard->setNotifier([this](const QString &text, send::SendGuard::Tone tone) {
-        const bool error = tone == send::SendGuard::Tone::Error;
+        const bool error = send::toldAsFailure(tone);
         emit message(error ? QStringLiteral("Error") : QStringLiteral("Not confirmed"), text,
                      error);
     });

@@ -3,6 +3,7 @@
 #include "core/app_error.h"
 #include "core/async.h"
 #include "core/send/send_guard.h"
+#include "core/send/told.h"
 #include "core/session/live_state.h"
 #include "core/session/token_storage.h"
 #include "core/theme/icons.h"
@@ -185,7 +186,7 @@ EmailLinkRequestsScreen::EmailLinkRequestsScreen(QWidget *parent)
     m_send =
         new send::SendGuard(this, {QStringLiteral("the email change"), QStringLiteral("saved")});
     m_send->setNotifier([this](const QString &text, send::SendGuard::Tone tone) {
-        workforce_ui::wfSnack(this, text, tone == send::SendGuard::Tone::Error);
+        workforce_ui::wfSnack(this, text, send::toldAsFailure(tone));
     });
     m_root = new QVBoxLayout(this);
     m_root->setContentsMargins(0, 0, 0, 0);

@@ -5,6 +5,7 @@
 #include "core/navigator.h"
 #include "core/screen_openers.h"
 #include "core/send/send_guard.h"
+#include "core/send/told.h"
 #include "core/session/access_right.h"
 #include "core/session/live_state.h"
 #include "core/session/session_state.h"
@@ -170,7 +171,7 @@ ImpersonationScreen::ImpersonationScreen(QWidget *parent)
     m_send = new send::SendGuard(this, {QStringLiteral("the switch"), QStringLiteral("made")});
     m_send->setNotifier([this](const QString &text, send::SendGuard::Tone tone) {
         if (m_live->isLive())
-            workforce_ui::wfSnack(this, text, tone == send::SendGuard::Tone::Error);
+            workforce_ui::wfSnack(this, text, send::toldAsFailure(tone));
     });
     m_root = new QVBoxLayout(this);
     m_root->setContentsMargins(0, 0, 0, 0);

@@ -4,6 +4,7 @@
 #include "core/async.h"
 #include "core/screen_openers.h"
 #include "core/send/send_guard.h"
+#include "core/send/told.h"
 #include "core/session/live_state.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/smart_search_field.h"
@@ -76,7 +77,7 @@ UserAccessManagementScreen::UserAccessManagementScreen(QWidget *parent) : QWidge
     m_send = new send::SendGuard(this, {QStringLiteral("the change"), QStringLiteral("saved")});
     m_send->addControls({m_table, m_cards});
     m_send->setNotifier([this](const QString &text, send::SendGuard::Tone tone) {
-        tell(text, tone == send::SendGuard::Tone::Error);
+        tell(text, send::toldAsFailure(tone));
     });
 
     PortalPageShell::Options options;

@@ -6,6 +6,7 @@
 #include "core/navigator.h"
 #include "core/net/record_path.h"
 #include "core/send/send_guard.h"
+#include "core/send/told.h"
 #include "core/session/role_helper.h"
 #include "core/theme/icons.h"
 #include "core/widgets/app_input_decoration.h"
@@ -187,13 +188,13 @@ EditUserDialog::EditUserDialog(const UserManagementService &service, qint64 user
     });
     m_send = new send::SendGuard(this, {QStringLiteral("the user"), QStringLiteral("updated")});
     m_send->setNotifier([this](const QString &text, send::SendGuard::Tone tone) {
-        tell(text, tone == send::SendGuard::Tone::Error);
+        tell(text, send::toldAsFailure(tone));
     });
     connect(m_send, &send::SendGuard::busyChanged, this, &EditUserDialog::setSaving);
     m_subRoleSend =
         new send::SendGuard(this, {QStringLiteral("the sub-role"), QStringLiteral("created")});
     m_subRoleSend->setNotifier([this](const QString &text, send::SendGuard::Tone tone) {
-        tell(text, tone == send::SendGuard::Tone::Error);
+        tell(text, send::toldAsFailure(tone));
     });
     detach(load());
 }

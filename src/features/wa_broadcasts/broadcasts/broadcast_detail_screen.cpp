@@ -1,6 +1,7 @@
 #include "features/wa_broadcasts/broadcasts/broadcast_detail_screen.h"
 
 #include "core/send/send_guard.h"
+#include "core/send/told.h"
 #include "core/widgets/snack_bar.h"
 
 #include "features/wa_broadcasts/broadcasts/broadcast_audience_sheet.h"
@@ -97,10 +98,10 @@ BroadcastDetailScreen::BroadcastDetailScreen(qint64 id, QWidget *parent)
     setObjectName(QStringLiteral("broadcastDetailScreen"));
     m_send = new send::SendGuard(this, {QStringLiteral("the change"), QStringLiteral("made")});
     m_send->setNotifier([this](const QString &text, send::SendGuard::Tone tone) {
-        if (tone == send::SendGuard::Tone::Error)
-            meta_display::snack(this, text, false);
+        if (send::toldUnconfirmed(tone))
+            SnackBar::show(this, text, send::snackKind(tone));
         else
-            SnackBar::show(this, text, SnackBar::Kind::Info);
+            meta_display::snack(this, text, false);
     });
     setAttribute(Qt::WA_StyledBackground, true);
     setStyleSheet(QStringLiteral("#broadcastDetailScreen { background: %1; }").arg(hex(pageGround)));

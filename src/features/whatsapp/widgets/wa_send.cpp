@@ -2,6 +2,7 @@
 
 #include "features/whatsapp/widgets/wa_dialog_kit.h"
 
+#include "core/send/told.h"
 #include "core/widgets/snack_bar.h"
 
 #include <QPointer>
@@ -16,10 +17,7 @@ send::SendGuard *makeGuard(QObject *owner, QWidget *anchor, send::Texts texts)
     guard->setNotifier([where](const QString &text, send::SendGuard::Tone tone) {
         if (!where)
             return;
-        const SnackBar::Kind kind = tone == send::SendGuard::Tone::Error ? SnackBar::Kind::Error
-                                    : tone == send::SendGuard::Tone::Success
-                                        ? SnackBar::Kind::Success
-                                        : SnackBar::Kind::Info;
+        const SnackBar::Kind kind = send::snackKind(tone);
         SnackBar::show(where, text, kind, 4000);
     });
     return guard;
