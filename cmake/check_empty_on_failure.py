@@ -1,0 +1,214 @@
+#!/usr/bin/env python3
+"""Fails when a catch block turns a failed load into "nothing": its body empties or zeroes
+data (".clear()", "= {}", "= 0", an empty container or value assigned, handed to a setter or
+returned) or sets an empty-state text ("No ...", "Nothing ...", "0"), and hands the failure
+to no failure display (a loaded-state block's fail(), a failure or error text kept for the
+screen, a snack or toast, a rethrow, the exception kept for later). A catch that does nothing
+at all (comments, a bare return, a flag set) after a try block that awaits a fetch (a fetch...
+call, or a service call that sends nothing) counts too: what the fetch was to fill stays as it
+was, empty on a first load; it is reported by the fetch's name.
+
+Usage: check_empty_on_failure.py ALLOW_FILE ROOT...
+
+ALLOW_FILE lines: <file relative to its root's parent> | <statement as written> | <reason>;
+'#' starts a comment. The statement is the one the check reports, spaces as they stand. An
+entry that no longer matches anything fails too, so the list stays true.
+
+Comments are not read; string literals are read only for empty-state texts."""
+import pathlib
+import re
+import sys
+
+sys.dont_write_bytecode = True  # no cache beside the sources
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+from check_machine_zone import blank_comments_and_strings  # noqa: E402
+
+CATCH = re.compile(r'\bcatch\s*\(')
+# An empty value: {}, QStringList(), QJsonArray{}, QList<int>(), std::vector<T>{}, T(); a
+# name whose last part is capitalised is a type (a call of a function is not).
+EMPTY = (r'(?:\{\s*\}|(?:[A-Za-z_]\w*::)*(?:[A-Z]\w*|std::(?:vector|map|set|list|deque|'
+         r'unordered_map|unordered_set|string))(?:\s*<[^;(){}]*>)?\s*(?:\(\s*\)|\{\s*\}))')
+ZERO = r'(?:0|0\.0|0LL|0L|0u)'
+# name, pattern; the pattern's group "stmt" is the statement reported.
+FORMS = (
+    ('emptied on failure', re.compile(r'(?P<stmt>[A-Za-z_][\w.>\-\[\]*]*\s*(?:\.|->)\s*clear\s*\(\s*\))')),
+    ('emptied on failure', re.compile(r'(?P<stmt>[A-Za-z_][\w.>\-\[\]*]*\s*=\s*' + EMPTY + r')\s*;')),
+    ('zeroed on failure', re.compile(r'(?P<stmt>[A-Za-z_][\w.>\-\[\]*]*\s*=\s*' + ZERO + r')\s*;')),
+    ('emptied on failure', re.compile(r'(?P<stmt>\bset\w*\s*\(\s*' + EMPTY + r'\s*\))')),
+    ('nothing returned on failure', re.compile(r'(?P<stmt>\b(?:co_)?return\s*(?:' + EMPTY + r'|' + ZERO + r'))\s*;')),
+)
+EMPTY_TEXT = re.compile(r'"(?P<stmt>(?:No|Nothing|None)\b[^"]*|0|All caught up[^"]*)"')
+# What hands the failure on: a call or assignment of a failure or error, a snack or toast, a
+# rethrow, the exception kept. An assignment that empties the failure itself does not count.
+HANDED = re.compile(r'(?:\b\w*(?:[Ff]ail|[Ee]rror|[Ss]nack|[Tt]oast)\w*\s*(?:\(|=(?!=)))'
+                    r'|\bthrow\b|\bcurrent_exception\b|\bshowMessage\s*\(')
+FAILURE_EMPTIED = re.compile(r'\b\w*(?:[Ff]ail|[Ee]rror)\w*\s*=\s*(?:' + EMPTY + r'|false)\s*;')
+
+
+def closing(code, i, open_c, close_c):
+    """The index of the bracket closing the one at code[i]."""
+    depth = 0
+    while i < len(code):
+        if code[i] == open_c:
+            depth += 1
+        elif code[i] == close_c:
+            depth -= 1
+            if depth == 0:
+                return i
+        i += 1
+    return -1
+
+
+# The target of an assignment or clear(): a failure or error emptied is no data.
+FAILURE_NAME = re.compile(r'(?:[Ff]ail|[Ee]rror)')
+TARGET = re.compile(r'^([A-Za-z_][\w.>\-\[\]*]*?)\s*(?:=|\.\s*clear|->\s*clear)')
+# A load: a fetch, or a call of a service that is not a send ("Service::markRead" is one).
+FETCH = re.compile(r'\b((?:[A-Za-z_]\w*::)*fetch\w*|[A-Za-z_]\w*Service::(?!(?:mark|log|renew|send|save|'
+                   r'update|create|delete|remove|post|set|submit|approve|reject|cancel|start|'
+                   r'complete|upload|apply|decide|stop|restore)[A-Z_]?)\w+)\s*\(')
+BARE = re.compile(r'(?:co_return|return|continue|break)\s*;')
+
+
+# A flag set, "ok = false": it tells no one why.
+FLAG = re.compile(r'([A-Za-z_][\w.>\-*]*)\s*=\s*(?:true|false)\s*;')
+
+
+def does_nothing(body):
+    """True when body holds only bare returns, each maybe under an if, and flags set whose
+    names are no failure's."""
+    s = body
+    while True:
+        s = s.lstrip()
+        if not s:
+            return True
+        m = BARE.match(s)
+        if m:
+            s = s[m.end():]
+            continue
+        m = FLAG.match(s)
+        if m and not FAILURE_NAME.search(m.group(1)):
+            s = s[m.end():]
+            continue
+        m = re.match(r'if\s*\(', s)
+        if m:
+            close = closing(s, m.end() - 1, '(', ')')
+            bare = BARE.match(s[close + 1:].lstrip()) if close >= 0 else None
+            if bare:
+                s = s[close + 1:].lstrip()[bare.end():]
+                continue
+        return False
+
+
+def try_block(code, catch_at):
+    """(start, end) of the try block that the catch at catch_at belongs to, or None."""
+    at = catch_at
+    while True:
+        close = code.rfind('}', 0, at)
+        if close < 0:
+            return None
+        depth, i = 0, close
+        while i >= 0:
+            if code[i] == '}':
+                depth += 1
+            elif code[i] == '{':
+                depth -= 1
+                if depth == 0:
+                    break
+            i -= 1
+        if i < 0:
+            return None
+        before = code[:i].rstrip()
+        if re.search(r'\btry$', before):
+            return i, close
+        earlier = re.search(r'\bcatch\s*\([^{};]*\)$', before)
+        if not earlier:
+            return None
+        at = earlier.start()
+
+
+def handed_on(body):
+    return bool(HANDED.search(FAILURE_EMPTIED.sub(' ', body)))
+
+
+def findings(text):
+    """(line, form, statement) of every catch body that turns the failure into nothing."""
+    code = blank_comments_and_strings(text)
+    found = []
+    for m in CATCH.finditer(code):
+        close = closing(code, m.end() - 1, '(', ')')
+        start = code.find('{', close) if close >= 0 else -1
+        end = closing(code, start, '{', '}') if start >= 0 else -1
+        if end < 0:
+            continue
+        # A cancelled request is no failure: a newer one took its place.
+        if re.search(r'Cancel', code[m.end():close]):
+            continue
+        body, raw = code[start + 1:end], text[start + 1:end]
+        if does_nothing(body):
+            block = try_block(code, m.start())
+            if block:
+                tried = code[block[0]:block[1]]
+                fetch = FETCH.search(tried)
+                if fetch and 'co_await' in tried:
+                    found.append((code.count('\n', 0, m.start()) + 1, 'failure of a fetch dropped',
+                                  fetch.group(1)))
+            continue
+        if handed_on(body):
+            continue
+        hits = []
+        for name, pattern in FORMS:
+            for f in pattern.finditer(body):
+                target = TARGET.match(f.group('stmt'))
+                if target and FAILURE_NAME.search(target.group(1)):
+                    continue
+                hits.append((start + 1 + f.start('stmt'), name, f.group('stmt')))
+        blanked_text = code[start + 1:end]
+        for f in EMPTY_TEXT.finditer(raw):
+            # only literals of the code, not of a comment
+            if blanked_text[f.start()] == '"':
+                hits.append((start + 1 + f.start(), 'empty-state text on failure', '"' + f.group('stmt') + '"'))
+        for at, name, stmt in hits:
+            found.append((code.count('\n', 0, at) + 1, name, ' '.join(stmt.split())))
+    return sorted(set(found))
+
+
+def main():
+    if len(sys.argv) < 3:
+        print(__doc__)
+        sys.exit(2)
+    allow_file = pathlib.Path(sys.argv[1])
+    allowed = {}
+    for raw in allow_file.read_text(encoding='utf-8').splitlines():
+        if not raw.strip() or raw.lstrip().startswith('#'):
+            continue
+        parts = [p.strip() for p in raw.split('|')]
+        if len(parts) < 3 or not parts[0] or not parts[1] or not parts[2]:
+            print(f'{allow_file}: an entry needs a file, a statement and a reason: {raw}')
+            sys.exit(2)
+        allowed[(parts[0], ' '.join(parts[1].split()))] = 0
+    bad = []
+    for root in sys.argv[2:]:
+        base = pathlib.Path(root).resolve()
+        for path in sorted(base.rglob('*')):
+            if path.suffix not in {'.cpp', '.h'} or not path.is_file():
+                continue
+            name = path.relative_to(base.parent).as_posix()
+            text = path.read_text(encoding='utf-8', errors='replace')
+            for number, form, stmt in findings(text):
+                key = (name, stmt)
+                if key in allowed:
+                    allowed[key] += 1
+                    continue
+                bad.append(f'{name}:{number}: {form}: {stmt}')
+    stale = [f'{allow_file}: no longer found: {f} | {s}' for (f, s), n in allowed.items() if n == 0]
+    for entry in bad + stale:
+        print(entry)
+    if bad:
+        print(f'{len(bad)} failure(s) read as nothing; show the failure with Retry (LoadedStateView, '
+              f'ErrorRetryBlock) or name the line with its reason in {allow_file}')
+    if bad or stale:
+        sys.exit(1)
+
+
+if __name__ == '__main__':
+    main()
