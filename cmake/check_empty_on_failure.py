@@ -63,9 +63,9 @@ def closing(code, i, open_c, close_c):
 FAILURE_NAME = re.compile(r'(?:[Ff]ail|[Ee]rror)')
 TARGET = re.compile(r'^([A-Za-z_][\w.>\-\[\]*]*?)\s*(?:=|\.\s*clear|->\s*clear)')
 # A load: a fetch, or a call of a service that is not a send ("Service::markRead" is one).
-FETCH = re.compile(r'\b((?:[A-Za-z_]\w*::)*fetch\w*|[A-Za-z_]\w*Service::(?!(?:mark|log|renew|send|save|'
-                   r'update|create|delete|remove|post|set|submit|approve|reject|cancel|start|'
-                   r'complete|upload|apply|decide|stop|restore)[A-Z_]?)\w+)\s*\(')
+FETCH = re.compile(r'\b((?:[A-Za-z_]\w*::)*fetch\w*|[A-Za-z_]\w*Service::(?!(?:mark|log|logout|renew|send|'
+                   r'save|update|create|delete|remove|post|set|submit|approve|reject|cancel|'
+                   r'start|complete|upload|apply|decide|stop|restore)(?:[A-Z_]|\s*\())\w+)\s*\(')
 BARE = re.compile(r'(?:co_return|return|continue|break)\s*;')
 
 

@@ -72,6 +72,10 @@ QCoro::Task<> Planted::dropped()
     } catch (...) {                                         // planted
         co_return;
     }
+    try {
+        m_settings = co_await ProfileService::settings();
+    } catch (...) {                                         // planted
+    }
 }
 
 // The right forms pass.
@@ -136,6 +140,10 @@ QCoro::Task<> Planted::handedOn()
     }
     try {
         co_await SupportService::sendReply(id, text);
+    } catch (...) {
+    }
+    try {
+        co_await LogoutService::logout();
     } catch (...) {
     }
     // Not awaited: no load.
