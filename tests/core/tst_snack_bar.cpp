@@ -81,6 +81,33 @@ private slots:
         QTRY_COMPARE(warning->width(), 400 - 2 * 12);
     }
 
+    // A message at the foot never covers a button there (a sheet's Cancel and Save, unmarked);
+    // a button higher up the page does not move it.
+    void standsAboveTheButtonsAtTheFoot()
+    {
+        auto *save = new QPushButton(QStringLiteral("Schedule meeting"), m_window.get());
+        save->setGeometry(420, 552, 200, 40);
+        auto *cancel = new QPushButton(QStringLiteral("Cancel"), m_window.get());
+        cancel->setGeometry(300, 500, 100, 40); // would be met after the first move
+        auto *high = new QPushButton(QStringLiteral("Row action"), m_window.get());
+        high->setGeometry(300, 200, 400, 40);
+        save->show();
+        cancel->show();
+        high->show();
+        SnackBar *bar = SnackBar::show(m_anchor, QStringLiteral("Meeting link required"));
+        const QRect g = bar->geometry();
+        QVERIFY2(!g.intersects(save->geometry()), qPrintable(QString::number(g.bottom())));
+        QVERIFY(!g.intersects(cancel->geometry()));
+        QVERIFY(g.bottom() < cancel->geometry().top());
+        QVERIFY(g.top() > high->geometry().bottom());
+
+        // Without them it is back at the foot.
+        delete save;
+        delete cancel;
+        SnackBar *plain = SnackBar::show(m_anchor, QStringLiteral("Saved"));
+        QVERIFY(plain->geometry().bottom() > m_window->height() - 40);
+    }
+
     void closesAfterItsTime()
     {
         QPointer<SnackBar> bar = SnackBar::show(m_anchor, QStringLiteral("Brief"), 50);

@@ -2,6 +2,7 @@
 
 #include "core/widgets/control_look.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -17,6 +18,8 @@ namespace {
 
 // The property of a foot bar a message stands above.
 constexpr char kKeepClear[] = "snackBarKeepsClear";
+// How far up from the window's foot a button keeps a message above it.
+constexpr int kFootBand = 120;
 const QString kObjectName = QStringLiteral("snackBar");
 const QString kWaitingName = QStringLiteral("snackBarWaiting");
 } // namespace
@@ -246,17 +249,38 @@ void SnackBar::place()
     height = qMax(height, layout()->minimumSize().height());
     const int x = (window->width() - width) / 2;
     int y = m_options.position == Position::Top ? margin : window->height() - margin - height;
-    if (m_options.position == Position::Bottom) {
-        // Above a page's foot bar on show rather than over its buttons.
-        for (const QWidget *bar : window->findChildren<QWidget *>()) {
-            if (!bar->property(kKeepClear).toBool() || !bar->isVisible())
-                continue;
-            const QRect box(bar->mapTo(window, QPoint(0, 0)), bar->size());
-            if (box.intersects(QRect(x, y, width, height)))
-                y = std::max(margin, std::min(y, box.top() - margin / 2 - height));
+    if (m_options.position == Position::Bottom)
+        y = clearOfTheFoot(window, QRect(x, y, width, height), margin);
+    setGeometry(x, y, width, height);
+}
+
+int SnackBar::clearOfTheFoot(QWidget *window, QRect box, int margin) const
+{
+    // Above a page's foot bar, and above any button near the window's foot (a sheet's or a
+    // dialog's Cancel and Save, whatever opened it), rather than over them.
+    const int footTop = window->height() - kFootBand;
+    QList<QRect> keep;
+    for (const QWidget *w : window->findChildren<QWidget *>()) {
+        if (w == this || isAncestorOf(w) || !w->isVisible())
+            continue;
+        const bool bar = w->property(kKeepClear).toBool();
+        if (!bar && !qobject_cast<const QAbstractButton *>(w))
+            continue;
+        const QRect r(w->mapTo(window, QPoint(0, 0)), w->size());
+        if (bar || r.bottom() >= footTop)
+            keep << r;
+    }
+    // Each move can bring the message over another button of the foot; it climbs until clear.
+    for (bool moved = true; moved;) {
+        moved = false;
+        for (const QRect &r : std::as_const(keep)) {
+            if (r.intersects(box) && box.top() > margin) {
+                box.moveTop(std::max(margin, r.top() - margin / 2 - box.height()));
+                moved = true;
+            }
         }
     }
-    setGeometry(x, y, width, height);
+    return box.top();
 }
 
 void SnackBar::keepClear(QWidget *bar)

@@ -60,7 +60,8 @@ public:
     // Closes every snack bar of the application.
     static void hideAll();
     // A bar at the foot of a page (a form's Cancel / Save row): a message at the bottom of
-    // the window stands above it while it is on show, never over its buttons.
+    // the window stands above it while it is on show. A message never lies over a button near
+    // the window's foot either, marked or not.
     static void keepClear(QWidget *bar);
 
     QString text() const;
@@ -81,6 +82,8 @@ private:
     void appear();
     void setPartNamesFound(bool found);
     void place();
+    // The top of box moved up until it covers no foot bar and no button at the window's foot.
+    int clearOfTheFoot(QWidget *window, QRect box, int margin) const;
     QColor backgroundColor() const;
     QColor foregroundColor() const;
 
