@@ -21,9 +21,15 @@
 #include "features/shell/models/crm_desk_routes.h"
 
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 using norvane::test::await;
 using DsCtl = DirectOnboardingController;
@@ -406,6 +412,38 @@ private slots:
             QTest::qWaitFor([] { return !norvane::test::openDialog("directAssociateDialog"); }));
         QCOMPARE(picker->text(), "prakash (BA4)");
         QCOMPARE(screen->controller()->associateId(), std::optional<qint64>(4));
+    }
+
+    // Choosing an associate changes the controller's state, which lists the results again: the
+    // row whose click chose it is not freed under that click.
+    void associateRowOutlivesItsOwnClick()
+    {
+#ifdef __GLIBC__
+        mallopt(M_PERTURB, 0xbe);
+        const auto restore = qScopeGuard([] { mallopt(M_PERTURB, 0); });
+#endif
+        m_backend->on(
+            "GET", "/api/associates/search/",
+            FakeBackend::json(
+                200, QJsonArray{QJsonObject{{"id", 4}, {"name", "prakash"}, {"ba_code", "BA4"}},
+                                QJsonObject{{"id", 5}, {"name", "meena"}, {"ba_code", "BA5"}}}));
+        QCoro::Task<QVariant> result = open("CREATE", "ASSOCIATE_CLIENT");
+        auto *screen = page();
+        QVERIFY(screen);
+        norvane::test::click(screen, "associatePicker");
+        QDialog *dialog = norvane::test::waitForDialog("directAssociateDialog");
+        QVERIFY(dialog);
+        norvane::test::typeText(dialog, "associateSearchField", "a");
+        norvane::test::click(dialog, "associateSearchButton");
+        QVERIFY(norvane::test::waitForText(dialog, "BA5"));
+        QPointer<QPushButton> row = dialog->findChildren<QPushButton *>("associateRow").last();
+        QVERIFY(row);
+        QTest::mouseClick(row, Qt::LeftButton);
+        QVERIFY2(row, "freed under its own click");
+        QVERIFY(
+            QTest::qWaitFor([] { return !norvane::test::openDialog("directAssociateDialog"); }));
+        QTRY_VERIFY(!row);
+        QCOMPARE(screen->controller()->associateId(), std::optional<qint64>(5));
     }
 
     // Under the application's style sheet the associate chooser's hint stays dark on its white

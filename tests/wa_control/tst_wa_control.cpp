@@ -34,6 +34,10 @@
 #include <QScrollBar>
 #include <QTest>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 using norvane::test::await;
 using norvane::test::child;
 using norvane::test::click;
@@ -482,6 +486,62 @@ private slots:
         click(d, QStringLiteral("waAskRelated_lms_planned"));
         QVERIFY(waitUntil([s] { return s->focusedKey() == QStringLiteral("lms_planned"); }));
         QCOMPARE(s->filter(), Show::all);
+    }
+
+    // The guide's Try again and the Ask AI suggestions stand on the body their click replaces:
+    // each outlives its own click, and the new body is the one found.
+    void bodyButtonsOutliveTheirOwnClick()
+    {
+#ifdef __GLIBC__
+        mallopt(M_PERTURB, 0xbe);
+        const auto restore = qScopeGuard([] { mallopt(M_PERTURB, 0); });
+#endif
+        WhatsAppControlScreen *s = f.open();
+        QVERIFY(s);
+        const QString explain = QStringLiteral("/api/whatsapp/features/explain/");
+        f.backend->on("POST", explain, FakeBackend::json(500, jobj("{'detail':'Server down'}")));
+        click(s, QStringLiteral("waControlExplain_lms_inbox"));
+        SheetHost *sheet = nullptr;
+        QVERIFY(waitUntil([&] {
+            sheet = f.window.window->findChild<SheetHost *>();
+            return sheet && sheet->isOpen() &&
+                   sheet->findChild<QPushButton *>(QStringLiteral("waGuideTryAgain"));
+        }));
+        f.backend->on(
+            "POST", explain,
+            FakeBackend::json(200, jobj("{'summary':'Talk to leads','what_it_does':'Opens "
+                                        "chats','live':true,'engine':'ai'}")));
+        QPointer<QPushButton> again = child<QPushButton>(sheet, QStringLiteral("waGuideTryAgain"));
+        QTest::mouseClick(again, Qt::LeftButton);
+        QVERIFY2(again, "freed under its own click");
+        QVERIFY(waitUntil([sheet] {
+            return sheet->findChild<QLabel *>(QStringLiteral("waGuideCaption")) != nullptr;
+        }));
+        QVERIFY(!sheet->findChild<QPushButton *>(QStringLiteral("waGuideTryAgain")));
+        QTRY_VERIFY(!again);
+        QPointer<SheetHost> open(sheet);
+        click(sheet, QStringLiteral("waGuideClose"));
+        QVERIFY(waitUntil([open] { return !open || !open->isOpen(); }));
+
+        const QString ask = QStringLiteral("/api/whatsapp/features/ask/");
+        f.backend->on(
+            "POST", ask,
+            FakeBackend::json(
+                200, jobj("{'answer':'Switch on the inbox.','engine':'ai','features':[]}")));
+        click(s, QStringLiteral("waControlAskAi"));
+        QDialog *d = waitForDialog(QStringLiteral("waAskAiDialog"));
+        QVERIFY(d);
+        QPointer<QPushButton> suggestion = child<QPushButton>(d, QStringLiteral("waAskSuggestion"));
+        const QString question = suggestion->text();
+        QTest::mouseClick(suggestion, Qt::LeftButton);
+        QVERIFY2(suggestion, "freed under its own click");
+        QVERIFY(f.backend->waitForRequests("POST", ask, 1));
+        QCOMPARE(f.backend->requests("POST", ask).first().json().toObject(),
+                 (QJsonObject{{"question", question}}));
+        QVERIFY(waitUntil([d] { return d->findChild<QLabel *>(QStringLiteral("waAskAnswer")); }));
+        QVERIFY(!d->findChild<QPushButton *>(QStringLiteral("waAskSuggestion")));
+        QTRY_VERIFY(!suggestion);
+        d->reject();
     }
 
     // A reload that fails keeps the features under the not-current notice, never the error

@@ -3,6 +3,7 @@
 #include "core/theme/icons.h"
 #include "core/utils/date_utils.h"
 #include "core/widgets/app_loader.h"
+#include "core/widgets/retire_widget.h"
 #include "core/widgets/wrapped_label.h"
 #include "features/clients/models/direct_onboarding_controller.h"
 #include "features/sheet_kit/widgets/recovery_dialog_support.h"
@@ -163,7 +164,8 @@ QCoro::Task<> openAssociateDialog(QWidget *context, DirectOnboardingController *
             }));
         }
         listColumn->addStretch();
-        scroll->setWidget(list);
+        // A row's own click brings the new list (the choice changes the controller's state).
+        replaceScrollPage(scroll, list);
         results->setCurrentWidget(scroll);
     };
     refresh();

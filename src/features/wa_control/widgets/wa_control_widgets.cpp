@@ -7,9 +7,10 @@
 #include "core/widgets/ai_icon_box.h"
 #include "core/widgets/layout_clear.h"
 #include "core/widgets/loaded_state.h"
+#include "core/widgets/pill.h"
+#include "core/widgets/retire_widget.h"
 #include "core/widgets/sheet_host.h"
 #include "core/widgets/spinner.h"
-#include "core/widgets/pill.h"
 #include "core/widgets/wrapped_label.h"
 #include "features/whatsapp/widgets/wa_dialog_kit.h"
 
@@ -501,7 +502,8 @@ QCoro::Task<> showFeatureGuide(QWidget *context, WaFeature feature)
             }
         }
         b->addStretch();
-        scroll->setWidget(body);
+        // Try again, on the body it replaces, brings the new one from its own click.
+        replaceScrollPage(scroll, body);
         // The sheet fits its new content.
         QTimer::singleShot(0, body, [dialog, scroll, body] {
             // The sheet takes the height its content asks for, up to 88 % of the window.
@@ -692,7 +694,8 @@ QCoro::Task<> showAskAi(QWidget *context, WaAdminData data, std::function<void(Q
             }
         }
         b->addStretch();
-        scroll->setWidget(body);
+        // A suggestion, on the body it replaces, brings the new one from its own click.
+        replaceScrollPage(scroll, body);
     };
     // Captureless: the dialog may go before the answer comes.
     const auto run = [](QPointer<QDialog> guard, std::shared_ptr<State> st,
