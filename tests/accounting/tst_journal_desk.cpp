@@ -202,7 +202,8 @@ private slots:
     }
 
     // The server refuses a decision by the maker, without the right, or on an entry that is not
-    // pending; the desk shows the refusal and reloads nothing.
+    // pending; the desk shows the refusal, the dialog comes back with it, the card stays as it
+    // was and nothing is reloaded.
     void refusalsAreShown_data()
     {
         QTest::addColumn<QJsonObject>("meta");
@@ -232,14 +233,22 @@ private slots:
         QSignalSpy finished(screen, &JournalEntriesScreen::decisionFinished);
         // The card offers nothing here; a stale card's press still goes to the server.
         detach(screen->approve(entry));
-        QDialog *dialog = waitForDialog("journalApprove");
+        QPointer<QDialog> dialog = waitForDialog("journalApprove");
         QVERIFY(dialog);
         click(child<QAbstractButton>(dialog, "journalApproveConfirm"));
         QTRY_COMPARE(finished.size(), 1);
         QVERIFY(fx.waitForSnack(shown));
+        QTRY_VERIFY(!dialog);
+        dialog = waitForDialog("journalApprove");
+        QVERIFY2(dialog, "the dialog did not come back");
+        QCOMPARE(child<QLabel>(dialog, "journalApproveFailure")->text(), shown);
         screen->setCurrentTab(JournalEntriesScreen::EntriesTab);
         QTRY_VERIFY(cardOf(screen, "JE-5"));
-        QCOMPARE(child<QLabel>(cardOf(screen, "JE-5"), "journalRefusal")->text(), shown);
+        QVERIFY(!cardOf(screen, "JE-5")->findChild<QLabel *>("journalRefusal"));
+        for (QLabel *line : cardOf(screen, "JE-5")->findChildren<QLabel *>())
+            QVERIFY2(!line->text().contains(shown), qPrintable(line->objectName()));
+        click(child<QAbstractButton>(dialog, "journalApproveCancel"));
+        QTRY_VERIFY(!norvane::test::openDialog("journalApprove"));
         QCOMPARE(fx.backend->requests("POST", decisionPath(5, "approve")).size(), 1);
         QCOMPARE(fx.backend->requests("GET", kEntries).size(), entryLoads);
         QCOMPARE(fx.server->statusOf(5), entry.value("status").toString());

@@ -415,6 +415,11 @@ private slots:
         QVERIFY(state->content()->isVisible());
         QVERIFY(child<QWidget>(screen, "loadedStateStale")->isVisible());
         QVERIFY(showsText(screen, QStringLiteral("Register offline")));
+        // The notice stands in line with the cards under it.
+        auto *list = child<QListView>(screen, "assetList");
+        const QRect card = AssetCardDelegate::cardRect(list->visualRect(list->model()->index(0, 0)));
+        QTRY_COMPARE(child<QWidget>(screen, "loadedStateStale")->mapTo(screen, QPoint()).x(),
+                     list->viewport()->mapTo(screen, card.topLeft()).x());
         click(screen, QStringLiteral("loadedStateStaleRetry"));
         QVERIFY(waitUntil([&] { return screen->model()->rowCount() == 1; }));
         QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Rows);

@@ -27,6 +27,8 @@
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTableView>
@@ -246,6 +248,67 @@ private slots:
         for (auto *card : screen->findChildren<LeaveOverrideCard *>())
             cards += card->isVisible() ? 1 : 0;
         QCOMPARE(cards, 2);
+    }
+
+    // A chip tap narrows the cards under it and leaves the page where the reader had it.
+    void requestChipKeepsTheScrollPlace()
+    {
+        AssetFilterBar::setChangeMs(0);
+        const auto restore = qScopeGuard([] { AssetFilterBar::setChangeMs(150); });
+        auto *screen = openWith({"hrms_leave_view"});
+        QJsonObject year = record(11, "Asha Rao", 1);
+        QJsonArray requests, shorts;
+        for (int id = 1; id <= 12; ++id) {
+            const QString day = QStringLiteral("2026-03-%1").arg(id, 2, 10, QLatin1Char('0'));
+            requests.append(QJsonObject{{"id", id},
+                                        {"leave_type_name", "Casual Leave"},
+                                        {"from_date", day},
+                                        {"to_date", day},
+                                        {"days", 1},
+                                        {"status", id % 3 == 0 ? "PENDING" : "APPROVED"}});
+            shorts.append(QJsonObject{{"id", 100 + id},
+                                      {"date", day},
+                                      {"kind", "LATE_ARRIVAL"},
+                                      {"minutes", 30},
+                                      {"status", "APPROVED"}});
+        }
+        year["requests"] = requests;
+        year["short_leaves"] = shorts;
+        m_backend->on("GET", recordPath(11), FakeBackend::json(200, year));
+        QSignalSpy loaded(screen, &LeaveRecordsScreen::recordLoaded);
+        screen->pick(employees().at(0).toObject());
+        QVERIFY(loaded.wait(15000));
+        const auto page = [screen] {
+            QScrollArea *shown = nullptr;
+            for (auto *s : screen->findChildren<QScrollArea *>("employeeView"))
+                if (s->isVisible())
+                    shown = s;
+            return shown;
+        };
+        const auto bar = [screen] {
+            AssetFilterBar *shown = nullptr;
+            for (auto *b : screen->findChildren<AssetFilterBar *>("requestStatusChips"))
+                if (b->isVisible())
+                    shown = b;
+            return shown;
+        };
+        QTRY_VERIFY(page() && bar());
+        QScrollBar *scroll = page()->verticalScrollBar();
+        const int place = bar()->mapTo(page()->widget(), QPoint()).y() - 40;
+        QVERIFY2(place > 0 && place < scroll->maximum(),
+                 qPrintable(QStringLiteral("%1 of %2").arg(place).arg(scroll->maximum())));
+        scroll->setValue(place);
+        const int barAt = bar()->mapTo(page()->viewport(), QPoint()).y();
+
+        click(bar()->chip("APPROVED"));
+        QTRY_COMPARE(bar()->selected(), QStringLiteral("APPROVED"));
+        int cards = 0; // in the request list, not the short leaves
+        for (auto *card : bar()->parentWidget()->findChildren<LeaveOverrideCard *>())
+            cards += card->isVisible() ? 1 : 0;
+        QCOMPARE(cards, 8);
+        QCoreApplication::processEvents();
+        QCOMPARE(page()->verticalScrollBar()->value(), place);
+        QCOMPARE(bar()->mapTo(page()->viewport(), QPoint()).y(), barAt);
     }
 
     void lateRecordOfAnotherEmployeeIsDropped()

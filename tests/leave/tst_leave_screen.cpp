@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <functional>
 #include <QTest>
 
 using leave_own_test::hrms;
@@ -92,7 +93,7 @@ class TstLeaveScreen : public QObject
     std::unique_ptr<FakeBackend> m_backend;
     WindowFixture m_fx;
 
-    LeaveScreen *open()
+    LeaveScreen *open(const std::function<void(FakeBackend &)> &answers = {})
     {
         m_backend = signedInBackend();
         m_backend->on("GET", hrms("/leave-balances/me/"), FakeBackend::json(200, balances()));
@@ -108,6 +109,8 @@ class TstLeaveScreen : public QObject
                       FakeBackend::json(200, QJsonObject{{"date_of_joining", "2019-04-01"}}));
         m_backend->on("POST", hrms("/leave-requests/1/cancel/"),
                       FakeBackend::json(200, QJsonObject{}));
+        if (answers)
+            answers(*m_backend);
         if (!m_fx.open(QSize(1300, 900), [](Navigator &n) { registerLeaveOwnRoutes(n); }))
             return nullptr;
         return m_fx.push<LeaveScreen>(leave_routes::leave());
@@ -272,6 +275,47 @@ private slots:
         QVERIFY(m_fx.waitForSnack(QStringLiteral("Already decided")));
         QCOMPARE(m_backend->requests("GET", hrms("/leave-requests/")).size(), loads);
         QVERIFY(findChildWidget<QPushButton>(screen, "withdrawLeave_1")->isEnabled());
+    }
+
+    // Applying is offered to someone with an employee record; a sign-in the server says has
+    // none (its own record answers 404) is not offered it, whether or not the lists load. A
+    // record look-up that merely fails says nothing either way.
+    void applyNeedsAnEmployeeRecord_data()
+    {
+        QTest::addColumn<int>("profileStatus");
+        QTest::addColumn<bool>("listsLoad");
+        QTest::addColumn<bool>("offered");
+        QTest::newRow("record") << 200 << true << true;
+        QTest::newRow("no record, lists refused") << 404 << false << false;
+        QTest::newRow("no record, lists load") << 404 << true << false;
+        QTest::newRow("look-up failed") << 500 << false << true;
+    }
+    void applyNeedsAnEmployeeRecord()
+    {
+        QFETCH(int, profileStatus);
+        QFETCH(bool, listsLoad);
+        QFETCH(bool, offered);
+        LeaveScreen *screen = open([&](FakeBackend &backend) {
+            backend.on("GET", hrms("/employees/me/"),
+                       FakeBackend::json(profileStatus,
+                                         profileStatus == 200
+                                             ? QJsonObject{{"date_of_joining", "2019-04-01"}}
+                                             : QJsonObject{{"detail", "No employee profile."}}));
+            if (!listsLoad)
+                backend.on("GET", hrms("/leave-balances/me/"),
+                           FakeBackend::json(400, QJsonObject{{"detail",
+                                                               "No employee record is linked "
+                                                               "to your account."}}));
+        });
+        QVERIFY(screen);
+        QVERIFY(m_backend->waitForRequests("GET", hrms("/employees/me/"), 1));
+        QTRY_VERIFY(!screen->isLoading());
+        auto *apply = child<QPushButton>(screen, "applyLeaveButton");
+        QTRY_COMPARE(apply->isVisible(), offered);
+        QTest::qWait(150); // the record's answer has arrived whichever way it went
+        QCOMPARE(apply->isVisible(), offered);
+        QCOMPARE(screen->state()->phase(),
+                 listsLoad ? LoadedStateView::Phase::Rows : LoadedStateView::Phase::Failed);
     }
 
     // A failed reload of the year on show keeps its rows and figures under the not-current

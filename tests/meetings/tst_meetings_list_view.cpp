@@ -34,6 +34,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSignalSpy>
@@ -636,6 +637,49 @@ private slots:
         QVERIFY(child<QWidget>(people, "employeeFilterField")->isVisible());
         QVERIFY(!campaignFailure->isVisible());
         QVERIFY(c.employeesFailure().isEmpty() && c.campaignsFailure().isEmpty());
+    }
+
+    // The campaign menu holds every active campaign: with more than a short menu holds, each
+    // one is still reached by the arrow keys and shown whole, inside the window, and chosen
+    // with Enter.
+    void campaignMenuReachesEveryCampaign()
+    {
+        const int count = 18;
+        m_backend->on("GET", kMeetingsPath, viewPage({}));
+        QJsonArray campaigns;
+        for (int i = 1; i <= count; ++i)
+            campaigns.append(QJsonObject{{"id", 100 + i},
+                                         {"name", QStringLiteral("Drive %1").arg(i)},
+                                         {"priority", "MEDIUM"},
+                                         {"status", "ACTIVE"}});
+        m_backend->on("GET", kCampaignsPath, FakeBackend::json(200, campaigns));
+        CrmMeetingsListController c;
+        CrmMeetingsOverview overview(&c, true);
+        overview.setGeometry(QRect(0, 20, 1280, 720));
+        overview.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&overview));
+        c.onInit();
+        QVERIFY(waitUntil([&] { return c.campaigns().size() == count && !c.loading(); }));
+        click(&overview, "campaignFilter");
+        QMenu *menu = nullptr;
+        QVERIFY(waitUntil([&] {
+            menu = overview.findChild<QMenu *>("campaignMenu");
+            return menu && menu->isVisible();
+        }));
+        const QRect window(overview.mapToGlobal(QPoint()), overview.size());
+        QVERIFY(window.contains(menu->geometry()));
+        QList<QAction *> entries;
+        for (QAction *a : menu->actions())
+            if (!a->isSeparator() && a->isVisible())
+                entries << a;
+        QCOMPARE(entries.size(), count + 2);
+        for (QAction *a : std::as_const(entries)) {
+            QTest::keyClick(menu, Qt::Key_Down);
+            QCOMPARE(menu->activeAction(), a);
+            QVERIFY2(menu->rect().contains(menu->actionGeometry(a)), qPrintable(a->text()));
+        }
+        QTest::keyClick(menu, Qt::Key_Return);
+        QCOMPARE(c.campaign(), std::optional<QString>(QString::number(100 + count)));
     }
 
     // A campaign filter naming a campaign no longer loaded still filters.

@@ -4,6 +4,7 @@
 
 #include "features/whatsapp/models/wa_chat_entries.h"
 #include "features/whatsapp/models/wa_chat_list_model.h"
+#include "features/whatsapp/widgets/wa_chat_delegate.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -255,6 +256,44 @@ private slots:
         QCOMPARE(wa_chat::adSourceLine(ad), source);
         QCOMPARE(wa_chat::adCampaignLine(ad, &grey), second);
         QCOMPARE(grey, campaign.isEmpty() && adset.isEmpty());
+    }
+
+    // A line break in a message or a note starts a new line in its bubble: a template's header
+    // stands above its body.
+    void lineBreaksStartNewLines_data()
+    {
+        QTest::addColumn<bool>("note");
+        QTest::newRow("message") << false;
+        QTest::newRow("note") << true;
+    }
+    void lineBreaksStartNewLines()
+    {
+        QFETCH(bool, note);
+        WaChatListModel model;
+        WaChatImages images;
+        WaChatDelegate delegate(&model, &images);
+        const auto height = [&](const QString &text) {
+            QList<WaMessage> messages;
+            QList<WaNote> notes;
+            if (note) {
+                WaNote n = entryNote(1, kDay1);
+                n.text = text;
+                notes << n;
+            } else {
+                WaMessage m = entryMsg(1, kDay1, "OUT");
+                m.message = text;
+                messages << m;
+            }
+            model.setEntries(wa_chat::buildEntries(messages, notes, std::nullopt));
+            QStyleOptionViewItem option;
+            option.rect = QRect(0, 0, 700, 40);
+            return delegate.sizeHint(option, model.index(model.rowCount() - 1)).height();
+        };
+        const int one = height(QStringLiteral("Hello Meera"));
+        const int two = height(QStringLiteral("Hello\nMeera"));
+        const int three = height(QStringLiteral("Hello\n\nMeera"));
+        QVERIFY2(two > one, qPrintable(QStringLiteral("%1 vs %2").arg(two).arg(one)));
+        QCOMPARE(three - two, two - one);
     }
 
     void firstNameForMergeFields()

@@ -639,7 +639,6 @@ QCoro::Task<> JournalEntriesScreen::loadEntries()
         co_return;
     }
     m_entries = json::objects(reply.value.value(QStringLiteral("rows")));
-    m_refusals.clear();
     m_entrySummary = json::object(reply.value, QStringLiteral("summary"));
     refreshTabs();
     refreshStrip();
@@ -716,12 +715,6 @@ QWidget *JournalEntriesScreen::entryCard(const QJsonObject &entry)
                      muted, smallText, theme::weightRegular, card);
     by->setObjectName(QStringLiteral("journalEntryBy"));
     text->addWidget(by);
-    if (const std::optional<qint64> id = journal::entryId(entry); id && m_refusals.contains(*id)) {
-        auto *refusal = label(m_refusals.value(*id), rejected, smallText, theme::weightSemiBold, card);
-        refusal->setObjectName(QStringLiteral("journalRefusal"));
-        refusal->setWordWrap(true);
-        text->addWidget(refusal);
-    }
 
     // Amount block.
     const bool excess = journal::isExcess(entry);
@@ -1291,9 +1284,7 @@ QCoro::Task<std::optional<QString>> JournalEntriesScreen::sendDecision(QJsonObje
     } else {
         const QString refusal = outcome.message.trimmed().isEmpty() ? failText : outcome.message;
         snack(refusal, true);
-        // The card of the entry says it too, until the list is loaded again.
-        m_refusals.insert(entryId, refusal);
-        rebuildEntryCards();
+        // The dialog comes back with it; the entry's card stays as it was.
         again = refusal;
     }
     if (!self)

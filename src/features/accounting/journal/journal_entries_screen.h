@@ -131,7 +131,6 @@ private:
     // Entries.
     QList<QJsonObject> m_entries;
     QJsonObject m_entrySummary;
-    QHash<qint64, QString> m_refusals; // entry id -> the server's refusal, until a reload
     bool m_entriesLoading = true;
     QString m_statusFilter = journal::kAll;
     QString m_entriesSearch;

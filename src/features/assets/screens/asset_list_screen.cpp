@@ -5,6 +5,7 @@
 #include "core/widgets/app_messages.h"
 #include "core/navigator.h"
 #include "core/screen_openers.h"
+#include "core/theme/core_tokens.h"
 #include "core/theme/icons.h"
 #include "core/widgets/asset_filter_bar.h"
 #include "core/widgets/asset_search_field.h"
@@ -174,10 +175,14 @@ AssetListScreen::AssetListScreen(QWidget *parent) : QWidget(parent)
 
     auto *content = new QWidget;
     auto *cl = new QVBoxLayout(content);
-    cl->setContentsMargins(11, 6, 11, 0);
+    constexpr int contentSide = 11;
+    cl->setContentsMargins(contentSide, 6, contentSide, 0);
     cl->addWidget(m_pages);
     m_state = new LoadedStateView(content);
     m_state->setObjectName(QStringLiteral("assetState"));
+    // The notice over cards not current stands in line with the cards.
+    const int cardSide = contentSide + AssetCardDelegate::kGap / 2;
+    m_state->setNoticeMargins(QMargins(cardSide, tokens::spacingS, cardSide, tokens::spacingS));
     m_state->setLoadingWidget(new WfSkeletonList(5, 150));
     m_emptyActions = new QWidget;
     auto *ea = new QHBoxLayout(m_emptyActions);

@@ -529,7 +529,15 @@ void LeaveRecordsScreen::wholeYear()
 
 void LeaveRecordsScreen::setRequestFilter(const QString &status)
 {
+    if (status == m_requestFilter)
+        return;
     m_requestFilter = status;
+    // Only the cards change: the page, its scroll place and the chips stay.
+    if (m_requestCards && m_requestChips) {
+        m_requestChips->setSelected(status);
+        fillRequestCards();
+        return;
+    }
     render();
 }
 
@@ -984,6 +992,8 @@ void LeaveRecordsScreen::render()
     m_recordState->setParent(nullptr);
     m_recordState->hide();
     state_holder::clear(m_recordBox);
+    m_requestChips = nullptr;
+    m_requestCards = nullptr;
     if (m_body && m_body != m_recordState) {
         m_body->hide();
         m_body->setParent(nullptr);
@@ -1464,7 +1474,26 @@ QWidget *LeaveRecordsScreen::requestList()
                                          [this](const QString &code) { setRequestFilter(code); });
         chips->setObjectName(QStringLiteral("requestStatusChips"));
         col->addWidget(chips);
+        m_requestChips = chips;
+    } else {
+        m_requestChips = nullptr;
     }
+    auto *cards = new QWidget;
+    cards->setObjectName(QStringLiteral("requestCards"));
+    auto *cardCol = new QVBoxLayout(cards);
+    cardCol->setContentsMargins(0, 0, 0, 0);
+    col->addWidget(cards);
+    m_requestCards = cards;
+    fillRequestCards();
+    return w;
+}
+
+void LeaveRecordsScreen::fillRequestCards()
+{
+    QLayout *col = m_requestCards->layout();
+    clearLayout(col, LayoutClear::Retire);
+    const QList<QJsonObject> requests = objects(listOf(m_record, "requests"));
+    const QString period = leave_records::periodLabel(m_year, m_month, m_day);
     const QList<QJsonObject> visible = leave_records::visibleRequests(requests, m_requestFilter);
     if (requests.isEmpty()) {
         col->addWidget(emptyBox(m_month ? QStringLiteral("No leave covering ") + period
@@ -1488,7 +1517,11 @@ QWidget *LeaveRecordsScreen::requestList()
             col->addWidget(new LeaveOverrideCard(f));
         }
     }
-    return w;
+    // Shown at once, not on the layout's next turn, when the box is already on screen.
+    if (m_requestCards->isVisible())
+        for (int i = 0; i < col->count(); ++i)
+            if (QWidget *card = col->itemAt(i)->widget())
+                card->show();
 }
 
 QWidget *LeaveRecordsScreen::shortLeaveList()

@@ -21,6 +21,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class AssetFilterBar;
 class LoadedStateView;
 class GhostTextController;
 class LeaveRegisterModel;
@@ -160,6 +161,8 @@ private:
     QWidget *balancesCard();
     QWidget *summaryTiles();
     QWidget *requestList();
+    // The request cards the chosen status shows, in the list's card box.
+    void fillRequestCards();
     QWidget *shortLeaveList();
 
     LiveState *m_live = nullptr;
@@ -179,6 +182,8 @@ private:
     QWidget *m_body = nullptr;
     LeaveRegisterModel *m_registerModel = nullptr;
     QTableView *m_registerTable = nullptr;
+    QPointer<AssetFilterBar> m_requestChips; // the employee's request chips, when shown
+    QPointer<QWidget> m_requestCards;        // the cards under them
     // Content columns that follow the page's side margins.
     QList<QPointer<QWidget>> m_marginedColumns;
     int m_renderedMargin = -1;

@@ -389,22 +389,31 @@ QCoro::Task<> LeaveScreen::load()
     if (!failure.isEmpty()) {
         message(failure, true);
         m_state->fail(load, failure);
-        co_return;
     }
+    // The own record, also after a failure: its joining year bounds the year picker, and its
+    // absence (404) means there is no employee to apply for leave.
     if (!m_joinYear) {
         try {
             const QJsonObject profile = co_await HrmsService::fetchMyProfile();
             if (!self)
                 co_return;
+            m_apply->setVisible(true);
             const QDate joined =
                 leave_record::date(profile.value(QLatin1String("date_of_joining")));
             if (joined.isValid())
                 m_joinYear = joined.year();
+        } catch (const AppError &e) {
+            if (!self)
+                co_return;
+            if (e.status() == 404)
+                m_apply->setVisible(false);
         } catch (const std::exception &) {
         }
         if (!self || !m_state->isCurrent(load))
             co_return;
     }
+    if (!failure.isEmpty())
+        co_return;
     if (!m_live->isLive())
         co_return;
     // Unreadable entries are counted, not shown: a request or short leave needs its id.

@@ -337,7 +337,6 @@ void CrmMeetingsOverview::showCampaignMenu()
     menu->setObjectName(QStringLiteral("campaignMenu"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->setMinimumWidth(240);
-    menu->setMaximumHeight(420);
     const auto current = m_controller->campaign();
     const auto add = [&](const QString &value, const QString &label, const QColor &color,
                          bool checked, const QString &trailing = {}) {

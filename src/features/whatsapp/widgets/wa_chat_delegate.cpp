@@ -66,7 +66,10 @@ TextBox layoutText(const QString &text, const QFont &font, int maxWidth, QTextLa
 {
     QTextLayout local;
     QTextLayout &layout = out ? *out : local;
-    layout.setText(text);
+    // QTextLayout breaks lines only at a line separator, not at a newline.
+    QString shown = text;
+    shown.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    layout.setText(shown);
     layout.setFont(font);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
