@@ -60,16 +60,21 @@ QJsonObject request(int id, const QString &status = "PENDING")
 
 namespace document_roster_test {
 
-// The shown widget of that name (earlier renders leave hidden ones until they are deleted).
+// The shown widget of that name now (earlier renders leave hidden ones until they are deleted).
+template <typename T = QWidget> T *shownNow(QWidget *root, const QString &name)
+{
+    T *found = nullptr;
+    for (T *w : root->findChildren<T *>(name))
+        if (w->isVisible())
+            found = w;
+    return found;
+}
+
+// The shown widget of that name, once there is one.
 template <typename T = QWidget> T *shown(QWidget *root, const QString &name)
 {
     T *found = nullptr;
-    waitUntil([&] {
-        for (T *w : root->findChildren<T *>(name))
-            if (w->isVisible())
-                found = w;
-        return found != nullptr;
-    });
+    waitUntil([&] { return (found = shownNow<T>(root, name)) != nullptr; });
     return found;
 }
 
@@ -565,7 +570,8 @@ private slots:
         QVERIFY(waitUntil([&] { return state->phase() == LoadedStateView::Phase::Stale; }));
         QVERIFY(waitForText(screen, LoadedStateView::staleText()));
         QVERIFY(document_roster_test::waitForShown(screen, "Earlier Person"));
-        QVERIFY(!document_roster_test::shown(screen, "errorRetryButton"));
+        // The view is not current and keeps its rows: no error block beside them.
+        QVERIFY(!document_roster_test::shownNow(screen, "errorRetryButton"));
         if (!roster)
             QVERIFY(document_roster_test::shown(screen, "queueFilters"));
 

@@ -30,6 +30,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
@@ -74,7 +75,7 @@ void settle()
     const auto waitFor = [](const auto &done, int timeout) {
         if (done())
             return false;
-        (void)QTest::qWaitFor(done, timeout);
+        (void)walk::waitUntil(done, timeout);
         return true;
     };
     // What the end of one wait starts (a load's next request, the entrance of the rows an
@@ -118,9 +119,10 @@ void settle()
 
 // What a person would see as broken and stays so: a finding of a page still changing (a text
 // set a moment before its layout ran) must be there again a little later to count.
-QList<walk::Finding> steadyFindings(QWidget *window)
+// shot: the window's picture just taken, if any (see walk::inspect).
+QList<walk::Finding> steadyFindings(QWidget *window, const QImage &shot = QImage())
 {
-    const QList<walk::Finding> first = walk::inspect(window);
+    const QList<walk::Finding> first = walk::inspect(window, nullptr, shot);
     if (first.isEmpty())
         return first;
     QTest::qWait(300);
@@ -133,6 +135,13 @@ QList<walk::Finding> steadyFindings(QWidget *window)
         if (keys.contains(f.key()))
             steady.append(f);
     return steady;
+}
+
+// A picture saved with the fastest compression: the same pixels in a sixth more room, for a
+// third less of the time the saving takes.
+void savePicture(const QImage &picture, const QString &path)
+{
+    picture.save(path, "PNG", 80);
 }
 
 QString fileNameOf(const QString &route)
@@ -255,9 +264,11 @@ private:
         hooks.picture = [&](const QString &press, QWidget *popup) {
             const QString shot = out + QLatin1Char('/') + fileNameOf(route) +
                                  QStringLiteral("__pressed_") + fileNameOf(press);
-            window.grab().save(shot + QStringLiteral(".png"));
+            const QImage picture = window.grab().toImage();
+            savePicture(picture, shot + QStringLiteral(".png"));
             if (popup)
-                popup->grab().save(shot + QStringLiteral("_popup.png"));
+                savePicture(popup->grab().toImage(), shot + QStringLiteral("_popup.png"));
+            return picture;
         };
         hooks.reopen = [&]() -> QWidget * {
             if (isRoot(route)) {
@@ -394,13 +405,20 @@ private slots:
                 kind == Navigator::RouteKind::Page ? nav->currentRoute() == route : nav->canPop();
             const QString picture = out + QLatin1Char('/') + fileNameOf(route) + QStringLiteral(".png");
             // A route that opened nothing leaves the page before on show: no picture of it.
+            // The picture is the one the checks look at, unless putting back a window that grew
+            // changes what they see.
+            QImage shot;
             if (opened) {
-                window.grab().save(picture);
+                shot = window.grab().toImage();
+                savePicture(shot, picture);
             } else {
                 unopened << route;
                 QFile::remove(picture);
             }
-            QList<walk::Finding> findings = roomFindings() + steadyFindings(&window);
+            if (window.size() != size)
+                shot = QImage();
+            QList<walk::Finding> findings = roomFindings();
+            findings += steadyFindings(&window, shot);
             for (const QString &w : std::as_const(capturedWarnings()))
                 findings.append({QStringLiteral("warning"), w.left(160), QString()});
             for (const walk::Finding &f : std::as_const(findings)) {
@@ -421,13 +439,17 @@ private slots:
                     settle();
                     const QString shot =
                         fileNameOf(route) + QStringLiteral("__") + fileNameOf(name);
-                    window.grab().save(out + QLatin1Char('/') + shot + QStringLiteral(".png"));
+                    QImage picture = window.grab().toImage();
+                    savePicture(picture, out + QLatin1Char('/') + shot + QStringLiteral(".png"));
                     for (QWidget *popup : QApplication::topLevelWidgets())
                         if (popup != &window && popup->isVisible() &&
                             (popup->windowFlags() & Qt::Popup))
-                            popup->grab().save(out + QLatin1Char('/') + shot +
-                                               QStringLiteral("_popup.png"));
-                    QList<walk::Finding> more = roomFindings() + steadyFindings(&window);
+                            savePicture(popup->grab().toImage(),
+                                        out + QLatin1Char('/') + shot + QStringLiteral("_popup.png"));
+                    if (window.size() != size)
+                        picture = QImage();
+                    QList<walk::Finding> more = roomFindings();
+                    more += steadyFindings(&window, picture);
                     for (const QString &w : std::as_const(capturedWarnings()))
                         more.append({QStringLiteral("warning"), w.left(160), QString()});
                     for (const walk::Finding &f : std::as_const(more)) {

@@ -37,10 +37,14 @@
 #include <QScopeGuard>
 #include <QTest>
 #include <QTextEdit>
+#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 #include <QVariantAnimation>
 #include <QVBoxLayout>
+
+#include <atomic>
+#include <memory>
 
 namespace {
 
@@ -521,7 +525,10 @@ private slots:
         int pictures = 0;
         walk::PressHooks hooks;
         hooks.settle = [] { QTest::qWait(50); };
-        hooks.picture = [&](const QString &, QWidget *) { ++pictures; };
+        hooks.picture = [&](const QString &, QWidget *) {
+            ++pictures;
+            return shown.window.grab().toImage();
+        };
         const walk::Presses got = walk::pressFindings(shown.page, &shown.nav, hooks);
         QStringList keys;
         for (const auto &[press, f] : got.findings)
@@ -559,6 +566,7 @@ private slots:
         QStringList pictured;
         hooks.picture = [&](const QString &press, QWidget *) {
             pictured << press + (loading() ? QStringLiteral(" loading") : QString());
+            return QImage();
         };
         const walk::Presses got = walk::pressFindings(shown.page, &shown.nav, hooks);
         QCOMPARE(pictured, QStringList{QStringLiteral("Add Note")});
@@ -612,6 +620,34 @@ private slots:
         QVERIFY(walk::waitForAnimations(200));
         count->stop();
         spinner->stop();
+    }
+
+    // The walk's wait: a condition already true handles no event; one an event or another
+    // thread makes true (no event for this thread) ends the wait; one that never holds ends it
+    // at its bound, no sooner.
+    void waitUntil()
+    {
+        bool posted = false;
+        QTimer::singleShot(0, this, [&posted] { posted = true; });
+        QVERIFY(walk::waitUntil([] { return true; }, 1000));
+        QVERIFY(!posted);
+        QVERIFY(walk::waitUntil([&posted] { return posted; }, 1000));
+
+        std::atomic<bool> done = false;
+        std::unique_ptr<QThread> worker(QThread::create([&done] {
+            QThread::msleep(30);
+            done = true;
+        }));
+        worker->start();
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(walk::waitUntil([&done] { return done.load(); }, 5000));
+        QVERIFY(clock.elapsed() < 5000);
+        worker->wait();
+
+        clock.restart();
+        QVERIFY(!walk::waitUntil([] { return false; }, 100));
+        QVERIFY(clock.elapsed() >= 100);
     }
 
     // A page reloaded by its Refresh button with the backend out of reach: a refresh or a Try

@@ -27,6 +27,7 @@
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QHash>
@@ -319,7 +320,7 @@ void checkStyleNames(QWidget *w, QList<Finding> &out)
 
 } // namespace
 
-QList<Finding> inspect(QWidget *window, const QWidget *within)
+QList<Finding> inspect(QWidget *window, const QWidget *within, const QImage &windowShot)
 {
     QList<Finding> out;
     if (!window)
@@ -329,7 +330,7 @@ QList<Finding> inspect(QWidget *window, const QWidget *within)
     // lays out what was pending, which may rebuild (and delete) widgets: the window's own is taken
     // before its widgets are listed, and a widget gone by its turn is passed over.
     QHash<QWidget *, QImage> shots;
-    shots.insert(window, window->grab().toImage());
+    shots.insert(window, windowShot.isNull() ? window->grab().toImage() : windowShot);
     const auto shotOf = [&shots](QWidget *top) -> const QImage & {
         auto it = shots.find(top);
         if (it == shots.end())
@@ -1122,11 +1123,31 @@ QStringList animating()
     return out;
 }
 
+bool waitUntil(const std::function<bool()> &done, int timeoutMs)
+{
+    if (done())
+        return true;
+    QDeadlineTimer deadline(timeoutMs, Qt::PreciseTimer);
+    // Wakes the wait below when nothing else comes: a condition may change without an event
+    // for this thread (a worker thread ending). Not more often: each look costs a walk through
+    // every widget.
+    QTimer tick;
+    tick.setTimerType(Qt::PreciseTimer);
+    tick.start(10);
+    do {
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (done())
+            return true;
+    } while (!deadline.hasExpired());
+    return done();
+}
+
 bool waitForAnimations(int capMs)
 {
     if (animating().isEmpty())
         return false;
-    if (!QTest::qWaitFor([] { return animating().isEmpty(); }, capMs)) {
+    if (!waitUntil([] { return animating().isEmpty(); }, capMs)) {
         QStringList still = animating();
         still.removeDuplicates();
         qWarning().noquote() << "walk: still animating after" << capMs / 1000
@@ -1210,7 +1231,7 @@ QString textEditTypingFault(QWidget *edit, const QString &text)
     window->activateWindow();
     (void)QTest::qWaitForWindowActive(window, 1000);
     edit->setFocus(Qt::MouseFocusReason);
-    if (!QTest::qWaitFor([&] { return field && field->hasFocus(); }, 1000))
+    if (!waitUntil([&] { return field && field->hasFocus(); }, 1000))
         return QStringLiteral("the field takes no focus");
     if (auto *plain = qobject_cast<QPlainTextEdit *>(edit))
         plain->moveCursor(QTextCursor::End);
@@ -1377,7 +1398,7 @@ struct Looker
         // Its picture beside the page's, named after the press.
         const int seen = pictureNames[press]++;
         const QString name = seen ? QStringLiteral("%1 %2").arg(press).arg(seen + 1) : press;
-        hooks->picture(name, o.top ? o.top.data() : nullptr);
+        const QImage shot = hooks->picture(name, o.top ? o.top.data() : nullptr);
 
         const QRect bounds = window->rect().adjusted(-1, -1, 1, 1);
         if (o.sheet) {
@@ -1432,18 +1453,20 @@ struct Looker
                                 .arg(o.dialog->width())
                                 .arg(o.dialog->height())});
         }
-        // What the page's own checks find, inside it; seen again a moment later to count.
-        const auto inside = [&] {
+        // What the page's own checks find, inside it; seen again a moment later to count. The
+        // first look uses the picture just taken.
+        const auto inside = [&](const QImage &windowShot) {
             if (root->isWindow())
                 return inspect(root);
-            return inspect(window, o.dialog ? static_cast<QWidget *>(o.dialog) : o.sheet.data());
+            return inspect(window, o.dialog ? static_cast<QWidget *>(o.dialog) : o.sheet.data(),
+                           windowShot);
         };
-        QList<Finding> found = inside();
+        QList<Finding> found = inside(shot);
         if (!found.isEmpty()) {
             QTest::qWait(300);
             QSet<QString> again;
             if (o.isOpen())
-                for (const Finding &f : inside())
+                for (const Finding &f : inside(QImage()))
                     again.insert(f.key());
             for (const Finding &f : std::as_const(found))
                 if (again.contains(f.key()))

@@ -6,6 +6,7 @@
 // with nothing painted, sheets cut short without a scroll bar, filled buttons whose text does
 // not stand out from their fill, controls under the floating assistant button.
 
+#include <QImage>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -32,8 +33,15 @@ struct Finding
     QString key() const { return kind + QLatin1Char('|') + where; }
 };
 
-// Only what lies inside within (and within itself), when given.
-QList<Finding> inspect(QWidget *window, const QWidget *within = nullptr);
+// Only what lies inside within (and within itself), when given. windowShot, when given, is the
+// window's picture taken a moment before with no event handled since: it is not taken again.
+QList<Finding> inspect(QWidget *window, const QWidget *within = nullptr,
+                       const QImage &windowShot = QImage());
+
+// Handles events until done() holds or timeoutMs has passed; whether it holds. Unlike
+// QTest::qWaitFor, which sleeps 10 ms between its looks (handling nothing meanwhile), it waits
+// for the next event and looks again after each one handled, and at least every 10 ms.
+bool waitUntil(const std::function<bool()> &done, int timeoutMs);
 
 // The search fields of page as a person finds them: shown, enabled, editable line edits whose
 // object name, hint or floating label says "search", or whose hint or label starts with "Find".
@@ -87,8 +95,9 @@ struct PressHooks
 {
     // Waits until the page has settled (requests answered, animations ended).
     std::function<void()> settle;
-    // Takes the picture of what the press named opened (popup: the pop-up window, if it is one).
-    std::function<void(const QString &press, QWidget *popup)> picture;
+    // Takes the picture of what the press named opened (popup: the pop-up window, if it is one);
+    // the window's picture.
+    std::function<QImage(const QString &press, QWidget *popup)> picture;
     // Opens the page again after a press took it away for good; the page, or null.
     std::function<QWidget *()> reopen;
     int maxPresses = 60;
