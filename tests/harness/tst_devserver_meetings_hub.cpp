@@ -464,11 +464,17 @@ private slots:
         QJsonObject card = rowOf("client", party);
         QCOMPARE(card.value("meeting_count").toInt(), 1);
         QCOMPARE(at(card.value("next_meeting_at")), at(QJsonValue(slot)));
+        // The meeting's steps on the timeline, each dated when it was taken (never ahead of now).
         const auto kindsFor = [this](qint64 meetingId) {
             QStringList kinds;
+            const QDateTime now = QDateTime::currentDateTimeUtc().addSecs(1);
             for (const QJsonValue &e : get("/api/crm/parties/client/800/timeline/").array())
-                if (e.toObject().value("reference_id").toInteger() == meetingId)
+                if (e.toObject().value("reference_id").toInteger() == meetingId) {
                     kinds << e.toObject().value("event_type").toString();
+                    if (at(e.toObject().value("created_at")) > now)
+                        kinds << QStringLiteral("ahead: ") +
+                                     e.toObject().value("created_at").toString();
+                }
             return kinds;
         };
         const qint64 id = meeting.value("id").toInteger();
@@ -491,10 +497,15 @@ private slots:
                       {{"client", party}, {"channel", "CALL"}, {"note", "Sent the PMS deck"}})
                      .status,
                  201);
-        int followUps = 0;
+        // The entry names its channel first, as the timeline reads it, and is no note to edit.
+        QJsonArray followUps;
         for (const QJsonValue &e : get("/api/crm/parties/client/800/timeline/").array())
-            followUps += e.toObject().value("event_type").toString() == QStringLiteral("FOLLOW_UP");
-        QCOMPARE(followUps, 1);
+            if (e.toObject().value("event_type").toString() == QStringLiteral("FOLLOW_UP"))
+                followUps.append(e);
+        QCOMPARE(followUps.size(), 1);
+        QCOMPARE(followUps.at(0).toObject().value("title").toString(),
+                 QStringLiteral("Call follow-up"));
+        QCOMPARE(followUps.at(0).toObject().value("can_edit"), QJsonValue(false));
         QVERIFY(!rowOf("client", party).value("last_followup_at").toString().isEmpty());
         QCOMPARE(listedGapsOf("client", party), QSet<QString>());
     }

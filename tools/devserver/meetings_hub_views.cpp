@@ -3,6 +3,7 @@
 #include "payment_views.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMap>
@@ -394,6 +395,18 @@ QSet<qint64> campaignsOf(const ViewContext &c, const QJsonObject &p)
     return out;
 }
 
+// A follow-up entry's title opens with its channel, as the timeline reads it ("Call follow-up").
+QString channelLabel(const QString &channel)
+{
+    static const QHash<QString, QString> labels{
+        {QStringLiteral("CALL"), QStringLiteral("Call")},
+        {QStringLiteral("WHATSAPP"), QStringLiteral("WhatsApp")},
+        {QStringLiteral("MESSAGE"), QStringLiteral("Message")},
+        {QStringLiteral("EMAIL"), QStringLiteral("Email")},
+        {QStringLiteral("VISIT"), QStringLiteral("Visit")}};
+    return labels.value(channel, QStringLiteral("Other"));
+}
+
 QJsonObject body(const ViewContext &c)
 {
     return c.request.json().toObject();
@@ -709,6 +722,7 @@ stub::Response guardedMeeting(const ViewContext &c)
         return (*then)(c);
     ViewContext stamped = c;
     stamped.set.insert(stamp, nowText());
+    stamped.defaults.insert(stamp, nowText());
     return (*then)(stamped);
 }
 
@@ -1077,10 +1091,10 @@ stub::Response followUp(const ViewContext &c)
         QJsonObject{{QStringLiteral("party_type"), type},
                     {QStringLiteral("party_id"), id},
                     {QStringLiteral("event_type"), QStringLiteral("FOLLOW_UP")},
-                    {QStringLiteral("title"), QStringLiteral("Follow-up · ") + channel},
+                    {QStringLiteral("title"), channelLabel(channel) + QStringLiteral(" follow-up")},
                     {QStringLiteral("description"), note},
                     {QStringLiteral("created_at"), now},
-                    {QStringLiteral("can_edit"), true},
+                    {QStringLiteral("can_edit"), false},
                     {QStringLiteral("created_by_name"), author}},
         c.request.header("Idempotency-Key"));
     // The counts and days follow from the entry; only the next day is the party's own.
