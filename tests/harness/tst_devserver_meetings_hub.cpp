@@ -35,6 +35,45 @@ class TstDevServerMeetingsHub : public QObject
         return a.status == 200 ? QJsonDocument::fromJson(a.body) : QJsonDocument();
     }
 
+    static QDateTime at(const QJsonValue &v)
+    {
+        return QDateTime::fromString(v.toString(), Qt::ISODate);
+    }
+
+    // The later of two times, as text; an empty one loses.
+    static QString later(const QString &a, const QString &b)
+    {
+        if (a.isEmpty() || b.isEmpty())
+            return a.isEmpty() ? b : a;
+        return at(QJsonValue(b)) > at(QJsonValue(a)) ? b : a;
+    }
+
+    static QDate indiaToday()
+    {
+        return QDateTime::currentDateTimeUtc().toTimeZone(QTimeZone(19800)).date();
+    }
+
+    // The directory row of one party (every party, the team's included), empty when absent.
+    QJsonObject rowOf(const QString &type, qint64 id, const QString &gap = {})
+    {
+        const QString query = QStringLiteral("team=1&type=") + type +
+                              (gap.isEmpty() ? QString() : QStringLiteral("&gap=") + gap);
+        for (const QJsonValue &v : allRows(query))
+            if (v.toObject().value("id").toInteger() == id)
+                return v.toObject();
+        return {};
+    }
+
+    // The gaps a party is in, by the directory's gap lists.
+    QSet<QString> listedGapsOf(const QString &type, qint64 id)
+    {
+        QSet<QString> out;
+        for (const char *gap : {"not_contacted", "no_contact_30d", "never_met", "no_followup"})
+            if (!rowOf(type, id, QString::fromLatin1(gap)).isEmpty())
+                out << QString::fromLatin1(gap);
+        return out;
+    }
+
     // Every row of a directory query, all pages.
     QJsonArray allRows(const QString &query, const QByteArray &user = "crm.admin")
     {
@@ -292,6 +331,183 @@ private slots:
                                  qPrintable(v.toObject().value("name").toString()));
             }
         }
+    }
+
+    // Every party's facts are its records': its name is the one its meetings carry, its counts
+    // and days are those of its meetings and follow-ups, its gaps follow from them, and its
+    // timeline holds every one of them.
+    void everyPartysFactsAreItsRecords()
+    {
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        const QDate today = indiaToday();
+        QHash<QString, int> followUpsOnDashboard;
+        const QJsonObject dash = get("/api/crm/meetings-followups/dashboard/").object();
+        for (const char *bucket : {"overdue", "today", "upcoming"})
+            for (const QJsonValue &v : dash.value(bucket).toObject().value("parties").toArray()) {
+                const QJsonObject r = v.toObject();
+                followUpsOnDashboard.insert(r.value("party_type").toString() +
+                                                QString::number(r.value("party_id").toInteger()),
+                                            r.value("followup_count").toInt());
+            }
+        QHash<QString, QSet<qint64>> listed;
+        for (const char *type : {"client", "associate"})
+            for (const char *gap : {"not_contacted", "no_contact_30d", "never_met", "no_followup"})
+                for (const QJsonValue &v :
+                     allRows(QStringLiteral("team=1&type=%1&gap=%2").arg(type, gap)))
+                    listed[QString::fromLatin1(type) + gap].insert(
+                        v.toObject().value("id").toInteger());
+        QSet<QString> gapsSeen;
+        int dashboardChecked = 0;
+        for (const QString &type : {QStringLiteral("client"), QStringLiteral("associate")}) {
+            const QJsonArray rows = allRows(QStringLiteral("team=1&type=") + type);
+            QVERIFY(!rows.isEmpty());
+            for (const QJsonValue &v : rows) {
+                const QJsonObject row = v.toObject();
+                const qint64 id = row.value("id").toInteger();
+                const QString name = row.value("name").toString();
+                const QString who = QStringLiteral("%1 %2 %3").arg(type).arg(id).arg(name);
+                const QJsonArray meetings =
+                    get(QStringLiteral("/api/crm/meetings/?party_type=%1&party_id=%2")
+                            .arg(type)
+                            .arg(id))
+                        .object()
+                        .value("results")
+                        .toArray();
+                const QJsonArray timeline =
+                    get(QStringLiteral("/api/crm/parties/%1/%2/timeline/").arg(type).arg(id))
+                        .array();
+                QSet<qint64> referenced;
+                QString lastFollowUp;
+                int followUps = 0;
+                for (const QJsonValue &e : timeline) {
+                    if (e.toObject().value("reference_id").isDouble())
+                        referenced << e.toObject().value("reference_id").toInteger();
+                    if (e.toObject().value("event_type").toString() ==
+                        QStringLiteral("FOLLOW_UP")) {
+                        ++followUps;
+                        lastFollowUp =
+                            later(lastFollowUp, e.toObject().value("created_at").toString());
+                    }
+                }
+                QString lastMet, next;
+                for (const QJsonValue &m : meetings) {
+                    const QJsonObject o = m.toObject();
+                    QVERIFY2(o.value(type + QStringLiteral("_name")).toString() == name,
+                             qPrintable(who));
+                    QVERIFY2(referenced.contains(o.value("id").toInteger()), qPrintable(who));
+                    const QString status = o.value("status").toString();
+                    const QString slot = o.value("scheduled_datetime").toString();
+                    if (status == QStringLiteral("COMPLETED"))
+                        lastMet = later(lastMet, o.value("ended_at").toString());
+                    else if (status == QStringLiteral("SCHEDULED") && at(QJsonValue(slot)) >= now &&
+                             (next.isEmpty() || at(QJsonValue(slot)) < at(QJsonValue(next))))
+                        next = slot;
+                }
+                QVERIFY2(row.value("meeting_count").toInt() == meetings.size(), qPrintable(who));
+                QVERIFY2(at(row.value("last_met_at")) == at(QJsonValue(lastMet)), qPrintable(who));
+                QVERIFY2(at(row.value("next_meeting_at")) == at(QJsonValue(next)), qPrintable(who));
+                QVERIFY2(at(row.value("last_followup_at")) == at(QJsonValue(lastFollowUp)),
+                         qPrintable(who));
+                const QString contact = later(lastMet, lastFollowUp);
+                QVERIFY2(at(row.value("last_contact_at")) == at(QJsonValue(contact)),
+                         qPrintable(who));
+                const QString key = type + QString::number(id);
+                if (followUpsOnDashboard.contains(key)) {
+                    QVERIFY2(followUpsOnDashboard.value(key) == followUps, qPrintable(who));
+                    ++dashboardChecked;
+                }
+                QSet<QString> gaps;
+                if (contact.isEmpty())
+                    gaps << QStringLiteral("not_contacted");
+                else if (at(QJsonValue(contact)).toTimeZone(QTimeZone(19800)).date() <
+                         today.addDays(-30))
+                    gaps << QStringLiteral("no_contact_30d");
+                if (lastMet.isEmpty())
+                    gaps << QStringLiteral("never_met");
+                else if (lastFollowUp.isEmpty() ||
+                         at(QJsonValue(lastFollowUp)) < at(QJsonValue(lastMet)))
+                    gaps << QStringLiteral("no_followup");
+                for (const QString &gap :
+                     {QStringLiteral("not_contacted"), QStringLiteral("no_contact_30d"),
+                      QStringLiteral("never_met"), QStringLiteral("no_followup")})
+                    QVERIFY2(listed.value(type + gap).contains(id) == gaps.contains(gap),
+                             qPrintable(who + QStringLiteral(": ") + gap));
+                for (const QString &g : gaps)
+                    gapsSeen << type + g;
+            }
+        }
+        QVERIFY(dashboardChecked > 0);
+        // Each gap has clients in it, so each list tells a story of its own.
+        for (const char *gap : {"not_contacted", "no_contact_30d", "never_met", "no_followup"})
+            QVERIFY2(gapsSeen.contains(QStringLiteral("client") + gap), gap);
+    }
+
+    // A meeting scheduled for a party never spoken to carries its name, shows on its card and
+    // its timeline; once held it moves the party out of the never-met gaps, and a follow-up
+    // logged after it closes the last one.
+    void aPartysRecordsMoveItsCardAndGaps()
+    {
+        const qint64 party = 800;
+        const QString name = rowOf("client", party).value("name").toString();
+        QVERIFY(!name.isEmpty());
+        QCOMPARE(listedGapsOf("client", party), (QSet<QString>{"not_contacted", "never_met"}));
+        const QString slot = QDateTime(indiaToday().addDays(1), QTime(11, 0), QTimeZone(19800))
+                                 .toString(Qt::ISODate);
+        const Answer made = call("POST", "/api/crm/meetings/",
+                                 {{"title", "First meeting"},
+                                  {"meeting_type", "ONLINE"},
+                                  {"scheduled_datetime", slot},
+                                  {"client", party}});
+        QCOMPARE(made.status, 201);
+        const QJsonObject meeting = QJsonDocument::fromJson(made.body).object();
+        QCOMPARE(meeting.value("client_name").toString(), name);
+        QJsonObject card = rowOf("client", party);
+        QCOMPARE(card.value("meeting_count").toInt(), 1);
+        QCOMPARE(at(card.value("next_meeting_at")), at(QJsonValue(slot)));
+        // The meeting's steps on the timeline, each dated when it was taken (never ahead of now).
+        const auto kindsFor = [this](qint64 meetingId) {
+            QStringList kinds;
+            const QDateTime now = QDateTime::currentDateTimeUtc().addSecs(1);
+            for (const QJsonValue &e : get("/api/crm/parties/client/800/timeline/").array())
+                if (e.toObject().value("reference_id").toInteger() == meetingId) {
+                    kinds << e.toObject().value("event_type").toString();
+                    if (at(e.toObject().value("created_at")) > now)
+                        kinds << QStringLiteral("ahead: ") +
+                                     e.toObject().value("created_at").toString();
+                }
+            return kinds;
+        };
+        const qint64 id = meeting.value("id").toInteger();
+        QCOMPARE(kindsFor(id), QStringList{"MEETING_SCHEDULED"});
+        QCOMPARE(listedGapsOf("client", party), (QSet<QString>{"not_contacted", "never_met"}));
+
+        QCOMPARE(call("POST", QStringLiteral("/api/crm/meetings/%1/start/").arg(id)).status, 200);
+        QCOMPARE(call("POST", QStringLiteral("/api/crm/meetings/%1/complete/").arg(id),
+                      {{"notes", "Keen on PMS."}})
+                     .status,
+                 200);
+        card = rowOf("client", party);
+        QVERIFY(!card.value("last_met_at").toString().isEmpty());
+        QVERIFY(card.value("next_meeting_at").isNull());
+        QCOMPARE(kindsFor(id).size(), 3);
+        QVERIFY(kindsFor(id).contains("MEETING_COMPLETED"));
+        QCOMPARE(listedGapsOf("client", party), (QSet<QString>{"no_followup"}));
+
+        QCOMPARE(call("POST", "/api/crm/followups/",
+                      {{"client", party}, {"channel", "CALL"}, {"note", "Sent the PMS deck"}})
+                     .status,
+                 201);
+        // The entry names its channel first, as the timeline reads it, and is no note to edit.
+        QJsonArray followUps;
+        for (const QJsonValue &e : get("/api/crm/parties/client/800/timeline/").array())
+            if (e.toObject().value("event_type").toString() == QStringLiteral("FOLLOW_UP"))
+                followUps.append(e);
+        QCOMPARE(followUps.size(), 1);
+        QCOMPARE(followUps.at(0).toObject().value("title").toString(),
+                 QStringLiteral("Call follow-up"));
+        QCOMPARE(followUps.at(0).toObject().value("can_edit"), QJsonValue(false));
+        QVERIFY(!rowOf("client", party).value("last_followup_at").toString().isEmpty());
+        QCOMPARE(listedGapsOf("client", party), QSet<QString>());
     }
 
     // Vikram's own meeting goes into a campaign he made, never into Asha's, and out again.

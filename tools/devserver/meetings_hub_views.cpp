@@ -3,6 +3,7 @@
 #include "payment_views.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMap>
@@ -19,6 +20,8 @@ const QString kCampaigns = QStringLiteral("hub_campaigns");
 const QString kViews = QStringLiteral("hub_contact_views");
 const QString kMeetings = QStringLiteral("meetings");
 constexpr int kPageSize = 25;
+// Timeline entries of meetings take ids of their own, clear of the stored entries'.
+constexpr qint64 kMeetingEntryBase = 1000000000;
 
 stub::Response jsonAnswer(int status, const QJsonValue &v)
 {
@@ -85,6 +88,133 @@ bool has(const QJsonObject &o, const char *key)
 {
     const QJsonValue v = o.value(QLatin1String(key));
     return !v.isNull() && !v.isUndefined() && !(v.isString() && v.toString().isEmpty());
+}
+
+// The meetings of a party: those naming it as their client or their associate.
+QList<QJsonObject> meetingsOf(const ViewContext &c, const QString &type, qint64 id)
+{
+    const QLatin1String key =
+        type == QLatin1String("associate") ? QLatin1String("associate") : QLatin1String("client");
+    QList<QJsonObject> out;
+    for (const QJsonValue &v : c.store.all(kMeetings))
+        if (v.toObject().value(key).toInteger() == id)
+            out.append(v.toObject());
+    return out;
+}
+
+// The follow-ups logged for a party: its timeline's follow-up entries.
+QList<QJsonObject> followUpsOf(const ViewContext &c, const QString &type, qint64 id)
+{
+    QList<QJsonObject> out;
+    for (const QJsonValue &v : c.store.all(kTimeline)) {
+        const QJsonObject e = v.toObject();
+        if (e.value(QLatin1String("party_type")).toString() == type &&
+            e.value(QLatin1String("party_id")).toInteger() == id &&
+            e.value(QLatin1String("event_type")).toString() == QLatin1String("FOLLOW_UP"))
+            out.append(e);
+    }
+    return out;
+}
+
+// When a meeting was held: its end, else its start, else its slot.
+QJsonValue heldAt(const QJsonObject &m)
+{
+    for (const char *key : {"ended_at", "started_at", "scheduled_datetime"})
+        if (has(m, key))
+            return m.value(QLatin1String(key));
+    return {};
+}
+
+// The later of two times; a null one loses.
+QJsonValue later(const QJsonValue &a, const QJsonValue &b)
+{
+    if (a.isNull() || a.isUndefined())
+        return b;
+    if (b.isNull() || b.isUndefined())
+        return a;
+    return timeOf(b) > timeOf(a) ? b : a;
+}
+
+// The party with its meeting and follow-up facts as its records give them: how many of each,
+// when it was last met and followed up, when it was last spoken to, its next meeting.
+QJsonObject withFacts(const ViewContext &c, QJsonObject p)
+{
+    const QString type = p.value(QLatin1String("party_type")).toString();
+    const qint64 id = p.value(QLatin1String("id")).toInteger();
+    const QList<QJsonObject> meetings = meetingsOf(c, type, id);
+    const QList<QJsonObject> followUps = followUpsOf(c, type, id);
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    QJsonValue lastMet, next, lastFollowUp;
+    for (const QJsonObject &m : meetings) {
+        const QString status = m.value(QLatin1String("status")).toString();
+        const QJsonValue at = m.value(QLatin1String("scheduled_datetime"));
+        if (status == QLatin1String("COMPLETED"))
+            lastMet = later(lastMet, heldAt(m));
+        else if (status == QLatin1String("SCHEDULED") && timeOf(at) >= now &&
+                 (next.isNull() || next.isUndefined() || timeOf(at) < timeOf(next)))
+            next = at;
+    }
+    for (const QJsonObject &f : followUps)
+        lastFollowUp = later(lastFollowUp, f.value(QLatin1String("created_at")));
+    const auto orNull = [](const QJsonValue &v) { return v.isUndefined() ? QJsonValue() : v; };
+    p.insert(QStringLiteral("meeting_count"), int(meetings.size()));
+    p.insert(QStringLiteral("followup_count"), int(followUps.size()));
+    p.insert(QStringLiteral("last_met_at"), orNull(lastMet));
+    p.insert(QStringLiteral("last_followup_at"), orNull(lastFollowUp));
+    p.insert(QStringLiteral("last_contact_at"), orNull(later(lastMet, lastFollowUp)));
+    p.insert(QStringLiteral("next_meeting_at"), orNull(next));
+    return p;
+}
+
+// The parties with their facts.
+QList<QJsonObject> partiesWithFacts(const ViewContext &c)
+{
+    QList<QJsonObject> out;
+    for (const QJsonValue &v : c.store.all(kParties))
+        out.append(withFacts(c, v.toObject()));
+    return out;
+}
+
+// A meeting's steps as timeline entries: scheduled, started, then completed or cancelled.
+QList<QJsonObject> meetingEntries(const QJsonObject &m, const QString &type, qint64 partyId)
+{
+    const QString title = m.value(QLatin1String("title")).toString();
+    const QString status = m.value(QLatin1String("status")).toString();
+    const qint64 id = m.value(QLatin1String("id")).toInteger();
+    const bool online =
+        m.value(QLatin1String("meeting_type")).toString() == QLatin1String("ONLINE");
+    const QString where =
+        online ? QStringLiteral("Online") : m.value(QLatin1String("location")).toString();
+    QList<QJsonObject> out;
+    const auto add = [&](int step, const char *kind, const QString &label, const QJsonValue &at,
+                         const QJsonValue &description) {
+        if (at.isNull() || at.isUndefined())
+            return;
+        out.append(
+            QJsonObject{{QStringLiteral("id"), kMeetingEntryBase + id * 10 + step},
+                        {QStringLiteral("party_type"), type},
+                        {QStringLiteral("party_id"), partyId},
+                        {QStringLiteral("event_type"), QLatin1String(kind)},
+                        {QStringLiteral("title"), label + QStringLiteral(": ") + title},
+                        {QStringLiteral("description"), description},
+                        {QStringLiteral("created_at"), at},
+                        {QStringLiteral("created_by_name"), m.value(QLatin1String("owner_name"))},
+                        {QStringLiteral("reference_id"), id},
+                        {QStringLiteral("can_edit"), false}});
+    };
+    add(1, "MEETING_SCHEDULED", QStringLiteral("Meeting scheduled"),
+        m.value(QLatin1String("created_at")), where);
+    if (status == QLatin1String("IN_PROGRESS") || status == QLatin1String("COMPLETED"))
+        add(2, "MEETING_STARTED", QStringLiteral("Meeting started"),
+            m.value(QLatin1String("started_at")), QString());
+    if (status == QLatin1String("COMPLETED"))
+        add(3, "MEETING_COMPLETED", QStringLiteral("Meeting completed"), heldAt(m),
+            m.value(QLatin1String("notes")).toString());
+    if (status == QLatin1String("CANCELLED"))
+        add(4, "MEETING_CANCELLED", QStringLiteral("Meeting cancelled"),
+            m.value(QLatin1String("cancelled_at")),
+            m.value(QLatin1String("cancel_reason")).toString());
+    return out;
 }
 
 // The gaps a party is in, by its dates.
@@ -265,6 +395,18 @@ QSet<qint64> campaignsOf(const ViewContext &c, const QJsonObject &p)
     return out;
 }
 
+// A follow-up entry's title opens with its channel, as the timeline reads it ("Call follow-up").
+QString channelLabel(const QString &channel)
+{
+    static const QHash<QString, QString> labels{
+        {QStringLiteral("CALL"), QStringLiteral("Call")},
+        {QStringLiteral("WHATSAPP"), QStringLiteral("WhatsApp")},
+        {QStringLiteral("MESSAGE"), QStringLiteral("Message")},
+        {QStringLiteral("EMAIL"), QStringLiteral("Email")},
+        {QStringLiteral("VISIT"), QStringLiteral("Visit")}};
+    return labels.value(channel, QStringLiteral("Other"));
+}
+
 QJsonObject body(const ViewContext &c)
 {
     return c.request.json().toObject();
@@ -291,8 +433,7 @@ QJsonObject campaignFields(const QJsonObject &b)
 stub::Response dashboard(const ViewContext &c)
 {
     QMap<QString, QJsonArray> sections;
-    for (const QJsonValue &v : c.store.all(kParties)) {
-        const QJsonObject p = v.toObject();
+    for (const QJsonObject &p : partiesWithFacts(c)) {
         const QString due = dueOf(p, c.store.today());
         if (!due.isEmpty())
             sections[due].append(dashboardRow(partyRead(c, p)));
@@ -311,8 +452,7 @@ stub::Response gaps(const ViewContext &c)
     for (const QString &key : {QStringLiteral("total"), QStringLiteral("not_contacted"), QStringLiteral("no_contact_30d"),
                                QStringLiteral("never_met"), QStringLiteral("no_followup")})
         counts[key] = {{QStringLiteral("client"), 0}, {QStringLiteral("associate"), 0}};
-    for (const QJsonValue &v : c.store.all(kParties)) {
-        const QJsonObject p = v.toObject();
+    for (const QJsonObject &p : partiesWithFacts(c)) {
         if (!hasProduct(p, products) || !inScope(c, p))
             continue;
         const QString type = p.value(QLatin1String("party_type")).toString();
@@ -340,8 +480,7 @@ stub::Response directory(const ViewContext &c)
     const QStringList products = productsOf(c);
     QJsonArray rows;
     QMap<QString, int> counts{{QStringLiteral("client"), 0}, {QStringLiteral("associate"), 0}};
-    for (const QJsonValue &v : c.store.all(kParties)) {
-        const QJsonObject p = v.toObject();
+    for (const QJsonObject &p : partiesWithFacts(c)) {
         if (!matchesSearch(p, search) || !hasProduct(p, products) || !inScope(c, p))
             continue;
         if (!gap.isEmpty() && !gapsOf(p, c.store.today()).contains(gap))
@@ -445,6 +584,8 @@ stub::Response timeline(const ViewContext &c)
         if (e.value(QLatin1String("party_type")).toString() == type && e.value(QLatin1String("party_id")).toInteger() == id)
             rows.append(e);
     }
+    for (const QJsonObject &m : meetingsOf(c, type, id))
+        rows.append(meetingEntries(m, type, id));
     std::stable_sort(rows.begin(), rows.end(), [](const QJsonObject &a, const QJsonObject &b) {
         return timeOf(a.value(QLatin1String("created_at"))) > timeOf(b.value(QLatin1String("created_at")));
     });
@@ -575,7 +716,14 @@ stub::Response guardedMeeting(const ViewContext &c)
             return refused(403,
                            QStringLiteral("Only the meeting's owner or attendees can change it."));
     }
-    return (*then)(c);
+    // A step taken now (start, complete, cancel) is stamped with the time it was taken.
+    const QString stamp = c.extra.value(QLatin1String("stamp")).toString();
+    if (stamp.isEmpty())
+        return (*then)(c);
+    ViewContext stamped = c;
+    stamped.set.insert(stamp, nowText());
+    stamped.defaults.insert(stamp, nowText());
+    return (*then)(stamped);
 }
 
 stub::Response createCampaign(const ViewContext &c)
@@ -793,16 +941,26 @@ stub::Response readInsight(const ViewContext &c)
         return refused(404, QStringLiteral("Not found."));
     if (!worksParty(c, *p))
         return refused(403, QStringLiteral("AI readings are for parties in your own book."));
-    const bool met = has(*p, "last_met_at");
+    const QJsonObject facts = withFacts(c, *p);
+    const bool met = has(facts, "last_met_at");
     const QJsonObject fresh{
-        {QStringLiteral("mood"), p->value(QLatin1String("mood")).isString() ? p->value(QLatin1String("mood")) : QJsonValue("NEUTRAL")},
-        {QStringLiteral("mood_reason"), QStringLiteral("Read from %1 follow-ups").arg(p->value(QLatin1String("followup_count")).toInt())},
-        {QStringLiteral("summary"), met ? QStringLiteral("Met before; the last talks were about the portfolio.")
-                                        : QStringLiteral("Never met: only calls so far.")},
-        {QStringLiteral("next_step"), met ? QStringLiteral("Log how the last call went.") : QStringLiteral("Meet them in person.")},
-        {QStringLiteral("action"), met ? QJsonObject{{QStringLiteral("kind"), QStringLiteral("followup")}, {QStringLiteral("channel"), QStringLiteral("WHATSAPP")}}
-                                       : QJsonObject{{QStringLiteral("kind"), QStringLiteral("meeting")},
-                                                     {QStringLiteral("date"), c.store.today().addDays(2).toString(Qt::ISODate)}}},
+        {QStringLiteral("mood"), p->value(QLatin1String("mood")).isString()
+                                     ? p->value(QLatin1String("mood"))
+                                     : QJsonValue("NEUTRAL")},
+        {QStringLiteral("mood_reason"),
+         QStringLiteral("Read from %1 follow-ups")
+             .arg(facts.value(QLatin1String("followup_count")).toInt())},
+        {QStringLiteral("summary"),
+         met ? QStringLiteral("Met before; the last talks were about the portfolio.")
+             : QStringLiteral("Never met: only calls so far.")},
+        {QStringLiteral("next_step"), met ? QStringLiteral("Log how the last call went.")
+                                          : QStringLiteral("Meet them in person.")},
+        {QStringLiteral("action"),
+         met ? QJsonObject{{QStringLiteral("kind"), QStringLiteral("followup")},
+                           {QStringLiteral("channel"), QStringLiteral("WHATSAPP")}}
+             : QJsonObject{{QStringLiteral("kind"), QStringLiteral("meeting")},
+                           {QStringLiteral("date"),
+                            c.store.today().addDays(2).toString(Qt::ISODate)}}},
         {QStringLiteral("stale"), false},
         {QStringLiteral("updated_at"), nowText()}};
     c.store.update(kParties, p->value(QLatin1String("id")).toInteger(), QJsonObject{{QStringLiteral("insight"), fresh}});
@@ -932,19 +1090,19 @@ stub::Response followUp(const ViewContext &c)
         kTimeline,
         QJsonObject{{QStringLiteral("party_type"), type},
                     {QStringLiteral("party_id"), id},
-                    {QStringLiteral("event_type"), QStringLiteral("FOLLOWUP")},
-                    {QStringLiteral("title"), QStringLiteral("Follow-up · ") + channel},
+                    {QStringLiteral("event_type"), QStringLiteral("FOLLOW_UP")},
+                    {QStringLiteral("title"), channelLabel(channel) + QStringLiteral(" follow-up")},
                     {QStringLiteral("description"), note},
                     {QStringLiteral("created_at"), now},
-                    {QStringLiteral("can_edit"), true},
+                    {QStringLiteral("can_edit"), false},
                     {QStringLiteral("created_by_name"), author}},
         c.request.header("Idempotency-Key"));
-    QJsonObject changes{{QStringLiteral("last_followup_at"), now},
-                        {QStringLiteral("last_contact_at"), now},
-                        {QStringLiteral("followup_count"), party->value(QLatin1String("followup_count")).toInt() + 1}};
-    if (body.value(QLatin1String("next_followup_date")).isString())
+    // The counts and days follow from the entry; only the next day is the party's own.
+    QJsonObject changes;
+    if (body.value(QLatin1String("next_followup_date")).isString()) {
         changes.insert(QStringLiteral("next_followup_date"), body.value(QLatin1String("next_followup_date")));
-    c.store.update(kParties, party->value(QLatin1String("id")).toInteger(), changes);
+        c.store.update(kParties, party->value(QLatin1String("id")).toInteger(), changes);
+    }
     return jsonAnswer(201, QJsonObject{{QStringLiteral("id"), event.value(QLatin1String("id"))},
                                        {type, id},
                                        {QStringLiteral("channel"), channel},
