@@ -6,8 +6,10 @@
 #include "core/widgets/date_pick_dialog.h"
 
 #include <QCalendarWidget>
+#include <QLabel>
 #include <QPushButton>
 #include <QTableView>
+#include <QTextCharFormat>
 #include <QTest>
 
 using namespace norvane::test;
@@ -136,6 +138,68 @@ private slots:
         click(dialog, "datePickerOk");
         QTRY_VERIFY(done);
         QCOMPARE(picked, std::optional<QDate>(expected));
+    }
+
+    // A help line heads the calendar when one is given, none otherwise; with an allowed test
+    // only those days can be picked: the others are greyed, OK is off on them and a double
+    // click does not take them.
+    void helpLineAndAllowedDays()
+    {
+        const AppLookScope look;
+        WindowFixture fx;
+        QVERIFY(fx.open(QSize(1280, 720)));
+        const QDate listed(2026, 3, 3);
+        const QDate other(2026, 3, 10);
+        const QDate unlisted(2026, 3, 4);
+        DatePickOptions options;
+        options.helpText = QStringLiteral("Pick the day to regularise");
+        options.allowed = [=](const QDate &d) { return d == listed || d == other; };
+        bool done = false;
+        std::optional<QDate> picked;
+        QCoro::connect(date_pick::pickDate(fx.window.get(), listed, QDate(2026, 3, 1),
+                                           QDate(2026, 3, 31), options),
+                       fx.window.get(), [&](std::optional<QDate> d) {
+                           picked = d;
+                           done = true;
+                       });
+        auto *dialog = qobject_cast<DatePickDialog *>(waitForDialog("datePickDialog"));
+        QVERIFY(dialog);
+        QVERIFY(QTest::qWaitForWindowExposed(dialog->window()));
+        QCalendarWidget *calendar = dialog->calendar();
+        auto *help = child<QLabel>(dialog, "datePickerHelp");
+        QCOMPARE(help->text(), QStringLiteral("Pick the day to regularise"));
+        QVERIFY(help->isVisible());
+        QVERIFY(help->geometry().bottom() < calendar->geometry().top());
+        auto *ok = child<QPushButton>(dialog, "datePickerOk");
+        QVERIFY(ok->isEnabled());
+        QCOMPARE(calendar->dateTextFormat(listed).foreground().style(), Qt::NoBrush);
+        QVERIFY(calendar->dateTextFormat(unlisted).foreground().style() != Qt::NoBrush);
+
+        calendar->setSelectedDate(unlisted);
+        QVERIFY(!ok->isEnabled());
+        emit calendar->activated(unlisted);
+        QCoreApplication::processEvents();
+        QVERIFY(!done);
+        QVERIFY(dialog->isVisible());
+
+        calendar->setSelectedDate(other);
+        QVERIFY(ok->isEnabled());
+        click(dialog, "datePickerOk");
+        QTRY_VERIFY(done);
+        QCOMPARE(picked, std::optional<QDate>(other));
+
+        // Without options there is no help line to leave a band over the calendar.
+        const DatePickDialog plain(listed, QDate(2026, 3, 1), QDate(2026, 3, 31));
+        QVERIFY(!plain.findChild<QLabel *>("datePickerHelp"));
+    }
+
+    // A last day before the first is raised to it: the one day offered is the first.
+    void lastBeforeFirstOffersTheFirst()
+    {
+        const DatePickDialog dialog(QDate(2026, 4, 20), QDate(2026, 5, 10), QDate(2026, 5, 1));
+        QCOMPARE(dialog.calendar()->minimumDate(), QDate(2026, 5, 10));
+        QCOMPARE(dialog.calendar()->maximumDate(), QDate(2026, 5, 10));
+        QCOMPARE(dialog.selectedDate(), QDate(2026, 5, 10));
     }
 };
 

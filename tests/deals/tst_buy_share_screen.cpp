@@ -840,14 +840,14 @@ private slots:
         auto *dateInput = child<QLineEdit>(form, "dealDateInput");
         QCOMPARE(dateInput->text(), today());
         click(dateInput);
-        QDialog *picker = openDialog(QStringLiteral("dealDatePicker"));
+        QDialog *picker = openDialog(QStringLiteral("datePickDialog"));
         QVERIFY(picker);
-        auto *calendar = child<QCalendarWidget>(picker, "dealDateCalendar");
+        auto *calendar = child<QCalendarWidget>(picker, "datePickerCalendar");
         QCOMPARE(calendar->selectedDate(), date_utils::todayIst());
         QCOMPARE(calendar->minimumDate(), QDate(2020, 1, 1));
         QCOMPARE(calendar->maximumDate(), QDate(2100, 1, 1));
         calendar->setSelectedDate(QDate(2024, 3, 5));
-        click(picker, "dealDateOk");
+        click(picker, "datePickerOk");
         QTRY_COMPARE(form->entitySection()->dealDate(), QStringLiteral("2024-03-05"));
         QCOMPARE(dateInput->text(), QStringLiteral("2024-03-05"));
         // A new date is a new preview.
@@ -882,9 +882,9 @@ private slots:
         QCOMPARE(dateInput->text(), today());
         dateInput->setFocus();
         QTest::keyClick(dateInput, Qt::Key_Return);
-        QDialog *picker = openDialog(QStringLiteral("dealDatePicker"));
+        QDialog *picker = openDialog(QStringLiteral("datePickDialog"));
         QVERIFY(picker);
-        click(picker, "dealDateCancel");
+        click(picker, "datePickerCancel");
         QTRY_VERIFY(!picker->isVisible());
         QCOMPARE(form->entitySection()->dealDate(), today());
     }

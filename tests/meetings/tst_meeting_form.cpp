@@ -2,17 +2,20 @@
 
 #include "core/net/net.h"
 #include "core/utils/date_utils.h"
+#include "support/machine_zone.h"
 #include "support/signed_in_backend.h"
 #include "support/widget_helpers.h"
 #include "support/window_fixture.h"
 #include "tst_meeting_support.h"
 
+#include "core/widgets/date_pick_dialog.h"
 #include "core/widgets/loaded_state.h"
 #include "features/meetings/widgets/attendee_picker_dialog.h"
 #include "features/meetings/widgets/follow_up_form_sheet.h"
 #include "features/meetings/widgets/meeting_form_sheet.h"
 #include "features/meetings/widgets/meetings_kit.h"
 
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QDialog>
 #include <QJsonArray>
@@ -240,6 +243,51 @@ private slots:
         QCOMPARE(body.value("attendees").toArray(), QJsonArray());
         QVERIFY(!body.contains("campaign"));
         QCOMPARE(fx->snackText(), QStringLiteral("Meeting scheduled. Invite emailed to asha@x.in"));
+    }
+
+    // The date opens the shared picker (no help line over it) on the chosen day, from India's
+    // today; Cancel keeps the day, OK takes the picked one at the chosen time, sent as that
+    // India moment on a machine far from India.
+    void datePickedThroughTheSharedPicker()
+    {
+        const MachineZone zone;
+        std::unique_ptr<Background<bool>> task;
+        CrmMeetingFormSheet *sheet = openForm(task);
+        QVERIFY(sheet);
+        fill(sheet, "ONLINE");
+        const QDate today = date_utils::todayIst();
+        sheet->setWhen(today.addDays(1), QTime(2, 0));
+        const auto openPicker = [&]() -> DatePickDialog * {
+            click(child<MtgPickerField>(sheet, "meetingDate"));
+            return qobject_cast<DatePickDialog *>(waitForDialog("datePickDialog"));
+        };
+        DatePickDialog *picker = openPicker();
+        QVERIFY(picker);
+        QVERIFY(!picker->findChild<QWidget *>("datePickerHelp"));
+        QCOMPARE(picker->calendar()->minimumDate(), today);
+        QCOMPARE(picker->calendar()->selectedDate(), today.addDays(1));
+        picker->calendar()->setSelectedDate(today.addDays(3));
+        click(picker, "datePickerCancel");
+        QTRY_VERIFY(!openDialog("datePickDialog"));
+        QCOMPARE(sheet->scheduled()->date(), today.addDays(1));
+
+        picker = openPicker();
+        QVERIFY(picker);
+        picker->calendar()->setSelectedDate(today.addDays(3));
+        click(picker, "datePickerOk");
+        QTRY_COMPARE(sheet->scheduled()->date(), today.addDays(3));
+        QCOMPARE(sheet->scheduled()->time(), QTime(2, 0));
+        // The time was chosen already: no time picker follows.
+        QCoreApplication::processEvents();
+        QVERIFY(!openDialog());
+
+        click(sheet, "meetingSubmit");
+        QVERIFY(waitUntil([&] { return task->done(); }));
+        const QList<RecordedRequest> posts = backend->requests("POST", kFormMeetings);
+        QCOMPARE(posts.size(), 1);
+        // 02:00 in India is 20:30 UTC the day before.
+        QCOMPARE(posts.first().json().toObject().value("scheduled_datetime").toString(),
+                 today.addDays(2).toString(Qt::ISODate) + QStringLiteral("T20:30:00.000Z"));
     }
 
     void refusesBeforeSending_data()

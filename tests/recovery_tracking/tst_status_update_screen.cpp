@@ -8,7 +8,7 @@
 #include "features/recovery_tracking/recovery_tracking_routes.h"
 #include "features/recovery_tracking/screens/physical_share_status_update_screen.h"
 #include "features/recovery_tracking/screens/tracking_list_routes.h"
-#include "features/recovery_tracking/widgets/tracking_date_dialog.h"
+#include "core/widgets/date_pick_dialog.h"
 #include "features/sheet_kit/widgets/pelliton_page.h"
 #include "features/sheet_kit/widgets/recovery_field.h"
 #include "features/sheet_kit/widgets/recovery_tap_area.h"
@@ -119,12 +119,12 @@ void pickStatusDay(QWidget *root, const QString &field, const QDate &day)
 {
     auto *tap = child<RecoveryTapField>(root, field);
     click(tap->box());
-    auto *dialog = qobject_cast<TrackingDateDialog *>(waitForDialog("trackingDateDialog"));
+    auto *dialog = qobject_cast<DatePickDialog *>(waitForDialog("datePickDialog"));
     QVERIFY(dialog);
     dialog->calendar()->setSelectedDate(day);
     QCOMPARE(dialog->calendar()->selectedDate(), day);
     QPointer<QDialog> gone(dialog);
-    click(dialog, "trackingDateOk");
+    click(dialog, "datePickerOk");
     // Deleted after the picked day has been handed to the screen.
     QVERIFY(waitUntil([&] { return !gone; }));
 }

@@ -2,6 +2,7 @@
 #include "support/fake_platform.h"
 #include "support/fake_secure_store.h"
 #include "support/jwt_fixture.h"
+#include "support/machine_zone.h"
 #include "support/norvane_test.h"
 #include "support/signed_in_backend.h"
 #include "support/widget_helpers.h"
@@ -13,6 +14,7 @@
 #include "core/net/net.h"
 #include "core/session/token_storage.h"
 #include "core/utils/date_utils.h"
+#include "core/widgets/date_pick_dialog.h"
 #include "core/widgets/elided_label.h"
 #include "core/widgets/leave_guard.h"
 #include "features/sales/sales_routes.h"
@@ -20,6 +22,7 @@
 #include "features/sales/widgets/sale_menu_picker.h"
 #include "features/sheet_kit/widgets/recovery_field.h"
 
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -419,6 +422,53 @@ private slots:
     }
 
     // A typed commitment keeps at most two decimals, and no amount of the body posted has more.
+    // The sale date opens the shared picker on the sale date (India's today at first), within
+    // 2020 to 2100; Cancel keeps the date, OK makes the picked day the one sent, on a machine
+    // far from India.
+    void saleDatePickedThroughTheSharedPicker()
+    {
+        const norvane::test::MachineZone zone;
+        SaleShareScreen *form = fx.openForm();
+        QVERIFY(form);
+        QVERIFY(fill(form, QStringLiteral("Asha Rao"), QStringLiteral("100")));
+        auto *dateInput = child<QLineEdit>(form, QStringLiteral("saleDateInput"));
+        const auto openPicker = [&]() -> DatePickDialog * {
+            click(dateInput);
+            return qobject_cast<DatePickDialog *>(
+                norvane::test::waitForDialog(QStringLiteral("datePickDialog")));
+        };
+        DatePickDialog *picker = openPicker();
+        QVERIFY(picker);
+        QCOMPARE(picker->calendar()->selectedDate(), date_utils::todayIst());
+        QCOMPARE(picker->calendar()->minimumDate(), QDate(2020, 1, 1));
+        QCOMPARE(picker->calendar()->maximumDate(), QDate(2100, 1, 1));
+        picker->calendar()->setSelectedDate(QDate(2024, 3, 5));
+        click(picker, QStringLiteral("datePickerCancel"));
+        QTRY_VERIFY(!norvane::test::openDialog(QStringLiteral("datePickDialog")));
+        QCOMPARE(form->saleDate(), saleFormToday());
+        QCOMPARE(dateInput->text(), saleFormToday());
+
+        picker = openPicker();
+        QVERIFY(picker);
+        picker->calendar()->setSelectedDate(QDate(2024, 3, 5));
+        click(picker, QStringLiteral("datePickerOk"));
+        QTRY_COMPARE(form->saleDate(), QStringLiteral("2024-03-05"));
+        QCOMPARE(dateInput->text(), QStringLiteral("2024-03-05"));
+        // Opening again starts on the picked day.
+        picker = openPicker();
+        QVERIFY(picker);
+        QCOMPARE(picker->calendar()->selectedDate(), QDate(2024, 3, 5));
+        click(picker, QStringLiteral("datePickerCancel"));
+        QTRY_VERIFY(!norvane::test::openDialog(QStringLiteral("datePickDialog")));
+
+        QDialog *dialog = review(form);
+        QVERIFY(dialog);
+        confirm(dialog);
+        QVERIFY(fx.backend->waitForRequests("POST", kSaleFormSales, 1));
+        QCOMPARE(lastPost().value(QStringLiteral("sale_date")).toString(),
+                 QStringLiteral("2024-03-05"));
+    }
+
     void amountsSentWithTwoDecimalsAtMost()
     {
         SaleShareScreen *form = fx.openForm();

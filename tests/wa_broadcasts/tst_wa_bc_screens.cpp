@@ -251,9 +251,9 @@ private slots:
         });
         auto *screen = openDetail(broadcastJson("DRAFT"));
         click(child<QPushButton>(screen, "broadcastLeftAction"));
-        QDialog *when = waitForDialog("waWhenDialog");
+        QDialog *when = waitForDialog("datePickDialog");
         QVERIFY(when);
-        auto *calendar = child<QCalendarWidget>(when, "waWhenDate");
+        auto *calendar = child<QCalendarWidget>(when, "datePickerCalendar");
         QCOMPARE(calendar->minimumDate(), QDate(2026, 3, 5));
         QCOMPARE(calendar->maximumDate(), QDate(2026, 5, 4));
         // The pickers' plain Cancel and OK, not the style's stock buttons with their icons.
@@ -270,7 +270,7 @@ private slots:
         // 15:00 India time goes as 09:30 UTC.
         backend->on("POST", kBc + "5/action/", FakeBackend::json(200, broadcastJson("SCHEDULED")));
         click(child<QPushButton>(screen, "broadcastLeftAction"));
-        when = waitForDialog("waWhenDialog");
+        when = waitForDialog("datePickDialog");
         child<QTimeEdit>(when, "waWhenTime")->setTime(QTime(15, 0));
         click(when, "datePickerOk");
         QVERIFY(fx.waitForSnack("Scheduled for 5 Mar, 3:00 PM"));

@@ -52,7 +52,7 @@ void pickLater(QWidget *pane)
 QDateTime offeredMoment(QDialog *when)
 {
     const QTime t = child<QTimeEdit>(when, "waWhenTime")->time();
-    return QDateTime(child<QCalendarWidget>(when, "waWhenDate")->selectedDate(),
+    return QDateTime(child<QCalendarWidget>(when, "datePickerCalendar")->selectedDate(),
                      QTime(t.hour(), t.minute()), QTimeZone(19800));
 }
 
@@ -256,7 +256,7 @@ private slots:
         f.backend->hold("POST", kSchedule);
         composer(pane)->setPlainText("Call me at 5");
         pickLater(pane);
-        QDialog *when = norvane::test::waitForDialog("waWhenDialog");
+        QDialog *when = norvane::test::waitForDialog("datePickDialog");
         QVERIFY(when);
         const QDateTime at = offeredMoment(when);
         QJsonObject scheduled = flags;
@@ -289,7 +289,7 @@ private slots:
         f.backend->hold("POST", kSchedule);
         composer(pane)->setPlainText("Call me at 5");
         pickLater(pane);
-        QDialog *when = norvane::test::waitForDialog("waWhenDialog");
+        QDialog *when = norvane::test::waitForDialog("datePickDialog");
         QVERIFY(when);
         const QDateTime at = offeredMoment(when);
         QJsonObject scheduled = flags;
@@ -313,20 +313,20 @@ private slots:
         f.backend->hold("POST", kSchedule);
         composer(pane)->setPlainText("Call me at 5");
         pickLater(pane);
-        QDialog *when = norvane::test::waitForDialog("waWhenDialog");
+        QDialog *when = norvane::test::waitForDialog("datePickDialog");
         QVERIFY(when);
         when->accept();
         QVERIFY(f.backend->waitForHeld("POST", kSchedule, 1));
         pickLater(pane);
         QCoreApplication::processEvents();
-        QVERIFY(!norvane::test::openDialog("waWhenDialog"));
+        QVERIFY(!norvane::test::openDialog("datePickDialog"));
         f.backend->release("POST", kSchedule);
         QVERIFY(waitUntil([&] { return snackText(pane).startsWith("Scheduled."); }));
         QCOMPARE(f.backend->requests("POST", kSchedule).size(), 1);
 
         composer(pane)->setPlainText("Another");
         pickLater(pane);
-        when = norvane::test::waitForDialog("waWhenDialog");
+        when = norvane::test::waitForDialog("datePickDialog");
         QVERIFY(when);
         when->accept();
         QVERIFY(waitUntil([&] { return snackText(pane) == QStringLiteral("Window closed"); }));
@@ -342,7 +342,7 @@ private slots:
         more->actions().last()->trigger();
         QCOMPARE(snackText(pane),
                  QStringLiteral("Type the message first, then pick when to send it."));
-        QVERIFY(!norvane::test::openDialog("waWhenDialog"));
+        QVERIFY(!norvane::test::openDialog("datePickDialog"));
     }
 };
 NORVANE_TEST(TstWaChatComposer)

@@ -5,7 +5,7 @@
 #include "core/screen_openers.h"
 #include "core/session/live_state.h"
 #include "core/theme/icons.h"
-#include "core/widgets/dialog_backdrop.h"
+#include "core/widgets/date_pick_dialog.h"
 #include "core/widgets/entity_search_field.h"
 #include "core/widgets/header_icon_button.h"
 #include "core/widgets/error_retry_block.h"
@@ -20,7 +20,6 @@
 #include "core/utils/date_utils.h"
 #include "core/widgets/wrapped_label.h"
 
-#include <QCalendarWidget>
 #include <QComboBox>
 #include <QDialog>
 #include <QFrame>
@@ -497,39 +496,15 @@ QCoro::Task<> AccountStatementScreen::pickDate(bool from)
     QDate start = (from ? m_from : m_to).value_or(date_utils::todayIst());
     start = std::clamp(start, first, last);
 
-    auto *dialog = new QDialog(this);
-    dialog->setObjectName(QStringLiteral("statementDatePicker"));
-    dialog->setWindowTitle(from ? QStringLiteral("From") : QStringLiteral("To"));
-    auto *calendar = new QCalendarWidget(dialog);
-    calendar->setObjectName(QStringLiteral("statementCalendar"));
-    calendar->setDateRange(first, last);
-    calendar->setSelectedDate(start);
-    auto *cancel = new QPushButton(QStringLiteral("Cancel"), dialog);
-    cancel->setAutoDefault(false);
-    auto *ok = new QPushButton(QStringLiteral("OK"), dialog);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(cancel);
-    buttons->addWidget(ok);
-    auto *layout = new QVBoxLayout(dialog);
-    layout->addWidget(calendar);
-    layout->addLayout(buttons);
-    connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-    connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
-    connect(calendar, &QCalendarWidget::activated, dialog, &QDialog::accept);
-    QPointer<QDialog> guard(dialog);
-    DialogBackdrop::present(dialog, this);
-    const int result = co_await qCoro(dialog, &QDialog::finished);
-    if (!self || !guard)
-        co_return;
-    const QDate picked = calendar->selectedDate();
-    dialog->deleteLater();
-    if (result != QDialog::Accepted || !picked.isValid())
+    auto picking = date_pick::pickDate(this, start, first, last,
+                                       {from ? QStringLiteral("From") : QStringLiteral("To"), {}});
+    const std::optional<QDate> picked = co_await std::move(picking);
+    if (!self || !picked)
         co_return;
     if (from)
-        setFromDate(picked);
+        setFromDate(*picked);
     else
-        setToDate(picked);
+        setToDate(*picked);
 }
 
 // ---- Showing

@@ -7,6 +7,7 @@
 #include "core/register/parallel.h"
 #include "core/theme/icons.h"
 #include "core/theme/theme_css.h"
+#include "core/widgets/date_pick_dialog.h"
 #include "core/widgets/ghost_text_controller.h"
 #include "core/widgets/header_icon_button.h"
 #include "core/widgets/layout_clear.h"
@@ -19,7 +20,6 @@
 #include "features/attendance/services/leave_export.h"
 #include "features/attendance/widgets/attendance_card_delegate.h"
 #include "features/attendance/widgets/attendance_day_actions.h"
-#include "features/attendance/widgets/attendance_pickers.h"
 #include "features/attendance/widgets/edit_status_dialog.h"
 #include "features/attendance/widgets/employee_breakdown.h"
 #include "features/attendance/widgets/manual_attendance_dialog.h"
@@ -935,9 +935,9 @@ QCoro::Task<> AllAttendanceScreen::pickDay()
     QPointer<AllAttendanceScreen> self(this);
     const QDate today = date_utils::todayIst();
     const QDate initial = m_period.day > today ? today : m_period.day;
-    const auto picked =
-        co_await attendance_pickers::pickDate(this, initial, QDate(today.year() - 5, 1, 1), today,
-                                              QStringLiteral("Attendance for a single day"));
+    auto picking = date_pick::pickDate(this, initial, QDate(today.year() - 5, 1, 1), today,
+                                       {QStringLiteral("Attendance for a single day"), {}});
+    const std::optional<QDate> picked = co_await std::move(picking);
     if (self && picked)
         showDay(*picked);
 }

@@ -8,13 +8,13 @@
 #include "core/theme/icons.h"
 #include "core/utils/date_utils.h"
 #include "core/widgets/app_messages.h"
+#include "core/widgets/date_pick_dialog.h"
 #include "core/widgets/leave_guard.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/retire_widget.h"
 #include "core/widgets/time_picker_dialog.h"
 #include "features/attendance/models/attendance_claims.h"
 #include "features/attendance/services/attendance_checks.h"
-#include "features/attendance/widgets/attendance_date_dialogs.h"
 #include "features/attendance/widgets/claim_widgets.h"
 #include "features/hrms_client/services/hrms_service.h"
 #include "features/hrms_client/widgets/hr_look.h"
@@ -256,8 +256,13 @@ QDate AttendanceRegularizeScreen::calendarOpening() const
     QDate opening = fallbackDay();
     if (selectedRecord())
         opening = QDate::fromString(*m_selected, Qt::ISODate);
-    return attendance_dates::clampInto(opening, calendarFirst(),
-                                       std::max(calendarFirst(), calendarLast()));
+    const QDate first = calendarFirst();
+    const QDate last = std::max(first, calendarLast());
+    if (first.isValid() && (!opening.isValid() || opening < first))
+        opening = first;
+    if (last.isValid() && opening.isValid() && opening > last)
+        opening = last;
+    return opening;
 }
 
 QTime AttendanceRegularizeScreen::departureSeed() const
@@ -276,12 +281,14 @@ QCoro::Task<> AttendanceRegularizeScreen::pickDay()
     QSet<QString> listed;
     for (const QJsonObject &day : m_days)
         listed.insert(day.value(QStringLiteral("date")).toString());
-    AttendanceDayDialog::Allowed allowed = [listed](const QDate &d) {
+    DatePickOptions options;
+    options.helpText = QStringLiteral("Pick the day to regularise");
+    options.allowed = [listed](const QDate &d) {
         return listed.contains(d.toString(QStringLiteral("yyyy-MM-dd")));
     };
-    const std::optional<QDate> picked =
-        co_await attendance_dates::pickDay(this, calendarOpening(), calendarFirst(), calendarLast(),
-                                           QStringLiteral("Pick the day to regularise"), allowed);
+    auto picking = date_pick::pickDate(this, calendarOpening(), calendarFirst(), calendarLast(),
+                                       std::move(options));
+    const std::optional<QDate> picked = co_await std::move(picking);
     if (!self || !picked || !m_live->isLive())
         co_return;
     select(picked->toString(QStringLiteral("yyyy-MM-dd")));

@@ -2,6 +2,7 @@
 #include "features/attendance/widgets/employee_breakdown.h"
 
 #include "core/widgets/app_messages.h"
+#include "core/widgets/date_pick_dialog.h"
 #include "core/widgets/date_range_pick_dialog.h"
 #include "core/widgets/layout_clear.h"
 #include "core/widgets/loaded_state.h"
@@ -12,7 +13,6 @@
 #include "features/attendance/services/attendance_downloads.h"
 #include "features/attendance/widgets/attendance_card_delegate.h"
 #include "features/attendance/widgets/attendance_day_actions.h"
-#include "features/attendance/widgets/attendance_pickers.h"
 #include "features/attendance/widgets/edit_status_dialog.h"
 #include "features/attendance/widgets/manual_attendance_dialog.h"
 #include "features/hrms_client/models/person_name.h"
@@ -463,9 +463,10 @@ QCoro::Task<> EmployeeBreakdown::pickMonth()
     if (isLoading())
         co_return;
     QPointer<EmployeeBreakdown> self(this);
-    const auto picked = co_await attendance_pickers::pickDate(
-        this, m_period->monthPickerInitial(), m_period->pickerFirst(), m_period->pickerLast(),
-        QStringLiteral("Pick a month"));
+    auto picking =
+        date_pick::pickDate(this, m_period->monthPickerInitial(), m_period->pickerFirst(),
+                            m_period->pickerLast(), {QStringLiteral("Pick a month"), {}});
+    const std::optional<QDate> picked = co_await std::move(picking);
     if (!self || !picked)
         co_return;
     reloadForPeriod(m_period->showMonth(*picked));

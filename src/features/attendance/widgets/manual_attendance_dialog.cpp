@@ -3,13 +3,13 @@
 
 #include "core/app_error.h"
 #include "core/send/send_guard.h"
+#include "core/widgets/date_pick_dialog.h"
 #include "core/widgets/leave_guard.h"
 #include "core/widgets/searchable_dropdown.h"
 #include "core/widgets/time_picker_dialog.h"
 #include "features/attendance/models/attendance_period.h"
 #include "features/attendance/models/attendance_status.h"
 #include "features/attendance/services/attendance_checks.h"
-#include "features/attendance/widgets/attendance_pickers.h"
 #include "features/hrms_client/models/hrms_permissions.h"
 #include "features/hrms_client/models/person_name.h"
 #include "features/hrms_client/services/hrms_service.h"
@@ -309,9 +309,8 @@ QCoro::Task<> ManualAttendanceDialog::pickDate()
     const QDate today = date_utils::todayIst();
     const QDate initial = m_date > today ? today : m_date;
     const QDate first = firstPickable(today);
-    const QString help = QStringLiteral("Date");
-    const std::optional<QDate> picked =
-        co_await attendance_pickers::pickDate(this, initial, first, today, help);
+    auto picking = date_pick::pickDate(this, initial, first, today, {QStringLiteral("Date"), {}});
+    const std::optional<QDate> picked = co_await std::move(picking);
     if (self && picked) {
         setDate(*picked);
         m_leave->markDirty();

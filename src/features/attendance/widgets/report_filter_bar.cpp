@@ -5,7 +5,6 @@
 #include "core/theme/icons.h"
 #include "core/widgets/error_retry_block.h"
 #include "core/widgets/searchable_dropdown.h"
-#include "features/attendance/widgets/attendance_date_dialogs.h"
 #include "features/hrms_client/models/person_name.h"
 #include "features/hrms_client/widgets/hr_look.h"
 #include "features/hrms_client/widgets/workforce_ui.h"

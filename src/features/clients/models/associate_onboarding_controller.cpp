@@ -5,8 +5,8 @@
 #include "features/clients/models/onboarding_values.h"
 
 #include "core/utils/upload_files.h"
+#include "core/widgets/date_pick_dialog.h"
 #include "features/clients/models/client_onboarding_controller.h"
-#include "features/clients/widgets/master_date_picker.h"
 #include "features/crm_client/services/client_service.h"
 
 namespace {
@@ -231,8 +231,7 @@ QCoro::Task<> AssociateOnboardingController::pickDate(QWidget *context, DateFiel
     const QDate today = date_utils::todayIst();
     const QDate first(1900, 1, 1);
     const QDate last(2100, 1, 1);
-    QCoro::Task<std::optional<QDate>> dialog =
-        master_date_picker::pick(context, today, first, last);
+    QCoro::Task<std::optional<QDate>> dialog = date_pick::pickDate(context, today, first, last);
     const std::optional<QDate> picked = co_await dialog;
     if (*alive && picked)
         setDate(field, picked);

@@ -5,10 +5,10 @@
 
 #include "core/app_error.h"
 #include "core/geo/indian_banks.h"
+#include "core/widgets/date_pick_dialog.h"
 #include "features/clients/models/onboarding_address_texts.h"
 #include "features/clients/models/onboarding_geo_lists.h"
 #include "features/clients/models/state_codes.h"
-#include "features/clients/widgets/master_date_picker.h"
 #include "features/crm_client/services/client_service.h"
 #include "features/masters/vendor/vendor_service.h"
 
@@ -814,8 +814,9 @@ void ClientOnboardingController::toggleProduct(const QString &code)
 QCoro::Task<> ClientOnboardingController::pickDate(QWidget *context, DateField field)
 {
     const auto alive = m_alive;
-    const std::optional<QDate> picked = co_await master_date_picker::pick(
-        context, date_utils::todayIst(), QDate(1900, 1, 1), QDate(2100, 1, 1));
+    auto picking =
+        date_pick::pickDate(context, date_utils::todayIst(), QDate(1900, 1, 1), QDate(2100, 1, 1));
+    const std::optional<QDate> picked = co_await std::move(picking);
     if (*alive && picked)
         setDate(field, picked);
 }

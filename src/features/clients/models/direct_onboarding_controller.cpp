@@ -7,10 +7,10 @@
 #include "core/utils/media_auth.h"
 #include "core/utils/upload_files.h"
 #include "core/widgets/app_messages.h"
+#include "core/widgets/date_pick_dialog.h"
 #include "features/clients/models/onboarding_address_texts.h"
 #include "features/clients/models/state_codes.h"
 #include "features/clients/widgets/ba_document_status_dialog.h"
-#include "features/clients/widgets/master_date_picker.h"
 #include "features/crm_client/services/client_service.h"
 #include "features/leads/models/onboarding_type_options.h"
 #include "features/masters/vendor/vendor_service.h"
@@ -297,8 +297,8 @@ QCoro::Task<> DirectOnboardingController::pickDate(QWidget *context, DateField f
 {
     const auto alive = m_alive;
     const QDate initial = date(field).value_or(date_utils::todayIst());
-    const std::optional<QDate> picked =
-        co_await master_date_picker::pick(context, initial, QDate(1900, 1, 1), QDate(2100, 1, 1));
+    auto picking = date_pick::pickDate(context, initial, QDate(1900, 1, 1), QDate(2100, 1, 1));
+    const std::optional<QDate> picked = co_await std::move(picking);
     if (*alive && picked)
         setDate(field, picked);
 }

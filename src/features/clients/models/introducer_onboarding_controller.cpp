@@ -3,10 +3,10 @@
 
 #include "core/app_error.h"
 #include "core/utils/upload_files.h"
+#include "core/widgets/date_pick_dialog.h"
 #include "features/clients/models/associate_onboarding_controller.h"
 #include "features/clients/models/onboarding_send.h"
 #include "features/clients/models/pending_clients_queue.h"
-#include "features/clients/widgets/master_date_picker.h"
 #include "features/crm_client/services/client_service.h"
 
 namespace {
@@ -76,8 +76,7 @@ QCoro::Task<> IntroducerOnboardingController::pickDate(QWidget *context)
     const QDate initial = m_dob.value_or(QDate(1990, 1, 1));
     const QDate first(1900, 1, 1);
     const QDate today = date_utils::todayIst();
-    QCoro::Task<std::optional<QDate>> dialog =
-        master_date_picker::pick(context, initial, first, today);
+    QCoro::Task<std::optional<QDate>> dialog = date_pick::pickDate(context, initial, first, today);
     const std::optional<QDate> picked = co_await dialog;
     if (*alive && picked)
         setDob(picked);

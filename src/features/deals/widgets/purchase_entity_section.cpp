@@ -8,6 +8,7 @@
 #include "core/theme/icons.h"
 #include "core/utils/date_utils.h"
 #include "core/widgets/app_messages.h"
+#include "core/widgets/date_pick_dialog.h"
 #include "core/widgets/snack_bar.h"
 #include "features/crm_client/services/crm_send.h"
 #include "features/crm_client/services/crm_service.h"
@@ -20,7 +21,6 @@
 
 #include <QAbstractListModel>
 #include <QAction>
-#include <QCalendarWidget>
 #include <QDate>
 #include <QDialog>
 #include <QHBoxLayout>
@@ -407,35 +407,13 @@ void PurchaseEntitySection::refresh()
 QCoro::Task<> PurchaseEntitySection::pickDealDate()
 {
     QPointer<PurchaseEntitySection> self(this);
-    auto *dialog = new QDialog(this);
-    dialog->setObjectName(QStringLiteral("dealDatePicker"));
-    const auto frame = recovery_dialogs::buildFrame(dialog, QStringLiteral("Deal Date"));
-    auto *calendar = new QCalendarWidget(dialog);
-    calendar->setObjectName(QStringLiteral("dealDateCalendar"));
-    calendar->setMinimumDate(QDate(2020, 1, 1));
-    calendar->setMaximumDate(QDate(2100, 1, 1));
-    calendar->setSelectedDate(date_utils::todayIst());
-    frame.content->addWidget(calendar);
-    auto *cancel = new QPushButton(QStringLiteral("Cancel"), dialog);
-    cancel->setObjectName(QStringLiteral("dealDateCancel"));
-    cancel->setProperty(theme::variantProperty, QLatin1String(theme::variantText));
-    cancel->setAutoDefault(false);
-    auto *ok = new QPushButton(QStringLiteral("OK"), dialog);
-    ok->setObjectName(QStringLiteral("dealDateOk"));
-    frame.actions->addWidget(cancel);
-    frame.actions->addWidget(ok);
-    connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-    connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
-    connect(calendar, &QCalendarWidget::activated, dialog, &QDialog::accept);
-
-    const int result = co_await recovery_dialogs::run(dialog);
-    if (!self)
+    // Opens on today whatever the field holds.
+    auto picking = date_pick::pickDate(this, date_utils::todayIst(), QDate(2020, 1, 1),
+                                       QDate(2100, 1, 1), {QStringLiteral("Deal Date"), {}});
+    const std::optional<QDate> picked = co_await std::move(picking);
+    if (!self || !picked)
         co_return;
-    const QDate picked = calendar->selectedDate();
-    dialog->deleteLater();
-    if (result != QDialog::Accepted || !picked.isValid())
-        co_return;
-    m_dealDate = picked.toString(QStringLiteral("yyyy-MM-dd"));
+    m_dealDate = picked->toString(QStringLiteral("yyyy-MM-dd"));
     refresh();
     emit changed();
 }

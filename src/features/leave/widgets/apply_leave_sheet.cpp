@@ -5,11 +5,11 @@
 #include "core/send/send_guard.h"
 #include "core/theme/theme_css.h"
 #include "core/widgets/app_messages.h"
+#include "core/widgets/date_pick_dialog.h"
 #include "core/widgets/error_retry_block.h"
 #include "core/widgets/leave_guard.h"
 #include "core/widgets/searchable_dropdown.h"
 #include "core/widgets/spinner.h"
-#include "features/attendance/widgets/attendance_date_dialogs.h"
 #include "features/hrms_client/services/hrms_service.h"
 #include "features/hrms_client/widgets/hr_look.h"
 #include "features/leave/models/leave_calendar.h"
@@ -486,9 +486,8 @@ QCoro::Task<> ApplyLeaveSheet::choose(bool start)
     const QString help =
         start ? (m_portion == kApplyFull ? QStringLiteral("From") : QStringLiteral("Date"))
               : QStringLiteral("To");
-    const AttendanceDayDialog::Allowed anyDay;
-    const std::optional<QDate> picked =
-        co_await attendance_dates::pickDay(this, initial, first, kLatestPickable, help, anyDay);
+    auto picking = date_pick::pickDate(this, initial, first, kLatestPickable, {help, {}});
+    const std::optional<QDate> picked = co_await std::move(picking);
     if (!self || !picked)
         co_return;
     if (start)

@@ -1,7 +1,7 @@
 #include "features/leave/widgets/holiday_edit_dialog.h"
 
 #include "core/json.h"
-#include "features/attendance/widgets/attendance_date_dialogs.h"
+#include "core/widgets/date_pick_dialog.h"
 #include "features/hrms_client/widgets/hr_look.h"
 #include "features/hrms_client/widgets/workforce_ui.h"
 #include "features/leave/models/holiday_record.h"
@@ -142,8 +142,9 @@ QCoro::Task<> HolidayEditDialog::pickDate()
 {
     QPointer<HolidayEditDialog> self(this);
     const QDate start = m_date.isValid() ? m_date : QDate(m_year, 1, 1);
-    const std::optional<QDate> picked = co_await attendance_dates::pickDay(
-        this, start, firstDate(), lastDate(), QStringLiteral("Holiday date"), {});
+    auto picking = date_pick::pickDate(this, start, firstDate(), lastDate(),
+                                       {QStringLiteral("Holiday date"), {}});
+    const std::optional<QDate> picked = co_await std::move(picking);
     if (self && picked && picked->isValid())
         setDate(*picked);
 }

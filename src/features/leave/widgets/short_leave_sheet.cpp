@@ -2,9 +2,9 @@
 
 #include "core/async.h"
 #include "core/send/send_guard.h"
+#include "core/widgets/date_pick_dialog.h"
 #include "core/widgets/error_retry_block.h"
 #include "core/widgets/leave_guard.h"
-#include "features/attendance/widgets/attendance_date_dialogs.h"
 #include "features/hrms_client/services/hrms_service.h"
 #include "features/leave/models/leave_calendar.h"
 #include "features/leave/models/leave_visuals.h"
@@ -177,9 +177,8 @@ QCoro::Task<> ShortLeaveSheet::choose()
     const QDate initial = m_date.isValid() ? m_date : today;
     const QDate first = today.addDays(-kEarliestDaysBackShort);
     const QString help = QStringLiteral("Date");
-    const AttendanceDayDialog::Allowed anyDay;
-    const std::optional<QDate> picked =
-        co_await attendance_dates::pickDay(this, initial, first, kLatestShortPick, help, anyDay);
+    auto picking = date_pick::pickDate(this, initial, first, kLatestShortPick, {help, {}});
+    const std::optional<QDate> picked = co_await std::move(picking);
     if (self && picked)
         pickDate(*picked);
 }

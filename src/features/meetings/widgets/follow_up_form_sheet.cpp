@@ -7,7 +7,7 @@
 #include "features/meetings/widgets/meetings_look.h"
 #include "features/meetings/widgets/meetings_send.h"
 
-#include "features/attendance/widgets/attendance_pickers.h"
+#include "core/widgets/date_pick_dialog.h"
 
 #include "core/app_error.h"
 #include "core/send/send_guard.h"
@@ -270,8 +270,8 @@ QCoro::Task<> CrmFollowUpFormSheet::pickDate()
     const QDate today = followUpToday();
     const QDate initial = m_next.value_or(today);
     const QDate last(2100, 1, 1);
-    const QString help;
-    const auto picked = co_await attendance_pickers::pickDate(this, initial, today, last, help);
+    auto picking = date_pick::pickDate(this, initial, today, last);
+    const std::optional<QDate> picked = co_await std::move(picking);
     if (!self || !m_live->isLive() || !picked)
         co_return;
     setNextDate(*picked);

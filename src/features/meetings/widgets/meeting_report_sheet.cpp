@@ -6,7 +6,7 @@
 #include "features/meetings/widgets/meetings_kit.h"
 #include "features/meetings/widgets/meetings_look.h"
 
-#include "features/attendance/widgets/attendance_pickers.h"
+#include "core/widgets/date_pick_dialog.h"
 
 #include "core/app_error.h"
 #include "core/async.h"
@@ -350,8 +350,8 @@ QCoro::Task<> CrmMeetingReportSheet::pickCustom(bool from)
     QDate initial = from ? m_choice.from : m_choice.to;
     if (!initial.isValid())
         initial = m_choice.from.isValid() ? m_choice.from : date_utils::todayIst();
-    const QString help;
-    const auto date = co_await attendance_pickers::pickDate(this, initial, first, last, help);
+    auto picking = date_pick::pickDate(this, initial, first, last);
+    const std::optional<QDate> date = co_await std::move(picking);
     if (!self || !m_live->isLive() || !date)
         co_return;
     if (from)

@@ -7,6 +7,7 @@
 #include "core/theme/icons.h"
 #include "core/utils/date_utils.h"
 #include "core/widgets/app_messages.h"
+#include "core/widgets/date_pick_dialog.h"
 #include "core/widgets/error_retry_block.h"
 #include "core/widgets/loaded_state.h"
 #include "features/recovery/models/recovery_approval_rows.h"
@@ -24,7 +25,6 @@
 #include "features/sheet_kit/widgets/recovery_table_box.h"
 #include "features/shell/models/notification_routes.h"
 
-#include <QCalendarWidget>
 #include <QComboBox>
 #include <QDialog>
 #include <QHBoxLayout>
@@ -481,32 +481,15 @@ void PhysicalShareSaleReportScreen::clearDates()
 QCoro::Task<> PhysicalShareSaleReportScreen::pickDate(bool fromEnd)
 {
     QPointer<PhysicalShareSaleReportScreen> self(this);
-    auto *dialog = new QDialog(this);
-    dialog->setObjectName(QStringLiteral("reportDatePicker"));
-    const auto frame = recovery_dialogs::buildFrame(
-        dialog, fromEnd ? QStringLiteral("Contract Date From") : QStringLiteral("Contract Date To"));
-    auto *calendar = new QCalendarWidget(dialog);
-    calendar->setObjectName(QStringLiteral("reportCalendar"));
-    calendar->setMinimumDate(QDate(2000, 1, 1));
-    calendar->setMaximumDate(QDate(date_utils::todayIst().year() + 5, 1, 1));
+    const QDate today = date_utils::todayIst();
     const std::optional<QDate> current = fromEnd ? m_from : m_to;
-    calendar->setSelectedDate(current.value_or(date_utils::todayIst()));
-    frame.content->addWidget(calendar);
-    auto *cancel = new QPushButton(QStringLiteral("Cancel"), dialog);
-    cancel->setAutoDefault(false);
-    connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-    auto *ok = new QPushButton(QStringLiteral("OK"), dialog);
-    ok->setObjectName(QStringLiteral("reportDateOk"));
-    connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
-    frame.actions->addWidget(cancel);
-    frame.actions->addWidget(ok);
-    QPointer<QCalendarWidget> cal(calendar);
-    const int code = co_await recovery_dialogs::run(dialog);
-    const QDate picked = cal ? cal->selectedDate() : QDate();
-    dialog->deleteLater();
-    if (code != QDialog::Accepted || !self || !m_live->isLive() || !picked.isValid())
+    auto picking = date_pick::pickDate(
+        this, current.value_or(today), QDate(2000, 1, 1), QDate(today.year() + 5, 1, 1),
+        {fromEnd ? QStringLiteral("Contract Date From") : QStringLiteral("Contract Date To"), {}});
+    const std::optional<QDate> picked = co_await std::move(picking);
+    if (!self || !m_live->isLive() || !picked)
         co_return;
-    takeDate(fromEnd, picked);
+    takeDate(fromEnd, *picked);
 }
 
 void PhysicalShareSaleReportScreen::refresh()

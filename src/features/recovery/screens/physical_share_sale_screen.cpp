@@ -1,5 +1,6 @@
 #include "features/recovery/screens/physical_share_sale_screen.h"
 #include "core/utils/date_utils.h"
+#include "core/widgets/date_pick_dialog.h"
 
 #include "core/json.h"
 #include "core/navigator.h"
@@ -34,7 +35,6 @@
 #include "platform/platform.h"
 
 #include <QApplication>
-#include <QCalendarWidget>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
@@ -969,27 +969,16 @@ public:
     QCoro::Task<> pickDate()
     {
         QPointer<PhysicalShareSaleScreen> self(s);
-        auto *dialog = new QDialog(s);
-        dialog->setObjectName(QStringLiteral("contractDatePicker"));
-        const auto frame = recovery_dialogs::buildFrame(dialog, QStringLiteral("Contract Date"));
-        auto *calendar = new QCalendarWidget(dialog);
-        calendar->setObjectName(QStringLiteral("contractDateCalendar"));
-        calendar->setMinimumDate(QDate(2000, 1, 1));
-        calendar->setMaximumDate(QDate(date_utils::todayIst().year() + 5, 1, 1));
-        if (form.contractDate.isValid())
-            calendar->setSelectedDate(form.contractDate);
-        frame.content->addWidget(calendar);
-        frame.actions->addWidget(recovery_sheet_dialogs::button(
-            dialog, QStringLiteral("dateCancel"), QStringLiteral("Cancel"), QDialog::Rejected));
-        frame.actions->addWidget(recovery_sheet_dialogs::button(
-            dialog, QStringLiteral("dateOk"), QStringLiteral("OK"), QDialog::Accepted));
-        QPointer<QCalendarWidget> cal(calendar);
-        const int code = co_await recovery_dialogs::run(dialog);
-        const QDate picked = cal ? cal->selectedDate() : QDate();
-        dialog->deleteLater();
-        if (code != QDialog::Accepted || !self || !picked.isValid())
+        const QDate today = date_utils::todayIst();
+        // With no date yet the calendar opens on today.
+        const QDate initial = form.contractDate.isValid() ? form.contractDate : today;
+        auto picking =
+            date_pick::pickDate(s, initial, QDate(2000, 1, 1), QDate(today.year() + 5, 1, 1),
+                                {QStringLiteral("Contract Date"), {}});
+        const std::optional<QDate> picked = co_await std::move(picking);
+        if (!self || !picked)
             co_return;
-        s->m_form.contractDate = picked;
+        s->m_form.contractDate = *picked;
         s->m_form.contractDateSet = true;
         s->m_form.contractDateFault = false;
         s->rebuild();

@@ -9,6 +9,7 @@
 #include "core/utils/upload_files.h"
 #include "core/widgets/app_loader.h"
 #include "core/widgets/app_messages.h"
+#include "core/widgets/date_pick_dialog.h"
 #include "core/widgets/error_retry_block.h"
 #include "core/widgets/leave_guard.h"
 #include "core/widgets/loaded_state.h"
@@ -22,7 +23,6 @@
 #include "features/recovery_tracking/services/courier_entry_service.h"
 #include "features/recovery_tracking/services/tracking_entry_save.h"
 #include "features/recovery_tracking/widgets/recovery_tracking_look.h"
-#include "features/recovery_tracking/widgets/tracking_date_dialog.h"
 #include "features/recovery_tracking/widgets/tracking_table_fit.h"
 #include "features/sheet_kit/recovery_look.h"
 #include "features/sheet_kit/widgets/pelliton_page.h"
@@ -39,7 +39,6 @@
 #include "platform/file_selector.h"
 #include "platform/platform.h"
 
-#include <QCalendarWidget>
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QJsonArray>
@@ -635,9 +634,10 @@ QCoro::Task<> CourierEntryScreen::pickDate()
 {
     QPointer<CourierEntryScreen> self(this);
     const QDate today = date_utils::todayIst();
-    const std::optional<QDate> picked =
-        co_await TrackingDateDialog::pick(this, QStringLiteral("Courier date"), QDate(2000, 1, 1),
-                                          today, m_courierDate > today ? today : m_courierDate);
+    auto picking =
+        date_pick::pickDate(this, m_courierDate > today ? today : m_courierDate, QDate(2000, 1, 1),
+                            today, {QStringLiteral("Courier date"), {}});
+    const std::optional<QDate> picked = co_await std::move(picking);
     if (picked && self && m_live->isLive()) {
         setCourierDate(*picked);
         m_leave->markDirty();

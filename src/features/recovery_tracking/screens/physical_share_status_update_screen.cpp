@@ -10,6 +10,7 @@
 #include "core/utils/upload_files.h"
 #include "core/widgets/app_loader.h"
 #include "core/widgets/app_messages.h"
+#include "core/widgets/date_pick_dialog.h"
 #include "core/widgets/error_retry_block.h"
 #include "core/widgets/leave_guard.h"
 #include "core/widgets/loaded_state.h"
@@ -24,7 +25,6 @@
 #include "features/recovery_tracking/services/tracking_entry_save.h"
 #include "features/recovery_tracking/widgets/deal_overview_cards.h"
 #include "features/recovery_tracking/widgets/recovery_tracking_look.h"
-#include "features/recovery_tracking/widgets/tracking_date_dialog.h"
 #include "features/sheet_kit/widgets/pelliton_page.h"
 #include "features/sheet_kit/widgets/pelliton_widgets.h"
 #include "features/sheet_kit/widgets/recovery_dialog_support.h"
@@ -431,8 +431,8 @@ QCoro::Task<> PhysicalShareStatusUpdateScreen::pickEntryDate()
         co_return;
     const StatusUpdateDateRange range = m_form.entryDateRange(statusToday());
     const QString title = QStringLiteral("Entry date");
-    const auto day =
-        co_await TrackingDateDialog::pick(this, title, range.first, range.last, range.initial);
+    auto picking = date_pick::pickDate(this, range.initial, range.first, range.last, {title, {}});
+    const std::optional<QDate> day = co_await std::move(picking);
     if (!day || !self || !m_live->isLive())
         co_return;
     m_form.setEntryDate(*day);
@@ -446,8 +446,8 @@ QCoro::Task<> PhysicalShareStatusUpdateScreen::pickFollowUp()
         co_return;
     const StatusUpdateDateRange range = m_form.followUpRange(statusToday());
     const QString title = QStringLiteral("Follow-up date");
-    const auto day =
-        co_await TrackingDateDialog::pick(this, title, range.first, range.last, range.initial);
+    auto picking = date_pick::pickDate(this, range.initial, range.first, range.last, {title, {}});
+    const std::optional<QDate> day = co_await std::move(picking);
     if (!day || !self || !m_live->isLive())
         co_return;
     m_form.followUpDate = *day;
@@ -461,8 +461,8 @@ QCoro::Task<> PhysicalShareStatusUpdateScreen::pickOptionalDate(QDate StatusUpda
     if (isLocked())
         co_return;
     const auto range = StatusUpdateForm::optionalRange(m_form.*field, latest, statusToday());
-    const auto day =
-        co_await TrackingDateDialog::pick(this, title, range.first, range.last, range.initial);
+    auto picking = date_pick::pickDate(this, range.initial, range.first, range.last, {title, {}});
+    const std::optional<QDate> day = co_await std::move(picking);
     if (!day || !self || !m_live->isLive())
         co_return;
     m_form.*field = *day;

@@ -20,7 +20,7 @@
 #include "features/recovery_tracking/widgets/recovery_tracking_look.h"
 #include "features/recovery_tracking/widgets/sign_up_list_columns.h"
 #include "features/recovery_tracking/widgets/tracking_cells.h"
-#include "features/recovery_tracking/widgets/tracking_date_dialog.h"
+#include "core/widgets/date_pick_dialog.h"
 #include "features/recovery_tracking/services/tracking_http.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/wrapped_label.h"
@@ -37,7 +37,6 @@
 #include "features/sheet_kit/widgets/recovery_table_widgets.h"
 #include "features/shell/models/notification_routes.h"
 
-#include <QCalendarWidget>
 #include <QComboBox>
 #include <QDialog>
 #include <QFuture>
@@ -716,8 +715,9 @@ QCoro::Task<> SignUpListScreen::pickDate(bool fromEnd)
     const QDate today = date_utils::todayIst();
     const QString title = fromEnd ? QStringLiteral("From date") : QStringLiteral("To date");
     const QDate initial = (fromEnd ? m_pending.from : m_pending.to).value_or(today);
-    const std::optional<QDate> picked = co_await TrackingDateDialog::pick(
-        this, title, QDate(2000, 1, 1), QDate(today.year() + 5, 1, 1), initial);
+    auto picking = date_pick::pickDate(this, initial, QDate(2000, 1, 1),
+                                       QDate(today.year() + 5, 1, 1), {title, {}});
+    const std::optional<QDate> picked = co_await std::move(picking);
     if (!picked || !self || !m_live->isLive())
         co_return;
     (fromEnd ? m_pending.from : m_pending.to) = *picked;

@@ -14,6 +14,7 @@
 #include "core/widgets/amount_field.h"
 #include "core/widgets/app_loader.h"
 #include "core/widgets/app_messages.h"
+#include "core/widgets/date_pick_dialog.h"
 #include "core/widgets/elided_label.h"
 #include "core/widgets/leave_guard.h"
 #include "core/widgets/snack_bar.h"
@@ -36,7 +37,6 @@
 #include "features/sheet_kit/widgets/recovery_side_panel.h"
 #include "features/sheet_kit/widgets/recovery_table_widgets.h"
 
-#include <QCalendarWidget>
 #include <QComboBox>
 #include <QDate>
 #include <QDateTime>
@@ -757,35 +757,14 @@ void SaleShareScreen::setSaleDate(const QDate &date)
 QCoro::Task<> SaleShareScreen::pickSaleDate()
 {
     QPointer<SaleShareScreen> self(this);
-    auto *dialog = new QDialog(this);
-    dialog->setObjectName(QStringLiteral("saleDatePicker"));
-    const auto frame = recovery_dialogs::buildFrame(dialog, QStringLiteral("Sale Date"));
-    auto *calendar = new QCalendarWidget(dialog);
-    calendar->setObjectName(QStringLiteral("saleDateCalendar"));
-    calendar->setMinimumDate(QDate(2020, 1, 1));
-    calendar->setMaximumDate(QDate(2100, 1, 1));
-    calendar->setSelectedDate(QDate::fromString(m_saleDate, QStringLiteral("yyyy-MM-dd")));
-    frame.content->addWidget(calendar);
-    auto *cancel = new QPushButton(QStringLiteral("Cancel"), dialog);
-    cancel->setObjectName(QStringLiteral("saleDateCancel"));
-    cancel->setAutoDefault(false);
-    auto *ok = new QPushButton(QStringLiteral("OK"), dialog);
-    ok->setObjectName(QStringLiteral("saleDateOk"));
-    frame.actions->addWidget(cancel);
-    frame.actions->addWidget(ok);
-    connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-    connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
-    connect(calendar, &QCalendarWidget::activated, dialog, &QDialog::accept);
-    QPointer<QDialog> guard(dialog);
-    const int result = co_await recovery_dialogs::run(dialog);
-    if (!self || !guard)
+    auto picking = date_pick::pickDate(
+        this, QDate::fromString(m_saleDate, QStringLiteral("yyyy-MM-dd")), QDate(2020, 1, 1),
+        QDate(2100, 1, 1), {QStringLiteral("Sale Date"), {}});
+    const std::optional<QDate> picked = co_await std::move(picking);
+    if (!self || !picked)
         co_return;
-    const QDate picked = calendar->selectedDate();
-    dialog->deleteLater();
-    if (result == QDialog::Accepted) {
-        setSaleDate(picked);
-        m_leave->markDirty();
-    }
+    setSaleDate(*picked);
+    m_leave->markDirty();
 }
 
 sa::SaleDeal SaleShareScreen::deal() const

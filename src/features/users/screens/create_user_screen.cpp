@@ -12,6 +12,7 @@
 #include "core/theme/icons.h"
 #include "core/utils/date_utils.h"
 #include "core/widgets/app_input_decoration.h"
+#include "core/widgets/date_pick_dialog.h"
 #include "core/widgets/dialog_backdrop.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/leave_guard.h"
@@ -20,7 +21,6 @@
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/spinner.h"
 #include "core/widgets/page_back.h"
-#include "features/attendance/widgets/attendance_pickers.h"
 #include "features/hrms_client/widgets/hr_look.h"
 #include "features/shell/widgets/notification_category_bar.h"
 #include "features/users/models/create_user_controller.h"
@@ -675,9 +675,10 @@ QCoro::Task<> CreateUserScreen::pickJoiningDate()
 {
     QPointer<CreateUserScreen> self(this);
     const QDate current = m_controller->joiningDate();
-    const auto picked = co_await attendance_pickers::pickDate(
-        this, current.isValid() ? current : date_utils::todayIst(), QDate(1950, 1, 1),
-        QDate(2100, 1, 1), QStringLiteral("Date of joining"));
+    auto picking = date_pick::pickDate(this, current.isValid() ? current : date_utils::todayIst(),
+                                       QDate(1950, 1, 1), QDate(2100, 1, 1),
+                                       {QStringLiteral("Date of joining"), {}});
+    const std::optional<QDate> picked = co_await std::move(picking);
     if (self && picked)
         m_controller->setJoiningDate(*picked);
 }

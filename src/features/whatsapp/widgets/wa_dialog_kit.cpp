@@ -14,7 +14,6 @@
 #include "features/whatsapp/services/wa_tool_error.h"
 #include "features/whatsapp/widgets/whatsapp_look.h"
 
-#include <QCalendarWidget>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -85,27 +84,19 @@ QCoro::Task<std::optional<QDateTime>> pickWhen(QWidget *context, int daysAhead)
     // Picked and shown in India time whatever the machine's zone; sent in UTC.
     const QTimeZone ist = QTimeZone(date_utils::kIstOffsetSeconds);
     const QDateTime now = date_utils::nowUtc().toTimeZone(ist);
-    auto *dialog = new QDialog(context);
-    dialog->setObjectName(QStringLiteral("waWhenDialog"));
+    auto *dialog =
+        new DatePickDialog(now.date(), now.date(), now.date().addDays(daysAhead), context);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    auto *v = new QVBoxLayout(dialog);
-    auto *calendar = new QCalendarWidget(dialog);
-    calendar->setObjectName(QStringLiteral("waWhenDate"));
-    calendar->setMinimumDate(now.date());
-    calendar->setMaximumDate(now.date().addDays(daysAhead));
-    calendar->setSelectedDate(now.date());
-    v->addWidget(calendar);
     auto *time = new QTimeEdit(dialog);
     time->setObjectName(QStringLiteral("waWhenTime"));
     time->setDisplayFormat(QStringLiteral("h:mm AP"));
     const QTime later = now.addSecs(3600).time();
     time->setTime(QTime(later.hour(), later.minute()));
-    v->addWidget(time);
-    v->addLayout(date_pick::buttons(dialog));
+    dialog->addBelowCalendar(time);
     std::optional<QDateTime> chosen;
-    QObject::connect(dialog, &QDialog::accepted, dialog, [&chosen, calendar, time, ist] {
+    QObject::connect(dialog, &QDialog::accepted, dialog, [&chosen, dialog, time, ist] {
         const QTime t = time->time();
-        chosen = QDateTime(calendar->selectedDate(), QTime(t.hour(), t.minute(), 0), ist);
+        chosen = QDateTime(dialog->selectedDate(), QTime(t.hour(), t.minute(), 0), ist);
     });
     co_await exec(context, dialog);
     co_return chosen;
