@@ -20,7 +20,7 @@ import sys
 
 sys.dont_write_bytecode = True  # no cache beside the sources
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
-from check_machine_zone import blank_comments_and_strings  # noqa: E402
+from code_scan import blank_comments_and_strings, read_path_allow, sources  # noqa: E402
 
 FORMS = (
     ("new QCalendarWidget", re.compile(r'\bnew\s+QCalendarWidget\b')),
@@ -34,21 +34,6 @@ FORMS = (
      re.compile(r'\)\s*:\s*(?:[^;{]*,\s*)?QCalendarWidget\s*[({]')),
 )
 PICKERS = ("src/core/widgets/date_pick_dialog.cpp", "src/core/widgets/date_range_pick_dialog.cpp")
-
-
-def read_allowed(path):
-    allowed = {}
-    for number, raw in enumerate(path.read_text(encoding="utf-8").splitlines(), 1):
-        line = raw.strip()
-        if not line or line.startswith("#"):
-            continue
-        entry, _, why = line.partition("#")
-        entry = entry.strip()
-        if not entry or not why.strip() or " " in entry:
-            print(f"{path}:{number}: expected 'path  # why': {raw}")
-            sys.exit(2)
-        allowed[entry] = number
-    return allowed
 
 
 def calendars(text):
@@ -65,26 +50,20 @@ def main():
     if len(sys.argv) < 3:
         print(__doc__)
         sys.exit(2)
-    allowed = read_allowed(pathlib.Path(sys.argv[1]))
+    allowed = read_path_allow(sys.argv[1])
     roots = [pathlib.Path(r).resolve() for r in sys.argv[2:]]
-    base = roots[0].parent
     bad = []
     seen = set()
-    for root in roots:
-        for path in sorted(root.rglob("*")):
-            if path.suffix not in {".cpp", ".h"} or not path.is_file():
+    for _, rel, text in sources(roots, roots[0].parent):
+        if rel in PICKERS:
+            continue
+        lines = text.splitlines()
+        for number, name in calendars(text):
+            if rel in allowed:
+                seen.add(rel)
                 continue
-            rel = path.resolve().relative_to(base).as_posix()
-            if rel in PICKERS:
-                continue
-            text = path.read_text(encoding="utf-8", errors="replace")
-            lines = text.splitlines()
-            for number, name in calendars(text):
-                if rel in allowed:
-                    seen.add(rel)
-                    continue
-                shown = lines[number - 1].strip() if number <= len(lines) else ""
-                bad.append(f"{rel}:{number}: {name}: {shown}")
+            shown = lines[number - 1].strip() if number <= len(lines) else ""
+            bad.append(f"{rel}:{number}: {name}: {shown}")
     stale = [rel for rel in allowed if rel not in seen]
     for entry in bad:
         print(entry)

@@ -21,7 +21,7 @@ import sys
 
 sys.dont_write_bytecode = True  # no cache beside the sources
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
-from check_machine_zone import blank_comments_and_strings  # noqa: E402
+from code_scan import blank_comments_and_strings, read_pair_allow, sources  # noqa: E402
 
 CATCH = re.compile(r'\bcatch\s*\(')
 # An empty value: {}, QStringList(), QJsonArray{}, QList<int>(), std::vector<T>{}, T(); a
@@ -177,29 +177,15 @@ def main():
         print(__doc__)
         sys.exit(2)
     allow_file = pathlib.Path(sys.argv[1])
-    allowed = {}
-    for raw in allow_file.read_text(encoding='utf-8').splitlines():
-        if not raw.strip() or raw.lstrip().startswith('#'):
-            continue
-        parts = [p.strip() for p in raw.split('|')]
-        if len(parts) < 3 or not parts[0] or not parts[1] or not parts[2]:
-            print(f'{allow_file}: an entry needs a file, a statement and a reason: {raw}')
-            sys.exit(2)
-        allowed[(parts[0], ' '.join(parts[1].split()))] = 0
+    allowed = read_pair_allow(allow_file, 'a statement')
     bad = []
-    for root in sys.argv[2:]:
-        base = pathlib.Path(root).resolve()
-        for path in sorted(base.rglob('*')):
-            if path.suffix not in {'.cpp', '.h'} or not path.is_file():
+    for _, name, text in sources(sys.argv[2:]):
+        for number, form, stmt in findings(text):
+            key = (name, stmt)
+            if key in allowed:
+                allowed[key] += 1
                 continue
-            name = path.relative_to(base.parent).as_posix()
-            text = path.read_text(encoding='utf-8', errors='replace')
-            for number, form, stmt in findings(text):
-                key = (name, stmt)
-                if key in allowed:
-                    allowed[key] += 1
-                    continue
-                bad.append(f'{name}:{number}: {form}: {stmt}')
+            bad.append(f'{name}:{number}: {form}: {stmt}')
     stale = [f'{allow_file}: no longer found: {f} | {s}' for (f, s), n in allowed.items() if n == 0]
     for entry in bad + stale:
         print(entry)

@@ -17,6 +17,10 @@ import pathlib
 import re
 import sys
 
+sys.dont_write_bytecode = True  # no cache beside the sources
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+from code_scan import blank_comments_and_strings, sources  # noqa: E402
+
 # A call's argument list: the top-level arguments after the "(" or "{" at start.
 
 
@@ -109,41 +113,6 @@ def read_allowed(path):
     return allowed
 
 
-def blank_comments_and_strings(text):
-    """The text with comments and the insides of string and character literals blanked; line
-    breaks are kept, so offsets keep their line numbers."""
-    out, i, n = [], 0, len(text)
-    while i < n:
-        c = text[i]
-        if text.startswith('//', i):
-            j = text.find('\n', i)
-            j = n if j < 0 else j
-            out.append(' ' * (j - i))
-            i = j
-        elif text.startswith('/*', i):
-            j = text.find('*/', i + 2)
-            j = n if j < 0 else j + 2
-            out.append(re.sub(r'[^\n]', ' ', text[i:j]))
-            i = j
-        elif c == 'R' and text.startswith('R"', i) and (i == 0 or not (text[i - 1].isalnum() or text[i - 1] == '_')):
-            open_end = text.find('(', i + 2)
-            delimiter = text[i + 2:open_end] if open_end >= 0 else ''
-            close = text.find(')' + delimiter + '"', open_end + 1) if open_end >= 0 else -1
-            j = n if close < 0 else close + len(delimiter) + 2
-            out.append(re.sub(r'[^\n]', ' ', text[i:j]))
-            i = j
-        elif c in '"\'':
-            j = i + 1
-            while j < n and text[j] != c and text[j] != '\n':
-                j += 2 if text[j] == '\\' else 1
-            out.append(c + ' ' * (min(j, n) - i - 1) + (c if j < n and text[j] == c else ''))
-            i = j + 1 if j < n and text[j] == c else j
-        else:
-            out.append(c)
-            i += 1
-    return ''.join(out)
-
-
 def uses(text):
     """(line, form name) of every machine-zone use in text."""
     code = blank_comments_and_strings(text)
@@ -161,24 +130,18 @@ def main():
         sys.exit(2)
     allowed = read_allowed(pathlib.Path(sys.argv[1]))
     roots = [pathlib.Path(r).resolve() for r in sys.argv[2:]]
-    base = roots[0].parent
     bad = []
     seen = set()
-    for root in roots:
-        for path in sorted(root.rglob("*")):
-            if path.suffix not in {".cpp", ".h"} or not path.is_file():
+    for _, rel, text in sources(roots, roots[0].parent):
+        if rel in HELPER:
+            continue
+        lines = text.splitlines()
+        for number, name in uses(text):
+            if (rel, name) in allowed:
+                seen.add((rel, name))
                 continue
-            rel = path.resolve().relative_to(base).as_posix()
-            if rel in HELPER:
-                continue
-            text = path.read_text(encoding="utf-8", errors="replace")
-            lines = text.splitlines()
-            for number, name in uses(text):
-                if (rel, name) in allowed:
-                    seen.add((rel, name))
-                    continue
-                shown = lines[number - 1].strip() if number <= len(lines) else ""
-                bad.append(f"{rel}:{number}: {name}: {shown}")
+            shown = lines[number - 1].strip() if number <= len(lines) else ""
+            bad.append(f"{rel}:{number}: {name}: {shown}")
     stale = [key for key in allowed if key not in seen]
     for entry in bad:
         print(entry)

@@ -20,6 +20,10 @@ import pathlib
 import re
 import sys
 
+sys.dont_write_bytecode = True  # no cache beside the sources
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+from code_scan import read_pair_allow, sources  # noqa: E402
+
 STRING = re.compile(r'"(?:[^"\\\n]|\\.)*"')
 # A placeholder standing for a whole segment: "/%1/", "/%2" at the end, "/%1?...".
 SEGMENT = re.compile(r'(?<=/)%(\d+)(?=/|$|\?)')
@@ -180,30 +184,15 @@ def findings(text):
 
 def main():
     allow_file = pathlib.Path(sys.argv[1])
-    allowed = {}
-    for raw in allow_file.read_text(encoding='utf-8').splitlines():
-        line = raw.split('#', 1)[0].strip() if not raw.lstrip().startswith('#') else ''
-        if not line:
-            continue
-        parts = [p.strip() for p in line.split('|')]
-        if len(parts) < 3 or not parts[2]:
-            print(f'{allow_file}: an entry needs a file, a literal and a reason: {raw}')
-            sys.exit(2)
-        allowed[(parts[0], parts[1])] = 0
+    allowed = read_pair_allow(allow_file, 'a literal')
     bad = []
-    for root in sys.argv[2:]:
-        base = pathlib.Path(root).resolve()
-        for path in sorted(base.rglob('*')):
-            if path.suffix not in {'.cpp', '.h'} or not path.is_file():
+    for _, name, text in sources(sys.argv[2:]):
+        for number, literal in findings(strip_comments(text)):
+            key = (name, literal)
+            if key in allowed:
+                allowed[key] += 1
                 continue
-            name = path.relative_to(base.parent).as_posix()
-            text = strip_comments(path.read_text(encoding='utf-8', errors='replace'))
-            for number, literal in findings(text):
-                key = (name, literal)
-                if key in allowed:
-                    allowed[key] += 1
-                    continue
-                bad.append(f'{name}:{number}: "{literal}" takes an id outside net::recordPath')
+            bad.append(f'{name}:{number}: "{literal}" takes an id outside net::recordPath')
     stale = [f'{allow_file}: no longer found: {f} | {lit}' for (f, lit), n in allowed.items() if n == 0]
     for entry in bad + stale:
         print(entry)
