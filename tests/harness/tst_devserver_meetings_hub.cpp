@@ -297,6 +297,28 @@ private slots:
         QCOMPARE(total.value("associate").toInt(), associates);
     }
 
+    // The hub's reads are the CRM's: someone outside it (hrms.user) is refused, not shown every
+    // party of a team scope; a CRM person reads them.
+    void hubReadsAreTheCrms_data()
+    {
+        QTest::addColumn<QString>("path");
+        for (const char *path :
+             {"/api/crm/meetings-followups/dashboard/", "/api/crm/meetings-followups/gaps/?team=1",
+              "/api/crm/meetings-followups/directory/?team=1&type=client&page=1",
+              "/api/crm/meetings-followups/directory/campaigns/",
+              "/api/crm/parties/client/601/profile/", "/api/crm/parties/client/601/timeline/",
+              "/api/crm/meetings/?party_type=client&party_id=601"})
+            QTest::newRow(path) << QString::fromLatin1(path);
+    }
+    void hubReadsAreTheCrms()
+    {
+        QFETCH(QString, path);
+        const Answer outside = call("GET", path, {}, "hrms.user");
+        QCOMPARE(outside.status, 403);
+        QVERIFY(!outside.body.contains("Farhan"));
+        QCOMPARE(call("GET", path, {}, "crm.multi").status, 200);
+    }
+
     // A gap list serves the parties its total counts, by the same book: Vikram's own without the
     // team scope (none he only follows), everyone's with it.
     void gapListsAgreeWithTheirTotals_data()

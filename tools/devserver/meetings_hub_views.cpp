@@ -432,6 +432,8 @@ QJsonObject campaignFields(const QJsonObject &b)
 
 stub::Response dashboard(const ViewContext &c)
 {
+    if (!payments::inCrm(c))
+        return notPermitted();
     QMap<QString, QJsonArray> sections;
     for (const QJsonObject &p : partiesWithFacts(c)) {
         const QString due = dueOf(p, c.store.today());
@@ -447,6 +449,8 @@ stub::Response dashboard(const ViewContext &c)
 
 stub::Response gaps(const ViewContext &c)
 {
+    if (!payments::inCrm(c))
+        return notPermitted();
     const QStringList products = productsOf(c);
     QMap<QString, QMap<QString, int>> counts;
     for (const QString &key : {QStringLiteral("total"), QStringLiteral("not_contacted"), QStringLiteral("no_contact_30d"),
@@ -469,6 +473,8 @@ stub::Response gaps(const ViewContext &c)
 
 stub::Response directory(const ViewContext &c)
 {
+    if (!payments::inCrm(c))
+        return notPermitted();
     const QUrlQuery &q = c.request.query;
     const QString type = q.queryItemValue(QStringLiteral("type")).isEmpty() ? QStringLiteral("client")
                                                                            : q.queryItemValue(QStringLiteral("type"));
@@ -507,6 +513,8 @@ stub::Response directory(const ViewContext &c)
 
 stub::Response campaignPartyCounts(const ViewContext &c)
 {
+    if (!payments::inCrm(c))
+        return notPermitted();
     const QStringList products = productsOf(c);
     QMap<qint64, QMap<QString, int>> per;
     QMap<QString, int> all{{QStringLiteral("client"), 0}, {QStringLiteral("associate"), 0}};
@@ -530,6 +538,8 @@ stub::Response campaignPartyCounts(const ViewContext &c)
 
 stub::Response profile(const ViewContext &c)
 {
+    if (!payments::inCrm(c))
+        return notPermitted();
     const auto p = partyOf(c, typeOf(c), c.ids.value(0));
     if (!p)
         return refused(404, QStringLiteral("Not found."));
@@ -576,6 +586,8 @@ stub::Response contact(const ViewContext &c)
 
 stub::Response timeline(const ViewContext &c)
 {
+    if (!payments::inCrm(c))
+        return notPermitted();
     const QString type = typeOf(c);
     const qint64 id = c.ids.value(0);
     QList<QJsonObject> rows;
@@ -648,6 +660,8 @@ stub::Response deleteNote(const ViewContext &c)
 
 stub::Response partyMeetings(const ViewContext &c)
 {
+    if (!payments::inCrm(c))
+        return notPermitted();
     const QString type = c.request.query.queryItemValue(QStringLiteral("party_type"));
     const qint64 id = c.request.query.queryItemValue(QStringLiteral("party_id")).toLongLong();
     const QString key = type == QLatin1String("associate") ? QStringLiteral("associate") : QStringLiteral("client");
