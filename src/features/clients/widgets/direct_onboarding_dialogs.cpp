@@ -3,6 +3,7 @@
 #include "core/theme/icons.h"
 #include "core/utils/date_utils.h"
 #include "core/widgets/app_loader.h"
+#include "core/widgets/error_retry_block.h"
 #include "core/widgets/wrapped_label.h"
 #include "features/clients/models/direct_onboarding_controller.h"
 #include "features/sheet_kit/widgets/recovery_dialog_support.h"
@@ -133,9 +134,12 @@ QCoro::Task<> openAssociateDialog(QWidget *context, DirectOnboardingController *
     empty->setAlignment(Qt::AlignCenter);
     auto *scroll = new QScrollArea(results);
     scroll->setWidgetResizable(true);
+    auto *failed = new ErrorRetryBlock(results);
+    failed->setObjectName(QStringLiteral("associateSearchFailure"));
     results->addWidget(spinnerPage);
     results->addWidget(empty);
     results->addWidget(scroll);
+    results->addWidget(failed);
     column->addWidget(results);
 
     const auto refresh = [=] {
@@ -143,6 +147,11 @@ QCoro::Task<> openAssociateDialog(QWidget *context, DirectOnboardingController *
             return;
         if (ctl->associateSearching()) {
             results->setCurrentWidget(spinnerPage);
+            return;
+        }
+        if (!ctl->associateSearchFailure().isEmpty()) {
+            failed->setMessage(ctl->associateSearchFailure());
+            results->setCurrentWidget(failed);
             return;
         }
         const QList<QVariantMap> rows = ctl->associateResults();
@@ -177,6 +186,7 @@ QCoro::Task<> openAssociateDialog(QWidget *context, DirectOnboardingController *
         QCoro::connect(std::move(task), ctl.data(), [] {});
     };
     QObject::connect(field, &QLineEdit::returnPressed, dialog, run);
+    QObject::connect(failed, &ErrorRetryBlock::retryRequested, dialog, run);
     QObject::connect(search, &QPushButton::clicked, dialog, run);
     QObject::connect(close, &QPushButton::clicked, dialog, &QDialog::reject);
     field->setFocus();
