@@ -97,6 +97,39 @@ private slots:
         QCOMPARE(c->options("client_ba").last().toMap().value("value").toString(), "Prakash");
     }
 
+    // The people or associate list that fails to load keeps why, never reads as a list of
+    // none; its retry fills it and the failure goes.
+    void failedPeopleOrAssociateListSaysWhy_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("people");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("first");
+        QTest::newRow("people") << "/api/assignable-users/" << true << "client_rm"
+                                << "Meera";
+        QTest::newRow("associates") << "/api/crm/associates/" << false << "client_ba"
+                                    << "Old BA";
+    }
+    void failedPeopleOrAssociateListSaysWhy()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, people);
+        QFETCH(QString, key);
+        QFETCH(QString, first);
+        m_backend->on("GET", path, FakeBackend::json(500, QJsonObject{{"detail", "List is down"}}));
+        auto c = loaded();
+        const QString why = people ? c->peopleFailure() : c->associateListFailure();
+        QVERIFY2(why.contains("List is down"), qPrintable(why));
+        QCOMPARE(people ? c->associateListFailure() : c->peopleFailure(), QString());
+        QVERIFY(c->loadError().isEmpty());
+
+        client_test::serveMaster(*m_backend);
+        await(people ? c->retryPeople() : c->retryAssociateList());
+        QCOMPARE(people ? c->peopleFailure() : c->associateListFailure(), QString());
+        QVERIFY(!c->options(key).isEmpty());
+        QCOMPARE(c->options(key).first().toMap().value("value").toString(), first);
+    }
+
     void relationOption_data()
     {
         QTest::addColumn<QString>("given");
@@ -424,10 +457,27 @@ private slots:
         QCOMPARE(m_backend->requests("GET", "/api/associates/search/").first().query.queryItemValue(
                      "q", QUrl::FullyDecoded),
                  "b&c");
-        m_backend->on("GET", "/api/associates/search/", FakeBackend::json(500, QJsonObject{}));
+        QCOMPARE(c.associateSearchFailure(), QString());
+        // A failed search says why and shows none of the query before; the query stays.
+        c.setText(T::AssociateSearch, "zed");
+        m_backend->on("GET", "/api/associates/search/",
+                      FakeBackend::json(500, QJsonObject{{"detail", "Search is down"}}));
+        await(c.searchAssociates());
+        QVERIFY(c.associateResults().isEmpty());
+        QVERIFY2(c.associateSearchFailure().contains("Search is down"),
+                 qPrintable(c.associateSearchFailure()));
+        QVERIFY(!c.isSearchingAssociates());
+        QCOMPARE(c.text(T::AssociateSearch), "zed");
+        // Retry asks again for the same query.
+        m_backend->on("GET", "/api/associates/search/",
+                      FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 3}, {"name", "Zed"}}}));
         await(c.searchAssociates());
         QCOMPARE(c.associateResults().size(), 1);
-        QVERIFY(!c.isSearchingAssociates());
+        QCOMPARE(c.associateSearchFailure(), QString());
+        QCOMPARE(m_backend->requests("GET", "/api/associates/search/")
+                     .last()
+                     .query.queryItemValue("q", QUrl::FullyDecoded),
+                 "zed");
         c.selectAssociate({{"id", "9"}, {"name", "B&C"}, {"ba_code", "BA9"}});
         QCOMPARE(c.id(I::Associate), 9);
         QCOMPARE(c.chosenAssociateLabel(), "B&C (BA9)");

@@ -352,6 +352,37 @@ private slots:
         QCOMPARE(c->text(DTx::RidavCode), shown);
     }
 
+    // A failed associate search says why and drops the results of the query before; the
+    // query stays and a search again fills the list.
+    void failedAssociateSearchSaysWhy()
+    {
+        const QString path = "/api/associates/search/";
+        m_backend->on("GET", path,
+                      FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 9}, {"name", "Old"}}}));
+        auto c = direct_test::started("CREATE", "ASSOCIATE_CLIENT", std::nullopt);
+        c->setText(DTx::AssociateSearch, "old");
+        await(c->searchAssociates());
+        QCOMPARE(c->associateResults().size(), 1);
+        QCOMPARE(c->associateSearchFailure(), QString());
+
+        m_backend->on("GET", path,
+                      FakeBackend::json(500, QJsonObject{{"detail", "Search is down"}}));
+        c->setText(DTx::AssociateSearch, "new");
+        await(c->searchAssociates());
+        QVERIFY(c->associateResults().isEmpty());
+        QVERIFY2(c->associateSearchFailure().contains("Search is down"),
+                 qPrintable(c->associateSearchFailure()));
+        QVERIFY(!c->associateSearching());
+        QCOMPARE(c->text(DTx::AssociateSearch), "new");
+
+        m_backend->on("GET", path,
+                      FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 4}, {"name", "New"}}}));
+        await(c->searchAssociates());
+        QCOMPARE(c->associateResults().size(), 1);
+        QCOMPARE(c->associateResults().first().value("name").toString(), "New");
+        QCOMPARE(c->associateSearchFailure(), QString());
+    }
+
     void editSendsAssociateClientAndClearsEmptiedField()
     {
         m_backend->on("GET", "/api/direct-edit/CLIENT/5/",

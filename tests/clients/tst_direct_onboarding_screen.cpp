@@ -14,12 +14,14 @@
 #include "features/clients/clients_routes.h"
 #include "features/clients/models/direct_onboarding_controller.h"
 #include "features/clients/screens/direct_onboarding_screen.h"
+#include "features/clients/widgets/direct_onboarding_dialogs.h"
 #include "features/clients/widgets/direct_onboarding_fields.h"
 #include "features/clients/widgets/direct_onboarding_form.h"
 #include "features/clients/widgets/master_fields.h"
 #include "features/leads/widgets/onboarding_type_select.h"
 #include "features/shell/models/crm_desk_routes.h"
 
+#include <QDialog>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -191,6 +193,46 @@ private slots:
         norvane::test::click(state->failureBlock(), "errorRetryButton");
         QTRY_VERIFY(!state->failureBlock()->isVisible());
         QCOMPARE(state->choices(), (QStringList{"Maharashtra", "Delhi"}));
+    }
+
+    // A failed associate search shows why with Retry in the results' place, never the rows of
+    // the query before; the typed query stays and Retry brings the rows.
+    void failedAssociateSearchShowsRetryInTheDialog()
+    {
+        const QString path = "/api/associates/search/";
+        m_backend->on("GET", path,
+                      FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 9}, {"name", "Old"}}}));
+        QWidget host;
+        host.show();
+        DsCtl ctl("CREATE", "ASSOCIATE_CLIENT", std::nullopt);
+        QCoro::Task<> shown = direct_onboarding_dialogs::openAssociateDialog(&host, &ctl);
+        QDialog *d = norvane::test::waitForDialog("directAssociateDialog");
+        QVERIFY(d);
+        auto *query = norvane::test::child<QLineEdit>(d, "associateSearchField");
+        norvane::test::typeText(query, "old");
+        norvane::test::click(d, "associateSearchButton");
+        QTRY_COMPARE(ctl.associateResults().size(), 1);
+        auto *failure = norvane::test::child<ErrorRetryBlock>(d, "associateSearchFailure");
+        QVERIFY(!failure->isVisible());
+
+        m_backend->on("GET", path,
+                      FakeBackend::json(500, QJsonObject{{"detail", "Search is down"}}));
+        query->clear();
+        norvane::test::typeText(query, "new");
+        norvane::test::click(d, "associateSearchButton");
+        QTRY_VERIFY(failure->isVisible());
+        QVERIFY2(failure->message().contains("Search is down"), qPrintable(failure->message()));
+        QVERIFY(!norvane::test::showsText(d, "Old"));
+
+        m_backend->on("GET", path,
+                      FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 4}, {"name", "New"}}}));
+        norvane::test::click(failure, "errorRetryButton");
+        QTRY_VERIFY(!failure->isVisible());
+        QCOMPARE(query->text(), "new");
+        QCOMPARE(m_backend->requests("GET", path).last().query.queryItemValue("q"), "new");
+        QTRY_VERIFY(norvane::test::showsText(d, "New"));
+        d->reject();
+        await(std::move(shown));
     }
 
     // Create waits for a PAN search; a PAN of a client leaves only the associate tile; a PAN

@@ -118,6 +118,50 @@ private slots:
         QCOMPARE(fields.at(1).second.toString(), "partnership");
     }
 
+    // A failed search says why and drops the results of the query before; a search again
+    // fills the list.
+    void failedAssociateSearchSaysWhy()
+    {
+        const QString path = "/api/associates/search/";
+        m_backend->on("GET", path,
+                      FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 9}, {"name", "Old"}}}));
+        auto c = loaded();
+        await(c->searchAssociates("old"));
+        QCOMPARE(c->searchResults().size(), 1);
+        QCOMPARE(c->searchFailure(), QString());
+
+        m_backend->on("GET", path,
+                      FakeBackend::json(500, QJsonObject{{"detail", "Search is down"}}));
+        await(c->searchAssociates("new"));
+        QVERIFY(c->searchResults().isEmpty());
+        QVERIFY2(c->searchFailure().contains("Search is down"), qPrintable(c->searchFailure()));
+
+        m_backend->on("GET", path,
+                      FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 4}, {"name", "New"}}}));
+        await(c->searchAssociates("new"));
+        QCOMPARE(c->searchResults().size(), 1);
+        QCOMPARE(c->searchFailure(), QString());
+    }
+
+    // The associate list that fails to load is told, not left as none; loading it again
+    // fills it and the failure goes.
+    void failedAssociateListSaysWhy()
+    {
+        const QString path = "/api/crm/reonboard/associates/";
+        m_backend->on("GET", path, FakeBackend::json(500, QJsonObject{{"detail", "List is down"}}));
+        auto c = loaded();
+        await(c->fetchAssociates());
+        QVERIFY(c->state().associates.isEmpty());
+        QCOMPARE(c->associatesFailure(), "Failed to load associates");
+
+        m_backend->on(
+            "GET", path,
+            FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 9}, {"name", "Prakash"}}}));
+        await(c->fetchAssociates());
+        QCOMPARE(c->state().associates.size(), 1);
+        QCOMPARE(c->associatesFailure(), QString());
+    }
+
     void associateClientNeedsAssociate()
     {
         auto c = loaded();

@@ -2,6 +2,7 @@
 #include "support/norvane_test.h"
 #include "support/window_fixture.h"
 
+#include "core/widgets/error_retry_block.h"
 #include "features/lead_followups/widgets/email_send_sheet.h"
 #include "features/lead_followups/widgets/mail_fields.h"
 #include "features/lead_followups/widgets/whatsapp_send_sheet.h"
@@ -172,6 +173,65 @@ private slots:
         QTRY_COMPARE(m_backend->requests("GET", api).size(), 2);
         QTRY_VERIFY(!loading());
         QCOMPARE(chipTexts(row), (QStringList{"No template", "Intro"}));
+        auto *sheetBase = static_cast<LeadSendSheet *>(sheet);
+        QVERIFY(sheetBase->failureBlock() && sheetBase->failureBlock()->isVisible());
+        QVERIFY2(sheetBase->failureBlock()->message().startsWith("Not current"),
+                 qPrintable(sheetBase->failureBlock()->message()));
+        sheet->close();
+    }
+
+    // A failed first load says why with Retry under the chips, never a row of "No template"
+    // alone that reads as no templates; the message stays typeable; Retry brings the chips.
+    void failedFirstLoadSaysWhy_data()
+    {
+        QTest::addColumn<bool>("email");
+        QTest::addColumn<QString>("api");
+        QTest::newRow("e-mail") << true << "/api/email-templates/";
+        QTest::newRow("WhatsApp") << false << "/api/whatsapp-templates/";
+    }
+    void failedFirstLoadSaysWhy()
+    {
+        QFETCH(bool, email);
+        QFETCH(QString, api);
+        const QHash<QString, QString> values{{"name", "Asha"}};
+        const auto answer = [&] {
+            return email ? FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 4},
+                                                                         {"name", "Intro"},
+                                                                         {"subject", "S"},
+                                                                         {"content", "Hi"}}})
+                         : FakeBackend::json(200,
+                                             QJsonArray{QJsonObject{
+                                                 {"id", 4}, {"name", "Intro"}, {"content", "Hi"}}});
+        }();
+        m_backend->on("GET", api,
+                      FakeBackend::json(500, QJsonObject{{"detail", "Templates are down"}}));
+        LeadSendSheet *sheet = nullptr;
+        QWidget *typed = nullptr;
+        if (email) {
+            auto *mail =
+                new EmailSendSheet(5, "Asha", "asha@example.in", values, m_fx.window.get());
+            typed = mail->messageField();
+            sheet = mail;
+        } else {
+            auto *chat = new WhatsAppSendSheet("Asha", "98450 12345", values, m_fx.window.get());
+            sheet = chat;
+            typed = chat->findChild<QPlainTextEdit *>("whatsAppMessage");
+        }
+        sheet->setAttribute(Qt::WA_DeleteOnClose);
+        sheet->show();
+        QTRY_VERIFY(!sheet->isLoading());
+        QVERIFY(sheet->failureBlock() && sheet->failureBlock()->isVisible());
+        QVERIFY2(sheet->failureBlock()->message().contains("Failed to load templates"),
+                 qPrintable(sheet->failureBlock()->message()));
+        QVERIFY(!sheet->failureBlock()->message().startsWith("Not current"));
+        QVERIFY(typed && typed->isEnabled());
+        QVERIFY(!static_cast<QPlainTextEdit *>(typed)->isReadOnly());
+
+        m_backend->on("GET", api, answer);
+        norvane::test::click(sheet->failureBlock(), "errorRetryButton");
+        QTRY_VERIFY(!sheet->isLoading() && !sheet->failureBlock()->isVisible());
+        QCOMPARE(chipTexts(chipRow(sheet)), (QStringList{"No template", "Intro"}));
+        QCOMPARE(sheet->loadFailure(), QString());
         sheet->close();
     }
 };

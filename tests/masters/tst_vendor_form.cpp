@@ -1,12 +1,13 @@
 #include "support/norvane_test.h"
 #include "tst_masters_support.h"
 
-#include "core/widgets/searchable_dropdown.h"
 #include "core/session/token_storage.h"
+#include "core/widgets/error_retry_block.h"
 #include "core/widgets/leave_guard.h"
-#include <QDialog>
+#include "core/widgets/searchable_dropdown.h"
 #include "features/masters/vendor/vendor_form_screen.h"
 #include "features/masters/vendor/vendor_service.h"
+#include <QDialog>
 
 #include <QLabel>
 #include <QLineEdit>
@@ -193,6 +194,91 @@ private slots:
         QTRY_COMPARE(branch->items().size(), 1);
         emit branch->changed(QStringLiteral("Main"));
         QTRY_COMPARE(child<QLineEdit>(form, "ifsc")->text(), QStringLiteral("ABCD0123456"));
+    }
+
+    // A look-up that fails says why with Retry under its field, which still takes typed text;
+    // Retry asks again for the state, district, bank or branch as it stands.
+    void failedLookupSaysWhyAndRetries_data()
+    {
+        QTest::addColumn<int>("lookup");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("typed"); // the field that stays typeable
+        using L = VendorFormScreen::Lookup;
+        QTest::newRow("states") << int(L::States) << "/api/crm/geo/states/"
+                                << "state";
+        QTest::newRow("districts") << int(L::Districts) << "/api/crm/geo/districts/"
+                                   << "district";
+        QTest::newRow("pincodes") << int(L::Pincodes) << "/api/crm/geo/pincodes/"
+                                  << "pincode";
+        QTest::newRow("banks") << int(L::Banks) << "/api/crm/banks/"
+                               << "bank";
+        QTest::newRow("branches") << int(L::Branches) << "/api/crm/banks/branches/"
+                                  << "branch";
+        QTest::newRow("IFSC") << int(L::Ifsc) << "/api/crm/banks/ifsc/"
+                              << "ifsc";
+    }
+    void failedLookupSaysWhyAndRetries()
+    {
+        QFETCH(int, lookup);
+        QFETCH(QString, path);
+        QFETCH(QString, typed);
+        using L = VendorFormScreen::Lookup;
+        const auto which = L(lookup);
+        fx.backend->on("GET", path,
+                       FakeBackend::json(500, QJsonObject{{"detail", "Look-up is down"}}));
+        VendorFormScreen *form = openNew();
+        QVERIFY(form);
+        QTRY_VERIFY(!form->isLoading());
+        if (which == L::Districts || which == L::Pincodes) {
+            emit child<SearchableDropdown>(form, "state")->changed(QStringLiteral("Karnataka"));
+            QTRY_COMPARE(child<SearchableDropdown>(form, "district")->items().size(),
+                         which == L::Districts ? 0 : 2);
+            if (which == L::Pincodes)
+                emit child<SearchableDropdown>(form, "district")
+                    ->changed(QStringLiteral("Karnataka North"));
+        }
+        if (which == L::Branches || which == L::Ifsc) {
+            emit child<SearchableDropdown>(form, "bank")->changed(QStringLiteral("A+B"));
+            if (which == L::Ifsc) {
+                QTRY_COMPARE(child<SearchableDropdown>(form, "branchChoice")->items().size(), 1);
+                emit child<SearchableDropdown>(form, "branchChoice")
+                    ->changed(QStringLiteral("Main"));
+            }
+        }
+        const int asked = int(fx.backend->requests("GET", path).size());
+        QTRY_VERIFY(form->lookupFailureBlock(which) &&
+                    form->lookupFailureBlock(which)->isVisible());
+        QVERIFY2(form->lookupFailure(which).contains("Look-up is down"),
+                 qPrintable(form->lookupFailure(which)));
+        auto *field = child<QWidget>(form, typed);
+        QVERIFY(field->isVisible() && field->isEnabled());
+
+        addLookups(*fx.backend);
+        click(form->lookupFailureBlock(which), "errorRetryButton");
+        QTRY_COMPARE(fx.backend->replyCount("GET", path), asked + 1);
+        QTRY_VERIFY(!form->lookupFailureBlock(which)->isVisible());
+        QCOMPARE(form->lookupFailure(which), QString());
+        switch (which) {
+        case L::States:
+            QTRY_COMPARE(child<SearchableDropdown>(form, "state")->items().size(), 2);
+            break;
+        case L::Districts:
+            QTRY_COMPARE(child<SearchableDropdown>(form, "district")->items().size(), 2);
+            QCOMPARE(child<SearchableDropdown>(form, "district")->items().at(0).text,
+                     "Karnataka North");
+            break;
+        case L::Pincodes:
+            QTRY_COMPARE(child<SearchableDropdown>(form, "pincodeChoice")->items().size(), 1);
+            break;
+        case L::Banks:
+            break;
+        case L::Branches:
+            QTRY_COMPARE(child<SearchableDropdown>(form, "branchChoice")->items().size(), 1);
+            break;
+        case L::Ifsc:
+            QTRY_COMPARE(child<QLineEdit>(form, "ifsc")->text(), "ABCD0123456");
+            break;
+        }
     }
 
     // A refused GST upload, then Save again: the new vendor is updated (one PATCH), the GST

@@ -9,6 +9,7 @@
 #include "tst_meeting_support.h"
 
 #include "core/widgets/date_pick_dialog.h"
+#include "core/widgets/error_retry_block.h"
 #include "core/widgets/loaded_state.h"
 #include "features/meetings/widgets/attendee_picker_dialog.h"
 #include "features/meetings/widgets/follow_up_form_sheet.h"
@@ -426,6 +427,30 @@ private slots:
         const QJsonObject body = backend->requests("POST", kFormMeetings).first().json().toObject();
         QCOMPARE(body.value("campaign").toInt(), 5);
         backend->releaseAll();
+    }
+
+    // Campaigns that fail to load say why with Retry in the drop-down's place, never a lone
+    // "Not in a campaign" that reads as none; Retry brings the list.
+    void failedCampaignsShowRetry()
+    {
+        backend->on("GET", kFormCampaigns,
+                    FakeBackend::json(500, QJsonObject{{"detail", "Campaigns are down"}}));
+        std::unique_ptr<Background<bool>> task;
+        CrmMeetingFormSheet *sheet = openForm(task);
+        auto *failure = child<ErrorRetryBlock>(sheet, "meetingCampaignFailure");
+        auto *combo = child<QComboBox>(sheet, "meetingCampaign");
+        QTRY_VERIFY(failure->isVisible());
+        QVERIFY2(!failure->message().isEmpty(), qPrintable(failure->message()));
+        QVERIFY(!combo->isVisible());
+
+        backend->on("GET", kFormCampaigns, FakeBackend::json(200, formActiveCampaigns()));
+        click(failure, "errorRetryButton");
+        QTRY_VERIFY(combo->isVisible());
+        QVERIFY(!failure->isVisible());
+        QCOMPARE(combo->count(), 2);
+        QCOMPARE(combo->itemText(1), "Diwali outreach  ·  High");
+        click(sheet, "meetingCancel");
+        QVERIFY(waitUntil([&] { return task->done(); }));
     }
 
     // While the save runs the button shows a progress ring in place of its icon, keeps its

@@ -3,6 +3,7 @@
 #include "support/norvane_test.h"
 
 #include "core/async.h"
+#include "core/widgets/error_retry_block.h"
 #include "features/wa_bots/bot/bot_flow_editor_screen.h"
 #include "features/wa_bots/bot/bot_flow_list_screen.h"
 #include "features/wa_bots/services/bot_flow_service.h"
@@ -243,6 +244,52 @@ private slots:
         click(replace, QStringLiteral("botReplaceStepsNo"));
         QTest::qWait(100);
         QCOMPARE(f.backend->requests("POST", ai).size(), 1);
+    }
+
+    // The team leaders and users, or the chosen team leader's team, that fail to load say why
+    // with Retry under the drop-downs, never a lone "-- none --" that reads as nobody; the
+    // stored choice stays and Retry fills the list.
+    void failedPeopleListsSayWhy_data()
+    {
+        QTest::addColumn<bool>("team"); // the team fails; else the lists of people
+        QTest::newRow("people") << false;
+        QTest::newRow("team") << true;
+    }
+    void failedPeopleListsSayWhy()
+    {
+        QFETCH(bool, team);
+        auto failing = std::make_shared<bool>(true);
+        f.backend->onHandler("GET", kAssignable, [team, failing](const RecordedRequest &r) {
+            const bool teamAsked = r.query.hasQueryItem(QStringLiteral("team_of"));
+            if (*failing && teamAsked == team)
+                return FakeBackend::json(500, QJsonObject{{"detail", "down"}});
+            if (teamAsked)
+                return FakeBackend::json(200, jobj("{'users':[{'id':17,'name':'Uma'}]}"));
+            return FakeBackend::json(
+                200, jobj("{'tls':[{'id':5,'name':'Tara'}],'users':[{'id':17,'name':'Uma'}]}"));
+        });
+        QJsonObject flow = jobj(kThreeSteps);
+        flow.insert("assign_tl", 5);
+        flow.insert("assign_tl_name", "Tara");
+        f.backend->on("GET", kFlows + "4/", FakeBackend::json(200, flow));
+        auto *e = f.window.push<BotFlowEditorScreen>(wa_bots_routes::flowEditor,
+                                                     {{wa_bots_routes::argFlowId, 4}});
+        QVERIFY(e);
+        auto *failure = child<ErrorRetryBlock>(e, QStringLiteral("botFlowPeopleFailure"));
+        QTRY_VERIFY(failure->isVisible());
+        QVERIFY2(failure->message().startsWith(team ? "The team could not be loaded"
+                                                    : "Team leaders and users could not be loaded"),
+                 qPrintable(failure->message()));
+        auto *tl = child<QComboBox>(e, QStringLiteral("botFlowTl"));
+        QCOMPARE(tl->currentText(), QStringLiteral("Tara"));
+        QCOMPARE(e->flow().assignTl, std::optional<qint64>(5));
+
+        *failing = false;
+        click(failure, QStringLiteral("errorRetryButton"));
+        QTRY_VERIFY(!failure->isVisible());
+        auto *owner = child<QComboBox>(e, QStringLiteral("botFlowOwner"));
+        QTRY_COMPARE(owner->findText(QStringLiteral("Uma")) >= 0, true);
+        QVERIFY(tl->findText(QStringLiteral("Tara")) >= 0);
     }
 
     void personChoicesAndScores()

@@ -5,6 +5,7 @@
 
 #include "core/app_error.h"
 #include "core/geo/indian_banks.h"
+#include "core/widgets/app_messages.h"
 #include "core/widgets/date_pick_dialog.h"
 #include "features/clients/models/onboarding_address_texts.h"
 #include "features/clients/models/onboarding_geo_lists.h"
@@ -224,6 +225,79 @@ QCoro::Task<> ClientOnboardingController::load()
         setLoading(false);
 }
 
+namespace {
+
+// The people lists from the users; why they could not be loaded, empty when they were.
+QCoro::Task<QString> loadPeople(QVariantMap *lists)
+{
+    try {
+        const QList<QVariantMap> users = co_await ClientService::fetchCRMUsers();
+        if (!users.isEmpty()) {
+            QVariantList list;
+            for (const QVariantMap &u : users)
+                list.append(u);
+            for (const QString &key : peopleKeys())
+                lists->insert(key, list);
+        }
+        co_return QString();
+    } catch (const std::exception &e) {
+        co_return app_messages::userErrorText(e);
+    }
+}
+
+// The associate list; why it could not be loaded, empty when it was.
+QCoro::Task<QString> loadAssociateList(QVariantMap *lists)
+{
+    try {
+        const QList<QVariantMap> associates = co_await ClientService::fetchAssociates();
+        if (!associates.isEmpty()) {
+            QVariantList list;
+            for (const QVariantMap &a : associates)
+                list.append(
+                    QVariantMap{{QStringLiteral("id"), a.value(QStringLiteral("id"))},
+                                {QStringLiteral("value"), a.value(QStringLiteral("name"))}});
+            lists->insert(QStringLiteral("client_ba"), list);
+        }
+        co_return QString();
+    } catch (const std::exception &e) {
+        co_return app_messages::userErrorText(e);
+    }
+}
+
+} // namespace
+
+QCoro::Task<> ClientOnboardingController::retryPeople()
+{
+    const auto alive = m_alive;
+    QVariantMap lists = m_dropdowns;
+    QCoro::Task<QString> people = loadPeople(&lists);
+    const QString failure = co_await std::move(people);
+    if (!*alive)
+        co_return;
+    for (const QString &key : peopleKeys()) {
+        if (lists.contains(key))
+            m_dropdowns.insert(key, lists.value(key));
+    }
+    m_peopleFailure = failure;
+    emit stateChanged();
+    applyPinnedPeople();
+}
+
+QCoro::Task<> ClientOnboardingController::retryAssociateList()
+{
+    const auto alive = m_alive;
+    QVariantMap lists = m_dropdowns;
+    QCoro::Task<QString> associates = loadAssociateList(&lists);
+    const QString failure = co_await std::move(associates);
+    if (!*alive)
+        co_return;
+    if (lists.contains(QStringLiteral("client_ba")))
+        m_dropdowns.insert(QStringLiteral("client_ba"), lists.value(QStringLiteral("client_ba")));
+    m_associateListFailure = failure;
+    emit stateChanged();
+    applyPinnedAssociate();
+}
+
 QCoro::Task<> ClientOnboardingController::loadDropdowns()
 {
     const auto alive = m_alive;
@@ -236,34 +310,16 @@ QCoro::Task<> ClientOnboardingController::loadDropdowns()
     }
     if (!*alive)
         co_return;
-    try {
-        const QList<QVariantMap> users = co_await ClientService::fetchCRMUsers();
-        if (!users.isEmpty()) {
-            QVariantList list;
-            for (const QVariantMap &u : users)
-                list.append(u);
-            for (const char *key : {"client_rm", "client_service_manager", "client_account_manager",
-                                    "client_reactivation_executive", "sales_persons"})
-                lists.insert(QString::fromLatin1(key), list);
-        }
-    } catch (const std::exception &) {
-    }
+    QCoro::Task<QString> people = loadPeople(&lists);
+    const QString peopleFailure = co_await std::move(people);
     if (!*alive)
         co_return;
-    try {
-        const QList<QVariantMap> associates = co_await ClientService::fetchAssociates();
-        if (!associates.isEmpty()) {
-            QVariantList list;
-            for (const QVariantMap &a : associates)
-                list.append(
-                    QVariantMap{{QStringLiteral("id"), a.value(QStringLiteral("id"))},
-                                {QStringLiteral("value"), a.value(QStringLiteral("name"))}});
-            lists.insert(QStringLiteral("client_ba"), list);
-        }
-    } catch (const std::exception &) {
-    }
+    QCoro::Task<QString> associates = loadAssociateList(&lists);
+    const QString associatesFailure = co_await std::move(associates);
     if (!*alive)
         co_return;
+    m_peopleFailure = peopleFailure;
+    m_associateListFailure = associatesFailure;
     m_dropdowns = lists;
     emit stateChanged();
     applyPinnedAssociate();
@@ -667,6 +723,7 @@ QCoro::Task<> ClientOnboardingController::searchAssociates()
     const quint64 generation = ++m_searchGeneration;
     if (query.isEmpty()) {
         m_associateResults.clear();
+        m_associateSearchFailure.clear();
         m_searchingAssociates = false;
         emit associateSearchChanged();
         co_return;
@@ -678,9 +735,13 @@ QCoro::Task<> ClientOnboardingController::searchAssociates()
         if (!*alive || generation != m_searchGeneration)
             co_return;
         m_associateResults = rows.items;
-    } catch (const std::exception &) {
+        m_associateSearchFailure.clear();
+    } catch (const std::exception &e) {
         if (!*alive || generation != m_searchGeneration)
             co_return;
+        // The results on show are another query's.
+        m_associateResults.clear();
+        m_associateSearchFailure = app_messages::userErrorText(e);
     }
     m_searchingAssociates = false;
     emit associateSearchChanged();

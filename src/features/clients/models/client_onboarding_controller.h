@@ -161,9 +161,17 @@ public:
 
     QVariantMap dropdowns() const { return m_dropdowns; }
     QVariantList options(const QString &key) const;
+    // Why the people lists (RM, sales, service, account, reactivation) or the associate list
+    // could not be loaded; empty when they were. The retries load them again.
+    QString peopleFailure() const { return m_peopleFailure; }
+    QString associateListFailure() const { return m_associateListFailure; }
+    QCoro::Task<> retryPeople();
+    QCoro::Task<> retryAssociateList();
     QVariantList operationExecutiveOptions() const;
 
     QList<QVariantMap> associateResults() const { return m_associateResults; }
+    // Why the last associate search failed; empty when it answered.
+    QString associateSearchFailure() const { return m_associateSearchFailure; }
     QList<QVariantMap> knownAssociates() const { return m_knownAssociates; }
     // The chosen associate's "name (ba_code)", empty when it is not among the known ones.
     QString chosenAssociateLabel() const;
@@ -235,6 +243,9 @@ private:
     QList<QVariantMap> m_pinnedPeople;
     std::optional<QVariantMap> m_pinnedAssociate;
     QList<QVariantMap> m_associateResults;
+    QString m_associateSearchFailure;
+    QString m_peopleFailure;
+    QString m_associateListFailure;
     QList<QVariantMap> m_knownAssociates;
     QTimer *m_searchTimer = nullptr;
     int m_optionsSkipped = 0;

@@ -636,9 +636,13 @@ QCoro::Task<> DirectOnboardingController::searchAssociates()
         if (!*alive || generation != m_associateSearchGeneration)
             co_return;
         m_associateResults = rows.items;
-    } catch (const std::exception &) {
+        m_associateSearchFailure.clear();
+    } catch (const std::exception &e) {
         if (!*alive || generation != m_associateSearchGeneration)
             co_return;
+        // The results on show are another query's.
+        m_associateResults.clear();
+        m_associateSearchFailure = app_messages::userErrorText(e);
     }
     m_associateSearching = false;
     emit stateChanged();

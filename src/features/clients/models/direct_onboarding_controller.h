@@ -212,6 +212,8 @@ public:
     void selectAssociate(const QVariantMap &associate);
     QList<QVariantMap> associateResults() const { return m_associateResults; }
     bool associateSearching() const { return m_associateSearching; }
+    // Why the last associate search failed; empty when it answered.
+    QString associateSearchFailure() const { return m_associateSearchFailure; }
     QCoro::Task<> searchAssociates();
 
     // ---- Documents
@@ -322,6 +324,7 @@ private:
     QString m_associateName, m_associateCode;
     QList<QVariantMap> m_associateResults;
     bool m_associateSearching = false;
+    QString m_associateSearchFailure;
 
     QMap<QString, QString> m_files;
     QSet<QString> m_picked;

@@ -1,5 +1,6 @@
 #include "features/clients/models/lms_onboarding_controller.h"
 
+#include "core/widgets/app_messages.h"
 #include "features/clients/models/lms_onboarding_associate_loader.h"
 #include "features/clients/models/lms_onboarding_choices.h"
 #include "features/crm_client/services/client_service.h"
@@ -39,9 +40,14 @@ QCoro::Task<> LmsOnboardingController::fetchAssociates()
         for (const QJsonObject &row : rows)
             m_state.associates.append(row.toVariantMap());
         m_state.applyPinnedAssociate();
+        m_associatesFailure.clear();
         emit changed();
-    } catch (const std::exception &) {
-        // The chosen associate's name comes from the record or a search.
+    } catch (const std::exception &e) {
+        if (!self)
+            co_return;
+        // The chosen associate's name still comes from the record or a search.
+        m_associatesFailure = app_messages::userErrorText(e);
+        emit changed();
     }
 }
 
@@ -81,14 +87,21 @@ QCoro::Task<> LmsOnboardingController::searchAssociates(QString text)
     if (query.isEmpty())
         co_return;
     QPointer<LmsOnboardingController> self(this);
+    const quint64 generation = ++m_searchGeneration;
     try {
         const auto rows = co_await ClientService::searchAssociates(query);
-        if (!self)
+        if (!self || generation != m_searchGeneration)
             co_return;
         m_results = rows.items;
+        m_searchFailure.clear();
         emit changed();
-    } catch (const std::exception &) {
-        // The list stays as it was.
+    } catch (const std::exception &e) {
+        if (!self || generation != m_searchGeneration)
+            co_return;
+        // The results on show are another query's.
+        m_results.clear();
+        m_searchFailure = app_messages::userErrorText(e);
+        emit changed();
     }
 }
 

@@ -30,6 +30,10 @@ public:
     QCoro::Task<> searchAssociates(QString text);
     void chooseAssociate(const QVariantMap &row);
     QList<QVariantMap> searchResults() const { return m_results; }
+    // Why the last search failed; empty when it answered.
+    QString searchFailure() const { return m_searchFailure; }
+    // Why the associate list could not be loaded; empty when it loaded.
+    QString associatesFailure() const { return m_associatesFailure; }
     QCoro::Task<> submit();
 
 Q_SIGNALS:
@@ -43,4 +47,7 @@ private:
     LmsClientFormState m_state;
     LmsRecordLoader *m_loader = nullptr;
     QList<QVariantMap> m_results;
+    QString m_searchFailure;
+    QString m_associatesFailure;
+    quint64 m_searchGeneration = 0;
 };

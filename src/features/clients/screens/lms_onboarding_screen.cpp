@@ -3,6 +3,7 @@
 #include "core/async.h"
 #include "core/send/send_guard.h"
 #include "core/session/live_state.h"
+#include "core/widgets/error_retry_block.h"
 #include "core/widgets/layout_clear.h"
 #include "core/widgets/leave_guard.h"
 #include "core/widgets/section_card.h"
@@ -176,8 +177,23 @@ void LMSOnboardingScreen::buildForm()
     m_associate = new QPushButton(m_form);
     m_associate->setObjectName(QStringLiteral("lmsAssociate"));
     m_associateLabel = new QLabel(QStringLiteral("Associate *"), m_form);
-    basic->addRow(m_associateLabel, m_associate);
+    auto *associateBox = new QWidget(m_form);
+    auto *associateColumn = new QVBoxLayout(associateBox);
+    associateColumn->setContentsMargins(0, 0, 0, 0);
+    associateColumn->setSpacing(4);
+    m_associate->setParent(associateBox);
+    associateColumn->addWidget(m_associate);
+    m_associatesFailure =
+        new ErrorRetryBlock(ErrorRetryBlock::Style::Compact, QString(), associateBox);
+    m_associatesFailure->setObjectName(QStringLiteral("lmsAssociatesFailure"));
+    m_associatesFailure->hide();
+    associateColumn->addWidget(m_associatesFailure);
+    basic->addRow(m_associateLabel, associateBox);
     connect(m_associate, &QPushButton::clicked, this, &LMSOnboardingScreen::openAssociateSearch);
+    connect(m_associatesFailure, &ErrorRetryBlock::retryRequested, this, [this] {
+        m_associatesFailure->setRetryEnabled(false);
+        detach(m_ctl->fetchAssociates());
+    });
 
     m_occupation = lms_form_kit::occupationField(
         lch::occupations(), m_form, QStringLiteral("lmsOccupation"),
@@ -351,6 +367,11 @@ void LMSOnboardingScreen::fillForm()
     m_associate->setVisible(needsAssociate);
     m_associateLabel->setVisible(needsAssociate);
     m_associate->setText(s.selectedAssociateName());
+    const QString associatesFailure = m_ctl->associatesFailure();
+    if (!associatesFailure.isEmpty())
+        m_associatesFailure->setMessage(associatesFailure);
+    m_associatesFailure->setRetryEnabled(true);
+    m_associatesFailure->setVisible(needsAssociate && !associatesFailure.isEmpty());
     if (m_occupation->text() != s.occupation.value_or(QString()))
         m_occupation->setText(s.occupation.value_or(QString()));
     lms_form_kit::showChoice(m_heardFrom, s.heardFrom);
@@ -415,7 +436,16 @@ void LMSOnboardingScreen::openAssociateSearch()
     auto *list = new QListWidget(dialog);
     list->setFixedHeight(300);
     column->addWidget(list);
-    const auto fill = [this, list] {
+    auto *failed = new ErrorRetryBlock(dialog);
+    failed->setObjectName(QStringLiteral("lmsAssociateSearchFailure"));
+    failed->setFixedHeight(300);
+    failed->hide();
+    column->addWidget(failed);
+    const auto fill = [this, list, failed] {
+        const QString failure = m_ctl->searchFailure();
+        failed->setMessage(failure);
+        failed->setVisible(!failure.isEmpty());
+        list->setVisible(failure.isEmpty());
         list->clear();
         for (const QVariantMap &r : m_ctl->searchResults()) {
             auto *item = new QListWidgetItem(lch::textOf(r.value("name")) + QLatin1Char('\n') +
@@ -428,6 +458,7 @@ void LMSOnboardingScreen::openAssociateSearch()
     const auto run = [this, query] { detach(m_ctl->searchAssociates(query->text())); };
     connect(search, &QPushButton::clicked, dialog, run);
     connect(query, &QLineEdit::returnPressed, dialog, run);
+    connect(failed, &ErrorRetryBlock::retryRequested, dialog, run);
     connect(list, &QListWidget::itemClicked, dialog, [this, dialog](QListWidgetItem *item) {
         m_ctl->chooseAssociate(item->data(Qt::UserRole).toMap());
         dialog->accept();

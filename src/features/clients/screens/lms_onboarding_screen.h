@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QWidget>
 
+class ErrorRetryBlock;
 class LeaveGuard;
 class LiveState;
 class LmsOnboardingController;
@@ -53,6 +54,7 @@ private:
     QLabel *m_nameLabel = nullptr;
     QLineEdit *m_name = nullptr;
     QPushButton *m_associate = nullptr;
+    ErrorRetryBlock *m_associatesFailure = nullptr;
     QLineEdit *m_occupation = nullptr;
     QLabel *m_typeNote = nullptr;
     QLabel *m_categoryLabel = nullptr;

@@ -2,6 +2,7 @@
 #include "features/clients/widgets/onboarding_form_kit.h"
 
 #include "core/widgets/app_input_decoration.h"
+#include "core/widgets/error_retry_block.h"
 #include "core/widgets/layout_clear.h"
 #include "core/widgets/searchable_dropdown.h"
 #include "core/widgets/section_card.h"
@@ -281,15 +282,22 @@ QCoro::Task<> ClientOnboardingForm::openAssociateDialog()
     none->setAlignment(Qt::AlignCenter);
     auto *list = new QListWidget(region);
     list->setObjectName(QStringLiteral("associateResults"));
+    auto *failed = new ErrorRetryBlock(region);
+    failed->setObjectName(QStringLiteral("associateSearchFailure"));
+    connect(failed, &ErrorRetryBlock::retryRequested, c, [c] {
+        QCoro::Task<> t = c->searchAssociates();
+        Q_UNUSED(t);
+    });
     region->addWidget(spinner);
     region->addWidget(none);
     region->addWidget(list);
+    region->addWidget(failed);
     frame.content->addWidget(search);
     frame.content->addWidget(region);
     auto *close = new QPushButton(QStringLiteral("Close"), dialog);
     frame.actions->addWidget(close);
     connect(close, &QPushButton::clicked, dialog, &QDialog::reject);
-    const auto show = [c, region, spinner, none, list] {
+    const auto show = [c, region, spinner, none, list, failed] {
         list->clear();
         for (const QVariantMap &r : c->associateResults()) {
             auto *item = new QListWidgetItem(r.value(QStringLiteral("name")).toString() +
@@ -298,9 +306,15 @@ QCoro::Task<> ClientOnboardingForm::openAssociateDialog()
             item->setData(Qt::UserRole, r);
             list->addItem(item);
         }
-        region->setCurrentWidget(c->isSearchingAssociates() ? static_cast<QWidget *>(spinner)
-                                 : c->associateResults().isEmpty() ? static_cast<QWidget *>(none)
-                                                                   : list);
+        failed->setMessage(c->associateSearchFailure());
+        if (c->isSearchingAssociates())
+            region->setCurrentWidget(spinner);
+        else if (!c->associateSearchFailure().isEmpty())
+            region->setCurrentWidget(failed);
+        else if (c->associateResults().isEmpty())
+            region->setCurrentWidget(none);
+        else
+            region->setCurrentWidget(list);
     };
     show();
     connect(c, &Ctl::associateSearchChanged, dialog, show);
@@ -630,6 +644,33 @@ QWidget *ClientOnboardingForm::hierarchySection()
         return boundId(body, c, field, QString::fromLatin1(label), [c, k] { return c->options(k); },
                        name, m_syncs);
     };
+    // A list that could not be loaded says so with Retry over the fields it fills.
+    const auto failureLine = [&](const char *name, auto retry) {
+        auto *line = new ErrorRetryBlock(ErrorRetryBlock::Style::Compact, QString(), body);
+        line->setObjectName(QString::fromLatin1(name));
+        line->hide();
+        connect(line, &ErrorRetryBlock::retryRequested, c, [c, line, retry] {
+            line->setRetryEnabled(false);
+            QCoro::Task<> t = (c->*retry)();
+            Q_UNUSED(t);
+        });
+        body->layout()->addWidget(line);
+        return line;
+    };
+    auto *peopleFailed = failureLine("peopleFailure", &Ctl::retryPeople);
+    auto *associatesFailed = failureLine("associateListFailure", &Ctl::retryAssociateList);
+    onSync([c, peopleFailed, associatesFailed] {
+        const auto show = [](ErrorRetryBlock *line, const QString &list, const QString &why,
+                             bool offered) {
+            if (!why.isEmpty())
+                line->setMessage(onboarding_geo::failureText(list, why));
+            line->setRetryEnabled(true);
+            line->setVisible(offered && !why.isEmpty());
+        };
+        show(peopleFailed, QStringLiteral("People"), c->peopleFailure(), true);
+        show(associatesFailed, QStringLiteral("Associates"), c->associateListFailure(),
+             c->isAssociateClient());
+    });
     auto *associate = drop(I::Associate, "Associate Name", "client_ba", "associateName");
     auto *rm = drop(I::Rm, "RM Name", "client_rm", "rmName");
     onSync([c, associate] { associate->setVisible(c->isAssociateClient()); });

@@ -3,6 +3,7 @@
 #include "core/theme/icons.h"
 #include "core/utils/date_utils.h"
 #include "core/widgets/app_loader.h"
+#include "core/widgets/error_retry_block.h"
 #include "core/widgets/retire_widget.h"
 #include "core/widgets/wrapped_label.h"
 #include "features/clients/models/direct_onboarding_controller.h"
@@ -134,9 +135,12 @@ QCoro::Task<> openAssociateDialog(QWidget *context, DirectOnboardingController *
     empty->setAlignment(Qt::AlignCenter);
     auto *scroll = new QScrollArea(results);
     scroll->setWidgetResizable(true);
+    auto *failed = new ErrorRetryBlock(results);
+    failed->setObjectName(QStringLiteral("associateSearchFailure"));
     results->addWidget(spinnerPage);
     results->addWidget(empty);
     results->addWidget(scroll);
+    results->addWidget(failed);
     column->addWidget(results);
 
     const auto refresh = [=] {
@@ -144,6 +148,11 @@ QCoro::Task<> openAssociateDialog(QWidget *context, DirectOnboardingController *
             return;
         if (ctl->associateSearching()) {
             results->setCurrentWidget(spinnerPage);
+            return;
+        }
+        if (!ctl->associateSearchFailure().isEmpty()) {
+            failed->setMessage(ctl->associateSearchFailure());
+            results->setCurrentWidget(failed);
             return;
         }
         const QList<QVariantMap> rows = ctl->associateResults();
@@ -179,6 +188,7 @@ QCoro::Task<> openAssociateDialog(QWidget *context, DirectOnboardingController *
         QCoro::connect(std::move(task), ctl.data(), [] {});
     };
     QObject::connect(field, &QLineEdit::returnPressed, dialog, run);
+    QObject::connect(failed, &ErrorRetryBlock::retryRequested, dialog, run);
     QObject::connect(search, &QPushButton::clicked, dialog, run);
     QObject::connect(close, &QPushButton::clicked, dialog, &QDialog::reject);
     field->setFocus();

@@ -2,8 +2,11 @@
 
 #include "core/async.h"
 #include "core/navigator.h"
+#include "core/widgets/app_messages.h"
+#include "core/widgets/error_retry_block.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/layout_clear.h"
+#include "core/widgets/loaded_state.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -56,6 +59,32 @@ void LeadSendSheet::addTemplateRow(QLabel *caption)
     m_root->addWidget(m_chips);
 }
 
+void LeadSendSheet::setFailure(std::exception_ptr error)
+{
+    m_failure = error ? app_messages::userErrorText(error) : QString();
+}
+
+void LeadSendSheet::showFailure()
+{
+    if (m_failure.isEmpty() || m_loading) {
+        if (m_failed)
+            m_failed->hide();
+        return;
+    }
+    // Made on the first failure, just under the chips.
+    if (!m_failed) {
+        m_failed = new ErrorRetryBlock(ErrorRetryBlock::Style::Compact, QString(), this);
+        m_failed->setObjectName(QStringLiteral("templatesFailure"));
+        connect(m_failed, &ErrorRetryBlock::retryRequested, this, [this] { detach(load()); });
+        m_root->insertWidget(m_root->indexOf(m_chips) + 1, m_failed);
+    }
+    // Templates of an earlier load stay on offer, marked not current.
+    m_failed->setMessage(chips().isEmpty()
+                             ? m_failure
+                             : LoadedStateView::staleText() + QStringLiteral(". ") + m_failure);
+    m_failed->show();
+}
+
 QPushButton *LeadSendSheet::manageButton(QWidget *parent)
 {
     auto *manage = new QPushButton(QStringLiteral("⚙ Manage templates"), parent);
@@ -69,6 +98,7 @@ QPushButton *LeadSendSheet::manageButton(QWidget *parent)
 void LeadSendSheet::rebuildChips()
 {
     clearLayout(m_chipFlow, LayoutClear::HideAndDeleteLater);
+    showFailure();
     if (m_loading) {
         m_chipFlow->addWidget(new QLabel(QStringLiteral("⏳"), m_chips));
         return;

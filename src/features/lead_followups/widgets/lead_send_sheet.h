@@ -1,16 +1,19 @@
 #pragma once
 
 // What the lead's e-mail and WhatsApp sheets share: a header with the title, the lead's name
-// and a close button (the AI answer sheet uses the same button); the row of template chips ("No template" first, ⏳ while the templates
-// load); and "Manage templates", which opens the templates screen and reloads on return.
+// and a close button (the AI answer sheet uses the same button); the row of template chips ("No
+// template" first, ⏳ while the templates load), with a failed load's reason and Retry under it; and
+// "Manage templates", which opens the templates screen and reloads on return.
 
 #include <QDialog>
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <exception>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class ErrorRetryBlock;
 class FlowLayout;
 class QHBoxLayout;
 class QLabel;
@@ -27,8 +30,13 @@ class LeadSendSheet : public QDialog
 public:
     bool isLoading() const { return m_loading; }
     std::optional<qint64> selectedId() const { return m_selected; }
+    // Why the last load of the templates failed; empty when it answered.
+    QString loadFailure() const { return m_failure; }
+    // The failure's line under the chips; none before a load failed.
+    ErrorRetryBlock *failureBlock() const { return m_failed; }
 
-    // Fetches the templates again, ⏳ meanwhile; a failure keeps the last ones.
+    // Fetches the templates again, ⏳ meanwhile; a failure keeps the last ones, marked not
+    // current, and shows why with Retry.
     virtual QCoro::Task<> load() = 0;
 
 protected:
@@ -66,20 +74,24 @@ protected:
     // The chips of a template list, and the template a chip's index stands for.
     template <typename T> static QList<Chip> chipsOf(const QList<T> &templates);
     template <typename T> static std::optional<T> templateAt(const QList<T> &templates, int index);
-    // Shows ⏳, awaits fetch() into list (a failure keeps it) and redraws the chips; leaves
-    // everything alone once the sheet is gone.
+    // Shows ⏳, awaits fetch() into list (a failure keeps it and is told) and redraws the
+    // chips; leaves everything alone once the sheet is gone.
     template <typename List, typename Fetch> QCoro::Task<> fetchTemplates(List &list, Fetch fetch);
 
     std::optional<qint64> m_selected;
 
 private:
     QCoro::Task<> manageTemplates();
+    void setFailure(std::exception_ptr error);
+    void showFailure();
 
     Look m_look;
     bool m_loading = true;
     QVBoxLayout *m_root = nullptr;
     QWidget *m_chips = nullptr;
     FlowLayout *m_chipFlow = nullptr;
+    ErrorRetryBlock *m_failed = nullptr;
+    QString m_failure;
 };
 
 template <typename T> QList<LeadSendSheet::Chip> LeadSendSheet::chipsOf(const QList<T> &templates)
@@ -110,9 +122,11 @@ QCoro::Task<> LeadSendSheet::fetchTemplates(List &list, Fetch fetch)
         if (!self)
             co_return;
         list = std::move(fetched);
+        setFailure(nullptr);
     } catch (...) {
         if (!self)
             co_return;
+        setFailure(std::current_exception());
     }
     m_loading = false;
     rebuildChips();

@@ -5,7 +5,9 @@
 #include "core/navigator.h"
 #include "core/send/send_guard.h"
 #include "core/theme/app_theme.h"
+#include "core/utils/date_utils.h"
 #include "core/widgets/app_messages.h"
+#include "core/widgets/error_retry_block.h"
 #include "core/widgets/form_validation_utils.h"
 #include "core/widgets/leave_guard.h"
 #include "core/widgets/searchable_dropdown.h"
@@ -18,7 +20,6 @@
 #include "features/shell/widgets/common_app_bar.h"
 #include "platform/file_selector.h"
 #include "platform/platform.h"
-#include "core/utils/date_utils.h"
 
 #include <memory>
 #include <QDate>
@@ -95,16 +96,45 @@ std::optional<qint64> mapId(const QVariantMap &m)
     return ok ? std::optional<qint64>(id) : std::nullopt;
 }
 
-template <typename T> QCoro::Task<T> orElse(QCoro::Task<T> task)
+// A look-up's answer, or why it failed (the value then empty).
+template <typename T> struct Looked
 {
+    T value;
+    QString failure;
+};
+
+template <typename T> QCoro::Task<Looked<T>> lookUp(QCoro::Task<T> task)
+{
+    Looked<T> answer;
     try {
-        co_return co_await task;
-    } catch (const std::exception &) {
-        co_return T();
+        answer.value = co_await std::move(task);
+    } catch (const std::exception &e) {
+        answer.failure = app_messages::userErrorText(e);
     }
+    co_return answer;
 }
 
-// As orElse, and marks *failed when the look-up failed.
+QString lookupName(VendorFormScreen::Lookup which)
+{
+    using L = VendorFormScreen::Lookup;
+    switch (which) {
+    case L::States:
+        return QStringLiteral("States");
+    case L::Districts:
+        return QStringLiteral("Cities / Districts");
+    case L::Pincodes:
+        return QStringLiteral("Pincodes");
+    case L::Banks:
+        return QStringLiteral("Banks");
+    case L::Branches:
+        return QStringLiteral("Branches");
+    case L::Ifsc:
+        return QStringLiteral("The IFSC code");
+    }
+    return {};
+}
+
+// The answer, or an empty value with *failed marked when the look-up failed.
 template <typename T> QCoro::Task<T> orElseNoting(QCoro::Task<T> task, std::shared_ptr<bool> failed)
 {
     try {
@@ -519,9 +549,14 @@ QWidget *VendorFormScreen::buildBody()
                 {typeBox, profileBox, product->box, m_associateBox, introducerBox}, {party->box}),
         section(QStringLiteral("assignment_ind"), QStringLiteral("Assignment"), {salesBox, rmBox}),
         section(QStringLiteral("location_on"), QStringLiteral("Address Details"),
-                {stateBox, districtBox, m_pincodeStack}, {addressBox}),
+                {withLookupFailure(stateBox, Lookup::States),
+                 withLookupFailure(districtBox, Lookup::Districts),
+                 withLookupFailure(m_pincodeStack, Lookup::Pincodes)},
+                {addressBox}),
         section(QStringLiteral("account_balance"), QStringLiteral("Bank Details"),
-                {bankBox, m_branchStack, holder->box, acno->box, ifsc->box}),
+                {withLookupFailure(bankBox, Lookup::Banks),
+                 withLookupFailure(m_branchStack, Lookup::Branches), holder->box, acno->box,
+                 withLookupFailure(ifsc->box, Lookup::Ifsc)}),
         section(QStringLiteral("receipt_long"), QStringLiteral("Tax & Documents"),
                 {pan->box, gst->box, purchases->box}, {panDoc->box, gstDoc->box, bankDoc->box}),
         section(QStringLiteral("contact_phone"), QStringLiteral("Contact Details"),
@@ -744,6 +779,7 @@ void VendorFormScreen::refreshCascades()
     setTextChoices(m_branchField, m_branches, m_branch);
     m_branchField->setEnabled(!m_branchesLoading);
     m_branchField->setHint(m_branchesLoading ? QStringLiteral("Loading…") : QString());
+    showLookupFailures();
 }
 
 void VendorFormScreen::setVendorType(const QString &type)
@@ -825,45 +861,61 @@ QCoro::Task<> VendorFormScreen::pickFile(QString field)
 
 QCoro::Task<> VendorFormScreen::onStateChanged(QString state)
 {
-    QPointer<VendorFormScreen> self(this);
     m_state = state;
     m_district.clear();
     m_city.clear();
     m_pincode.clear();
     m_districts.clear();
     m_pincodes.clear();
-    m_districtsLoading = true;
-    const int load = ++m_districtLoad;
     ++m_pincodeLoad;
     m_pincodesLoading = false;
-    refreshCascades();
+    m_lookupFailures[int(Lookup::Pincodes)].clear();
     m_leave->markDirty();
-    QCoro::Task<QStringList> request = orElse(VendorService::fetchDistricts(state));
-    const QStringList districts = co_await std::move(request);
+    co_await loadDistricts();
+}
+
+QCoro::Task<> VendorFormScreen::loadDistricts()
+{
+    QPointer<VendorFormScreen> self(this);
+    m_districtsLoading = true;
+    m_lookupFailures[int(Lookup::Districts)].clear();
+    const int load = ++m_districtLoad;
+    refreshCascades();
+    QCoro::Task<Looked<QStringList>> request = lookUp(VendorService::fetchDistricts(m_state));
+    const Looked<QStringList> districts = co_await std::move(request);
     // Only the answer for the state now chosen counts.
     if (!self || load != m_districtLoad)
         co_return;
-    m_districts = districts;
+    m_districts = districts.value;
+    m_lookupFailures[int(Lookup::Districts)] = districts.failure;
     m_districtsLoading = false;
     refreshCascades();
 }
 
 QCoro::Task<> VendorFormScreen::onDistrictChanged(QString district)
 {
-    QPointer<VendorFormScreen> self(this);
     m_district = district;
     m_city = district;
     m_pincode.clear();
     m_pincodes.clear();
+    m_leave->markDirty();
+    co_await loadPincodes();
+}
+
+QCoro::Task<> VendorFormScreen::loadPincodes()
+{
+    QPointer<VendorFormScreen> self(this);
     m_pincodesLoading = true;
+    m_lookupFailures[int(Lookup::Pincodes)].clear();
     const int load = ++m_pincodeLoad;
     refreshCascades();
-    m_leave->markDirty();
-    QCoro::Task<QStringList> request = orElse(VendorService::fetchPincodes(district, m_state));
-    const QStringList pincodes = co_await std::move(request);
+    QCoro::Task<Looked<QStringList>> request =
+        lookUp(VendorService::fetchPincodes(m_city, m_state));
+    const Looked<QStringList> pincodes = co_await std::move(request);
     if (!self || load != m_pincodeLoad)
         co_return;
-    m_pincodes = pincodes;
+    m_pincodes = pincodes.value;
+    m_lookupFailures[int(Lookup::Pincodes)] = pincodes.failure;
     m_pincodesLoading = false;
     refreshCascades();
 }
@@ -884,36 +936,138 @@ void VendorFormScreen::onPincodePicked(const QString &pincode)
 
 QCoro::Task<> VendorFormScreen::onBankChanged(QString bank)
 {
-    QPointer<VendorFormScreen> self(this);
     m_bank = bank;
     m_branch.clear();
     m_branches.clear();
-    m_branchesLoading = true;
-    const int load = ++m_branchLoad;
     ++m_ifscLoad;
-    refreshCascades();
+    m_lookupFailures[int(Lookup::Ifsc)].clear();
     m_leave->markDirty();
-    QCoro::Task<QStringList> request = orElse(VendorService::fetchBranches(bank));
-    const QStringList branches = co_await std::move(request);
+    co_await loadBranches();
+}
+
+QCoro::Task<> VendorFormScreen::loadBranches()
+{
+    QPointer<VendorFormScreen> self(this);
+    m_branchesLoading = true;
+    m_lookupFailures[int(Lookup::Branches)].clear();
+    const int load = ++m_branchLoad;
+    refreshCascades();
+    QCoro::Task<Looked<QStringList>> request = lookUp(VendorService::fetchBranches(m_bank));
+    const Looked<QStringList> branches = co_await std::move(request);
     if (!self || load != m_branchLoad)
         co_return;
-    m_branches = branches;
+    m_branches = branches.value;
+    m_lookupFailures[int(Lookup::Branches)] = branches.failure;
     m_branchesLoading = false;
     refreshCascades();
 }
 
 QCoro::Task<> VendorFormScreen::onBranchChanged(QString branch)
 {
-    QPointer<VendorFormScreen> self(this);
     m_branch = branch;
-    const int load = ++m_ifscLoad;
-    refreshCascades();
     m_leave->markDirty();
-    QCoro::Task<QString> request = orElse(VendorService::fetchIFSC(m_bank, branch));
-    const QString ifsc = co_await std::move(request);
-    if (!self || load != m_ifscLoad || ifsc.isEmpty())
+    co_await loadIfsc();
+}
+
+QCoro::Task<> VendorFormScreen::loadIfsc()
+{
+    QPointer<VendorFormScreen> self(this);
+    const int load = ++m_ifscLoad;
+    m_lookupFailures[int(Lookup::Ifsc)].clear();
+    refreshCascades();
+    QCoro::Task<Looked<QString>> request = lookUp(VendorService::fetchIFSC(m_bank, m_branch));
+    const Looked<QString> ifsc = co_await std::move(request);
+    if (!self || load != m_ifscLoad)
         co_return;
-    m_texts.value(QStringLiteral("ifsc"))->edit->setText(ifsc);
+    m_lookupFailures[int(Lookup::Ifsc)] = ifsc.failure;
+    if (!ifsc.value.isEmpty())
+        m_texts.value(QStringLiteral("ifsc"))->edit->setText(ifsc.value);
+    refreshCascades();
+}
+
+QCoro::Task<> VendorFormScreen::loadStates()
+{
+    QPointer<VendorFormScreen> self(this);
+    m_lookupFailures[int(Lookup::States)].clear();
+    refreshCascades();
+    QCoro::Task<Looked<QStringList>> request = lookUp(VendorService::fetchStates());
+    const Looked<QStringList> states = co_await std::move(request);
+    if (!self)
+        co_return;
+    m_states = states.value;
+    m_lookupFailures[int(Lookup::States)] = states.failure;
+    refreshCascades();
+}
+
+QCoro::Task<> VendorFormScreen::loadBanks()
+{
+    QPointer<VendorFormScreen> self(this);
+    m_lookupFailures[int(Lookup::Banks)].clear();
+    refreshCascades();
+    QCoro::Task<Looked<QList<QVariantMap>>> request = lookUp(VendorService::fetchBanks());
+    const Looked<QList<QVariantMap>> banks = co_await std::move(request);
+    if (!self)
+        co_return;
+    QStringList names;
+    for (const QVariantMap &b : banks.value)
+        names.append(b.value(QStringLiteral("value")).toString());
+    // The built-in names stand beside the server's, or alone when it failed.
+    m_banks = indian_banks::mergeBankNames(names);
+    m_lookupFailures[int(Lookup::Banks)] = banks.failure;
+    refreshCascades();
+}
+
+QWidget *VendorFormScreen::withLookupFailure(QWidget *field, Lookup which)
+{
+    auto *box = new QWidget;
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    column->addWidget(field);
+    auto *line = new ErrorRetryBlock(ErrorRetryBlock::Style::Compact, QString(), box);
+    line->setObjectName(QStringLiteral("lookupFailure") + QString::number(int(which)));
+    line->hide();
+    column->addWidget(line);
+    connect(line, &ErrorRetryBlock::retryRequested, this, [this, line, which] {
+        line->setRetryEnabled(false);
+        switch (which) {
+        case Lookup::States:
+            detach(loadStates());
+            break;
+        case Lookup::Districts:
+            detach(loadDistricts());
+            break;
+        case Lookup::Pincodes:
+            detach(loadPincodes());
+            break;
+        case Lookup::Banks:
+            detach(loadBanks());
+            break;
+        case Lookup::Branches:
+            detach(loadBranches());
+            break;
+        case Lookup::Ifsc:
+            detach(loadIfsc());
+            break;
+        }
+    });
+    m_lookupBlocks[int(which)] = line;
+    return box;
+}
+
+void VendorFormScreen::showLookupFailures()
+{
+    for (int i = 0; i < kLookups; ++i) {
+        ErrorRetryBlock *line = m_lookupBlocks.at(i);
+        if (!line)
+            continue;
+        const QString &why = m_lookupFailures.at(i);
+        if (!why.isEmpty())
+            line->setMessage(lookupName(Lookup(i)) + QStringLiteral(" could not be loaded: ") +
+                             why);
+        line->setRetryEnabled(true);
+        line->setVisible(!why.isEmpty());
+    }
 }
 
 void VendorFormScreen::fill(const Vendor &v)
@@ -965,9 +1119,9 @@ QCoro::Task<> VendorFormScreen::initialLoad()
     m_loading = true;
     m_pages->setCurrentIndex(0);
     try {
-        // All five at once; each failure gives an empty list.
-        QCoro::Task<QStringList> states = orElse(VendorService::fetchStates());
-        QCoro::Task<QList<QVariantMap>> banks = orElse(VendorService::fetchBanks());
+        // All five at once; a failed look-up says why under its field, which takes typed text.
+        QCoro::Task<Looked<QStringList>> states = lookUp(VendorService::fetchStates());
+        QCoro::Task<Looked<QList<QVariantMap>>> banks = lookUp(VendorService::fetchBanks());
         // The people lists hold an edited vendor's stored choices: without them the form
         // cannot show what it would save.
         auto associatesFailed = std::make_shared<bool>(false);
@@ -978,17 +1132,19 @@ QCoro::Task<> VendorFormScreen::initialLoad()
         QCoro::Task<QList<QVariantMap>> sales =
             orElseNoting(VendorService::fetchSalesPersons(), salesFailed);
         QCoro::Task<QList<QVariantMap>> rms = orElseNoting(VendorService::fetchRMs(), rmsFailed);
-        const QStringList stateList = co_await std::move(states);
-        const QList<QVariantMap> bankList = co_await std::move(banks);
+        const Looked<QStringList> stateList = co_await std::move(states);
+        const Looked<QList<QVariantMap>> bankList = co_await std::move(banks);
         const QList<QVariantMap> associateList = co_await std::move(associates);
         const QList<QVariantMap> salesList = co_await std::move(sales);
         const QList<QVariantMap> rmList = co_await std::move(rms);
         if (!self)
             co_return;
-        m_states = stateList;
+        m_states = stateList.value;
+        m_lookupFailures[int(Lookup::States)] = stateList.failure;
         QStringList names;
-        for (const QVariantMap &b : bankList)
+        for (const QVariantMap &b : bankList.value)
             names.append(b.value(QStringLiteral("value")).toString());
+        m_lookupFailures[int(Lookup::Banks)] = bankList.failure;
         m_banks = indian_banks::mergeBankNames(names);
         m_associates = associateList;
         m_salesPersons = salesList;
@@ -1000,25 +1156,29 @@ QCoro::Task<> VendorFormScreen::initialLoad()
             fill(*m_vendor);
             const QString state = m_state, city = m_city, bank = m_bank;
             if (!state.isEmpty()) {
-                QCoro::Task<QStringList> d = orElse(VendorService::fetchDistricts(state));
-                const QStringList list = co_await std::move(d);
+                QCoro::Task<Looked<QStringList>> d = lookUp(VendorService::fetchDistricts(state));
+                const Looked<QStringList> list = co_await std::move(d);
                 if (!self)
                     co_return;
-                m_districts = list;
+                m_districts = list.value;
+                m_lookupFailures[int(Lookup::Districts)] = list.failure;
             }
             if (!city.isEmpty()) {
-                QCoro::Task<QStringList> p = orElse(VendorService::fetchPincodes(city, state));
-                const QStringList list = co_await std::move(p);
+                QCoro::Task<Looked<QStringList>> p =
+                    lookUp(VendorService::fetchPincodes(city, state));
+                const Looked<QStringList> list = co_await std::move(p);
                 if (!self)
                     co_return;
-                m_pincodes = list;
+                m_pincodes = list.value;
+                m_lookupFailures[int(Lookup::Pincodes)] = list.failure;
             }
             if (!bank.isEmpty()) {
-                QCoro::Task<QStringList> b = orElse(VendorService::fetchBranches(bank));
-                const QStringList list = co_await std::move(b);
+                QCoro::Task<Looked<QStringList>> b = lookUp(VendorService::fetchBranches(bank));
+                const Looked<QStringList> list = co_await std::move(b);
                 if (!self)
                     co_return;
-                m_branches = list;
+                m_branches = list.value;
+                m_lookupFailures[int(Lookup::Branches)] = list.failure;
             }
         }
     } catch (const std::exception &e) {

@@ -10,10 +10,12 @@
 #include <QStringList>
 #include <QVariantMap>
 #include <QWidget>
+#include <array>
 #include <functional>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class ErrorRetryBlock;
 class IntroducerPickerField;
 class LeaveGuard;
 class QGridLayout;
@@ -41,6 +43,15 @@ public:
 
     bool isLoading() const { return m_loading; }
     bool isEditMode() const { return m_vendor.has_value(); }
+    // The address and bank look-ups; each that fails says why with Retry under its field,
+    // which still takes typed text.
+    enum class Lookup { States, Districts, Pincodes, Banks, Branches, Ifsc };
+    // Why the look-up failed; empty when it answered (or is running).
+    QString lookupFailure(Lookup which) const { return m_lookupFailures.at(int(which)); }
+    ErrorRetryBlock *lookupFailureBlock(Lookup which) const
+    {
+        return m_lookupBlocks.at(int(which));
+    }
     // The vendor the form saves to: the edited one, or the one it has created.
     std::optional<qint64> vendorId() const { return m_vendorId; }
     // A document held for upload; empty when none.
@@ -101,6 +112,16 @@ private:
     QCoro::Task<> onDistrictChanged(QString district);
     QCoro::Task<> onBankChanged(QString bank);
     QCoro::Task<> onBranchChanged(QString branch);
+    // The look-ups for the state, district (city), bank and branch as they stand.
+    QCoro::Task<> loadStates();
+    QCoro::Task<> loadBanks();
+    QCoro::Task<> loadDistricts();
+    QCoro::Task<> loadPincodes();
+    QCoro::Task<> loadBranches();
+    QCoro::Task<> loadIfsc();
+    // Puts the failure line of which under field inside box; returns box.
+    QWidget *withLookupFailure(QWidget *box, Lookup which);
+    void showLookupFailures();
     void onPincodePicked(const QString &pincode);
     QCoro::Task<> pickFile(QString field);
     void fill(const Vendor &v);
@@ -129,6 +150,9 @@ private:
     QList<QVariantMap> m_associates, m_salesPersons, m_rms;
     bool m_districtsLoading = false, m_pincodesLoading = false, m_branchesLoading = false;
     int m_districtLoad = 0, m_pincodeLoad = 0, m_branchLoad = 0, m_ifscLoad = 0;
+    static constexpr int kLookups = int(Lookup::Ifsc) + 1;
+    std::array<QString, kLookups> m_lookupFailures;
+    std::array<ErrorRetryBlock *, kLookups> m_lookupBlocks{};
 
     QHash<QString, QString> m_picked;   // field -> local path
     QHash<QString, QString> m_uploaded; // field -> path sent for the vendor kept in m_vendorId

@@ -14,6 +14,8 @@
 #include "core/send/send_guard.h"
 #include "core/session/live_state.h"
 #include "core/theme/icons.h"
+#include "core/widgets/app_messages.h"
+#include "core/widgets/error_retry_block.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/layout_clear.h"
 #include "core/widgets/leave_guard.h"
@@ -162,10 +164,25 @@ CrmMeetingFormSheet::CrmMeetingFormSheet(QString partyType, qint64 partyId, QStr
     whenRow->addWidget(m_time, 2);
     block(mtg_kit::fieldLabel(QStringLiteral("When")), when);
 
-    m_campaign = new QComboBox;
+    auto *campaignBox = new QWidget;
+    auto *campaignColumn = new QVBoxLayout(campaignBox);
+    campaignColumn->setContentsMargins(0, 0, 0, 0);
+    campaignColumn->setSpacing(0);
+    m_campaign = new QComboBox(campaignBox);
     m_campaign->setObjectName(QStringLiteral("meetingCampaign"));
     crm_meetings_ui::mtgInputDecoration(m_campaign);
-    block(mtg_kit::fieldLabel(QStringLiteral("Campaign (optional)")), m_campaign);
+    campaignColumn->addWidget(m_campaign);
+    // A failed list in the drop-down's place: a lone "Not in a campaign" would read as none.
+    m_campaignFailure =
+        new ErrorRetryBlock(ErrorRetryBlock::Style::Compact, QString(), campaignBox);
+    m_campaignFailure->setObjectName(QStringLiteral("meetingCampaignFailure"));
+    m_campaignFailure->hide();
+    campaignColumn->addWidget(m_campaignFailure);
+    connect(m_campaignFailure, &ErrorRetryBlock::retryRequested, this, [this] {
+        m_campaignFailure->setRetryEnabled(false);
+        loadCampaigns();
+    });
+    block(mtg_kit::fieldLabel(QStringLiteral("Campaign (optional)")), campaignBox);
 
     m_agenda = new QPlainTextEdit;
     m_agenda->setObjectName(QStringLiteral("meetingAgenda"));
@@ -327,9 +344,11 @@ QCoro::Task<> CrmMeetingFormSheet::loadCampaigns()
             co_return;
         m_campaigns = campaigns;
         m_campaignsLoaded = true;
+        m_campaignsFailure.clear();
     } catch (...) {
         if (!self || !m_live->isLive())
             co_return;
+        m_campaignsFailure = app_messages::userErrorText(std::current_exception());
     }
     // A campaign that is not among the active ones would show as "Not in a campaign": clear it
     // so that what is sent is what shows. Without the list (not loaded, or failed) the preset
@@ -366,6 +385,12 @@ void CrmMeetingFormSheet::refreshCampaigns()
     m_campaign->setPlaceholderText(m_campaigns.isEmpty() ? QStringLiteral("No campaigns yet")
                                                          : QStringLiteral("Not in a campaign"));
     m_campaign->setCurrentIndex(current > 0 ? current : -1);
+    const bool failed = !m_campaignsFailure.isEmpty();
+    if (failed)
+        m_campaignFailure->setMessage(m_campaignsFailure);
+    m_campaignFailure->setRetryEnabled(true);
+    m_campaignFailure->setVisible(failed);
+    m_campaign->setVisible(!failed);
 }
 
 void CrmMeetingFormSheet::setAttendees(const QList<CrmMeetingAttendee> &attendees)

@@ -14,6 +14,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class ErrorRetryBlock;
 class LeaveGuard;
 class LiveState;
 class MtgPickerField;
@@ -77,6 +78,7 @@ private:
     MtgPickerField *m_date = nullptr;
     MtgPickerField *m_time = nullptr;
     QComboBox *m_campaign = nullptr;
+    ErrorRetryBlock *m_campaignFailure = nullptr;
     QWidget *m_attendeePanel = nullptr;
     QLabel *m_inviteNote = nullptr;
     QPushButton *m_cancel = nullptr;
@@ -90,6 +92,7 @@ private:
     QList<CrmMeetingAttendee> m_attendees;
     QList<CrmCampaign> m_campaigns;
     bool m_campaignsLoaded = false;
+    QString m_campaignsFailure; // why the campaigns could not be loaded
     std::optional<qint64> m_campaignId;
 };
 

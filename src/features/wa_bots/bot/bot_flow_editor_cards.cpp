@@ -9,6 +9,7 @@
 #include "core/widgets/app_loader.h"
 #include "core/widgets/app_switch.h"
 #include "core/widgets/dialog_run.h"
+#include "core/widgets/error_retry_block.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/leave_guard.h"
 #include "core/widgets/sheet_host.h"
@@ -204,6 +205,18 @@ QFrame *BotFlowEditorScreen::settingsCard(QWidget *parent)
     m_ownerCaption = ownerBox->findChild<QLabel *>(QStringLiteral("botFlowOwnerLabel"));
     pf->addWidget(ownerBox);
     v->addWidget(people);
+    auto *failure = new ErrorRetryBlock(ErrorRetryBlock::Style::Compact, QString(), box);
+    failure->setObjectName(QStringLiteral("botFlowPeopleFailure"));
+    failure->hide();
+    connect(failure, &ErrorRetryBlock::retryRequested, this, [this, failure] {
+        failure->setRetryEnabled(false);
+        if (!m_ownersFailure.isEmpty())
+            detach(loadOwners());
+        else if (m_flow.assignTl)
+            detach(loadTeam(*m_flow.assignTl));
+    });
+    v->addWidget(failure);
+    m_peopleFailure = failure;
     return box;
 }
 

@@ -7,6 +7,7 @@
 #include "core/session/live_state.h"
 #include "core/theme/icons.h"
 #include "core/widgets/app_loader.h"
+#include "core/widgets/app_messages.h"
 #include "core/widgets/app_switch.h"
 #include "core/widgets/dialog_run.h"
 #include "core/widgets/flow_layout.h"
@@ -138,7 +139,13 @@ QCoro::Task<> BotFlowEditorScreen::loadOwners()
             co_return;
         m_tls = people.tls;
         m_users = people.users;
-    } catch (const std::exception &) {
+        m_ownersFailure.clear();
+    } catch (const std::exception &e) {
+        if (!self || !m_live->isLive())
+            co_return;
+        // The stored team leader and owner still show and a save keeps them.
+        m_ownersFailure = app_messages::userErrorText(e);
+        refreshPeople();
         co_return;
     }
     refreshPeople();
@@ -154,6 +161,7 @@ QCoro::Task<> BotFlowEditorScreen::loadTeam(qint64 teamLeaderId)
 {
     QPointer<BotFlowEditorScreen> self(this);
     m_membersLoading = true;
+    m_teamFailure.clear();
     QTimer::singleShot(0, this, [this] { refreshPeople(); });
     try {
         QCoro::Task<QList<WaAssignee>> fetching =
@@ -164,9 +172,11 @@ QCoro::Task<> BotFlowEditorScreen::loadTeam(qint64 teamLeaderId)
         // A late list for a team leader no longer chosen is dropped.
         if (m_flow.assignTl == teamLeaderId)
             m_members = members;
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
         if (!self)
             co_return;
+        if (m_flow.assignTl == teamLeaderId)
+            m_teamFailure = app_messages::userErrorText(e);
     }
     m_membersLoading = false;
     refreshPeople();

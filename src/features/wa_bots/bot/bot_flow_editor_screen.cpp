@@ -9,6 +9,7 @@
 #include "core/widgets/app_loader.h"
 #include "core/widgets/app_switch.h"
 #include "core/widgets/dialog_run.h"
+#include "core/widgets/error_retry_block.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/layout_clear.h"
 #include "core/widgets/leave_guard.h"
@@ -451,6 +452,18 @@ void BotFlowEditorScreen::refreshPeople()
     if (m_ownerCaption)
         m_ownerCaption->setText(m_membersLoading ? QStringLiteral("Owner (loading team...)")
                                                  : QStringLiteral("Lead owner (User)"));
+    if (m_peopleFailure) {
+        const QString why =
+            !m_ownersFailure.isEmpty()
+                ? QStringLiteral("Team leaders and users could not be loaded: ") + m_ownersFailure
+            : !m_teamFailure.isEmpty() && !m_membersLoading
+                ? QStringLiteral("The team could not be loaded: ") + m_teamFailure
+                : QString();
+        if (!why.isEmpty())
+            m_peopleFailure->setMessage(why);
+        m_peopleFailure->setRetryEnabled(true);
+        m_peopleFailure->setVisible(!why.isEmpty());
+    }
 }
 
 void BotFlowEditorScreen::rebuildSteps()

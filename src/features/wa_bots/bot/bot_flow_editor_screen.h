@@ -17,6 +17,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class ErrorRetryBlock;
 class LeaveGuard;
 class LiveState;
 class QComboBox;
@@ -147,6 +148,10 @@ private:
     QList<WaAssignee> m_users;
     QList<WaAssignee> m_members;
     bool m_membersLoading = false;
+    // Why the team leader and user lists, or the chosen team leader's team, could not be
+    // loaded; empty when they were.
+    QString m_ownersFailure;
+    QString m_teamFailure;
     bool m_wide = true;
 
     BotPageBar *m_bar = nullptr;
@@ -169,4 +174,5 @@ private:
     QPointer<QComboBox> m_tlBox;
     QPointer<QComboBox> m_ownerBox;
     QPointer<QLabel> m_ownerCaption;
+    QPointer<ErrorRetryBlock> m_peopleFailure;
 };
