@@ -411,6 +411,27 @@ private slots:
         QVERIFY(nameShown());
     }
 
+    // The live broadcast's refresh that fails keeps it on show under the not-current notice;
+    // Try again reads it again.
+    void failedRefreshKeepsTheBroadcastNotCurrent()
+    {
+        auto *screen = openDetail(broadcastJson("SENDING"));
+        QVERIFY(screen);
+        auto *state = screen->findChild<LoadedStateView *>();
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Rows);
+        QTimer *timer = timerOf(screen, BroadcastDetailScreen::kRefreshMs);
+        QVERIFY(timer);
+        timer->stop();
+        timer->setSingleShot(true);
+        timer->setInterval(1);
+        norvane::test::heldReloadKeepsRows(
+            *backend, "GET", kBc + "5/", state,
+            [screen] { return screen->findChild<QWidget *>("broadcastSpeedCard"); },
+            FakeBackend::json(500, QJsonObject{{"detail", "Try later"}}),
+            FakeBackend::json(200, broadcastJson("SENDING")), [timer] { timer->start(); });
+        QVERIFY(screen->broadcast());
+    }
+
     void pickedHeaderFileSurvivesARefreshAndIsSaved()
     {
         QJsonObject b = broadcastJson("SCHEDULED");
