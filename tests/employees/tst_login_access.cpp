@@ -271,7 +271,8 @@ private slots:
     void failedInsightsAreToldOverTheRoster()
     {
         const auto flagged = FakeBackend::json(
-            200, QJsonObject{{"findings", QJsonArray{QJsonObject{{"severity", "high"}, {"user_id", 1},
+            200, QJsonObject{{"findings", QJsonArray{QJsonObject{{"severity", "high"},
+                                                                 {"user_id", 1},
                                                                  {"title", "Shared machine"}}}}});
         const auto down = FakeBackend::json(500, QJsonObject{{"detail", "Checks are down"}});
         LoginAccessScreen *screen = openDesk(true);
@@ -279,7 +280,8 @@ private slots:
         m_backend->on("GET", kInsights, flagged);
         QSignalSpy insights(screen, &LoginAccessScreen::insightsLoaded);
         detach(screen->load());
-        QVERIFY(waitUntil([&] { return screen->insights() && !screen->insights()->findings.isEmpty(); }));
+        QVERIFY(waitUntil(
+            [&] { return screen->insights() && !screen->insights()->findings.isEmpty(); }));
         const auto shown = [&screen](const QString &name) {
             for (QWidget *w : screen->findChildren<QWidget *>(name))
                 if (w->isVisible())
@@ -299,11 +301,13 @@ private slots:
         QVERIFY(showsText(notice, "Checks are down"));
         QVERIFY(waitUntil([&] { return shown("accessReview") != nullptr; })); // the last flags
 
-        m_backend->on("GET", kInsights, FakeBackend::json(200, QJsonObject{{"findings", QJsonArray{}}}));
+        m_backend->on("GET", kInsights,
+                      FakeBackend::json(200, QJsonObject{{"findings", QJsonArray{}}}));
         insights.clear();
         click(notice, "loadedStateStaleRetry");
         QVERIFY(insights.wait());
-        QVERIFY(waitUntil([&] { return !shown("accessFlagsNotCurrent") && !shown("accessReview"); }));
+        QVERIFY(
+            waitUntil([&] { return !shown("accessFlagsNotCurrent") && !shown("accessReview"); }));
 
         // None loaded yet: nothing on show reads as "nothing to review".
         m_backend->on("GET", kInsights, down);

@@ -356,7 +356,8 @@ private slots:
         Section s(caseLead());
         QVERIFY(s.loaded());
         QCOMPARE(s.section->state()->phase(), LoadedStateView::Phase::Rows);
-        m_backend->on("GET", kCaseUrl, FakeBackend::json(500, QJsonObject{{"detail", "Cases are down"}}));
+        m_backend->on("GET", kCaseUrl,
+                      FakeBackend::json(500, QJsonObject{{"detail", "Cases are down"}}));
         click(s.find<LedgerButton>("caseFormOpen"));
         QDialog *form = waitForDialog("recoveryIntakeForm");
         QVERIFY(form);

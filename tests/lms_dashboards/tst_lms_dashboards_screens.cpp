@@ -536,7 +536,8 @@ private slots:
     void sentHistoryFailureOffersRetry()
     {
         const QString path = QStringLiteral("/api/crm/broadcast/");
-        const auto rows = FakeBackend::json(200, QJsonArray{jsonOf(R"({"id":5,"title":"Holiday","message":"B"})")});
+        const auto rows = FakeBackend::json(
+            200, QJsonArray{jsonOf(R"({"id":5,"title":"Holiday","message":"B"})")});
         m_backend->on("GET", path, FakeBackend::json(500, QJsonObject{{"detail", "Down"}}));
         auto *s = m_fx.push<BroadcastScreen>(lms_dashboards_routes::broadcasts);
         auto *state = findChildWidget<LoadedStateView>(s, "broadcastHistoryState");
@@ -551,8 +552,10 @@ private slots:
         QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Rows);
         QVERIFY(waitForText(s, "Holiday"));
         heldReloadKeepsRows(
-            *m_backend, "GET", path, state, [s] { return s->findChild<QWidget *>("broadcastTile"); },
-            FakeBackend::json(500, QJsonObject{{"detail", "Down"}}), rows, [s] { detach(s->load()); });
+            *m_backend, "GET", path, state,
+            [s] { return s->findChild<QWidget *>("broadcastTile"); },
+            FakeBackend::json(500, QJsonObject{{"detail", "Down"}}), rows,
+            [s] { detach(s->load()); });
         QCOMPARE(s->broadcasts().size(), 1);
     }
 

@@ -185,18 +185,21 @@ private slots:
         QDialog *saved = waitForDialog("courierSaved");
         QVERIFY(saved);
         click(child(saved, "courierSavedOk"));
-        QVERIFY(norvane::test::waitUntil([&] { return state->phase() == LoadedStateView::Phase::Stale; }));
+        QVERIFY(norvane::test::waitUntil(
+            [&] { return state->phase() == LoadedStateView::Phase::Stale; }));
         QWidget *notice = child(state, "loadedStateStale");
         QVERIFY(norvane::test::waitUntil([&] { return notice->isVisible(); }));
         QVERIFY(child(screen, "courierPage")->isVisible());
         QVERIFY(!shownRetry(screen));
         QCOMPARE(screen->deals().size(), 2);
 
-        rig.backend->on("GET", kCouriersPath + "options/",
-                        FakeBackend::json(200, QJsonObject{{"next_code", "CR-0009"},
-                                                           {"deals", QJsonArray{courierDeal(9, "DC-9", 1)}}}));
+        rig.backend->on(
+            "GET", kCouriersPath + "options/",
+            FakeBackend::json(200, QJsonObject{{"next_code", "CR-0009"},
+                                               {"deals", QJsonArray{courierDeal(9, "DC-9", 1)}}}));
         click(child(notice, "loadedStateStaleRetry"));
-        QVERIFY(norvane::test::waitUntil([&] { return state->phase() == LoadedStateView::Phase::Rows; }));
+        QVERIFY(norvane::test::waitUntil(
+            [&] { return state->phase() == LoadedStateView::Phase::Rows; }));
         QVERIFY(norvane::test::waitUntil([&] { return !notice->isVisible(); }));
         QVERIFY(child(screen, "courierPage")->isVisible());
         QCOMPARE(child<RecoveryReadOnly>(screen, "courierCode")->value(), QString("CR-0009"));

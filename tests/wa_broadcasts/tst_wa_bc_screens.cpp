@@ -430,6 +430,20 @@ private slots:
             FakeBackend::json(500, QJsonObject{{"detail", "Try later"}}),
             FakeBackend::json(200, broadcastJson("SENDING")), [timer] { timer->start(); });
         QVERIFY(screen->broadcast());
+
+        // A poll waits for the read before it: one that gets no answer is not dropped unseen.
+        backend->hold("GET", kBc + "5/");
+        timer->setSingleShot(false);
+        timer->setInterval(20);
+        timer->start();
+        QVERIFY(backend->waitForHeld("GET", kBc + "5/", 1));
+        QTest::qWait(200);
+        QCOMPARE(backend->heldCount("GET", kBc + "5/"), 1);
+        timer->stop();
+        backend->on("GET", kBc + "5/",
+                    FakeBackend::json(500, QJsonObject{{"detail", "Try later"}}));
+        backend->release("GET", kBc + "5/");
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Stale);
     }
 
     void pickedHeaderFileSurvivesARefreshAndIsSaved()

@@ -2,12 +2,12 @@
 
 #include "features/employees/access/access_advisor.h"
 
-#include "core/widgets/effects.h"
 #include "core/async.h"
 #include "core/screen_openers.h"
 #include "core/session/live_state.h"
 #include "core/theme/icons.h"
 #include "core/widgets/asset_filter_bar.h"
+#include "core/widgets/effects.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/ghost_text_controller.h"
 #include "core/widgets/header_icon_button.h"
@@ -18,8 +18,8 @@
 #include "core/widgets/smart_search_field.h"
 #include "core/widgets/snack_bar.h"
 #include "features/employees/services/login_access_service.h"
-#include "features/employees/widgets/employee_ui.h"
 #include "features/employees/widgets/employee_page.h"
+#include "features/employees/widgets/employee_ui.h"
 #include "features/employees/widgets/login_access_dialog.h"
 #include "features/hrms_client/widgets/workforce_controls.h"
 #include "features/hrms_client/widgets/workforce_dialogs.h"
@@ -392,7 +392,8 @@ void LoginAccessScreen::render()
             notice->setTitle(QStringLiteral("The Review flags could not be loaded"));
             notice->setMessage(*m_insightsFailure);
         }
-        connect(notice, &NotCurrentNotice::retryRequested, this, [this] { detach(loadInsights()); });
+        connect(notice, &NotCurrentNotice::retryRequested, this,
+                [this] { detach(loadInsights()); });
         m_rosterBox->addWidget(notice);
     }
     const QList<LoginAccessUser> shown = visible();

@@ -220,8 +220,11 @@ BroadcastDetailScreen::BroadcastDetailScreen(qint64 id, QWidget *parent)
 
     m_timer = new QTimer(this);
     m_timer->setInterval(kRefreshMs);
+    // One read at a time: a poll over a read still running would drop it, and a server that
+    // does not answer would never be told.
     connect(m_timer, &QTimer::timeout, this, [this] {
-        if (m_broadcast && m_broadcast->isLive())
+        if (m_broadcast && m_broadcast->isLive() &&
+            m_state->phase() != LoadedStateView::Phase::Loading)
             detach(refresh());
     });
     m_timer->start();
