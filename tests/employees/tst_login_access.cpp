@@ -266,6 +266,60 @@ private slots:
         QVERIFY(waitUntil([&] { return entering() > 0; }));
     }
 
+    // A failed check of the flags: the last Review flags stay, told as not current over the
+    // roster with Try again; with none loaded yet it says they could not be loaded.
+    void failedInsightsAreToldOverTheRoster()
+    {
+        const auto flagged = FakeBackend::json(
+            200, QJsonObject{{"findings", QJsonArray{QJsonObject{{"severity", "high"},
+                                                                 {"user_id", 1},
+                                                                 {"title", "Shared machine"}}}}});
+        const auto down = FakeBackend::json(500, QJsonObject{{"detail", "Checks are down"}});
+        LoginAccessScreen *screen = openDesk(true);
+        QVERIFY(screen);
+        m_backend->on("GET", kInsights, flagged);
+        QSignalSpy insights(screen, &LoginAccessScreen::insightsLoaded);
+        detach(screen->load());
+        QVERIFY(waitUntil(
+            [&] { return screen->insights() && !screen->insights()->findings.isEmpty(); }));
+        const auto shown = [&screen](const QString &name) {
+            for (QWidget *w : screen->findChildren<QWidget *>(name))
+                if (w->isVisible())
+                    return w;
+            return static_cast<QWidget *>(nullptr);
+        };
+        QVERIFY(waitUntil([&] { return shown("accessReview") != nullptr; }));
+        QVERIFY(!shown("accessFlagsNotCurrent"));
+
+        m_backend->on("GET", kInsights, down);
+        insights.clear();
+        detach(screen->load());
+        QVERIFY(insights.wait());
+        QVERIFY(waitUntil([&] { return shown("accessFlagsNotCurrent") != nullptr; }));
+        QWidget *notice = shown("accessFlagsNotCurrent");
+        QVERIFY(showsText(notice, LoadedStateView::staleText()));
+        QVERIFY(showsText(notice, "Checks are down"));
+        QVERIFY(waitUntil([&] { return shown("accessReview") != nullptr; })); // the last flags
+
+        m_backend->on("GET", kInsights,
+                      FakeBackend::json(200, QJsonObject{{"findings", QJsonArray{}}}));
+        insights.clear();
+        click(notice, "loadedStateStaleRetry");
+        QVERIFY(insights.wait());
+        QVERIFY(
+            waitUntil([&] { return !shown("accessFlagsNotCurrent") && !shown("accessReview"); }));
+
+        // None loaded yet: nothing on show reads as "nothing to review".
+        m_backend->on("GET", kInsights, down);
+        m_fx.reset();
+        m_fx = employees_test::window(QSize(1300, 900));
+        screen = m_fx->push<LoginAccessScreen>(employees_routes::loginAccess());
+        QVERIFY(screen);
+        QVERIFY(waitUntil([&] { return shown("accessFlagsNotCurrent") != nullptr; }));
+        QVERIFY(showsText(shown("accessFlagsNotCurrent"), "The Review flags could not be loaded"));
+        QVERIFY(!screen->insights());
+    }
+
 private:
     LoginAccessScreen *openDesk(bool canEdit)
     {

@@ -348,6 +348,38 @@ private slots:
         QVERIFY(!s.find<QWidget>("caseFormOpen") || !s.find<QWidget>("caseFormOpen")->isVisible());
     }
 
+    // The case is read again once its form closes: a failure keeps the case on show under the
+    // not-current notice, and Try again brings it back current.
+    void failedRefreshKeepsTheCaseNotCurrent()
+    {
+        m_backend->on("GET", kCaseUrl, FakeBackend::json(200, caseWith()));
+        Section s(caseLead());
+        QVERIFY(s.loaded());
+        QCOMPARE(s.section->state()->phase(), LoadedStateView::Phase::Rows);
+        m_backend->on("GET", kCaseUrl,
+                      FakeBackend::json(500, QJsonObject{{"detail", "Cases are down"}}));
+        click(s.find<LedgerButton>("caseFormOpen"));
+        QDialog *form = waitForDialog("recoveryIntakeForm");
+        QVERIFY(form);
+        form->reject();
+        LoadedStateView *state = s.section->state();
+        QVERIFY(waitUntil([state] { return state->phase() == LoadedStateView::Phase::Stale; }));
+        QWidget *notice = findChildWidget(state, QStringLiteral("loadedStateStale"));
+        QVERIFY(waitUntil([notice] { return notice->isVisible(); }));
+        QVERIFY(s.find<QWidget>("caseFormOpen")->isVisible());
+        QVERIFY(!findChildWidget(state, QStringLiteral("loadedStateError"))->isVisible());
+        m_backend->on("GET", kCaseUrl, FakeBackend::json(200, caseWith()));
+        const qsizetype asked = m_backend->requests("GET", kCaseUrl).size();
+        click(notice, QStringLiteral("loadedStateStaleRetry"));
+        QVERIFY(waitUntil([state] { return state->phase() == LoadedStateView::Phase::Rows; }));
+        QVERIFY(waitUntil([notice] { return !notice->isVisible(); }));
+        QVERIFY(waitUntil([&s] {
+            QWidget *open = s.find<QWidget>("caseFormOpen"); // drawn anew
+            return open && open->isVisible();
+        }));
+        QCOMPARE(m_backend->requests("GET", kCaseUrl).size(), asked + 1);
+    }
+
     void savedSheetSwapsUploadForViewAndReplace()
     {
         m_backend->on("GET", kCaseUrl, FakeBackend::json(200, caseWith()));

@@ -1,6 +1,7 @@
 #include "core/utils/date_utils.h"
 #include "support/await.h"
 #include "support/fake_backend.h"
+#include "support/loaded_state_phases.h"
 #include "support/machine_zone.h"
 #include "support/norvane_test.h"
 #include "support/signed_in_backend.h"
@@ -528,6 +529,34 @@ private slots:
         auto *note = s->findChild<QLabel *>("broadcastSkipped");
         QVERIFY(note);
         QCOMPARE(note->text(), LoadedStateView::skippedText(2));
+    }
+
+    // The sent history's failure is the error block with Retry; a failed reload over it keeps
+    // the broadcasts on show under the not-current notice.
+    void sentHistoryFailureOffersRetry()
+    {
+        const QString path = QStringLiteral("/api/crm/broadcast/");
+        const auto rows = FakeBackend::json(
+            200, QJsonArray{jsonOf(R"({"id":5,"title":"Holiday","message":"B"})")});
+        m_backend->on("GET", path, FakeBackend::json(500, QJsonObject{{"detail", "Down"}}));
+        auto *s = m_fx.push<BroadcastScreen>(lms_dashboards_routes::broadcasts);
+        auto *state = findChildWidget<LoadedStateView>(s, "broadcastHistoryState");
+        QVERIFY(state);
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Failed);
+        auto *error = findChildWidget<ErrorRetryBlock>(state, "loadedStateError");
+        QTRY_VERIFY(error->isVisible());
+        QCOMPARE(error->message(), QStringLiteral("Could not load sent broadcasts."));
+        QVERIFY(!showsText(s, "Nothing broadcast yet."));
+        m_backend->on("GET", path, rows);
+        click(error, "errorRetryButton");
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Rows);
+        QVERIFY(waitForText(s, "Holiday"));
+        heldReloadKeepsRows(
+            *m_backend, "GET", path, state,
+            [s] { return s->findChild<QWidget *>("broadcastTile"); },
+            FakeBackend::json(500, QJsonObject{{"detail", "Down"}}), rows,
+            [s] { detach(s->load()); });
+        QCOMPARE(s->broadcasts().size(), 1);
     }
 
     void broadcastComposeRules()

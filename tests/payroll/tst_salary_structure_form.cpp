@@ -9,6 +9,7 @@
 
 #include "core/net/net.h"
 #include "core/widgets/leave_guard.h"
+#include "core/widgets/loaded_state.h"
 
 #include "core/session/token_storage.h"
 #include "core/widgets/date_pick_dialog.h"
@@ -840,6 +841,37 @@ private slots:
         QVERIFY(typeAndSettle(screen->basicField(), QStringLiteral("20000")));
         QCOMPARE(sfText(screen, "esiTileNote"), QStringLiteral("0.75% of ₹20,000 (Basic)"));
         QCOMPARE(sfText(screen, "esiTileAmount"), QStringLiteral("₹150"));
+    }
+
+    // A failed breakup leaves the figures of the last answer, told as not current by them;
+    // Try again asks again, and the typed value and the focus stay throughout.
+    void failedBreakupIsToldNotCurrent()
+    {
+        auto *screen = open(brevantaOrg());
+        QVERIFY(screen);
+        QVERIFY(typeAndSettle(screen->basicField(), QStringLiteral("20000")));
+        QCOMPARE(sfText(screen, "esiTileAmount"), QStringLiteral("₹150"));
+        auto *notice = child<QWidget>(screen, "breakupNotCurrent");
+        QVERIFY(!notice->isVisible());
+        m_backend->on("GET", kSfBreakupPath,
+                      FakeBackend::json(500, QJsonObject{{"detail", "Breakup is down"}}));
+        screen->basicField()->setFocus();
+        QVERIFY(typeAndSettle(screen->basicField(), QStringLiteral("25000")));
+        QTRY_VERIFY(notice->isVisible());
+        QVERIFY(norvane::test::showsText(notice, LoadedStateView::staleText()));
+        QCOMPARE(sfText(screen, "esiTileAmount"), QStringLiteral("₹150")); // the last answer's
+        QCOMPARE(screen->basicField()->text(), QStringLiteral("25000"));
+        QCOMPARE(screen->window()->focusWidget(), screen->basicField());
+
+        m_backend->on("GET", kSfBreakupPath, sfBreakupAnswer);
+        const int before = m_backend->replyCount("GET", kSfBreakupPath);
+        click(notice, QStringLiteral("loadedStateStaleRetry"));
+        QVERIFY(m_backend->waitForReplies("GET", kSfBreakupPath, before + 1));
+        QTRY_VERIFY(!notice->isVisible());
+        QCOMPARE(sfText(screen, "esiTileNote"),
+                 QStringLiteral("Nil - ESI wage ₹25,000 is over the ₹21,000 limit"));
+        QCOMPARE(screen->basicField()->text(), QStringLiteral("25000"));
+        QCOMPARE(screen->window()->focusWidget(), screen->basicField());
     }
 
     void narrowWindowStacksThePanels()

@@ -159,6 +159,53 @@ private slots:
                  QString("3 couriers entered"));
     }
 
+    // After a save the options are read again: a failure keeps the form and its options on show
+    // under the not-current notice; Try again reads them again.
+    void failedOptionsRefreshKeepsTheFormNotCurrent()
+    {
+        CourierRig rig;
+        rig.backend->on("POST", kCouriersPath,
+                        FakeBackend::json(201, QJsonObject{{"id", 31},
+                                                           {"code", "CR-0008"},
+                                                           {"tracking_id", "TRK-1"},
+                                                           {"deal", courierDeal(9, "DC-9")}}));
+        auto *screen = rig.open();
+        QVERIFY(screen);
+        QCOMPARE(child<RecoveryReadOnly>(screen, "courierCode")->value(), QString("CR-0008"));
+        auto *state = child<LoadedStateView>(screen, "courierState");
+        QCOMPARE(state->phase(), LoadedStateView::Phase::Rows);
+        rig.backend->on("GET", kCouriersPath + "options/",
+                        FakeBackend::json(500, QJsonObject{{"detail", "Try later"}}));
+        screen->pickDeal(screen->deals().last());
+        QVERIFY(QTest::qWaitFor([&] { return screen->couriers().has_value(); }));
+        child<QLineEdit>(screen, "courierTrackingId")->setText("TRK-1");
+        child<QLineEdit>(screen, "courierCompany")->setText("DTDC");
+        QVERIFY(screen->takeFile({"pod.pdf", {}, QByteArray("PDF")}, 3));
+        click(child(screen, "courierSubmit"));
+        QDialog *saved = waitForDialog("courierSaved");
+        QVERIFY(saved);
+        click(child(saved, "courierSavedOk"));
+        QVERIFY(norvane::test::waitUntil(
+            [&] { return state->phase() == LoadedStateView::Phase::Stale; }));
+        QWidget *notice = child(state, "loadedStateStale");
+        QVERIFY(norvane::test::waitUntil([&] { return notice->isVisible(); }));
+        QVERIFY(child(screen, "courierPage")->isVisible());
+        QVERIFY(!shownRetry(screen));
+        QCOMPARE(screen->deals().size(), 2);
+
+        rig.backend->on(
+            "GET", kCouriersPath + "options/",
+            FakeBackend::json(200, QJsonObject{{"next_code", "CR-0009"},
+                                               {"deals", QJsonArray{courierDeal(9, "DC-9", 1)}}}));
+        click(child(notice, "loadedStateStaleRetry"));
+        QVERIFY(norvane::test::waitUntil(
+            [&] { return state->phase() == LoadedStateView::Phase::Rows; }));
+        QVERIFY(norvane::test::waitUntil([&] { return !notice->isVisible(); }));
+        QVERIFY(child(screen, "courierPage")->isVisible());
+        QCOMPARE(child<RecoveryReadOnly>(screen, "courierCode")->value(), QString("CR-0009"));
+        QCOMPARE(screen->deals().size(), 1);
+    }
+
     void newEntryIsCheckedSavedAndCleared()
     {
         CourierRig rig;

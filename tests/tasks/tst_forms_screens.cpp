@@ -4,6 +4,7 @@
 #include "core/preferences.h"
 #include "core/session/token_storage.h"
 #include "core/widgets/app_switch.h"
+#include "core/widgets/loaded_state.h"
 #include "features/tasks/forms/form_builder_screen.h"
 #include "core/widgets/sheet_host.h"
 #include "features/tasks/forms/form_builder_sheets.h"
@@ -452,6 +453,21 @@ private slots:
         QVERIFY(m_fx.waitForSnack("Request approved"));
         QVERIFY(detail->changed());
         QVERIFY(detail->actionTexts().isEmpty()); // the reload failed, the bar is gone anyway
+        // The request on show is not current: told over it, with Try again reading it anew.
+        LoadedStateView *state = detail->state();
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Stale);
+        QWidget *notice = findChildWidget(state, QStringLiteral("loadedStateStale"));
+        QTRY_VERIFY(notice->isVisible());
+        QVERIFY(showsText(detail, "Flu"));
+        QJsonObject approved = submissionJson(4, "APPROVED", false);
+        approved.insert("status_display", "Approved");
+        m_backend->on("GET", "/api/forms/submissions/4/", FakeBackend::json(200, approved));
+        click(notice, "loadedStateStaleRetry");
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Rows);
+        QTRY_VERIFY(!notice->isVisible());
+        QCOMPARE(detail->submission().status, QStringLiteral("APPROVED"));
+        QTRY_VERIFY(showsText(detail, "Approved"));
+        QVERIFY(detail->actionTexts().isEmpty());
     }
 
     // Deleting a form: a second delete while one runs sends nothing; a time-out is told as

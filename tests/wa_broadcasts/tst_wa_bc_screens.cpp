@@ -411,6 +411,41 @@ private slots:
         QVERIFY(nameShown());
     }
 
+    // The live broadcast's refresh that fails keeps it on show under the not-current notice;
+    // Try again reads it again.
+    void failedRefreshKeepsTheBroadcastNotCurrent()
+    {
+        auto *screen = openDetail(broadcastJson("SENDING"));
+        QVERIFY(screen);
+        auto *state = screen->findChild<LoadedStateView *>();
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Rows);
+        QTimer *timer = timerOf(screen, BroadcastDetailScreen::kRefreshMs);
+        QVERIFY(timer);
+        timer->stop();
+        timer->setSingleShot(true);
+        timer->setInterval(1);
+        norvane::test::heldReloadKeepsRows(
+            *backend, "GET", kBc + "5/", state,
+            [screen] { return screen->findChild<QWidget *>("broadcastSpeedCard"); },
+            FakeBackend::json(500, QJsonObject{{"detail", "Try later"}}),
+            FakeBackend::json(200, broadcastJson("SENDING")), [timer] { timer->start(); });
+        QVERIFY(screen->broadcast());
+
+        // A poll waits for the read before it: one that gets no answer is not dropped unseen.
+        backend->hold("GET", kBc + "5/");
+        timer->setSingleShot(false);
+        timer->setInterval(20);
+        timer->start();
+        QVERIFY(backend->waitForHeld("GET", kBc + "5/", 1));
+        QTest::qWait(200);
+        QCOMPARE(backend->heldCount("GET", kBc + "5/"), 1);
+        timer->stop();
+        backend->on("GET", kBc + "5/",
+                    FakeBackend::json(500, QJsonObject{{"detail", "Try later"}}));
+        backend->release("GET", kBc + "5/");
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Stale);
+    }
+
     void pickedHeaderFileSurvivesARefreshAndIsSaved()
     {
         QJsonObject b = broadcastJson("SCHEDULED");

@@ -6,6 +6,7 @@
 #include "core/widgets/app_loader.h"
 #include "core/widgets/app_messages.h"
 #include "core/widgets/error_retry_block.h"
+#include "core/widgets/not_current_notice.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -83,36 +84,11 @@ void LoadedStateView::makeStaleNotice()
     // Made when first needed: a view that never keeps rows not current holds none of it.
     if (m_staleNotice)
         return;
-    m_staleNotice = new QFrame(this);
-    m_staleNotice->setObjectName(QStringLiteral("loadedStateStale"));
-    m_staleNotice->setStyleSheet(
-        QStringLiteral("#loadedStateStale { background: %1; border-radius: 8px; }"
-                       "#loadedStateStale QLabel { color: %2; }")
-            .arg(theme::css(tokens::snackWarning), theme::css(tokens::textOnWarning)));
-    auto *notice = new QHBoxLayout(m_staleNotice);
-    notice->setContentsMargins(tokens::spacingM, tokens::spacingS, tokens::spacingM,
-                               tokens::spacingS);
-    notice->setSpacing(tokens::spacingM);
-    auto *texts = new QVBoxLayout;
-    texts->setSpacing(2);
-    auto *staleTitle = new QLabel(staleText(), m_staleNotice);
-    staleTitle->setObjectName(QStringLiteral("loadedStateStaleTitle"));
-    staleTitle->setTextFormat(Qt::PlainText);
-    QFont bold = staleTitle->font();
-    bold.setBold(true);
-    staleTitle->setFont(bold);
-    m_staleMessage = new QLabel(m_staleNotice);
-    m_staleMessage->setObjectName(QStringLiteral("loadedStateStaleMessage"));
-    m_staleMessage->setTextFormat(Qt::PlainText);
-    m_staleMessage->setWordWrap(true);
-    texts->addWidget(staleTitle);
-    texts->addWidget(m_staleMessage);
-    notice->addLayout(texts, 1);
-    m_staleRetry = new QPushButton(QStringLiteral("Try again"), m_staleNotice);
-    m_staleRetry->setObjectName(QStringLiteral("loadedStateStaleRetry"));
-    m_staleRetry->setCursor(Qt::PointingHandCursor);
-    connect(m_staleRetry, &QPushButton::clicked, this, &LoadedStateView::retryRequested);
-    notice->addWidget(m_staleRetry, 0, Qt::AlignVCenter);
+    auto *notice = new NotCurrentNotice(this);
+    m_staleNotice = notice;
+    m_staleMessage = notice->messageLabel();
+    m_staleRetry = notice->retryButton();
+    connect(notice, &NotCurrentNotice::retryRequested, this, &LoadedStateView::retryRequested);
     m_staleNotice->hide();
     // Its own box, for the room around it: a hidden notice takes none (the box's margins count
     // even when all it holds is hidden, so they go with the notice).
@@ -373,7 +349,7 @@ bool LoadedStateView::showsRows() const
 
 QString LoadedStateView::staleText()
 {
-    return QStringLiteral("Not current: the last load failed");
+    return NotCurrentNotice::notCurrentText();
 }
 
 void LoadedStateView::setPhase(Phase phase)

@@ -268,22 +268,6 @@ QCoro::Task<> AiAssistantScreen::shareDraft(AiDraft draft)
         toast(QStringLiteral("Copied -- paste it where you want to share it."));
 }
 
-QCoro::Task<> AiAssistantScreen::reloadAction(int index, qint64 actionId)
-{
-    QPointer<AiAssistantScreen> self(this);
-    try {
-        auto loading = AssistantService::actionLog();
-        const QList<AiAction> log = co_await std::move(loading);
-        if (!self)
-            co_return;
-        for (const AiAction &a : log) {
-            if (a.id == actionId)
-                self->replaceAction(index, a);
-        }
-    } catch (...) {
-    }
-}
-
 QCoro::Task<> AiAssistantScreen::confirm(int index, AiAction action, std::optional<QJsonObject> body,
                                          bool skipPrompt)
 {

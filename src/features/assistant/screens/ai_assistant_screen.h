@@ -104,7 +104,6 @@ private:
     QCoro::Task<> loadProfile();
     QCoro::Task<bool> askHighRisk(const AiAction &action);
     void replaceAction(int index, const AiAction &action, const QList<AiAttachment> &files = {});
-    QCoro::Task<> reloadAction(int index, qint64 actionId);
     QCoro::Task<> openAttachment(AiAttachment file);
     void openUrl(const QString &address, bool rebuilt = false);
     // A draft's text (and subject) to the system's share; the desktop copies it.

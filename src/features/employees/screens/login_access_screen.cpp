@@ -2,23 +2,24 @@
 
 #include "features/employees/access/access_advisor.h"
 
-#include "core/widgets/effects.h"
 #include "core/async.h"
 #include "core/screen_openers.h"
 #include "core/session/live_state.h"
 #include "core/theme/icons.h"
 #include "core/widgets/asset_filter_bar.h"
+#include "core/widgets/effects.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/ghost_text_controller.h"
 #include "core/widgets/header_icon_button.h"
 #include "core/widgets/layout_clear.h"
 #include "core/widgets/loaded_state.h"
+#include "core/widgets/not_current_notice.h"
 #include "core/widgets/pull_to_refresh.h"
 #include "core/widgets/smart_search_field.h"
 #include "core/widgets/snack_bar.h"
 #include "features/employees/services/login_access_service.h"
-#include "features/employees/widgets/employee_ui.h"
 #include "features/employees/widgets/employee_page.h"
+#include "features/employees/widgets/employee_ui.h"
 #include "features/employees/widgets/login_access_dialog.h"
 #include "features/hrms_client/widgets/workforce_controls.h"
 #include "features/hrms_client/widgets/workforce_dialogs.h"
@@ -245,17 +246,19 @@ QCoro::Task<> LoginAccessScreen::loadInsights()
     QPointer<LoginAccessScreen> self(this);
     const int gen = m_insightLoads.begin();
     std::optional<AccessInsights> answer;
+    std::optional<QString> failure;
     try {
         answer = co_await LoginAccessService::insights(false);
     } catch (...) {
-        // The flags keep the last insights; the desk works without them.
+        // The flags keep the last insights, told as not current over the roster.
+        failure = failureText(std::current_exception());
     }
     if (!self || !m_live->isLive() || !m_insightLoads.isCurrent(gen))
         co_return;
-    if (answer) {
+    if (answer)
         m_insights = answer;
-        render();
-    }
+    m_insightsFailure = failure;
+    render();
     emit insightsLoaded();
 }
 
@@ -379,6 +382,20 @@ void LoginAccessScreen::render()
     m_columns = columnsFor(m_roster->width());
     if (!drawn)
         return;
+    if (m_insightsFailure) {
+        auto *notice = new NotCurrentNotice;
+        notice->setObjectName(QStringLiteral("accessFlagsNotCurrent"));
+        if (m_insights) {
+            notice->setMessage(QStringLiteral("The Review flags are from the last check. ") +
+                               *m_insightsFailure);
+        } else {
+            notice->setTitle(QStringLiteral("The Review flags could not be loaded"));
+            notice->setMessage(*m_insightsFailure);
+        }
+        connect(notice, &NotCurrentNotice::retryRequested, this,
+                [this] { detach(loadInsights()); });
+        m_rosterBox->addWidget(notice);
+    }
     const QList<LoginAccessUser> shown = visible();
     const bool filtering = !m_query.trimmed().isEmpty() || m_slice != Slice::All;
     if (shown.isEmpty()) {

@@ -79,6 +79,7 @@ private:
     LoadedStateView *m_state = nullptr;
     LoginAccessData m_data;
     std::optional<AccessInsights> m_insights;
+    std::optional<QString> m_insightsFailure; // the last insights load failed
     bool m_loading = true;
     std::optional<QString> m_error;
     QString m_query;

@@ -101,7 +101,9 @@ RecoverySharesSection::RecoverySharesSection(const Lead &lead, Callbacks callbac
     m_state = new LoadedStateView(m_content, this);
     m_state->setObjectName(QStringLiteral("recoveryState"));
     m_state->setFailureTitle(QStringLiteral("Couldn't load the recovery case"));
-    connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
+    // Try again over the case on show reads it again, keeping it on show.
+    connect(m_state, &LoadedStateView::retryRequested, this,
+            [this] { detach(m_loaded ? refreshCase() : load()); });
     auto *v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
     v->addWidget(m_state);
@@ -170,16 +172,16 @@ QCoro::Task<> RecoverySharesSection::load()
 QCoro::Task<> RecoverySharesSection::refreshCase()
 {
     QPointer<RecoverySharesSection> self(this);
-    try {
-        auto fetching = RecoveryService::fetchCase(m_lead.id);
-        auto fetched = co_await std::move(fetching);
-        if (!self)
-            co_return;
-        m_case = std::move(fetched);
-    } catch (const std::exception &) {
+    // The case on show again: a failure keeps it under the not-current notice.
+    const int load = m_state->beginReload();
+    std::optional<RecoveryCase> found;
+    QCoro::Task<bool> fetching = case_fetch::forLoad(this, m_state, load, m_lead.id, found);
+    const bool current = co_await std::move(fetching);
+    if (!self || !current)
         co_return;
-    }
+    m_case = std::move(found);
     rebuild();
+    m_state->succeed(load, 1);
 }
 
 void RecoverySharesSection::rebuild()

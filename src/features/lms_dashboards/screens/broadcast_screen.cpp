@@ -7,7 +7,6 @@
 #include "core/send/told.h"
 #include "core/session/live_state.h"
 #include "core/utils/date_utils.h"
-#include "core/widgets/app_loader.h"
 #include "core/widgets/confirm_dialog.h"
 #include "core/widgets/layout_clear.h"
 #include "core/widgets/leave_guard.h"
@@ -113,7 +112,13 @@ BroadcastScreen::BroadcastScreen(QWidget *parent) : QWidget(parent)
     m_history = new QVBoxLayout(historyBox);
     m_history->setContentsMargins(0, 0, 0, 0);
     m_history->setSpacing(10);
-    col->addWidget(historyBox);
+    // The history draws its own empty line and count of unreadable broadcasts; the block
+    // shows the loading, the failure with Retry, and a failed reload's rows not current.
+    m_historyState = new LoadedStateView(historyBox, page);
+    m_historyState->setObjectName(QStringLiteral("broadcastHistoryState"));
+    m_historyState->setSizedToShownPage(true);
+    connect(m_historyState, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
+    col->addWidget(m_historyState);
     col->addStretch(1);
 
     m_guard = new send::SendGuard(this, {QStringLiteral("the broadcast"), QStringLiteral("sent")});
@@ -142,7 +147,6 @@ BroadcastScreen::BroadcastScreen(QWidget *parent) : QWidget(parent)
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
     root->addWidget(new PortalPageShell(o, this));
-    renderHistory();
     screen_openers::declare(this, QStringLiteral("pull back"), [this] {
         if (!m_list.isEmpty())
             detach(removeBroadcast(m_list.first().id));
@@ -170,28 +174,31 @@ QString BroadcastScreen::statusLine(const Broadcast &b)
 QCoro::Task<> BroadcastScreen::load()
 {
     QPointer<BroadcastScreen> self(this);
-    const quint64 request = ++m_loadRequest;
+    // The one history again: a failed reload keeps the broadcasts on show, not current.
+    const int load = m_historyState->beginReload();
     m_loading = true;
-    renderHistory();
-    std::optional<QList<Broadcast>> got;
+    QList<Broadcast> got;
     int skipped = 0;
     try {
         QCoro::Task<QList<Broadcast>> asking = BroadcastService::list(&skipped);
-        QList<Broadcast> answer = co_await std::move(asking);
-        got = std::move(answer);
+        got = co_await std::move(asking);
     } catch (const std::exception &) {
-    }
-    if (!self || !m_live->isLive() || request != m_loadRequest)
-        co_return;
-    if (got) {
-        m_list = *got;
-        m_skipped = skipped;
-        m_error.clear();
-    } else {
+        if (!self || !m_live->isLive() || !m_historyState->isCurrent(load))
+            co_return;
+        m_loading = false;
         m_error = QStringLiteral("Could not load sent broadcasts.");
+        m_historyState->fail(load, m_error);
+        emit loaded();
+        co_return;
     }
+    if (!self || !m_live->isLive() || !m_historyState->isCurrent(load))
+        co_return;
     m_loading = false;
+    m_list = got;
+    m_skipped = skipped;
+    m_error.clear();
     renderHistory();
+    m_historyState->succeed(load, 1);
     emit loaded();
 }
 
@@ -332,15 +339,6 @@ void BroadcastScreen::renderHistory()
 {
     clearLayout(m_history, LayoutClear::HideAndDeleteLater);
     QWidget *host = m_history->parentWidget();
-    if (m_loading) {
-        m_history->addWidget(new AppLoader(32, {}, host), 0, Qt::AlignHCenter);
-        return;
-    }
-    if (!m_error.isEmpty()) {
-        m_history->addWidget(lm_look::label(m_error, lm_look::ui(13, 500), 0xFFB91C1C, host,
-                                            QStringLiteral("broadcastError")));
-        return;
-    }
     if (m_skipped > 0) {
         auto *note = lm_look::label(LoadedStateView::skippedText(m_skipped), lm_look::ui(12.5),
                                     lm_look::muted, host, QStringLiteral("broadcastSkipped"));

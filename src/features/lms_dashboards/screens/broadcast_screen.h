@@ -11,6 +11,7 @@
 
 class LeaveGuard;
 class LiveState;
+class LoadedStateView;
 class QButtonGroup;
 class QLabel;
 class QLineEdit;
@@ -67,5 +68,5 @@ private:
     QList<Broadcast> m_list;
     int m_skipped = 0; // broadcasts of the last answer that could not be read
     QVBoxLayout *m_history = nullptr;
-    quint64 m_loadRequest = 0;
+    LoadedStateView *m_historyState = nullptr;
 };

@@ -11,6 +11,7 @@
 #include "core/widgets/elided_label.h"
 #include "core/widgets/layout_clear.h"
 #include "core/widgets/leave_guard.h"
+#include "core/widgets/not_current_notice.h"
 #include "core/widgets/sheet_host.h"
 #include "core/widgets/spinner.h"
 #include "features/hrms_client/models/payroll_common.h"
@@ -450,10 +451,17 @@ QCoro::Task<> SalaryStructureFormScreen::fetchBreakup()
         if (!self || !m_breakups.isCurrent(generation) || !m_live->isLive())
             co_return;
         m_breakup = answer;
+        m_breakupNotice->hide();
         refresh();
         emit breakupApplied();
-    } catch (const std::exception &) {
-        // The figures on screen stay as they were; the next edit asks again.
+    } catch (const std::exception &e) {
+        // The figures on screen stay, told as not current; the next edit or Try again asks again.
+        if (!self || !m_breakups.isCurrent(generation) || !m_live->isLive())
+            co_return;
+        m_breakupNotice->setMessage(
+            QStringLiteral("PF, ESI and the cost to company are from the last answer. ") +
+            AppError::userText(QString::fromUtf8(e.what())));
+        m_breakupNotice->show();
     }
 }
 
@@ -542,6 +550,8 @@ void SalaryStructureFormScreen::buildPage()
     m_scroll->setObjectName(QStringLiteral("formScroll"));
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
+    // A click on a button that takes no focus (Try again, Add earning) leaves it in the field.
+    m_scroll->setFocusPolicy(Qt::TabFocus);
     m_scroll->setWidget(m_content);
 
     WorkforceScaffold::Options page;
@@ -637,6 +647,13 @@ QWidget *SalaryStructureFormScreen::deductionsPanel()
         row->addWidget(amount);
         column->addWidget(box);
     };
+    m_breakupNotice = new NotCurrentNotice;
+    m_breakupNotice->setObjectName(QStringLiteral("breakupNotCurrent"));
+    // Asked again where the user is: the typed values and the focus stay.
+    m_breakupNotice->retryButton()->setFocusPolicy(Qt::NoFocus);
+    connect(m_breakupNotice, &NotCurrentNotice::retryRequested, this, [this] { fetchBreakup(); });
+    m_breakupNotice->hide();
+    column->addWidget(m_breakupNotice);
     tile(QStringLiteral("pfTile"), QStringLiteral("Provident Fund (PF)"), m_pfNote, m_pfAmount);
     tile(QStringLiteral("esiTile"), QStringLiteral("ESI"), m_esiNote, m_esiAmount);
 

@@ -21,6 +21,7 @@
 class ElidedLabel;
 class LeaveGuard;
 class LiveState;
+class NotCurrentNotice;
 class QJsonArray;
 class QBoxLayout;
 class QCheckBox;
@@ -177,6 +178,7 @@ private:
     QLabel *m_earningsTotal = nullptr;
     QLabel *m_deductionsTotal = nullptr;
     QLabel *m_employerTotal = nullptr;
+    NotCurrentNotice *m_breakupNotice = nullptr; // the statutory figures are not current
     QLabel *m_pfNote = nullptr;
     QLabel *m_pfAmount = nullptr;
     QLabel *m_esiNote = nullptr;

@@ -165,9 +165,11 @@ CourierEntryScreen::CourierEntryScreen(QWidget *parent) : QWidget(parent)
     m_pageColumn = recovery_look::columnLayout(pageHolder, 0);
     m_view = new LoadedStateView(pageHolder, this);
     m_view->setObjectName(QStringLiteral("courierState"));
+    // Try again over options not current reads them again, keeping the form as typed.
     connect(m_view, &LoadedStateView::retryRequested, this, [self] {
         if (self)
-            detach(self->load());
+            detach(self->m_view->phase() == LoadedStateView::Phase::Stale ? self->refreshOptions()
+                                                                          : self->load());
     });
     root->addWidget(m_view, 1);
 
@@ -404,14 +406,19 @@ void CourierEntryScreen::applyOptions(const QJsonObject &options)
 QCoro::Task<> CourierEntryScreen::refreshOptions()
 {
     QPointer<CourierEntryScreen> self(this);
+    // The options on show again: a failure keeps them under the not-current notice.
+    const int shown = m_view->beginReload();
     try {
         const QJsonObject options = co_await CourierEntryService::fetchOptions();
-        if (!self || !m_live->isLive())
+        if (!self || !m_live->isLive() || !m_view->isCurrent(shown))
             co_return;
         applyOptions(options);
         showForm();
+        m_view->succeed(shown, 1);
     } catch (...) {
-        // The options on show stay.
+        const QString message = trackingFailureText(std::current_exception());
+        if (self && m_live->isLive() && m_view->isCurrent(shown))
+            m_view->fail(shown, message);
     }
 }
 

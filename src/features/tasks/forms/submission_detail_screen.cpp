@@ -11,6 +11,7 @@
 #include "core/widgets/confirm_dialog.h"
 #include "core/widgets/dialog_run.h"
 #include "core/widgets/flow_layout.h"
+#include "core/widgets/loaded_state.h"
 #include "features/tasks/common/tasks_look.h"
 #include "features/tasks/forms/forms_ui.h"
 #include "features/tasks/forms/forms_widgets.h"
@@ -77,7 +78,13 @@ SubmissionDetailScreen::SubmissionDetailScreen(FormSubmission submission, bool c
     m_contentLayout->setContentsMargins(14, 14, 14, 24);
     m_contentLayout->setSpacing(12);
     scroll->setWidget(outer);
-    col->addWidget(scroll, 1);
+    // The request came with the route; a reload after an action that fails keeps it on show,
+    // not current, with Try again.
+    m_state = new LoadedStateView(scroll, this);
+    m_state->setObjectName(QStringLiteral("submissionState"));
+    m_state->succeed(m_state->begin(), 1);
+    connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(reload()); });
+    col->addWidget(m_state, 1);
     m_bar = new QWidget(this);
     m_bar->setObjectName(QStringLiteral("submissionActions"));
     m_bar->setAttribute(Qt::WA_StyledBackground);
@@ -368,16 +375,21 @@ QCoro::Task<> SubmissionDetailScreen::settle(send::Outcome outcome, QString done
 QCoro::Task<> SubmissionDetailScreen::reload()
 {
     QPointer<SubmissionDetailScreen> self(this);
+    const int load = m_state->beginReload();
     std::optional<FormSubmission> fresh;
     try {
         auto call = FormsService::fetchSubmission(m_submission.id);
         FormSubmission got = co_await std::move(call);
         fresh = std::move(got);
-    } catch (...) {
-        co_return; // the record shown stays; the action bar stays gone
+    } catch (const std::exception &e) {
+        // The record shown stays, not current; the action bar stays gone.
+        if (self && m_state->isCurrent(load))
+            m_state->fail(load, e);
+        co_return;
     }
-    if (!self || !fresh)
+    if (!self || !fresh || !m_state->isCurrent(load))
         co_return;
     m_submission = *fresh;
     rebuild();
+    m_state->succeed(load, 1);
 }

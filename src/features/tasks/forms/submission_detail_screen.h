@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <qcoro/qcorotask.h>
 
+class LoadedStateView;
 class QVBoxLayout;
 class QWidget;
 
@@ -29,6 +30,7 @@ public:
     QCoro::Task<> reload();
 
     const FormSubmission &submission() const { return m_submission; }
+    LoadedStateView *state() const { return m_state; }
     bool changed() const { return m_changed; }
     // The action bar's buttons shown, by text; empty when there is no bar.
     QStringList actionTexts() const;
@@ -48,6 +50,7 @@ private:
     bool m_isMine = false;
     bool m_changed = false;
     bool m_decided = false; // a decision or withdrawal was accepted
+    LoadedStateView *m_state = nullptr;
     QWidget *m_content = nullptr;
     QVBoxLayout *m_contentLayout = nullptr;
     QWidget *m_bar = nullptr;

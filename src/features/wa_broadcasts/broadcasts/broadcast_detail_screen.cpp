@@ -220,8 +220,11 @@ BroadcastDetailScreen::BroadcastDetailScreen(qint64 id, QWidget *parent)
 
     m_timer = new QTimer(this);
     m_timer->setInterval(kRefreshMs);
+    // One read at a time: a poll over a read still running would drop it, and a server that
+    // does not answer would never be told.
     connect(m_timer, &QTimer::timeout, this, [this] {
-        if (m_broadcast && m_broadcast->isLive())
+        if (m_broadcast && m_broadcast->isLive() &&
+            m_state->phase() != LoadedStateView::Phase::Loading)
             detach(refresh());
     });
     m_timer->start();
@@ -307,6 +310,8 @@ QCoro::Task<> BroadcastDetailScreen::load()
 QCoro::Task<> BroadcastDetailScreen::refresh()
 {
     QPointer<BroadcastDetailScreen> self(this);
+    // The broadcast on show again: a failure keeps it under the not-current notice.
+    const int shown = m_state->beginReload();
     const int t = ticket();
     try {
         QCoro::Task<Broadcast> getting = BroadcastService::get(m_id);
@@ -315,8 +320,11 @@ QCoro::Task<> BroadcastDetailScreen::refresh()
             co_return;
         // A picked header file is an unsaved edit too.
         take(b, !m_dirty && !m_headerFile, t);
-    } catch (const std::exception &) {
-        co_return; // the screen keeps what it shows
+        m_state->succeed(shown, 1);
+    } catch (const std::exception &e) {
+        if (self)
+            m_state->fail(shown, wa_dialog_kit::failureText(e));
+        co_return;
     }
     if (self)
         co_await m_report->loadRows();
