@@ -36,6 +36,7 @@
 #include "features/meetings/widgets/meetings_look.h"
 #include "features/meetings_hub/models/party_list_loader.h"
 
+#include <algorithm>
 #include <QCheckBox>
 #include <QLabel>
 #include <QCalendarWidget>
@@ -569,9 +570,12 @@ private slots:
         QTest::mouseClick(completed, Qt::LeftButton);
         QVERIFY(waitUntil([&] { return !menu->isVisible(); }));
         QCOMPARE(loader.status, QStringLiteral("COMPLETED"));
+        // Requests leave from a worker thread: the first load's may arrive after this one.
         QVERIFY(waitUntil([&] {
-            return !m_backend->requests("GET", kCampaigns).isEmpty() &&
-                   m_backend->requests("GET", kCampaigns).last().query.queryItemValue("status") == QStringLiteral("COMPLETED");
+            const auto sent = m_backend->requests("GET", kCampaigns);
+            return std::any_of(sent.begin(), sent.end(), [](const auto &r) {
+                return r.query.queryItemValue("status") == QStringLiteral("COMPLETED");
+            });
         }));
         QVERIFY(button->text().startsWith("Completed"));
         menu->popup(button->mapToGlobal(QPoint(0, button->height())));
