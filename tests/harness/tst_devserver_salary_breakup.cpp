@@ -1,8 +1,13 @@
 #include "harness/devserver_process.h"
 #include "support/norvane_test.h"
 
+#include <QDate>
+#include <QDateTime>
+#include <QHash>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTimeZone>
 
 using namespace devserver_test;
 
@@ -60,6 +65,48 @@ private slots:
         QCOMPARE(o.value("esi_employee").toDouble(), esi);
         QCOMPARE(o.value("esi_applies").toBool(), esiApplies);
         QCOMPARE(o.value("employer_contribution").toDouble(), employer);
+    }
+
+    // An employee's company decides their letterhead and schemes: at Brevanta Capital the
+    // firm's letterhead, elsewhere the sister company's without PF or ESI. The structure in
+    // force, the payroll month's slip and the slip's company say the same as the employee list.
+    void structuresAndSlipsFollowTheCompany()
+    {
+        const auto list = [this](const QString &path) {
+            return getJson(m_nam, m_server, "hrms.user", path).array();
+        };
+        QHash<qint64, QString> company;
+        for (const QJsonValue &v : list(QStringLiteral("/api/hrms/employees/")))
+            company.insert(v.toObject().value("id").toInteger(),
+                           v.toObject().value("organisation_name").toString());
+        const QDate today = QDateTime::currentDateTimeUtc().toTimeZone(QTimeZone(5 * 3600 + 1800)).date();
+        const QDate month = today.addMonths(-1);
+        const QJsonArray slips = list(QStringLiteral("/api/hrms/payslips/?month=%1&year=%2")
+                                          .arg(month.month())
+                                          .arg(month.year()));
+        QVERIFY(slips.size() >= 5);
+        bool sister = false;
+        for (const QJsonValue &v : slips) {
+            const QJsonObject slip = v.toObject();
+            const qint64 employee = slip.value("employee").toInteger();
+            const QString org = company.value(employee);
+            const QByteArray who = (QString::number(employee) + u' ' + org).toUtf8();
+            QVERIFY2(!org.isEmpty(), who.constData());
+            const bool covered = org.toUpper().startsWith(QLatin1String("BREVANTA CAPITAL"));
+            sister = sister || !covered;
+            QCOMPARE(slip.value("organisation_name").toString(), org);
+            QVERIFY2(slip.value("format").toString() == (covered ? "BREVANTA" : "QUELLMAR"), who.constData());
+            QJsonObject inForce;
+            for (const QJsonValue &s : list(QStringLiteral("/api/hrms/salary-structures/?employee=%1").arg(employee)))
+                if (inForce.isEmpty() && s.toObject().value("effective_from").toString() <= today.toString(Qt::ISODate))
+                    inForce = s.toObject();
+            QVERIFY2(!inForce.isEmpty(), who.constData());
+            if (!covered) {
+                QVERIFY2(!inForce.value("pf_applicable").toBool(), who.constData());
+                QVERIFY2(!inForce.value("esi_applicable").toBool(), who.constData());
+            }
+        }
+        QVERIFY(sister); // the sister company's case is in the story too
     }
 };
 NORVANE_TEST(TstDevServerSalaryBreakup)
