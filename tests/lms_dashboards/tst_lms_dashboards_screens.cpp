@@ -559,6 +559,34 @@ private slots:
         QCOMPARE(s->broadcasts().size(), 1);
     }
 
+    // A broadcast sent while the history could not be read brings the history back: it is
+    // read again and shows what went out, not the failure.
+    void sendAfterFailedHistoryReadsItAgain()
+    {
+        const QString path = QStringLiteral("/api/crm/broadcast/");
+        m_backend->on("GET", path, FakeBackend::json(500, QJsonObject{{"detail", "Down"}}));
+        auto *s = m_fx.push<BroadcastScreen>(lms_dashboards_routes::broadcasts);
+        auto *state = findChildWidget<LoadedStateView>(s, "broadcastHistoryState");
+        QVERIFY(state);
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Failed);
+        const int loads = m_backend->requests("GET", path).size();
+        const QJsonObject sent =
+            jsonOf(R"({"id":31,"title":"Holiday","message":"Hello","recipients":42})");
+        m_backend->on("POST", path, FakeBackend::json(200, sent));
+        const QJsonObject older = jsonOf(R"({"id":5,"title":"Older","message":"B"})");
+        m_backend->on("GET", path, FakeBackend::json(200, QJsonArray{sent, older}));
+        s->titleField()->setText("Holiday");
+        s->messageField()->setPlainText("Hello");
+        detach(s->sendBroadcast());
+        click(waitForDialog("confirmDialog"), "confirmOk");
+        QVERIFY(m_fx.waitForSnack("Broadcast sent to 42 users."));
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Rows);
+        QCOMPARE(m_backend->requests("GET", path).size(), loads + 1);
+        QVERIFY(waitForText(s, "Holiday"));
+        QVERIFY(waitForText(s, "Older"));
+        QCOMPARE(s->broadcasts().size(), 2);
+    }
+
     void broadcastComposeRules()
     {
         m_backend->on("GET", "/api/crm/broadcast/", FakeBackend::json(200, QJsonArray{}));

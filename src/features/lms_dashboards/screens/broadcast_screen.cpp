@@ -281,6 +281,10 @@ QCoro::Task<> BroadcastScreen::sendBroadcast()
         const Broadcast b = **created;
         m_list.prepend(b);
         renderHistory();
+        // A history whose last load failed is behind its failure: read it again.
+        const LoadedStateView::Phase phase = m_historyState->phase();
+        if (phase == LoadedStateView::Phase::Failed || phase == LoadedStateView::Phase::Stale)
+            detach(load());
         SnackBar::show(this,
                        QStringLiteral("Broadcast sent to ") + QString::number(b.recipients) +
                            QStringLiteral(" users."),
