@@ -852,22 +852,33 @@ private slots:
         QVERIFY(typeAndSettle(screen->basicField(), QStringLiteral("20000")));
         QCOMPARE(sfText(screen, "esiTileAmount"), QStringLiteral("₹150"));
         auto *notice = child<QWidget>(screen, "breakupNotCurrent");
+        // The employer's figures come from the same answer and stand in their own panel.
+        auto *costNotice = child<QWidget>(screen, "costNotCurrent");
+        QVERIFY(child<QWidget>(screen, "deductionsPanel")->isAncestorOf(notice));
+        QVERIFY(child<QWidget>(screen, "employerPanel")->isAncestorOf(costNotice));
         QVERIFY(!notice->isVisible());
+        QVERIFY(!costNotice->isVisible());
         m_backend->on("GET", kSfBreakupPath,
                       FakeBackend::json(500, QJsonObject{{"detail", "Breakup is down"}}));
         screen->basicField()->setFocus();
         QVERIFY(typeAndSettle(screen->basicField(), QStringLiteral("25000")));
         QTRY_VERIFY(notice->isVisible());
-        QVERIFY(norvane::test::showsText(notice, LoadedStateView::staleText()));
+        QVERIFY(costNotice->isVisible());
+        for (QWidget *shown : {notice, costNotice}) {
+            QVERIFY(norvane::test::showsText(shown, LoadedStateView::staleText()));
+            QVERIFY(norvane::test::showsText(shown, "Breakup is down"));
+        }
+        QVERIFY(norvane::test::showsText(costNotice, "the cost to company"));
         QCOMPARE(sfText(screen, "esiTileAmount"), QStringLiteral("₹150")); // the last answer's
         QCOMPARE(screen->basicField()->text(), QStringLiteral("25000"));
         QCOMPARE(screen->window()->focusWidget(), screen->basicField());
 
         m_backend->on("GET", kSfBreakupPath, sfBreakupAnswer);
         const int before = m_backend->replyCount("GET", kSfBreakupPath);
-        click(notice, QStringLiteral("loadedStateStaleRetry"));
+        click(costNotice, QStringLiteral("loadedStateStaleRetry"));
         QVERIFY(m_backend->waitForReplies("GET", kSfBreakupPath, before + 1));
         QTRY_VERIFY(!notice->isVisible());
+        QVERIFY(!costNotice->isVisible());
         QCOMPARE(sfText(screen, "esiTileNote"),
                  QStringLiteral("Nil - ESI wage ₹25,000 is over the ₹21,000 limit"));
         QCOMPARE(screen->basicField()->text(), QStringLiteral("25000"));

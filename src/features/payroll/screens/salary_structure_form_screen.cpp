@@ -452,16 +452,21 @@ QCoro::Task<> SalaryStructureFormScreen::fetchBreakup()
             co_return;
         m_breakup = answer;
         m_breakupNotice->hide();
+        m_costNotice->hide();
         refresh();
         emit breakupApplied();
     } catch (const std::exception &e) {
         // The figures on screen stay, told as not current; the next edit or Try again asks again.
         if (!self || !m_breakups.isCurrent(generation) || !m_live->isLive())
             co_return;
-        m_breakupNotice->setMessage(
-            QStringLiteral("PF, ESI and the cost to company are from the last answer. ") +
-            AppError::userText(QString::fromUtf8(e.what())));
+        const QString why = AppError::userText(QString::fromUtf8(e.what()));
+        m_breakupNotice->setMessage(QStringLiteral("PF and ESI are from the last answer. ") + why);
         m_breakupNotice->show();
+        m_costNotice->setMessage(
+            QStringLiteral("Employer PF and ESI, the cost to company, gratuity and PF admin "
+                           "charges are from the last answer. ") +
+            why);
+        m_costNotice->show();
     }
 }
 
@@ -647,12 +652,7 @@ QWidget *SalaryStructureFormScreen::deductionsPanel()
         row->addWidget(amount);
         column->addWidget(box);
     };
-    m_breakupNotice = new NotCurrentNotice;
-    m_breakupNotice->setObjectName(QStringLiteral("breakupNotCurrent"));
-    // Asked again where the user is: the typed values and the focus stay.
-    m_breakupNotice->retryButton()->setFocusPolicy(Qt::NoFocus);
-    connect(m_breakupNotice, &NotCurrentNotice::retryRequested, this, [this] { fetchBreakup(); });
-    m_breakupNotice->hide();
+    m_breakupNotice = breakupNotice(QStringLiteral("breakupNotCurrent"));
     column->addWidget(m_breakupNotice);
     tile(QStringLiteral("pfTile"), QStringLiteral("Provident Fund (PF)"), m_pfNote, m_pfAmount);
     tile(QStringLiteral("esiTile"), QStringLiteral("ESI"), m_esiNote, m_esiAmount);
@@ -663,6 +663,17 @@ QWidget *SalaryStructureFormScreen::deductionsPanel()
                  QStringLiteral("trending_down"), danger, &m_deductionsTotal, {}, content);
 }
 
+NotCurrentNotice *SalaryStructureFormScreen::breakupNotice(const QString &objectName)
+{
+    auto *notice = new NotCurrentNotice;
+    notice->setObjectName(objectName);
+    // Asked again where the user is: the typed values and the focus stay.
+    notice->retryButton()->setFocusPolicy(Qt::NoFocus);
+    connect(notice, &NotCurrentNotice::retryRequested, this, [this] { fetchBreakup(); });
+    notice->hide();
+    return notice;
+}
+
 QWidget *SalaryStructureFormScreen::employerPanel()
 {
     using namespace hr_look;
@@ -670,6 +681,8 @@ QWidget *SalaryStructureFormScreen::employerPanel()
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
+    m_costNotice = breakupNotice(QStringLiteral("costNotCurrent"));
+    column->addWidget(m_costNotice);
     const auto line = [&](const QString &key, const QString &text, bool strong) {
         auto *row = new QHBoxLayout;
         row->addWidget(label(text, strong ? 13.5 : 12.5, strong ? ink : slateDark,

@@ -123,6 +123,7 @@ private:
     QVBoxLayout *addRows(QVBoxLayout *column, bool deduction);
     QWidget *earningsPanel();
     QWidget *deductionsPanel();
+    NotCurrentNotice *breakupNotice(const QString &objectName);
     QWidget *employerPanel();
     QWidget *effectivePanel();
     QWidget *summaryBar();
@@ -179,6 +180,7 @@ private:
     QLabel *m_deductionsTotal = nullptr;
     QLabel *m_employerTotal = nullptr;
     NotCurrentNotice *m_breakupNotice = nullptr; // the statutory figures are not current
+    NotCurrentNotice *m_costNotice = nullptr;    // nor the employer's costs worked from them
     QLabel *m_pfNote = nullptr;
     QLabel *m_pfAmount = nullptr;
     QLabel *m_esiNote = nullptr;
