@@ -79,7 +79,8 @@ private slots:
         for (const QJsonValue &v : list(QStringLiteral("/api/hrms/employees/")))
             company.insert(v.toObject().value("id").toInteger(),
                            v.toObject().value("organisation_name").toString());
-        const QDate today = QDateTime::currentDateTimeUtc().toTimeZone(QTimeZone(5 * 3600 + 1800)).date();
+        const QDate today =
+            QDateTime::currentDateTimeUtc().toTimeZone(QTimeZone(5 * 3600 + 1800)).date();
         const QDate month = today.addMonths(-1);
         const QJsonArray slips = list(QStringLiteral("/api/hrms/payslips/?month=%1&year=%2")
                                           .arg(month.month())
@@ -95,10 +96,13 @@ private slots:
             const bool covered = org.toUpper().startsWith(QLatin1String("BREVANTA CAPITAL"));
             sister = sister || !covered;
             QCOMPARE(slip.value("organisation_name").toString(), org);
-            QVERIFY2(slip.value("format").toString() == (covered ? "BREVANTA" : "QUELLMAR"), who.constData());
+            QVERIFY2(slip.value("format").toString() == (covered ? "BREVANTA" : "QUELLMAR"),
+                     who.constData());
             QJsonObject inForce;
-            for (const QJsonValue &s : list(QStringLiteral("/api/hrms/salary-structures/?employee=%1").arg(employee)))
-                if (inForce.isEmpty() && s.toObject().value("effective_from").toString() <= today.toString(Qt::ISODate))
+            for (const QJsonValue &s :
+                 list(QStringLiteral("/api/hrms/salary-structures/?employee=%1").arg(employee)))
+                if (inForce.isEmpty() &&
+                    s.toObject().value("effective_from").toString() <= today.toString(Qt::ISODate))
                     inForce = s.toObject();
             QVERIFY2(!inForce.isEmpty(), who.constData());
             if (!covered) {
