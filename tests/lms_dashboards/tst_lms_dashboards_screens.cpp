@@ -38,6 +38,9 @@
 #include <QTimeZone>
 #include <QToolButton>
 
+#include <memory>
+#include <utility>
+
 using namespace norvane::test;
 
 namespace {
@@ -585,6 +588,38 @@ private slots:
         QVERIFY(waitForText(s, "Holiday"));
         QVERIFY(waitForText(s, "Older"));
         QCOMPARE(s->broadcasts().size(), 2);
+    }
+
+    // A history read still under way when a broadcast goes out may answer without it: it is
+    // read again, and the older answer does not take the sent broadcast off the list.
+    void sendDuringHistoryLoadKeepsTheBroadcast()
+    {
+        const QString path = QStringLiteral("/api/crm/broadcast/");
+        m_backend->on("GET", path, FakeBackend::json(200, QJsonArray{}));
+        auto first = std::make_shared<bool>(true);
+        m_backend->hold("GET", path,
+                        [first](const auto &) { return std::exchange(*first, false); });
+        m_fx.pushRoute(lms_dashboards_routes::broadcasts);
+        QVERIFY(m_backend->waitForHeld("GET", path, 1));
+        auto *s = qobject_cast<BroadcastScreen *>(m_fx.nav->currentPage());
+        QVERIFY(s && s->isLoading());
+        const QJsonObject sent =
+            jsonOf(R"({"id":31,"title":"Holiday","message":"Hello","recipients":42})");
+        m_backend->on("GET", path, FakeBackend::json(200, QJsonArray{sent}));
+        m_backend->on("POST", path, FakeBackend::json(200, sent));
+        s->titleField()->setText("Holiday");
+        s->messageField()->setPlainText("Hello");
+        detach(s->sendBroadcast());
+        click(waitForDialog("confirmDialog"), "confirmOk");
+        QVERIFY(m_fx.waitForSnack("Broadcast sent to 42 users."));
+        QVERIFY(m_backend->waitForReplies("GET", path, 1)); // read again after the send
+        m_backend->on("GET", path, FakeBackend::json(200, QJsonArray{})); // as before the send
+        m_backend->release("GET", path);
+        QVERIFY(m_backend->waitForReplies("GET", path, 2));
+        QVERIFY(!s->isLoading());
+        QCOMPARE(s->broadcasts().size(), 1);
+        QVERIFY(waitForText(s, "Holiday"));
+        QVERIFY(!showsText(s, "Nothing broadcast yet."));
     }
 
     void broadcastComposeRules()

@@ -281,9 +281,10 @@ QCoro::Task<> BroadcastScreen::sendBroadcast()
         const Broadcast b = **created;
         m_list.prepend(b);
         renderHistory();
-        // A history whose last load failed is behind its failure: read it again.
+        // A history that failed, or whose answer may predate the send, is read again.
         const LoadedStateView::Phase phase = m_historyState->phase();
-        if (phase == LoadedStateView::Phase::Failed || phase == LoadedStateView::Phase::Stale)
+        if (phase == LoadedStateView::Phase::Failed || phase == LoadedStateView::Phase::Stale ||
+            phase == LoadedStateView::Phase::Loading)
             detach(load());
         SnackBar::show(this,
                        QStringLiteral("Broadcast sent to ") + QString::number(b.recipients) +
