@@ -306,6 +306,29 @@ private slots:
         QCOMPARE(screen->controller()->state().gradeChoice, QString("B"));
     }
 
+    // The relationship managers fail to load: their failure with Retry stands in the
+    // drop-down's place; Retry lists them.
+    void failedManagersOfferRetryNotAnEmptyList()
+    {
+        m_backend->onSequence(
+            "GET", "/api/assignable-users/",
+            {FakeBackend::json(500, QJsonObject{{"detail", "Managers are down"}}),
+             FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 12}, {"value", "Meera"}}})});
+        QCoro::Task<QVariant> result = openPage();
+        auto *screen = loadedPage();
+        QVERIFY(screen);
+        auto *failure = screen->findChild<ErrorRetryBlock *>("lmsRmFailure");
+        auto *rm = screen->findChild<QComboBox *>("lmsRm");
+        QVERIFY(failure && rm);
+        QVERIFY(QTest::qWaitFor([&] { return failure->isVisible(); }));
+        QVERIFY(failure->message().contains("Managers are down"));
+        QVERIFY(!rm->isVisible());
+        emit failure->retryRequested();
+        QVERIFY(QTest::qWaitFor([&] { return rm->isVisible(); }));
+        QVERIFY(!failure->isVisible());
+        QCOMPARE(rm->itemText(1), QString("Meera"));
+    }
+
     // Client and introducer types hand over to the client form, and back again.
     void typeSwitchSwapsForms()
     {

@@ -182,6 +182,32 @@ private slots:
         QVERIFY(screen->findChild<QPushButton *>("lmsSubmit")->isEnabled());
     }
 
+    // The relationship managers fail to load: the failure shows with Retry in the drop-down's
+    // place, never an empty drop-down; Retry brings them to choose from.
+    void failedManagersOfferRetryNotAnEmptyList()
+    {
+        m_backend->on("GET", "/api/assignable-users/",
+                      FakeBackend::json(500, QJsonObject{{"detail", "Managers are down"}}));
+        QCoro::Task<QVariant> result = openPage();
+        auto *screen = page();
+        QVERIFY(QTest::qWaitFor([&] { return screen->controller()->loaded(); }));
+        auto *failure = screen->findChild<ErrorRetryBlock *>("lmsRmFailure");
+        QVERIFY(failure);
+        QVERIFY(QTest::qWaitFor([&] { return failure->isVisible(); }));
+        QVERIFY(failure->message().contains("Managers are down"));
+        auto *rm = screen->findChild<QComboBox *>("lmsRm");
+        QVERIFY(rm && !rm->isVisible());
+
+        m_backend->on(
+            "GET", "/api/assignable-users/",
+            FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 7}, {"name", "Meera Iyer"}}}));
+        emit failure->retryRequested();
+        QVERIFY(QTest::qWaitFor([&] { return rm->isVisible(); }));
+        QVERIFY(!failure->isVisible());
+        QCOMPARE(rm->count(), 2);
+        QCOMPARE(rm->itemData(1).toLongLong(), 7);
+    }
+
     void associateTypeHandsOver()
     {
         m_backend->on("POST", "/api/lms/onboarding-type/9/", FakeBackend::json(200, QJsonObject{}));

@@ -9,20 +9,21 @@
 
 #include "core/async.h"
 #include "core/widgets/error_retry_block.h"
-#include "core/widgets/sheet_host.h"
-#include "features/meetings/widgets/meetings_look.h"
 #include "core/widgets/loaded_state.h"
+#include "core/widgets/sheet_host.h"
 #include "features/meetings/meetings_routes.h"
+#include "features/meetings/widgets/meetings_kit.h"
+#include "features/meetings/widgets/meetings_look.h"
 #include "features/meetings_hub/meetings_hub_routes.h"
-#include "features/meetings_hub/screens/campaign_screens.h"
-#include "features/meetings_hub/models/party_list_loader.h"
 #include "features/meetings_hub/models/hub_controller.h"
+#include "features/meetings_hub/models/party_list_loader.h"
 #include "features/meetings_hub/models/party_timeline_controller.h"
-#include "features/meetings_hub/screens/party_profile_pane.h"
-#include "features/meetings_hub/screens/party_timeline_screen.h"
+#include "features/meetings_hub/screens/campaign_screens.h"
 #include "features/meetings_hub/screens/client_connect_screen.h"
 #include "features/meetings_hub/screens/contact_view_report_screen.h"
 #include "features/meetings_hub/screens/meetings_hub_screen.h"
+#include "features/meetings_hub/screens/party_profile_pane.h"
+#include "features/meetings_hub/screens/party_timeline_screen.h"
 #include "features/meetings_hub/widgets/ai_sheets.h"
 #include "features/meetings_hub/widgets/associate_clients.h"
 #include "features/meetings_hub/widgets/campaign_sheets.h"
@@ -203,6 +204,44 @@ private slots:
         walkPhases(hub, "hubDueState", kDashboard, dashboard({party("client", 42, "Asha Rao")}),
                    [hub] { return hub->dueList()->isVisible() && hub->dueList()->rows()->rowCount() == 2; },
                    [hub] { detach(hub->controller()->fetchDashboard(true)); }, FailedReload::KeepsRows);
+    }
+
+    // The buckets' counts come from the dashboard's answer: a failed first load tells no
+    // count (never "All  0"), Retry brings them, a failed reload keeps them with the rows.
+    void hubBucketCountsNeverZeroUnderAFailure()
+    {
+        m_backend->on("GET", kGaps, FakeBackend::json(200, QJsonObject{}));
+        m_backend->on("GET", kCampaigns, FakeBackend::json(200, QJsonArray{}));
+        m_backend->onRegex("GET", QRegularExpression("^/api/crm/meetings-followups/.*$"),
+                           FakeBackend::json(200, QJsonObject{}));
+        m_backend->on("GET", kDashboard,
+                      FakeBackend::json(500, QJsonObject{{"detail", "Server is down"}}));
+        open();
+        auto *hub = fx->push<CrmMeetingsHubScreen>(meetings_hub_routes::hub());
+        QVERIFY(hub);
+        hub->setTab(1);
+        auto *buckets = findChildWidget<MtgToggle>(hub, "hubBuckets");
+        LoadedStateView *s = state(hub, "hubDueState");
+        QVERIFY(buckets && s);
+        QVERIFY(waitUntil([&] { return phaseIs(s, LoadedStateView::Phase::Failed); }));
+        const QStringList names{"All", "Overdue", "Today", "Upcoming"};
+        for (int i = 0; i < names.size(); ++i)
+            QCOMPARE(buckets->segment(i)->text(), names.at(i));
+
+        m_backend->on("GET", kDashboard,
+                      FakeBackend::json(200, dashboard({party("client", 42, "Asha Rao")})));
+        click(
+            child<QPushButton>(child<ErrorRetryBlock>(s, "loadedStateError"), "errorRetryButton"));
+        QVERIFY(waitUntil([&] { return phaseIs(s, LoadedStateView::Phase::Rows); }));
+        QVERIFY(waitUntil([&] { return buckets->segment(1)->text() == "Overdue  1"; }));
+        QCOMPARE(buckets->segment(0)->text(), QString("All  1"));
+        QCOMPARE(buckets->segment(2)->text(), QString("Today  0"));
+
+        m_backend->on("GET", kDashboard,
+                      FakeBackend::json(500, QJsonObject{{"detail", "Server is down"}}));
+        detach(hub->controller()->fetchDashboard(true));
+        QVERIFY(waitUntil([&] { return phaseIs(s, LoadedStateView::Phase::Stale); }));
+        QCOMPARE(buckets->segment(1)->text(), QString("Overdue  1"));
     }
 
     // The desk's campaign panel.

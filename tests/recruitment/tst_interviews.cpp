@@ -7,6 +7,7 @@
 #include "core/utils/date_utils.h"
 #include "core/widgets/asset_filter_bar.h"
 #include "core/widgets/error_retry_block.h"
+#include "core/widgets/not_current_notice.h"
 #include "features/hrms_client/widgets/workforce_dialogs.h"
 #include "features/recruitment/screens/interview_list_screen.h"
 #include "features/recruitment/widgets/interview_actions.h"
@@ -166,6 +167,57 @@ private slots:
         QVERIFY(!dialog->findChildren<QCheckBox *>().isEmpty());
         QVERIFY(!showsText(dialog, QStringLiteral("Employee list unavailable")));
         dialog->reject();
+    }
+
+    // The open queues' counts fail to load: the failure shows with Retry in the tiles' place,
+    // never tiles reading 0; Retry brings them; a failed reload keeps them under the notice.
+    void failedPendingCountsShowRetryNotZeroTiles()
+    {
+        m_backend = recruit_test::backend({"hrms_interviews_view"});
+        m_backend->on("GET", hrms("/interviews/pending/"),
+                      FakeBackend::json(500, QJsonObject{{"detail", "Queues are down"}}));
+        m_backend->on("GET", hrms("/interviews/"),
+                      FakeBackend::json(200, QJsonArray{interview(1, ago(-24))}));
+        m_backend->on("GET", hrms("/employees/"), FakeBackend::json(200, QJsonArray{}));
+        m_fx = recruit_test::window();
+        auto *screen = m_fx->push<InterviewListScreen>(recruitment_routes::interviews());
+        QVERIFY(screen);
+        auto *failure =
+            findChildWidget<ErrorRetryBlock>(screen, QStringLiteral("interviewPendingFailure"));
+        QVERIFY(failure);
+        QTRY_VERIFY(failure->isVisible());
+        QVERIFY(failure->message().contains(QStringLiteral("Queues are down")));
+        QVERIFY(!screen->findChild<QWidget *>(QStringLiteral("pendingPanel")));
+        QCOMPARE(screen->interviews().size(), 1);
+
+        m_backend->on(
+            "GET", hrms("/interviews/pending/"),
+            FakeBackend::json(200, QJsonObject{{"panel", 3}, {"link", 1}, {"scorecards", 2}}));
+        click(failure, QStringLiteral("errorRetryButton"));
+        QTRY_VERIFY(screen->findChild<QWidget *>(QStringLiteral("pendingPanel")));
+        QVERIFY(!screen->findChild<QWidget *>(QStringLiteral("interviewPendingFailure")));
+        auto *tile = findChildWidget<QWidget>(
+            screen, QStringLiteral("pendingTile") +
+                        QString::number(int(InterviewListScreen::Filter::NoPanel)));
+        QVERIFY(tile && showsText(tile, QStringLiteral("3")));
+
+        m_backend->on("GET", hrms("/interviews/pending/"),
+                      FakeBackend::json(500, QJsonObject{{"detail", "Queues are down"}}));
+        auto *list = screen->findChild<QScrollArea *>(QStringLiteral("recruitPullList"));
+        QVERIFY(list && list->isVisible());
+        const qsizetype before = m_backend->requests("GET", hrms("/interviews/pending/")).size();
+        recruit_test::pull(list);
+        QVERIFY(m_backend->waitForRequests("GET", hrms("/interviews/pending/"), int(before) + 1));
+        QTRY_VERIFY(!screen->isLoading());
+        auto *notice =
+            findChildWidget<NotCurrentNotice>(screen, QStringLiteral("interviewPendingFailure"));
+        QVERIFY(notice);
+        QTRY_VERIFY(notice->isVisible());
+        QVERIFY(notice->message().contains(QStringLiteral("Queues are down")));
+        tile = findChildWidget<QWidget>(
+            screen, QStringLiteral("pendingTile") +
+                        QString::number(int(InterviewListScreen::Filter::NoPanel)));
+        QVERIFY(tile && showsText(tile, QStringLiteral("3")));
     }
 
     void closeNamesWhoIsStillToFileAndSendsNoBlankNote()

@@ -287,6 +287,24 @@ private slots:
         QCOMPARE(fx.listLoads(), 2);
     }
 
+    // The hand-over's check fails: the failure is told, never taken for nothing to hand over.
+    void failedHandOverCheckIsTold()
+    {
+        ScreenFixture fx;
+        QVERIFY(fx.open());
+        fx.backend->on("DELETE", "/api/auth/delete-user/4/", FakeBackend::empty(204));
+        fx.backend->on("GET", "/api/clients/owner-transfer/",
+                       FakeBackend::json(500, QJsonObject{{"detail", "Owners are down"}}));
+        detach(fx.screen->deactivateUser(fx.user(4)));
+        norvane::test::click(norvane::test::waitForDialog("wfConfirmDialog"), "wfConfirmButton");
+        QVERIFY(fx.backend->waitForReplies("GET", "/api/clients/owner-transfer/", 1));
+        QVERIFY(waitUntil([&] {
+            return fx.snack().contains("could not be checked") &&
+                   fx.snack().contains("Owners are down");
+        }));
+        QVERIFY(!norvane::test::openDialog("transferClientsDialog"));
+    }
+
     void refusedDeactivationShowsTheServer()
     {
         ScreenFixture fx;

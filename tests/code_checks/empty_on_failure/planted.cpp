@@ -78,6 +78,70 @@ QCoro::Task<> Planted::dropped()
     }
 }
 
+// Loads of any name: a member service, a load..., get..., list..., a request itself.
+QCoro::Task<> Planted::droppedLoads()
+{
+    try {
+        m_rows = co_await m_service->loadRows(m_page);
+    } catch (const std::exception &) {                      // planted
+    }
+    try {
+        auto asking = m_service.getTransferPreview(id);
+        m_preview = co_await std::move(asking);
+    } catch (const AppError &) {                            // planted
+        co_return;
+    }
+    try {
+        const net::Response r = co_await net::get(url, headers);
+        m_rows = rowsOf(r);
+    } catch (...) {                                         // planted
+        qWarning() << "rows not loaded";
+    }
+    try {
+        m_rows = co_await Service::fetchRows();
+    } catch (const std::exception &e) {                     // planted
+        qCWarning(lcRows) << e.what();
+    }
+}
+
+// Nothing but "unknown" for what a failed load was to give.
+QCoro::Task<std::optional<QJsonObject>> summaryOrNone()
+{
+    try {
+        co_return co_await HrmsService::fetchSummary();
+    } catch (const std::exception &) {
+        co_return std::nullopt;                             // planted
+    }
+}
+
+QCoro::Task<> Planted::unknown()
+{
+    try {
+        m_total = co_await RoleService::countPermissions();
+    } catch (...) {
+        m_total.reset();                                    // planted
+        m_count = std::nullopt;                             // planted
+    }
+}
+
+// A fetch helper's answer read only for its value.
+QCoro::Task<> Planted::valueOnly()
+{
+    auto fetching = hub_kit::tryFetch([this] { return CrmMeetingsService::fetchGapCounts(m_id); });
+    hub_kit::Fetched<QMap<QString, int>> answer = co_await std::move(fetching); // planted
+    if (!answer)
+        co_return;
+    m_counts = *answer;
+    QCoro::Task<Fetched<QList<QVariantMap>>> asking =
+        fetched<QList<QVariantMap>>([] { return ClientService::fetchAllEntities(); });
+    Fetched<QList<QVariantMap>> rows = co_await std::move(asking); // planted
+    std::optional<QList<QVariantMap>> &got = rows.value;
+    const QString &failure = rows.failure;
+    m_rows = got.value_or(QList<QVariantMap>());
+    auto quick = co_await hub_kit::tryFetch([] { return CrmMeetingsService::fetchDashboard(); }); // planted
+    m_dashboard = quick.value.value_or(QJsonObject());
+}
+
 // The right forms pass.
 QCoro::Task<> Planted::handedOn()
 {
@@ -146,6 +210,32 @@ QCoro::Task<> Planted::handedOn()
         co_await LogoutService::logout();
     } catch (...) {
     }
+    // A send through a member or a task made before, or a failure that only adds a log line
+    // to one handed on.
+    try {
+        co_await m_service->saveRow(row);
+    } catch (...) {
+    }
+    try {
+        auto sending = LeadsService::submitForm(id, body);
+        co_await std::move(sending);
+    } catch (...) {
+        qWarning() << "not sent";
+    }
+    try {
+        m_rows = co_await m_service->loadRows(m_page);
+    } catch (const std::exception &e) {
+        qWarning() << e.what();
+        m_state->fail(load, e);
+    }
+    // An unknown that is the failure's own.
+    try {
+        m_rows = co_await Service::fetchRows();
+    } catch (...) {
+        m_error.reset();
+        m_failure = std::nullopt;
+        m_state->fail(load, QStringLiteral("no rows"));
+    }
     // Not awaited: no load.
     try {
         m_rows = rowsOf(fetchCached());
@@ -167,4 +257,23 @@ QCoro::Task<> Planted::handedOn()
         m_errorText = e.what();
         m_rows = {};
     }
+}
+
+// A fetch helper's answer whose failure is read or handed on.
+QCoro::Task<std::optional<QJsonObject>> Planted::failureRead()
+{
+    auto fetching = hub_kit::tryFetch([this] { return CrmMeetingsService::fetchDashboard(m_id); });
+    hub_kit::Fetched<QJsonObject> answer = co_await std::move(fetching);
+    if (!answer)
+        m_error = answer.failure;
+    QCoro::Task<Fetched<QVariantMap>> asking =
+        fetched<QVariantMap>([] { return ClientService::fetchDetail(); });
+    Fetched<QVariantMap> detail = co_await std::move(asking);
+    const QString &failure = detail.failure;
+    if (!detail.value)
+        m_state->fail(load, failure);
+    auto handed = co_await hub_kit::tryFetch([] { return CrmMeetingsService::fetchBriefing(); });
+    show(handed);
+    auto kept = co_await hub_kit::tryFetch([] { return CrmMeetingsService::fetchGapCounts(); });
+    co_return std::move(kept);
 }

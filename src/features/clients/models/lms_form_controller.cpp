@@ -37,6 +37,16 @@ QList<LmsUserChoice> LmsFormController::rmChoices() const
     return m_records->rmChoices();
 }
 
+QString LmsFormController::rmFailure() const
+{
+    return m_records->rmFailure();
+}
+
+QCoro::Task<> LmsFormController::reloadRm()
+{
+    return m_records->reloadUsers();
+}
+
 bool LmsFormController::loaded() const
 {
     return m_records->loaded();

@@ -26,6 +26,8 @@ public:
 
     // The record loader's: the users to choose a relationship manager from, and the load.
     QList<LmsUserChoice> rmChoices() const;
+    QString rmFailure() const;
+    QCoro::Task<> reloadRm();
     bool loaded() const;
     bool isLoading() const;
     QString loadError() const;

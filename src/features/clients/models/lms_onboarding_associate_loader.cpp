@@ -12,14 +12,18 @@
 
 namespace lms_onboarding_state {
 
-QCoro::Task<std::optional<QList<LmsUserChoice>>> fetchUserChoices()
+QCoro::Task<UserChoices> fetchUserChoices()
 {
+    UserChoices out;
     try {
         const QList<QVariantMap> users = co_await ClientService::fetchCRMUsers();
-        co_return userChoices(users);
-    } catch (const std::exception &) {
-        co_return std::nullopt; // no choices; the form stays usable
+        out.choices = userChoices(users);
+    } catch (const std::exception &e) {
+        out.failure = failureText(e);
+        if (out.failure.isEmpty())
+            out.failure = QStringLiteral("The relationship managers could not be loaded.");
     }
+    co_return out;
 }
 
 QString failureText(const std::exception &e)
@@ -160,11 +164,19 @@ QCoro::Task<> LmsRecordLoader::loadRecord()
 QCoro::Task<> LmsRecordLoader::loadUsers()
 {
     QPointer<LmsRecordLoader> self(this);
-    const auto choices = co_await lms_onboarding_state::fetchUserChoices();
-    if (!self || !choices)
+    const lms_onboarding_state::UserChoices users =
+        co_await lms_onboarding_state::fetchUserChoices();
+    if (!self)
         co_return;
-    m_rmChoices = *choices;
+    if (users.choices)
+        m_rmChoices = *users.choices;
+    m_rmFailure = users.failure;
     emit changed();
+}
+
+QCoro::Task<> LmsRecordLoader::reloadUsers()
+{
+    return loadUsers();
 }
 
 LmsAssociateFormLoader::LmsAssociateFormLoader(qint64 leadId, QObject *parent)

@@ -14,8 +14,13 @@
 #include <qcoro/qcorotask.h>
 
 namespace lms_onboarding_state {
-// The assignable users as choices; none when they could not be loaded.
-QCoro::Task<std::optional<QList<LmsUserChoice>>> fetchUserChoices();
+// The assignable users as choices, or the failure's text for the user.
+struct UserChoices
+{
+    std::optional<QList<LmsUserChoice>> choices;
+    QString failure;
+};
+QCoro::Task<UserChoices> fetchUserChoices();
 // A record request's reply, or the failure's text for the user.
 struct Reply
 {
@@ -57,12 +62,16 @@ public:
                     QObject *parent);
 
     QList<LmsUserChoice> rmChoices() const { return m_rmChoices; }
+    // Why the choices could not be loaded; empty once they were.
+    QString rmFailure() const { return m_rmFailure; }
     bool loaded() const { return m_loaded; }
     bool isLoading() const { return m_loading; }
     QString loadError() const { return m_loadError; }
 
     // Loads while nothing was loaded yet (first start, retry).
     QCoro::Task<> load();
+    // The relationship-manager choices again, after their load failed.
+    QCoro::Task<> reloadUsers();
 
 Q_SIGNALS:
     void changed();
@@ -76,6 +85,7 @@ private:
     Apply m_apply;
     Then m_then;
     QList<LmsUserChoice> m_rmChoices;
+    QString m_rmFailure;
     bool m_loaded = false;
     bool m_loading = false;
     QString m_loadError;

@@ -199,7 +199,9 @@ void AssociateLMSOnboardingScreen::buildForm()
     column->addLayout(assignment);
     m_rm = new QComboBox(page);
     m_rm->setObjectName(QStringLiteral("lmsRm"));
-    assignment->addRow(QStringLiteral("Relationship Manager"), m_rm);
+    assignment->addRow(
+        QStringLiteral("Relationship Manager"),
+        lms_form_kit::withListFailure(m_rm, &m_rmFailure, [this] { detach(m_ctl->reloadRm()); }));
     connect(m_rm, &QComboBox::currentIndexChanged, this, [this] {
         if (!m_filling)
             m_ctl->state().rmId = lms_form_kit::userOf(m_rm);
@@ -291,6 +293,7 @@ void AssociateLMSOnboardingScreen::fillForm()
     m_introducer->setIntroducer(s.introducerId, s.introducerDisplayName, s.introducerDisplayCode);
     lms_form_kit::showChoice(m_grade, s.gradeChoice);
     lms_form_kit::showUsers(m_rm, m_ctl->rmChoices(), s.rmId);
+    lms_form_kit::showListFailure(m_rm, m_rmFailure, m_ctl->rmFailure());
     const bool optional = laform::contactOptional(s);
     m_contactNumberLabel->setText(lasRequired(QStringLiteral("Contact Number"), !optional));
     m_contactEmailLabel->setText(lasRequired(QStringLiteral("Contact Email"), !optional));

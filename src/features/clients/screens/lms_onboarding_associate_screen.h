@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QWidget>
 
+class ErrorRetryBlock;
 class IntroducerPickerField;
 class LeaveGuard;
 class LiveState;
@@ -55,6 +56,7 @@ private:
     IntroducerPickerField *m_introducer = nullptr;
     QComboBox *m_grade = nullptr;
     QComboBox *m_rm = nullptr;
+    ErrorRetryBlock *m_rmFailure = nullptr; // the choices' failure in the drop-down's place
     QLineEdit *m_contactName = nullptr;
     QLabel *m_contactNumberLabel = nullptr;
     QLineEdit *m_contactNumber = nullptr;

@@ -210,7 +210,9 @@ void LMSOnboardingScreen::buildForm()
                                          QStringLiteral("Assignment"), "lmsSectionAssignment");
     m_rm = new QComboBox(m_form);
     m_rm->setObjectName(QStringLiteral("lmsRm"));
-    assignment->addRow(QStringLiteral("Relationship Manager"), m_rm);
+    assignment->addRow(
+        QStringLiteral("Relationship Manager"),
+        lms_form_kit::withListFailure(m_rm, &m_rmFailure, [this] { detach(m_ctl->reloadRm()); }));
     connect(m_heardFrom, &QComboBox::currentTextChanged, this, [this] {
         if (!m_filling)
             m_ctl->state().heardFrom = lms_form_kit::choiceOf(m_heardFrom);
@@ -376,6 +378,7 @@ void LMSOnboardingScreen::fillForm()
         m_occupation->setText(s.occupation.value_or(QString()));
     lms_form_kit::showChoice(m_heardFrom, s.heardFrom);
     lms_form_kit::showUsers(m_rm, m_ctl->rmChoices(), s.rmId);
+    lms_form_kit::showListFailure(m_rm, m_rmFailure, m_ctl->rmFailure());
     for (auto [edit, text] :
          {std::pair{m_contactName, s.contactName}, std::pair{m_contactEmail, s.contactEmail},
           std::pair{m_contactNumber, s.contactNumber}})

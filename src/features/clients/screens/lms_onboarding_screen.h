@@ -64,6 +64,7 @@ private:
     bool m_showErrors = false;
     QComboBox *m_heardFrom = nullptr;
     QComboBox *m_rm = nullptr;
+    ErrorRetryBlock *m_rmFailure = nullptr; // the choices' failure in the drop-down's place
     QLineEdit *m_contactName = nullptr;
     QLineEdit *m_contactEmail = nullptr;
     QLineEdit *m_contactNumber = nullptr;

@@ -4,6 +4,7 @@
 #include "core/navigator.h"
 #include "core/session/live_state.h"
 #include "core/utils/upload_files.h"
+#include "core/widgets/error_retry_block.h"
 #include "core/widgets/header_icon_button.h"
 #include "core/widgets/leave_guard.h"
 #include "core/widgets/loaded_state.h"
@@ -148,6 +149,37 @@ std::optional<qint64> userOf(const QComboBox *box)
 {
     const QVariant id = box->currentData();
     return id.isValid() ? std::optional<qint64>(id.toLongLong()) : std::nullopt;
+}
+
+QWidget *withListFailure(QComboBox *box, ErrorRetryBlock **failure, std::function<void()> retry)
+{
+    auto *holder = new QWidget(box->parentWidget());
+    auto *column = new QVBoxLayout(holder);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    box->setParent(holder);
+    column->addWidget(box);
+    auto *block = new ErrorRetryBlock(ErrorRetryBlock::Style::Compact, QString(), holder);
+    block->setObjectName(box->objectName() + QStringLiteral("Failure"));
+    block->hide();
+    column->addWidget(block);
+    QObject::connect(block, &ErrorRetryBlock::retryRequested, block,
+                     [block, retry = std::move(retry)] {
+                         block->setRetryEnabled(false);
+                         retry();
+                     });
+    *failure = block;
+    return holder;
+}
+
+void showListFailure(QComboBox *box, ErrorRetryBlock *failure, const QString &message)
+{
+    const bool failed = !message.isEmpty();
+    if (failed)
+        failure->setMessage(message);
+    failure->setRetryEnabled(true);
+    failure->setVisible(failed);
+    box->setVisible(!failed);
 }
 
 QLineEdit *occupationField(const QStringList &options, QWidget *parent, const QString &name,

@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 
+class ErrorRetryBlock;
 class LeaveGuard;
 class LiveState;
 class LmsFormController;
@@ -56,6 +57,11 @@ std::optional<QString> choiceOf(const QComboBox *box);
 // The relationship-manager drop-down: users held by id; the id shown only when listed.
 void showUsers(QComboBox *box, const QList<LmsUserChoice> &users, std::optional<qint64> id);
 std::optional<qint64> userOf(const QComboBox *box);
+// box over the failure of its list with Retry (object name "<box's name>Failure", made hidden):
+// the holder goes in the form in box's place.
+QWidget *withListFailure(QComboBox *box, ErrorRetryBlock **failure, std::function<void()> retry);
+// The failure in the list's place while there is one, else box.
+void showListFailure(QComboBox *box, ErrorRetryBlock *failure, const QString &message);
 
 // The occupation field: a text field whose suggestions are the options holding the typed text
 // (all of them while it is empty), in a list at most 250 high. A picked suggestion, or a typed

@@ -541,12 +541,7 @@ void CrmMeetingsHubScreen::rebuildFollowUps()
     m_employee->setVisible(c->canFilter() || !c->employeesFailure().isEmpty());
     m_employee->setState(c->employees(), c->wholeOrg(), true, c->employeeId());
     m_employee->setFailure(c->employeesFailure());
-    const QList<QPair<QString, int>> counts{{QStringLiteral("All"), c->totalCount()},
-                                            {QStringLiteral("Overdue"), c->overdueCount()},
-                                            {QStringLiteral("Today"), c->todayCount()},
-                                            {QStringLiteral("Upcoming"), c->upcomingCount()}};
-    for (int i = 0; i < counts.size(); ++i)
-        m_buckets->segment(i)->setText(counts[i].first + QStringLiteral("  ") + QString::number(counts[i].second));
+    showBucketCounts();
     m_buckets->setSelected(c->activeBucket());
     const QList<QPair<QString, std::optional<int>>> gapCounts{{QStringLiteral("Never met"), c->neverMetCount()},
                                                              {QStringLiteral("No follow-up"), c->noFollowupCount()}};
@@ -638,6 +633,24 @@ void CrmMeetingsHubScreen::rebuildFollowUps()
     // The list is the chosen person's: another person's load is another view.
     hub_load_state::follow(m_dueState, m_dueLoad, m_dueLoadKey, c->loading(), c->dashboardError(), shown, 0,
                            c->employeeId() ? QString::number(*c->employeeId()) : QString());
+    showBucketCounts();
+}
+
+void CrmMeetingsHubScreen::showBucketCounts()
+{
+    // Counts of the answer on show (kept under the not-current notice after a failed reload);
+    // a first load, another person's or a failed one has none to tell, never 0.
+    CrmMeetingsHubController *c = m_controller.get();
+    const bool answered =
+        m_dueState->showsRows() || m_dueState->phase() == LoadedStateView::Phase::Empty;
+    const QList<QPair<QString, int>> counts{{QStringLiteral("All"), c->totalCount()},
+                                            {QStringLiteral("Overdue"), c->overdueCount()},
+                                            {QStringLiteral("Today"), c->todayCount()},
+                                            {QStringLiteral("Upcoming"), c->upcomingCount()}};
+    for (int i = 0; i < counts.size(); ++i)
+        m_buckets->segment(i)->setText(answered ? counts[i].first + QStringLiteral("  ") +
+                                                      QString::number(counts[i].second)
+                                                : counts[i].first);
 }
 
 void CrmMeetingsHubScreen::rebuildRightPane()

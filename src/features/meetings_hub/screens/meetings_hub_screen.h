@@ -75,6 +75,8 @@ protected:
 private:
     void rebuildHeader();
     void rebuildFollowUps();
+    // The buckets' counts, or their names alone without an answer on show.
+    void showBucketCounts();
     void rebuildRightPane();
     void rebuildMeetingsTab();
     void rebuildFab();

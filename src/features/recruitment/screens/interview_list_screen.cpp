@@ -10,6 +10,7 @@
 #include "core/widgets/asset_filter_bar.h"
 #include "core/widgets/error_retry_block.h"
 #include "core/widgets/layout_clear.h"
+#include "core/widgets/not_current_notice.h"
 #include "core/widgets/tap_area.h"
 #include "features/hrms_client/models/hrms_permissions.h"
 #include "features/hrms_client/services/hrms_service.h"
@@ -123,15 +124,7 @@ void InterviewListScreen::pick(Filter filter)
 QCoro::Task<std::function<void()>> InterviewListScreen::fetch()
 {
     QPointer<InterviewListScreen> self(this);
-    auto pendingTask = [](QPointer<InterviewListScreen> self) -> QCoro::Task<std::optional<QJsonObject>> {
-        try {
-            auto t = HrmsService::fetchInterviewPending();
-            const QJsonObject p = co_await std::move(t);
-            co_return p;
-        } catch (const std::exception &) {
-            co_return std::nullopt;
-        }
-    }(self);
+    auto pendingTask = loadPending();
     QString status, pending;
     bool upcoming = false, due = false;
     switch (m_filter) {
@@ -148,7 +141,7 @@ QCoro::Task<std::function<void()>> InterviewListScreen::fetch()
     }
     auto listTask = HrmsService::fetchInterviews(std::nullopt, pending, due, status, upcoming);
     const QJsonArray list = co_await std::move(listTask);
-    const std::optional<QJsonObject> summary = co_await std::move(pendingTask);
+    const Pending summary = co_await std::move(pendingTask);
     QJsonArray employees;
     std::optional<QString> employeesFailure;
     if (self && m_employees.isEmpty()) {
@@ -168,12 +161,44 @@ QCoro::Task<std::function<void()>> InterviewListScreen::fetch()
             return;
         self->m_interviews = readable;
         self->setSkippedItems(skipped);
-        self->m_pending = summary;
+        self->applyPending(summary);
         if (!employees.isEmpty())
             self->m_employees = employees;
         if (employeesFailure)
             self->m_employeesFailure = *employeesFailure;
     };
+}
+
+QCoro::Task<InterviewListScreen::Pending> InterviewListScreen::loadPending()
+{
+    Pending out;
+    try {
+        auto t = HrmsService::fetchInterviewPending();
+        const QJsonObject p = co_await std::move(t);
+        out.summary = p;
+    } catch (...) {
+        out.failure = app_messages::userErrorText(std::current_exception());
+    }
+    co_return out;
+}
+
+void InterviewListScreen::applyPending(const Pending &pending)
+{
+    // A failure keeps the counts of the last answer, under the failure.
+    if (pending.summary)
+        m_pending = pending.summary;
+    m_pendingFailure = pending.failure;
+}
+
+QCoro::Task<> InterviewListScreen::reloadPending()
+{
+    QPointer<InterviewListScreen> self(this);
+    auto load = loadPending();
+    const Pending pending = co_await std::move(load);
+    if (!self)
+        co_return;
+    applyPending(pending);
+    refresh();
 }
 
 QCoro::Task<> InterviewListScreen::reloadEmployees()
@@ -396,6 +421,28 @@ QWidget *InterviewListScreen::filters()
         m_filterColumn->setSpacing(10);
     }
     clearLayout(m_filterColumn, LayoutClear::Delete, {m_filterBar});
+    if (m_canView && !m_pendingFailure.isEmpty()) {
+        const QString why = QStringLiteral("Pending work could not be loaded: ") + m_pendingFailure;
+        QWidget *failure = nullptr;
+        if (m_pending) {
+            auto *notice = new NotCurrentNotice;
+            notice->setMessage(why);
+            connect(notice, &NotCurrentNotice::retryRequested, this, [this, notice] {
+                notice->retryButton()->setEnabled(false);
+                detach(reloadPending());
+            });
+            failure = notice;
+        } else {
+            auto *block = new ErrorRetryBlock(ErrorRetryBlock::Style::Compact, why);
+            connect(block, &ErrorRetryBlock::retryRequested, this, [this, block] {
+                block->setRetryEnabled(false);
+                detach(reloadPending());
+            });
+            failure = block;
+        }
+        failure->setObjectName(QStringLiteral("interviewPendingFailure"));
+        m_filterColumn->addWidget(failure);
+    }
     if (m_canView && m_pending)
         m_filterColumn->addWidget(pendingPanel());
     if (m_canEdit && !m_employeesFailure.isEmpty()) {

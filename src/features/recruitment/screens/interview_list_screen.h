@@ -52,12 +52,21 @@ protected:
     int skeletonHeight() const override { return 122; }
 
 private:
+    struct Pending
+    {
+        std::optional<QJsonObject> summary;
+        QString failure;
+    };
+    static QCoro::Task<Pending> loadPending();
+    void applyPending(const Pending &pending);
     QWidget *card(const QJsonObject &interview);
     QWidget *pendingPanel();
     QWidget *emptyState();
     void act(int which, const QJsonObject &interview);
     // The employees for the panel dialog again, after their load failed.
     QCoro::Task<> reloadEmployees();
+    // The open queues' counts again, after their load failed.
+    QCoro::Task<> reloadPending();
 
     bool m_canEdit = false;
     bool m_canView = false;
@@ -66,6 +75,7 @@ private:
     QJsonArray m_employees;
     QString m_employeesFailure; // their last load failed: no panel dialog of nobody
     std::optional<QJsonObject> m_pending;
+    QString m_pendingFailure; // their last load failed: shown with Retry, never as zeros
     QWidget *m_filterPanel = nullptr;
     QVBoxLayout *m_filterColumn = nullptr;
     QPointer<AssetFilterBar> m_filterBar; // kept across redraws

@@ -542,7 +542,14 @@ QCoro::Task<> UserAccessManagementScreen::offerTransferAfterDeactivate(UserManag
     QJsonObject preview;
     try {
         preview = co_await m_service.getTransferPreview(user.id);
-    } catch (const AppError &) {
+    } catch (const AppError &e) {
+        // Never read as "nothing to hand over": the user is told, the row's Transfer asks again.
+        if (self)
+            tell(user.displayName() +
+                     QStringLiteral(" is deactivated, but the clients they look "
+                                    "after could not be checked: ") +
+                     e.message(),
+                 true);
         co_return;
     }
     if (!self || !isShown())
