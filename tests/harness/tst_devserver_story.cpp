@@ -1155,8 +1155,16 @@ private slots:
         const QString code = birthday().value("employee_code").toString();
         const QString thread = QStringLiteral("/api/hrms/celebrations/comments/?employee_code=%1&kind=BIRTHDAY").arg(code);
         const qsizetype before = object("GET", thread).value("comments").toArray().size();
-        QCOMPARE(fetch("POST", QStringLiteral("/api/hrms/celebrations/comments/"),
-                       QJsonObject{{"employee_code", code}, {"kind", "BIRTHDAY"}, {"text", "Many happy returns!"}}, "wish-1").status, 201);
+        const QJsonArray reactionsBefore = birthday().value("wishes").toObject().value("reactions").toArray();
+        QVERIFY(!reactionsBefore.isEmpty());
+        const auto wished = fetch("POST", QStringLiteral("/api/hrms/celebrations/comments/"),
+                                  QJsonObject{{"employee_code", code}, {"kind", "BIRTHDAY"}, {"text", "Many happy returns!"}}, "wish-1");
+        QCOMPARE(wished.status, 201);
+        // The answer is the wish state the strip redraws from: reactions kept, the new count, the thread.
+        const QJsonObject state = QJsonDocument::fromJson(wished.body).object();
+        QCOMPARE(state.value("reactions").toArray(), reactionsBefore);
+        QCOMPARE(state.value("comment_count").toInt(), int(before + 1));
+        QCOMPARE(state.value("comments").toArray().size(), before + 1);
         const QJsonArray comments = object("GET", thread).value("comments").toArray();
         QCOMPARE(comments.size(), before + 1);
         // The wish reads the moment it was posted, not one 5 h 30 later.

@@ -1066,13 +1066,29 @@ bool editWishes(const ViewContext &c, const QString &code, const QString &kind, 
     return false;
 }
 
+// The wish state every celebration answer carries: the home's reactions, the caller's own and
+// the comment count, with the thread.
+QJsonObject wishState(const ViewContext &c, const QString &code, const QString &kind)
+{
+    QJsonObject state;
+    const QJsonArray homes = c.store.all(QStringLiteral("hrms_home"));
+    const QString list = kind == QLatin1String("BIRTHDAY") ? QStringLiteral("birthdays") : QStringLiteral("work_anniversaries");
+    if (!homes.isEmpty())
+        for (const QJsonValue &p : homes.first().toObject().value(QLatin1String("announcements")).toObject().value(list).toArray())
+            if (p.toObject().value(QLatin1String("employee_code")).toString() == code)
+                state = p.toObject().value(QLatin1String("wishes")).toObject();
+    const QJsonArray thread = celebrationThread(c.store, code, kind);
+    state.insert(QStringLiteral("comment_count"), int(thread.size()));
+    state.insert(QStringLiteral("comments"), thread);
+    return state;
+}
+
 } // namespace
 
 stub::Response celebrationComments(const ViewContext &c)
 {
-    return stub::Response::json(200, QJsonObject{{QStringLiteral("comments"),
-        celebrationThread(c.store, c.request.query.queryItemValue(QStringLiteral("employee_code")),
-                          c.request.query.queryItemValue(QStringLiteral("kind")))}});
+    return stub::Response::json(200, wishState(c, c.request.query.queryItemValue(QStringLiteral("employee_code")),
+                                               c.request.query.queryItemValue(QStringLiteral("kind"))));
 }
 
 stub::Response celebrationComment(const ViewContext &c)
@@ -1085,7 +1101,7 @@ stub::Response celebrationComment(const ViewContext &c)
         return stub::Response::json(400, QJsonObject{{QStringLiteral("detail"), QStringLiteral("Write a wish.")}});
     const QByteArray key = c.request.header("Idempotency-Key");
     if (c.store.keyUsed(QStringLiteral("celebration-comment"), key))
-        return stub::Response::json(201, celebrationThread(c.store, code, kind).last());
+        return stub::Response::json(201, wishState(c, code, kind));
     const int count = int(celebrationThread(c.store, code, kind).size()) + 1;
     if (!editWishes(c, code, kind, [count](QJsonObject &w) { w.insert(QStringLiteral("comment_count"), count); }))
         return stub::Response::json(404, QJsonObject{{QStringLiteral("detail"), QStringLiteral("No such celebration today.")}});
@@ -1094,7 +1110,7 @@ stub::Response celebrationComment(const ViewContext &c)
                    QJsonObject{{QStringLiteral("employee_code"), code}, {QStringLiteral("kind"), kind},
                                {QStringLiteral("username"), c.creator}, {QStringLiteral("text"), text},
                                {QStringLiteral("created_at"), QDateTime::currentDateTimeUtc().toString(Qt::ISODate)}});
-    return stub::Response::json(201, celebrationThread(c.store, code, kind).last());
+    return stub::Response::json(201, wishState(c, code, kind));
 }
 
 stub::Response celebrationReact(const ViewContext &c)
@@ -1103,7 +1119,6 @@ stub::Response celebrationReact(const ViewContext &c)
     const QString emoji = body.value(QLatin1String("emoji")).toString();
     if (emoji.isEmpty())
         return stub::Response::json(400, QJsonObject{{QStringLiteral("detail"), QStringLiteral("Pick a reaction.")}});
-    QJsonObject answer;
     const bool found = editWishes(c, body.value(QLatin1String("employee_code")).toString(), body.value(QLatin1String("kind")).toString(),
                                   [&](QJsonObject &w) {
         QJsonArray reactions = w.value(QLatin1String("reactions")).toArray();
@@ -1130,11 +1145,11 @@ stub::Response celebrationReact(const ViewContext &c)
             bump(emoji, 1);
         w.insert(QStringLiteral("reactions"), reactions);
         w.insert(QStringLiteral("my_reaction"), takeBack ? QJsonValue(QJsonValue::Null) : QJsonValue(emoji));
-        answer = w;
     });
     if (!found)
         return stub::Response::json(404, QJsonObject{{QStringLiteral("detail"), QStringLiteral("No such celebration today.")}});
-    return stub::Response::json(200, answer);
+    return stub::Response::json(200, wishState(c, body.value(QLatin1String("employee_code")).toString(),
+                                               body.value(QLatin1String("kind")).toString()));
 }
 
 // GET dashboard/: the home's record with today's attendance and the annual leave left taken
