@@ -1143,8 +1143,8 @@ private slots:
     }
 
     // A celebration's wishes are kept: a comment joins its thread (named from the employee
-    // master) and its count on the home; a reaction counts once per person and a second tap on
-    // it takes it back.
+    // master) and its count on the home; a reaction counts once per person, is that person's
+    // own, and a second tap on it takes it back.
     void celebrationWishesAreKept()
     {
         m_user = "hrms.user";
@@ -1183,6 +1183,11 @@ private slots:
         QCOMPARE(fetch("POST", QStringLiteral("/api/hrms/celebrations/react/"), QJsonObject{{"employee_code", code}, {"kind", "BIRTHDAY"}, {"emoji", party}}).status, 200);
         QCOMPARE(count(party), parties + 1);
         QCOMPARE(birthday().value("wishes").toObject().value("my_reaction").toString(), party);
+        // The reaction is Meera's own: another reader counts it but has none of their own.
+        m_user = "root.admin";
+        QCOMPARE(count(party), parties + 1);
+        QVERIFY(birthday().value("wishes").toObject().value("my_reaction").isNull());
+        m_user = "hrms.user";
         QCOMPARE(fetch("POST", QStringLiteral("/api/hrms/celebrations/react/"), QJsonObject{{"employee_code", code}, {"kind", "BIRTHDAY"}, {"emoji", party}}).status, 200);
         QCOMPARE(count(party), parties);
         QVERIFY(birthday().value("wishes").toObject().value("my_reaction").isNull());

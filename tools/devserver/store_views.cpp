@@ -1066,6 +1066,16 @@ bool editWishes(const ViewContext &c, const QString &code, const QString &kind, 
     return false;
 }
 
+// A celebration's wishes as one caller reads them: "my_reaction" is that caller's own, kept
+// per person in "reacted_by".
+QJsonObject wishesFor(QJsonObject wishes, const QString &user)
+{
+    const QJsonValue mine = wishes.value(QLatin1String("reacted_by")).toObject().value(user);
+    wishes.remove(QStringLiteral("reacted_by"));
+    wishes.insert(QStringLiteral("my_reaction"), mine.isString() ? mine : QJsonValue(QJsonValue::Null));
+    return wishes;
+}
+
 // The wish state every celebration answer carries: the home's reactions, the caller's own and
 // the comment count, with the thread.
 QJsonObject wishState(const ViewContext &c, const QString &code, const QString &kind)
@@ -1076,7 +1086,7 @@ QJsonObject wishState(const ViewContext &c, const QString &code, const QString &
     if (!homes.isEmpty())
         for (const QJsonValue &p : homes.first().toObject().value(QLatin1String("announcements")).toObject().value(list).toArray())
             if (p.toObject().value(QLatin1String("employee_code")).toString() == code)
-                state = p.toObject().value(QLatin1String("wishes")).toObject();
+                state = wishesFor(p.toObject().value(QLatin1String("wishes")).toObject(), c.creator);
     const QJsonArray thread = celebrationThread(c.store, code, kind);
     state.insert(QStringLiteral("comment_count"), int(thread.size()));
     state.insert(QStringLiteral("comments"), thread);
@@ -1122,7 +1132,8 @@ stub::Response celebrationReact(const ViewContext &c)
     const bool found = editWishes(c, body.value(QLatin1String("employee_code")).toString(), body.value(QLatin1String("kind")).toString(),
                                   [&](QJsonObject &w) {
         QJsonArray reactions = w.value(QLatin1String("reactions")).toArray();
-        const QString mine = w.value(QLatin1String("my_reaction")).toString();
+        QJsonObject reactedBy = w.value(QLatin1String("reacted_by")).toObject();
+        const QString mine = reactedBy.value(c.creator).toString();
         const auto bump = [&](const QString &e, int by) {
             for (qsizetype i = 0; i < reactions.size(); ++i) {
                 QJsonObject r = reactions.at(i).toObject();
@@ -1144,7 +1155,12 @@ stub::Response celebrationReact(const ViewContext &c)
         if (!takeBack)
             bump(emoji, 1);
         w.insert(QStringLiteral("reactions"), reactions);
-        w.insert(QStringLiteral("my_reaction"), takeBack ? QJsonValue(QJsonValue::Null) : QJsonValue(emoji));
+        if (takeBack)
+            reactedBy.remove(c.creator);
+        else
+            reactedBy.insert(c.creator, emoji);
+        w.insert(QStringLiteral("reacted_by"), reactedBy);
+        w.remove(QStringLiteral("my_reaction"));
     });
     if (!found)
         return stub::Response::json(404, QJsonObject{{QStringLiteral("detail"), QStringLiteral("No such celebration today.")}});
@@ -1162,6 +1178,18 @@ stub::Response hrmsDashboard(const ViewContext &c)
     home.remove(QStringLiteral("id"));
     const QDate today = RecordStore::indiaToday();
     home.insert(QStringLiteral("date"), today.toString(Qt::ISODate));
+    QJsonObject announcements = home.value(QLatin1String("announcements")).toObject();
+    for (const QString list : {QStringLiteral("birthdays"), QStringLiteral("work_anniversaries")}) {
+        QJsonArray people = announcements.value(list).toArray();
+        for (qsizetype i = 0; i < people.size(); ++i) {
+            QJsonObject person = people.at(i).toObject();
+            if (person.contains(QLatin1String("wishes")))
+                person.insert(QStringLiteral("wishes"), wishesFor(person.value(QLatin1String("wishes")).toObject(), c.creator));
+            people.replace(i, person);
+        }
+        announcements.insert(list, people);
+    }
+    home.insert(QStringLiteral("announcements"), announcements);
     // The day's figures are the breakdown's people counted.
     home.insert(QStringLiteral("attendance_summary"), people::attendanceSummary(c.store, today));
     // "me" is the signed-in person's own: their employee record and their own day of today
