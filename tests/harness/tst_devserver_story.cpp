@@ -1187,6 +1187,11 @@ private slots:
         m_user = "root.admin";
         QCOMPARE(count(party), parties + 1);
         QVERIFY(birthday().value("wishes").toObject().value("my_reaction").isNull());
+        // Someone without an employee record is named as signed in, not by their login.
+        QCOMPARE(fetch("POST", QStringLiteral("/api/hrms/celebrations/comments/"),
+                       QJsonObject{{"employee_code", code}, {"kind", "BIRTHDAY"}, {"text", "Best wishes"}}, "wish-2").status, 201);
+        QCOMPARE(object("GET", thread).value("comments").toArray().last().toObject().value("full_name").toString(),
+                 QStringLiteral("Root Admin"));
         m_user = "hrms.user";
         QCOMPARE(fetch("POST", QStringLiteral("/api/hrms/celebrations/react/"), QJsonObject{{"employee_code", code}, {"kind", "BIRTHDAY"}, {"emoji", party}}).status, 200);
         QCOMPARE(count(party), parties);

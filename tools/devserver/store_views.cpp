@@ -1032,6 +1032,8 @@ QJsonArray celebrationThread(const RecordStore &store, const QString &code, cons
         for (const QJsonValue &e : store.all(QStringLiteral("hr_employee_records")))
             if (e.toObject().value(QLatin1String("username")) == r.value(QLatin1String("username")))
                 name = e.toObject().value(QLatin1String("full_name")).toString();
+        if (name.isEmpty())
+            name = signedInName(store, r.value(QLatin1String("username")).toString());
         out.append(QJsonObject{{QStringLiteral("full_name"), name},
                                {QStringLiteral("username"), r.value(QLatin1String("username"))},
                                {QStringLiteral("created_at"), indiaTime(r.value(QLatin1String("created_at"))).toUTC().toString(Qt::ISODate)},
