@@ -469,8 +469,9 @@ private slots:
         return QJsonDocument::fromJson(fetch("GET", QStringLiteral("/api/leads/?month=ALL")).body).array();
     }
 
-    // A lead added by the officer shows in the officer's leads with its timeline; the same
-    // number again is a duplicate whatever its spacing or prefix; every listed lead opens in
+    // A lead added by the officer shows in the officer's leads with its timeline; sent again
+    // under its key it is that lead; the same number again is a duplicate whatever its spacing
+    // or prefix; every listed lead opens in
     // its timeline.
     void createdLeadShowsInMyLeads()
     {
@@ -499,6 +500,12 @@ private slots:
         // Of the type the timeline knows, so that it shows this one and makes none of its own.
         QCOMPARE(made.value("event_type").toString(), QStringLiteral("LEAD_CREATED"));
 
+        // Sent again under its key (after a time-out) it is the lead made, not a duplicate of it.
+        const Answer resent = fetch("POST", QStringLiteral("/api/leads/"),
+                                    QJsonObject{{"name", "Kiran Rao"}, {"phone", "+919812312312"}, {"client_type", "CLIENT"}},
+                                    "lead-1");
+        QCOMPARE(resent.status, 201);
+        QCOMPARE(QJsonDocument::fromJson(resent.body).object().value("id").toInteger(), id);
         const Answer again = fetch("POST", QStringLiteral("/api/leads/"),
                                    QJsonObject{{"name", "Kiran again"}, {"phone", "98123 12312"}});
         QCOMPARE(again.status, 409);

@@ -205,6 +205,9 @@ stub::Response create(const ViewContext &c)
         for (auto f = fields.begin(); f != fields.end(); ++f)
             record.insert(f.key(), named->value(f.value().toString()));
     }
+    // A resend under the key of a create already done answers that record, not a duplicate of it.
+    if (const std::optional<QJsonObject> done = c.store.createdWith(c.collection, c.request.header("Idempotency-Key")))
+        return stub::Response::json(c.status, *done);
     if (!c.uniqueDigits.isEmpty()) {
         const QString digits = lastTenDigits(record.value(c.uniqueDigits));
         for (const QJsonValue &v : c.store.all(c.collection)) {
