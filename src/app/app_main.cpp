@@ -13,6 +13,7 @@
 #include "core/widgets/calendar_days.h"
 #include "core/widgets/layout_clear.h"
 #include "core/widgets/popup_place.h"
+#include "core/widgets/tab_bars.h"
 #include "core/widgets/wheel_guard.h"
 
 #include <QApplication>
@@ -55,6 +56,7 @@ extern "C" Q_DECL_EXPORT int norvane_app_main(QMainWindow *window, int argc,
     wheel_guard::install();
     calendar_days::install();
     popup_place::install();
+    tab_bars::install();
     installLayoutClearGuard();
     auto *app = new NorvaneApp;
     window->setCentralWidget(app);

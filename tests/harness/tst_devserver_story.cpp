@@ -469,8 +469,9 @@ private slots:
         return QJsonDocument::fromJson(fetch("GET", QStringLiteral("/api/leads/?month=ALL")).body).array();
     }
 
-    // A lead added by the officer shows in the officer's leads with its timeline; the same
-    // number again is a duplicate whatever its spacing or prefix; every listed lead opens in
+    // A lead added by the officer shows in the officer's leads with its timeline; sent again
+    // under its key it is that lead; the same number again is a duplicate whatever its spacing
+    // or prefix; every listed lead opens in
     // its timeline.
     void createdLeadShowsInMyLeads()
     {
@@ -499,6 +500,12 @@ private slots:
         // Of the type the timeline knows, so that it shows this one and makes none of its own.
         QCOMPARE(made.value("event_type").toString(), QStringLiteral("LEAD_CREATED"));
 
+        // Sent again under its key (after a time-out) it is the lead made, not a duplicate of it.
+        const Answer resent = fetch("POST", QStringLiteral("/api/leads/"),
+                                    QJsonObject{{"name", "Kiran Rao"}, {"phone", "+919812312312"}, {"client_type", "CLIENT"}},
+                                    "lead-1");
+        QCOMPARE(resent.status, 201);
+        QCOMPARE(QJsonDocument::fromJson(resent.body).object().value("id").toInteger(), id);
         const Answer again = fetch("POST", QStringLiteral("/api/leads/"),
                                    QJsonObject{{"name", "Kiran again"}, {"phone", "98123 12312"}});
         QCOMPARE(again.status, 409);
@@ -1143,8 +1150,8 @@ private slots:
     }
 
     // A celebration's wishes are kept: a comment joins its thread (named from the employee
-    // master) and its count on the home; a reaction counts once per person and a second tap on
-    // it takes it back.
+    // master) and its count on the home; a reaction counts once per person, is that person's
+    // own, and a second tap on it takes it back.
     void celebrationWishesAreKept()
     {
         m_user = "hrms.user";
@@ -1155,8 +1162,16 @@ private slots:
         const QString code = birthday().value("employee_code").toString();
         const QString thread = QStringLiteral("/api/hrms/celebrations/comments/?employee_code=%1&kind=BIRTHDAY").arg(code);
         const qsizetype before = object("GET", thread).value("comments").toArray().size();
-        QCOMPARE(fetch("POST", QStringLiteral("/api/hrms/celebrations/comments/"),
-                       QJsonObject{{"employee_code", code}, {"kind", "BIRTHDAY"}, {"text", "Many happy returns!"}}, "wish-1").status, 201);
+        const QJsonArray reactionsBefore = birthday().value("wishes").toObject().value("reactions").toArray();
+        QVERIFY(!reactionsBefore.isEmpty());
+        const auto wished = fetch("POST", QStringLiteral("/api/hrms/celebrations/comments/"),
+                                  QJsonObject{{"employee_code", code}, {"kind", "BIRTHDAY"}, {"text", "Many happy returns!"}}, "wish-1");
+        QCOMPARE(wished.status, 201);
+        // The answer is the wish state the strip redraws from: reactions kept, the new count, the thread.
+        const QJsonObject state = QJsonDocument::fromJson(wished.body).object();
+        QCOMPARE(state.value("reactions").toArray(), reactionsBefore);
+        QCOMPARE(state.value("comment_count").toInt(), int(before + 1));
+        QCOMPARE(state.value("comments").toArray().size(), before + 1);
         const QJsonArray comments = object("GET", thread).value("comments").toArray();
         QCOMPARE(comments.size(), before + 1);
         // The wish reads the moment it was posted, not one 5 h 30 later.
@@ -1175,6 +1190,16 @@ private slots:
         QCOMPARE(fetch("POST", QStringLiteral("/api/hrms/celebrations/react/"), QJsonObject{{"employee_code", code}, {"kind", "BIRTHDAY"}, {"emoji", party}}).status, 200);
         QCOMPARE(count(party), parties + 1);
         QCOMPARE(birthday().value("wishes").toObject().value("my_reaction").toString(), party);
+        // The reaction is Meera's own: another reader counts it but has none of their own.
+        m_user = "root.admin";
+        QCOMPARE(count(party), parties + 1);
+        QVERIFY(birthday().value("wishes").toObject().value("my_reaction").isNull());
+        // Someone without an employee record is named as signed in, not by their login.
+        QCOMPARE(fetch("POST", QStringLiteral("/api/hrms/celebrations/comments/"),
+                       QJsonObject{{"employee_code", code}, {"kind", "BIRTHDAY"}, {"text", "Best wishes"}}, "wish-2").status, 201);
+        QCOMPARE(object("GET", thread).value("comments").toArray().last().toObject().value("full_name").toString(),
+                 QStringLiteral("Root Admin"));
+        m_user = "hrms.user";
         QCOMPARE(fetch("POST", QStringLiteral("/api/hrms/celebrations/react/"), QJsonObject{{"employee_code", code}, {"kind", "BIRTHDAY"}, {"emoji", party}}).status, 200);
         QCOMPARE(count(party), parties);
         QVERIFY(birthday().value("wishes").toObject().value("my_reaction").isNull());

@@ -31,6 +31,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -197,6 +198,30 @@ private slots:
         click(ask, "leaveGuardDiscard");
         QVERIFY(waitUntil([this] { return m_result->done; }));
         QVERIFY(m_result->value.isNull());
+    }
+
+    // A failed check brings the first field in error into view: at the window's foot the
+    // campaign's error would otherwise be below the fold, the snack naming nothing in sight.
+    void failedCheckBringsTheFirstErrorIntoView()
+    {
+        AddLeadPanel *panel = openPanel(QStringLiteral("USER"), {},
+                                        QJsonArray{QJsonObject{{"id", 11}, {"name", "Diwali"}},
+                                                   QJsonObject{{"id", 12}, {"name", "New Year"}}});
+        QVERIFY(panel);
+        m_fx->window->resize(1280, 720);
+        QTest::qWait(0);
+        fillRequired(panel, "UL_EXCLUSIVE");
+        auto *area = child<QScrollArea>(panel, "addLeadForm");
+        area->verticalScrollBar()->setValue(0);
+        click(panel, "addLeadCreate");
+        QVERIFY(m_fx->waitForSnack("Please fix the highlighted fields"));
+        auto *label = child<QLabel>(panel, "addLeadError_campaign");
+        QVERIFY(label->isVisible());
+        const auto inSight = [&] {
+            const QRect r(label->mapTo(area->viewport(), QPoint(0, 0)), label->size());
+            return area->viewport()->rect().contains(r);
+        };
+        QVERIFY(waitUntil(inSight));
     }
 
     // Cancel on an untouched form closes at once; on a typed one it asks, and "Keep editing"
@@ -372,8 +397,7 @@ private slots:
         QCOMPARE(m_backend->requests("POST", "/api/leads/").size(), 1);
         const QList<RecordedRequest> patches = m_backend->requests("PATCH", "/api/leads/55/");
         QCOMPARE(patches.size(), 1);
-        QCOMPARE(patches.first().json().toObject(),
-                 (QJsonObject{{"email", "ravi@example.in"}}));
+        QCOMPARE(patches.first().json().toObject(), (QJsonObject{{"email", "ravi@example.in"}}));
         QCOMPARE(m_backend->requests("POST", "/api/recovery/55/").size(), 2);
     }
 

@@ -6,6 +6,7 @@
 #include "core/widgets/calendar_days.h"
 #include "core/widgets/layout_clear.h"
 #include "core/widgets/popup_place.h"
+#include "core/widgets/tab_bars.h"
 #include "core/widgets/wheel_guard.h"
 
 #include <QApplication>
@@ -89,6 +90,7 @@ int main(int argc, char **argv)
     wheel_guard::install();
     calendar_days::install();
     popup_place::install();
+    tab_bars::install();
     installLayoutClearGuard();
 
     auto &tests = qEnvironmentVariableIsSet("NORVANE_SELF_CHECK") ? norvane::test::selfChecks()

@@ -218,6 +218,22 @@ QJsonObject RecordStore::create(const QString &collection, QJsonObject record,
     return record;
 }
 
+std::optional<QJsonObject> RecordStore::createdWith(const QString &collection,
+                                                    const QByteArray &idempotencyKey) const
+{
+    if (idempotencyKey.isEmpty())
+        return std::nullopt;
+    QMutexLocker lock(&m_mutex);
+    const QString keyName = collection + QLatin1Char('\n') + QString::fromUtf8(idempotencyKey);
+    if (!m_createdByKey.contains(keyName))
+        return std::nullopt;
+    const qint64 id = m_createdByKey.value(keyName);
+    for (const QJsonObject &r : m_records.value(collection))
+        if (idOf(r) == id)
+            return r;
+    return std::nullopt;
+}
+
 bool RecordStore::keyUsed(const QString &scope, const QByteArray &idempotencyKey) const
 {
     QMutexLocker lock(&m_mutex);

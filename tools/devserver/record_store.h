@@ -55,6 +55,8 @@ public:
     // Whether a write of scope was done under this idempotency key (never for an empty key),
     // and noting that it was: a write sent again with its key is not done twice.
     bool keyUsed(const QString &scope, const QByteArray &idempotencyKey) const;
+    // The record create() made in collection under idempotencyKey, if any.
+    std::optional<QJsonObject> createdWith(const QString &collection, const QByteArray &idempotencyKey) const;
     void useKey(const QString &scope, const QByteArray &idempotencyKey);
 
     // value without any field whose name holds "password", at any depth: a record never

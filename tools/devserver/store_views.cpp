@@ -205,6 +205,9 @@ stub::Response create(const ViewContext &c)
         for (auto f = fields.begin(); f != fields.end(); ++f)
             record.insert(f.key(), named->value(f.value().toString()));
     }
+    // A resend under the key of a create already done answers that record, not a duplicate of it.
+    if (const std::optional<QJsonObject> done = c.store.createdWith(c.collection, c.request.header("Idempotency-Key")))
+        return stub::Response::json(c.status, *done);
     if (!c.uniqueDigits.isEmpty()) {
         const QString digits = lastTenDigits(record.value(c.uniqueDigits));
         for (const QJsonValue &v : c.store.all(c.collection)) {
@@ -1032,6 +1035,8 @@ QJsonArray celebrationThread(const RecordStore &store, const QString &code, cons
         for (const QJsonValue &e : store.all(QStringLiteral("hr_employee_records")))
             if (e.toObject().value(QLatin1String("username")) == r.value(QLatin1String("username")))
                 name = e.toObject().value(QLatin1String("full_name")).toString();
+        if (name.isEmpty())
+            name = signedInName(store, r.value(QLatin1String("username")).toString());
         out.append(QJsonObject{{QStringLiteral("full_name"), name},
                                {QStringLiteral("username"), r.value(QLatin1String("username"))},
                                {QStringLiteral("created_at"), indiaTime(r.value(QLatin1String("created_at"))).toUTC().toString(Qt::ISODate)},
@@ -1066,13 +1071,39 @@ bool editWishes(const ViewContext &c, const QString &code, const QString &kind, 
     return false;
 }
 
+// A celebration's wishes as one caller reads them: "my_reaction" is that caller's own, kept
+// per person in "reacted_by".
+QJsonObject wishesFor(QJsonObject wishes, const QString &user)
+{
+    const QJsonValue mine = wishes.value(QLatin1String("reacted_by")).toObject().value(user);
+    wishes.remove(QStringLiteral("reacted_by"));
+    wishes.insert(QStringLiteral("my_reaction"), mine.isString() ? mine : QJsonValue(QJsonValue::Null));
+    return wishes;
+}
+
+// The wish state every celebration answer carries: the home's reactions, the caller's own and
+// the comment count, with the thread.
+QJsonObject wishState(const ViewContext &c, const QString &code, const QString &kind)
+{
+    QJsonObject state;
+    const QJsonArray homes = c.store.all(QStringLiteral("hrms_home"));
+    const QString list = kind == QLatin1String("BIRTHDAY") ? QStringLiteral("birthdays") : QStringLiteral("work_anniversaries");
+    if (!homes.isEmpty())
+        for (const QJsonValue &p : homes.first().toObject().value(QLatin1String("announcements")).toObject().value(list).toArray())
+            if (p.toObject().value(QLatin1String("employee_code")).toString() == code)
+                state = wishesFor(p.toObject().value(QLatin1String("wishes")).toObject(), c.creator);
+    const QJsonArray thread = celebrationThread(c.store, code, kind);
+    state.insert(QStringLiteral("comment_count"), int(thread.size()));
+    state.insert(QStringLiteral("comments"), thread);
+    return state;
+}
+
 } // namespace
 
 stub::Response celebrationComments(const ViewContext &c)
 {
-    return stub::Response::json(200, QJsonObject{{QStringLiteral("comments"),
-        celebrationThread(c.store, c.request.query.queryItemValue(QStringLiteral("employee_code")),
-                          c.request.query.queryItemValue(QStringLiteral("kind")))}});
+    return stub::Response::json(200, wishState(c, c.request.query.queryItemValue(QStringLiteral("employee_code")),
+                                               c.request.query.queryItemValue(QStringLiteral("kind"))));
 }
 
 stub::Response celebrationComment(const ViewContext &c)
@@ -1085,7 +1116,7 @@ stub::Response celebrationComment(const ViewContext &c)
         return stub::Response::json(400, QJsonObject{{QStringLiteral("detail"), QStringLiteral("Write a wish.")}});
     const QByteArray key = c.request.header("Idempotency-Key");
     if (c.store.keyUsed(QStringLiteral("celebration-comment"), key))
-        return stub::Response::json(201, celebrationThread(c.store, code, kind).last());
+        return stub::Response::json(201, wishState(c, code, kind));
     const int count = int(celebrationThread(c.store, code, kind).size()) + 1;
     if (!editWishes(c, code, kind, [count](QJsonObject &w) { w.insert(QStringLiteral("comment_count"), count); }))
         return stub::Response::json(404, QJsonObject{{QStringLiteral("detail"), QStringLiteral("No such celebration today.")}});
@@ -1094,7 +1125,7 @@ stub::Response celebrationComment(const ViewContext &c)
                    QJsonObject{{QStringLiteral("employee_code"), code}, {QStringLiteral("kind"), kind},
                                {QStringLiteral("username"), c.creator}, {QStringLiteral("text"), text},
                                {QStringLiteral("created_at"), QDateTime::currentDateTimeUtc().toString(Qt::ISODate)}});
-    return stub::Response::json(201, celebrationThread(c.store, code, kind).last());
+    return stub::Response::json(201, wishState(c, code, kind));
 }
 
 stub::Response celebrationReact(const ViewContext &c)
@@ -1103,11 +1134,11 @@ stub::Response celebrationReact(const ViewContext &c)
     const QString emoji = body.value(QLatin1String("emoji")).toString();
     if (emoji.isEmpty())
         return stub::Response::json(400, QJsonObject{{QStringLiteral("detail"), QStringLiteral("Pick a reaction.")}});
-    QJsonObject answer;
     const bool found = editWishes(c, body.value(QLatin1String("employee_code")).toString(), body.value(QLatin1String("kind")).toString(),
                                   [&](QJsonObject &w) {
         QJsonArray reactions = w.value(QLatin1String("reactions")).toArray();
-        const QString mine = w.value(QLatin1String("my_reaction")).toString();
+        QJsonObject reactedBy = w.value(QLatin1String("reacted_by")).toObject();
+        const QString mine = reactedBy.value(c.creator).toString();
         const auto bump = [&](const QString &e, int by) {
             for (qsizetype i = 0; i < reactions.size(); ++i) {
                 QJsonObject r = reactions.at(i).toObject();
@@ -1129,12 +1160,17 @@ stub::Response celebrationReact(const ViewContext &c)
         if (!takeBack)
             bump(emoji, 1);
         w.insert(QStringLiteral("reactions"), reactions);
-        w.insert(QStringLiteral("my_reaction"), takeBack ? QJsonValue(QJsonValue::Null) : QJsonValue(emoji));
-        answer = w;
+        if (takeBack)
+            reactedBy.remove(c.creator);
+        else
+            reactedBy.insert(c.creator, emoji);
+        w.insert(QStringLiteral("reacted_by"), reactedBy);
+        w.remove(QStringLiteral("my_reaction"));
     });
     if (!found)
         return stub::Response::json(404, QJsonObject{{QStringLiteral("detail"), QStringLiteral("No such celebration today.")}});
-    return stub::Response::json(200, answer);
+    return stub::Response::json(200, wishState(c, body.value(QLatin1String("employee_code")).toString(),
+                                               body.value(QLatin1String("kind")).toString()));
 }
 
 // GET dashboard/: the home's record with today's attendance and the annual leave left taken
@@ -1147,6 +1183,18 @@ stub::Response hrmsDashboard(const ViewContext &c)
     home.remove(QStringLiteral("id"));
     const QDate today = RecordStore::indiaToday();
     home.insert(QStringLiteral("date"), today.toString(Qt::ISODate));
+    QJsonObject announcements = home.value(QLatin1String("announcements")).toObject();
+    for (const QString list : {QStringLiteral("birthdays"), QStringLiteral("work_anniversaries")}) {
+        QJsonArray people = announcements.value(list).toArray();
+        for (qsizetype i = 0; i < people.size(); ++i) {
+            QJsonObject person = people.at(i).toObject();
+            if (person.contains(QLatin1String("wishes")))
+                person.insert(QStringLiteral("wishes"), wishesFor(person.value(QLatin1String("wishes")).toObject(), c.creator));
+            people.replace(i, person);
+        }
+        announcements.insert(list, people);
+    }
+    home.insert(QStringLiteral("announcements"), announcements);
     // The day's figures are the breakdown's people counted.
     home.insert(QStringLiteral("attendance_summary"), people::attendanceSummary(c.store, today));
     // "me" is the signed-in person's own: their employee record and their own day of today

@@ -14,6 +14,7 @@
 #include "core/widgets/app_input_decoration.h"
 #include "core/widgets/app_intl_phone_field.h"
 #include "core/widgets/dialog_backdrop.h"
+#include "core/widgets/form_validation_utils.h"
 #include "core/widgets/layout_clear.h"
 #include "core/widgets/leave_guard.h"
 #include "core/widgets/loaded_state.h"
@@ -1040,6 +1041,8 @@ void AddLeadPanel::refreshErrors()
         const bool on = m_validatedAll || (interactive && m_touched.contains(key));
         label->setText(on ? text : QString());
         label->setVisible(on && !text.isEmpty());
+        // Marked, so a failed save can bring the first one into view.
+        label->setProperty(theme::errorProperty, on && !text.isEmpty());
     };
     show(QStringLiteral("name"), m_form.validateName(), true);
     show(QStringLiteral("phone"), m_form.validatePhone(), false);
@@ -1094,6 +1097,7 @@ QCoro::Task<> AddLeadPanel::submit()
     refreshErrors();
     if (!m_formArea || !m_form.errors().isEmpty()) {
         snack(kFixFields);
+        form_validation_utils::scrollToFirstInvalidField(m_formArea);
         co_return;
     }
     if (m_form.clientType == kAssociateClient && !m_form.associateId) {
