@@ -78,6 +78,13 @@ private slots:
             QVERIFY(line->width() <= cap);
         QVERIFY(block->rect().contains(retry->geometry()));
         QVERIFY(retry->geometry().left() >= line->geometry().right());
+        // Icon, message and Retry stay together, whatever room the block is given.
+        auto *icon = block->findChild<QLabel *>(QStringLiteral("errorRetryIcon"));
+        QVERIFY2(line->geometry().left() - icon->geometry().right() <= 12,
+                 qPrintable(QString::number(line->geometry().left())));
+        QVERIFY2(retry->geometry().left() - line->geometry().right() <= 12,
+                 qPrintable(QString::number(retry->geometry().left())));
+        QVERIFY(retry->width() <= retry->sizeHint().width());
         QVERIFY(window.rect().contains(block->geometry()));
 
         QSignalSpy retried(block, &ErrorRetryBlock::retryRequested);

@@ -144,6 +144,8 @@ void ErrorRetryBlock::buildCompact()
     layout->addWidget(icon);
     layout->addWidget(m_message, 1);
     layout->addWidget(m_retry);
+    // Room the capped message leaves goes after Retry, which stays beside the message.
+    layout->addStretch(0);
 }
 
 void ErrorRetryBlock::setMessage(const QString &message)
