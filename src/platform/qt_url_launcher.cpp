@@ -4,13 +4,42 @@
 
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 
 namespace platform {
 
-QtUrlLauncher::QtUrlLauncher(std::function<QStringList()> ownFolders)
-    : m_ownFolders(std::move(ownFolders))
+QtUrlLauncher::QtUrlLauncher(std::function<QStringList()> ownFolders,
+                             std::function<bool()> noMailProgram)
+    : m_ownFolders(std::move(ownFolders)), m_noMailProgram(std::move(noMailProgram))
 {}
+
+bool QtUrlLauncher::systemHasNoMailProgram()
+{
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS) && !defined(Q_OS_ANDROID) && !defined(Q_OS_IOS)
+    // In a sandbox the desktop portal chooses the program.
+    if (qEnvironmentVariableIsSet("FLATPAK_ID") || qEnvironmentVariableIsSet("SNAP"))
+        return false;
+    const QString query = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
+    if (query.isEmpty())
+        return false;
+    QProcess process;
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    process.start(query, {QStringLiteral("query"), QStringLiteral("default"),
+                          QStringLiteral("x-scheme-handler/mailto")});
+    if (!process.waitForFinished(3000)) {
+        process.kill();
+        process.waitForFinished(1000);
+        return false;
+    }
+    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0 &&
+           process.readAllStandardOutput().trimmed().isEmpty();
+#else
+    return false;
+#endif
+}
 
 bool QtUrlLauncher::canOpen(const QUrl &url) const
 {
@@ -39,6 +68,9 @@ bool QtUrlLauncher::canOpen(const QUrl &url) const
 bool QtUrlLauncher::openUrl(const QUrl &url)
 {
     if (!canOpen(url))
+        return false;
+    if (url.scheme().compare(QLatin1String("mailto"), Qt::CaseInsensitive) == 0 &&
+        m_noMailProgram && m_noMailProgram())
         return false;
     return QDesktopServices::openUrl(url);
 }

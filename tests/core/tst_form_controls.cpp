@@ -4,6 +4,7 @@
 #include "support/window_fixture.h"
 
 #include "core/navigator.h"
+#include "core/theme/theme_tokens.h"
 #include "core/widgets/app_input_decoration.h"
 #include "core/widgets/app_intl_phone_field.h"
 #include "core/widgets/app_loader.h"
@@ -11,6 +12,7 @@
 #include "core/widgets/compact_filter_bar.h"
 #include "core/widgets/copyable_code.h"
 #include "core/widgets/country_list_model.h"
+#include "core/widgets/date_pick_dialog.h"
 #include "core/widgets/section_card.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/time_picker_dialog.h"
@@ -23,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <QScrollBar>
@@ -325,6 +328,34 @@ private slots:
         const std::optional<QTime> picked =
             await(time_picker::pickTime(m_page, QTime(9, 5), QStringLiteral("Start time")));
         QCOMPARE(picked, std::optional<QTime>(QTime(15, 30)));
+    }
+
+    // The time picker ends as the date picker does: "Cancel" left of the default "OK" on one
+    // row, each button with the date picker's look.
+    void timePickerButtonsMatchTheDatePicker()
+    {
+        DatePickDialog date(QDate(2026, 1, 5), QDate(2026, 1, 1), QDate(2026, 2, 1));
+        TimePickerDialog time(QTime(9, 0), false);
+        date.show();
+        time.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&date) && QTest::qWaitForWindowExposed(&time));
+        auto *dateCancel = norvane::test::child<QPushButton>(&date, "datePickerCancel");
+        auto *dateOk = norvane::test::child<QPushButton>(&date, "datePickerOk");
+        auto *timeCancel = norvane::test::child<QPushButton>(&time, "timePickerCancel");
+        auto *timeOk = norvane::test::child<QPushButton>(&time, "timePickerOk");
+        for (auto [cancel, ok] : {std::pair{dateCancel, dateOk}, std::pair{timeCancel, timeOk}}) {
+            const QRect c(cancel->mapTo(cancel->window(), QPoint()), cancel->size());
+            const QRect o(ok->mapTo(ok->window(), QPoint()), ok->size());
+            QVERIFY2(c.right() < o.left(), qPrintable(cancel->window()->objectName()));
+            QCOMPARE(c.center().y(), o.center().y());
+            QVERIFY(ok->isDefault());
+            QVERIFY(!cancel->isDefault());
+        }
+        QCOMPARE(timeCancel->property(theme::variantProperty),
+                 dateCancel->property(theme::variantProperty));
+        QCOMPARE(timeOk->property(theme::variantProperty),
+                 dateOk->property(theme::variantProperty));
+        QCOMPARE(timeOk->isFlat(), dateOk->isFlat());
     }
 
     void timePickerFollowsTheWindowUnlessTold_data()

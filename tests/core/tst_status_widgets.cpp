@@ -6,9 +6,10 @@
 
 #include <QLabel>
 #include <QPushButton>
-#include <QTimer>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
 
 class TstStatusWidgets : public QObject
 {
@@ -35,36 +36,64 @@ private slots:
         QCOMPARE(message->text(), QStringLiteral("Network error"));
     }
 
-    // The one-line form for strips: the whole message stays readable through message() and
-    // the escaped tool tip, the line is cut to its cap, and a running load cannot be retried.
+    // The compact form for fields, strips and bars: the message is never cut but wraps within
+    // the width it is given (or its cap), Retry stays beside it inside the block, and a running
+    // load cannot be retried.
+    void compactErrorBlock_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("cap");
+        QTest::newRow("narrow field") << 260 << 0;
+        QTest::newRow("wide bar, capped") << 900 << 140;
+    }
+
     void compactErrorBlock()
     {
-        const QString text = QStringLiteral("<b>503</b> Service unavailable, try again later");
-        ErrorRetryBlock block(ErrorRetryBlock::Style::Compact, text);
-        block.setMessageMaxWidth(60);
-        block.resize(400, 30);
-        block.show();
-        auto *line = block.findChild<ElidedLabel *>(QStringLiteral("errorRetryMessage"));
-        auto *retry = block.findChild<QPushButton *>(QStringLiteral("errorRetryButton"));
+        QFETCH(int, width);
+        QFETCH(int, cap);
+        const QString text =
+            QStringLiteral("<b>503</b> Branches could not be loaded, the service is unavailable");
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *block = new ErrorRetryBlock(ErrorRetryBlock::Style::Compact, text, &window);
+        block->setMessageMaxWidth(cap);
+        layout->addWidget(block);
+        layout->addStretch(1);
+        window.resize(width, 200);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto *line = block->findChild<QLabel *>(QStringLiteral("errorRetryMessage"));
+        auto *retry = block->findChild<QPushButton *>(QStringLiteral("errorRetryButton"));
         QVERIFY(line && retry);
-        QVERIFY(block.findChild<QLabel *>(QStringLiteral("errorRetryIcon")));
-        QCOMPARE(block.message(), text);
-        QCOMPARE(line->fullText(), text);
-        QVERIFY(line->isElided());
+        QVERIFY(block->findChild<QLabel *>(QStringLiteral("errorRetryIcon")));
+        QCOMPARE(block->message(), text);
+        QCOMPARE(line->text(), text);
         QCOMPARE(line->textFormat(), Qt::PlainText);
-        QCOMPARE(line->toolTip(), QStringLiteral("<p>&lt;b&gt;503&lt;/b&gt; Service unavailable, "
-                                                 "try again later</p>"));
+        QVERIFY(line->wordWrap());
+        // Wrapped over more than one line, and given the height all of its lines need.
+        QVERIFY2(line->height() > line->fontMetrics().lineSpacing() * 3 / 2,
+                 qPrintable(QString::number(line->height())));
+        QVERIFY(line->height() >= line->heightForWidth(line->width()));
+        if (cap > 0)
+            QVERIFY(line->width() <= cap);
+        QVERIFY(block->rect().contains(retry->geometry()));
+        QVERIFY(retry->geometry().left() >= line->geometry().right());
+        // Icon, message and Retry stay together, whatever room the block is given.
+        auto *icon = block->findChild<QLabel *>(QStringLiteral("errorRetryIcon"));
+        QVERIFY2(line->geometry().left() - icon->geometry().right() <= 12,
+                 qPrintable(QString::number(line->geometry().left())));
+        QVERIFY2(retry->geometry().left() - line->geometry().right() <= 12,
+                 qPrintable(QString::number(retry->geometry().left())));
+        QVERIFY(retry->width() <= retry->sizeHint().width());
+        QVERIFY(window.rect().contains(block->geometry()));
 
-        QSignalSpy retried(&block, &ErrorRetryBlock::retryRequested);
-        block.setRetryEnabled(false);
+        QSignalSpy retried(block, &ErrorRetryBlock::retryRequested);
+        block->setRetryEnabled(false);
         QTest::mouseClick(retry, Qt::LeftButton);
         QCOMPARE(retried.size(), 0);
-        block.setRetryEnabled(true);
+        block->setRetryEnabled(true);
         QTest::mouseClick(retry, Qt::LeftButton);
         QCOMPARE(retried.size(), 1);
-
-        block.setMessage(QString());
-        QVERIFY(line->toolTip().isEmpty());
     }
 
     // One line of plain text cut to the width it gets; the whole text stays its size hint.

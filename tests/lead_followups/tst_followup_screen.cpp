@@ -11,6 +11,7 @@
 #include "core/async.h"
 #include "core/net/net.h"
 #include "core/widgets/loaded_state.h"
+#include "core/widgets/snack_bar.h"
 #include "core/widgets/time_picker_dialog.h"
 #include "features/lead_followups/lead_followups_routes.h"
 #include "features/lead_followups/screens/followup_screen.h"
@@ -19,6 +20,7 @@
 #include "features/lead_list/services/follow_up_service.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
@@ -196,6 +198,42 @@ private slots:
         QCOMPARE(launcher.opened, mailto.isEmpty() ? QList<QUrl>{} : QList<QUrl>{QUrl(mailto)});
         if (mailto.isEmpty())
             QVERIFY(m_fx.waitForSnack("not a valid address"));
+    }
+
+    // No mail program took the address: the user is told so, with the address and a way to
+    // copy it; with one, nothing is said.
+    void emailWithoutAMailProgramSaysSo()
+    {
+        QJsonObject l = lead(5, "Asha", day(-3));
+        l.insert("email", "asha@client.in");
+        m_backend->on("GET", kDashboardApi, FakeBackend::json(200, dashboard({l})));
+        FollowUpScreen *screen = openScreen();
+        QVERIFY(screen);
+        FollowUpLeadCard *c = card(screen, 5);
+        QVERIFY(c);
+        auto &launcher = norvane::test::fakeUrlLauncher();
+        launcher.opened.clear();
+        launcher.openResult = false;
+        norvane::test::click(c, "followUpEmail");
+        launcher.openResult = true;
+        QCOMPARE(launcher.opened, QList<QUrl>{QUrl("mailto:asha@client.in")});
+        QVERIFY(m_fx.waitForSnack("No mail program"));
+        SnackBar *snack = SnackBar::current(c);
+        QVERIFY(snack);
+        QVERIFY(snack->text().contains("asha@client.in"));
+        QCOMPARE(snack->kind(), SnackBar::Kind::Error);
+        auto *copy = snack->findChild<QPushButton *>("snackBarAction");
+        QVERIFY(copy);
+        QCOMPARE(copy->text(), QString("Copy"));
+        QGuiApplication::clipboard()->clear();
+        copy->click();
+        QCOMPARE(QGuiApplication::clipboard()->text(), QString("asha@client.in"));
+        QVERIFY(m_fx.waitForSnack("Address copied"));
+
+        SnackBar::hideAll();
+        norvane::test::click(c, "followUpEmail");
+        QCOMPARE(launcher.opened.size(), 2);
+        QVERIFY(!SnackBar::current(c));
     }
 
     void openedForOneLeadOnItsMeetings()

@@ -3,6 +3,7 @@
 #include "support/fake_url_launcher.h"
 #include "support/norvane_test.h"
 
+#include "core/utils/link_helper.h"
 #include "core/widgets/lms_kpi_stat.h"
 #include "core/widgets/sheet_host.h"
 #include "features/lead_meetings/widgets/meeting_actions.h"
@@ -168,8 +169,8 @@ private slots:
             QVERIFY(fakeUrlLauncher().opened.isEmpty());
             QVERIFY(fx.window.waitForSnack("Could not open it on this device"));
         }
-        QVERIFY(mdw::mailUrl("ravi@acme.in").isValid());
-        QVERIFY(!mdw::mailUrl("ravi@acme.in?subject=x&attach=/etc/passwd").isValid());
+        QVERIFY(link_helper::mailUrl("ravi@acme.in").isValid());
+        QVERIFY(!link_helper::mailUrl("ravi@acme.in?subject=x&attach=/etc/passwd").isValid());
     }
 
     void cardTexts()

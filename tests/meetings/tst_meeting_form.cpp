@@ -453,6 +453,57 @@ private slots:
         QVERIFY(waitUntil([&] { return task->done(); }));
     }
 
+    // While the campaigns are on their way the drop-down reads as loading (off, with the
+    // spinner), never as "No campaigns yet"; then it shows what came: the list, the empty
+    // text, or the failure with Retry.
+    void campaignsReadAsLoadingUntilTheyCome_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QJsonArray>("campaigns");
+        QTest::addColumn<QString>("hint"); // "": the failure shows
+        QTest::addColumn<int>("count");
+        QTest::newRow("list") << 200 << formActiveCampaigns() << "Not in a campaign" << 2;
+        QTest::newRow("none") << 200 << QJsonArray() << "No campaigns yet" << 1;
+        QTest::newRow("failed") << 500 << QJsonArray() << "" << 1;
+    }
+    void campaignsReadAsLoadingUntilTheyCome()
+    {
+        QFETCH(int, status);
+        QFETCH(QJsonArray, campaigns);
+        QFETCH(QString, hint);
+        QFETCH(int, count);
+        backend->on("GET", kFormCampaigns,
+                    status == 200 ? FakeBackend::json(200, campaigns)
+                                  : FakeBackend::json(status, QJsonObject{{"detail", "Down"}}));
+        backend->hold("GET", kFormCampaigns);
+        Background<bool> task(meeting_forms::scheduleMeeting(
+            fx->window.get(), "client", 5, "Asha Rao", nothingToRefresh, std::nullopt, {}));
+        auto *sheet = fx->window->findChild<CrmMeetingFormSheet *>();
+        QVERIFY(sheet);
+        QVERIFY(backend->waitForHeld("GET", kFormCampaigns, 1));
+        auto *combo = child<QComboBox>(sheet, "meetingCampaign");
+        auto *failure = child<ErrorRetryBlock>(sheet, "meetingCampaignFailure");
+        QVERIFY(waitUntil([&] { return combo->isVisible(); }));
+        QCOMPARE(combo->currentIndex(), -1);
+        QCOMPARE(combo->placeholderText(), QStringLiteral("Loading campaigns…"));
+        QVERIFY(!combo->isEnabled());
+        auto *spinner = child<QWidget>(sheet, "meetingCampaignLoading");
+        QVERIFY(spinner->isVisible());
+        QVERIFY(!failure->isVisible());
+
+        backend->releaseAll();
+        QVERIFY(waitUntil([&] { return !spinner->isVisible(); }));
+        QCOMPARE(failure->isVisible(), hint.isEmpty());
+        QCOMPARE(combo->isVisible(), !hint.isEmpty());
+        if (!hint.isEmpty()) {
+            QVERIFY(combo->isEnabled());
+            QCOMPARE(combo->placeholderText(), hint);
+            QCOMPARE(combo->count(), count);
+        }
+        click(sheet, "meetingCancel");
+        QVERIFY(waitUntil([&] { return task.done(); }));
+    }
+
     // While the save runs the button shows a progress ring in place of its icon, keeps its
     // words and is off; after it the ring is gone.
     void savingShowsARing()

@@ -5,8 +5,8 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 // Stands in for the system: receives what QDesktopServices would hand on.
@@ -103,12 +103,33 @@ private slots:
         QFETCH(QUrl, url);
         QFETCH(bool, allowed);
         const QString own = m_own.path();
-        platform::QtUrlLauncher launcher([own] { return QStringList{own}; });
+        platform::QtUrlLauncher launcher([own] { return QStringList{own}; }, [] { return false; });
 
         m_sink.received.clear();
         QCOMPARE(launcher.canOpen(url), allowed);
         QCOMPARE(launcher.openUrl(url), allowed);
         QCOMPARE(m_sink.received, allowed ? QList<QUrl>{url} : QList<QUrl>{});
+    }
+
+    // A system that names no mail program gets no "mailto:" (its opener would fail unseen):
+    // the launcher answers false so that the user can be told; other addresses still go.
+    void mailWithoutAMailProgramIsNotHandedOver()
+    {
+        int asked = 0;
+        platform::QtUrlLauncher launcher({}, [&asked] {
+            ++asked;
+            return true;
+        });
+        const QUrl mail(QStringLiteral("mailto:asha@example.com"));
+        const QUrl web(QStringLiteral("https://example.com"));
+        m_sink.received.clear();
+        QVERIFY(launcher.canOpen(mail));
+        QVERIFY(!launcher.openUrl(mail));
+        QVERIFY(launcher.openUrl(web));
+        QVERIFY(launcher.openUrl(QUrl(QStringLiteral("tel:+919876543210"))));
+        QCOMPARE(asked, 1);
+        QCOMPARE(m_sink.received.size(), 2);
+        QCOMPARE(m_sink.received.first(), web);
     }
 };
 

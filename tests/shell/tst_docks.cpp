@@ -487,6 +487,37 @@ private slots:
         QVERIFY(waitUntil([&] { return !visibleChild<CrmCommandPalette>(m_w->window.get()); }));
     }
 
+    // Letters typed straight after the click that opens the palette, before any event is
+    // processed, land in its search field: on the wide rail and on the narrow window's dock.
+    void typingAtOnceAfterOpeningReachesThePalette_data()
+    {
+        QTest::addColumn<int>("windowWidth");
+        QTest::addColumn<QString>("opener");
+        QTest::newRow("rail") << 1200 << QStringLiteral("railSearch");
+        QTest::newRow("mobile dock") << 800 << QStringLiteral("dockPalette");
+    }
+
+    void typingAtOnceAfterOpeningReachesThePalette()
+    {
+        QFETCH(int, windowWidth);
+        QFETCH(QString, opener);
+        m_w->window->resize(windowWidth, 700);
+        pushDockedPage("docked", config());
+        auto *button = findChildWidget<QWidget>(m_w->window.get(), opener);
+        QVERIFY(button);
+        QVERIFY(waitUntil([&] { return button->isVisible(); }));
+        QTest::mouseClick(button, Qt::LeftButton);
+        QTest::keyClicks(nullptr, QStringLiteral("sale"));
+        auto *palette = visibleChild<CrmCommandPalette>(m_w->window.get());
+        QVERIFY(palette);
+        auto *search = child<QLineEdit>(palette, "paletteSearch");
+        QCOMPARE(search->text(), QStringLiteral("sale"));
+        QVERIFY(waitUntil([&] { return search->hasFocus(); }));
+        QTest::keyClicks(search, " l");
+        QCOMPARE(search->text(), QStringLiteral("sale l")); // nothing selected it afterwards
+        QCOMPARE(palette->query(), QStringLiteral("sale l"));
+    }
+
     void footerFollowsTheUserAndTheAccountLevel()
     {
         FakeBackend backend;

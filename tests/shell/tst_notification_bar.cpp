@@ -9,6 +9,7 @@
 #include "core/widgets/pill.h"
 #include "features/shell/models/notification_list_model.h"
 #include "features/shell/models/notification_style.h"
+#include "features/shell/notification_look.h"
 #include "features/shell/notification_ui_routes.h"
 #include "features/shell/services/ai_insight_store.h"
 #include "features/shell/services/notification_store.h"
@@ -195,6 +196,27 @@ private slots:
         click(error, "errorRetryButton");
         QVERIFY(waitUntil([&] { return bar->pill("TASK_DUE_SOON")->unread() == 2; }));
         QVERIFY(!error->isVisible());
+    }
+
+    // A failure's message wraps within the strip and reads whole there, Retry beside it.
+    void failureReadsWholeInTheStrip()
+    {
+        const QString detail = QStringLiteral("Notifications are being moved to a new server "
+                                              "and cannot be shown right now, try again in a "
+                                              "minute.");
+        m_backend->on("GET", kList, FakeBackend::json(503, QJsonObject{{"detail", detail}}));
+        NotificationCategoryBar *bar = addBar();
+        auto *error = child<ErrorRetryBlock>(bar, "categoryBarError");
+        QVERIFY(waitUntil([&] { return error->isVisible(); }));
+        auto *line = child<QLabel>(error, "errorRetryMessage");
+        QCOMPARE(line->text(), detail);
+        QVERIFY(line->height() >= line->heightForWidth(line->width()));
+        const QRect text(line->mapTo(bar, QPoint()), line->size());
+        const QRect retry(error->findChild<QWidget *>("errorRetryButton")->mapTo(bar, QPoint()),
+                          error->findChild<QWidget *>("errorRetryButton")->size());
+        QVERIFY2(bar->rect().contains(text), qPrintable(QString::number(text.height())));
+        QVERIFY(bar->rect().contains(retry));
+        QCOMPARE(bar->height(), notif_look::stripHeight);
     }
 
     // The tick keeps the stores fresh while the shell shows; it does nothing after the flag

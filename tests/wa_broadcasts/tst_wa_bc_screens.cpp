@@ -11,6 +11,7 @@
 #include "core/net/net.h"
 #include "core/utils/date_utils.h"
 #include "core/widgets/loaded_state.h"
+#include "core/widgets/time_picker_dialog.h"
 #include "features/wa_broadcasts/broadcasts/broadcast_detail_screen.h"
 #include "features/wa_broadcasts/broadcasts/broadcast_list_screen.h"
 #include "features/wa_broadcasts/broadcasts/broadcast_report.h"
@@ -19,23 +20,22 @@
 #include "features/wa_broadcasts/wa_broadcasts_routes.h"
 
 #include <QCalendarWidget>
-#include <QTemporaryDir>
-#include <QScrollArea>
+#include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopeGuard>
-#include <QToolButton>
-#include <QTimeEdit>
-#include <QTimer>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTextDocumentFragment>
 #include <QTimeZone>
-#include <QLabel>
-#include <QListView>
-#include <QScrollBar>
+#include <QTimer>
+#include <QToolButton>
 
 using norvane::test::child;
 using norvane::test::click;
@@ -262,8 +262,12 @@ private slots:
             QVERIFY(child<QPushButton>(when, name)->icon().isNull());
         QCOMPARE(child<QPushButton>(when, "datePickerCancel")->text(), QStringLiteral("Cancel"));
         QCOMPARE(child<QPushButton>(when, "datePickerOk")->text(), QStringLiteral("OK"));
-        child<QTimeEdit>(when, "waWhenTime")->setTime(QTime(14, 30));
         click(when, "datePickerOk");
+        // The time comes from the one time picker, after the day.
+        auto *time = qobject_cast<TimePickerDialog *>(waitForDialog("timePickerDialog"));
+        QVERIFY(time);
+        time->setTime(QTime(14, 30));
+        click(time, "timePickerOk");
         QVERIFY(fx.waitForSnack("Pick a time in the future."));
         QVERIFY(backend->requests("POST", kBc + "5/action/").isEmpty());
 
@@ -271,8 +275,11 @@ private slots:
         backend->on("POST", kBc + "5/action/", FakeBackend::json(200, broadcastJson("SCHEDULED")));
         click(child<QPushButton>(screen, "broadcastLeftAction"));
         when = waitForDialog("datePickDialog");
-        child<QTimeEdit>(when, "waWhenTime")->setTime(QTime(15, 0));
         click(when, "datePickerOk");
+        time = qobject_cast<TimePickerDialog *>(waitForDialog("timePickerDialog"));
+        QVERIFY(time);
+        time->setTime(QTime(15, 0));
+        click(time, "timePickerOk");
         QVERIFY(fx.waitForSnack("Scheduled for 5 Mar, 3:00 PM"));
         QCOMPARE(compact(backend->requests("POST", kBc + "5/action/").first().json()),
                  QByteArray(R"({"action":"start","scheduled_at":"2026-03-05T09:30:00.000Z"})"));

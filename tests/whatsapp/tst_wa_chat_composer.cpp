@@ -8,6 +8,7 @@
 #include "core/widgets/error_retry_block.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/sheet_host.h"
+#include "core/widgets/time_picker_dialog.h"
 #include "features/whatsapp/models/wa_chat_list_model.h"
 #include "features/whatsapp/services/whatsapp_template_service.h"
 #include "features/whatsapp/widgets/wa_chat_delegate.h"
@@ -21,7 +22,6 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTimeEdit>
 #include <QTimeZone>
 #include <QToolButton>
 
@@ -48,12 +48,17 @@ void pickLater(QWidget *pane)
     more->actions().last()->trigger();
 }
 
-// The moment the open "when" dialog offers, as the pane will send it.
-QDateTime offeredMoment(QDialog *when)
+// Takes the day the open "when" dialog offers; the time picker follows it. moment: the two
+// as the pane will send them.
+TimePickerDialog *acceptDay(QDialog *when, QDateTime *moment = nullptr)
 {
-    const QTime t = child<QTimeEdit>(when, "waWhenTime")->time();
-    return QDateTime(child<QCalendarWidget>(when, "datePickerCalendar")->selectedDate(),
-                     QTime(t.hour(), t.minute()), QTimeZone(19800));
+    const QDate day = child<QCalendarWidget>(when, "datePickerCalendar")->selectedDate();
+    when->accept();
+    auto *time = qobject_cast<TimePickerDialog *>(norvane::test::waitForDialog("timePickerDialog"));
+    if (time && moment)
+        *moment =
+            QDateTime(day, QTime(time->time().hour(), time->time().minute()), QTimeZone(19800));
+    return time;
 }
 
 // Every request since the last clear, as "METHOD path".
@@ -258,7 +263,9 @@ private slots:
         pickLater(pane);
         QDialog *when = norvane::test::waitForDialog("datePickDialog");
         QVERIFY(when);
-        const QDateTime at = offeredMoment(when);
+        QDateTime at;
+        TimePickerDialog *time = acceptDay(when, &at);
+        QVERIFY(time);
         QJsonObject scheduled = flags;
         scheduled.insert("scheduled",
                          QJsonArray{QJsonObject{{"id", 9},
@@ -266,7 +273,7 @@ private slots:
                                                 {"send_at", at.toUTC().toString(Qt::ISODate)}}});
         f.backend->on("GET", kThread, FakeBackend::json(200, waThreadJson({}, scheduled)));
         f.backend->clear();
-        when->accept();
+        time->accept();
         QVERIFY(waitUntil([&] {
             return snackText(pane) ==
                    QStringLiteral("The message was not scheduled. You can try again.");
@@ -291,14 +298,16 @@ private slots:
         pickLater(pane);
         QDialog *when = norvane::test::waitForDialog("datePickDialog");
         QVERIFY(when);
-        const QDateTime at = offeredMoment(when);
+        QDateTime at;
+        TimePickerDialog *time = acceptDay(when, &at);
+        QVERIFY(time);
         QJsonObject scheduled = flags;
         scheduled.insert("scheduled",
                          QJsonArray{QJsonObject{{"id", 9},
                                                 {"preview", "Call me at 5"},
                                                 {"send_at", at.toString("yyyy-MM-ddTHH:mm:ss")}}});
         f.backend->on("GET", kThread, FakeBackend::json(200, waThreadJson({}, scheduled)));
-        when->accept();
+        time->accept();
         QVERIFY(waitUntil([&] { return snackText(pane).startsWith("Scheduled."); }));
         f.backend->releaseAll();
     }
@@ -315,7 +324,9 @@ private slots:
         pickLater(pane);
         QDialog *when = norvane::test::waitForDialog("datePickDialog");
         QVERIFY(when);
-        when->accept();
+        TimePickerDialog *time = acceptDay(when);
+        QVERIFY(time);
+        time->accept();
         QVERIFY(f.backend->waitForHeld("POST", kSchedule, 1));
         pickLater(pane);
         QCoreApplication::processEvents();
@@ -328,7 +339,9 @@ private slots:
         pickLater(pane);
         when = norvane::test::waitForDialog("datePickDialog");
         QVERIFY(when);
-        when->accept();
+        time = acceptDay(when);
+        QVERIFY(time);
+        time->accept();
         QVERIFY(waitUntil([&] { return snackText(pane) == QStringLiteral("Window closed"); }));
         QCOMPARE(composer(pane)->toPlainText(), QStringLiteral("Another"));
         QCOMPARE(f.backend->requests("POST", kSchedule).size(), 2);

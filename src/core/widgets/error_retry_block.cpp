@@ -3,7 +3,6 @@
 #include "core/theme/core_tokens.h"
 #include "core/theme/icons.h"
 #include "core/theme/theme_tokens.h"
-#include "core/widgets/elided_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -55,9 +54,9 @@ void ErrorRetryBlock::buildPage()
     const QColor error = tokens::color(tokens::danger);
     m_titleIcon = new QLabel(this);
     m_titleIcon->setObjectName(QStringLiteral("errorRetryIcon"));
-    m_titleIcon->setPixmap(icons::icon(QStringLiteral("error_outline_rounded"), error,
-                                       kPageIconSize)
-                               .pixmap(kPageIconSize, kPageIconSize));
+    m_titleIcon->setPixmap(
+        icons::icon(QStringLiteral("error_outline_rounded"), error, kPageIconSize)
+            .pixmap(kPageIconSize, kPageIconSize));
     m_titleIcon->hide();
     m_title = new QLabel(this);
     m_title->setObjectName(QStringLiteral("errorRetryTitle"));
@@ -127,12 +126,14 @@ void ErrorRetryBlock::buildCompact()
     icon->setPixmap(icons::icon(QStringLiteral("error_outline_rounded"), error, kCompactIconSize)
                         .pixmap(kCompactIconSize, kCompactIconSize));
 
-    m_line = new ElidedLabel(QString(), this);
-    m_line->setObjectName(QStringLiteral("errorRetryMessage"));
-    QPalette pal = m_line->palette();
+    // Wrapped, never cut: a failure is read whole where it stands.
+    m_message = new QLabel(this);
+    m_message->setObjectName(QStringLiteral("errorRetryMessage"));
+    m_message->setTextFormat(Qt::PlainText);
+    m_message->setWordWrap(true);
+    QPalette pal = m_message->palette();
     pal.setColor(QPalette::WindowText, error);
-    m_line->setPalette(pal);
-    m_message = m_line;
+    m_message->setPalette(pal);
 
     m_retry->setProperty(theme::variantProperty, QLatin1String(theme::variantText));
     m_retry->setFlat(true);
@@ -141,22 +142,16 @@ void ErrorRetryBlock::buildCompact()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(tokens::spacingS / 2);
     layout->addWidget(icon);
-    layout->addWidget(m_line, 1);
+    layout->addWidget(m_message, 1);
     layout->addWidget(m_retry);
+    // Room the capped message leaves goes after Retry, which stays beside the message.
+    layout->addStretch(0);
 }
 
 void ErrorRetryBlock::setMessage(const QString &message)
 {
     m_text = message;
-    if (m_line) {
-        m_line->setFullText(message);
-        // Escaped: a tool tip would otherwise read markup in the server's text.
-        m_line->setToolTip(message.isEmpty() ? QString()
-                                             : QStringLiteral("<p>") + message.toHtmlEscaped() +
-                                                   QStringLiteral("</p>"));
-    } else {
-        m_message->setText(message);
-    }
+    m_message->setText(message);
 }
 
 void ErrorRetryBlock::setRetryText(const QString &text)
@@ -176,6 +171,6 @@ void ErrorRetryBlock::setRetryVisible(bool visible)
 
 void ErrorRetryBlock::setMessageMaxWidth(int width)
 {
-    if (m_line)
-        m_line->setMaxTextWidth(width);
+    if (m_style == Style::Compact)
+        m_message->setMaximumWidth(width > 0 ? width : QWIDGETSIZE_MAX);
 }

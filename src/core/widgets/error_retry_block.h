@@ -2,7 +2,6 @@
 
 #include <QWidget>
 
-class ElidedLabel;
 class QLabel;
 class QPixmap;
 class QPushButton;
@@ -11,8 +10,8 @@ class QPushButton;
 // never looks like an empty list. The message is shown as plain text.
 //
 // Page: centred in the space it is given, the message wrapped over the button.
-// Compact: one line for strips and bars: an error icon, the message cut with an ellipsis (the
-// whole of it as the tool tip) and "Retry" as a text button.
+// Compact: for fields, strips and bars: an error icon, the message wrapped within the width it
+// is given (never cut) and "Retry" as a text button beside it.
 class ErrorRetryBlock : public QWidget
 {
     Q_OBJECT
@@ -31,7 +30,7 @@ public:
     void setRetryEnabled(bool enabled);
     // A failure nothing can ask for again shows no Retry.
     void setRetryVisible(bool visible);
-    // Compact: caps the width the message takes (0: no cap).
+    // Compact: caps the width the message takes before it wraps (0: no cap).
     void setMessageMaxWidth(int width);
     // Page: a red error icon and a bold heading over the message ("Couldn't load report");
     // an empty title shows neither.
@@ -56,7 +55,6 @@ private:
     QLabel *m_message = nullptr;
     QLabel *m_titleIcon = nullptr;
     QLabel *m_title = nullptr;
-    ElidedLabel *m_line = nullptr;
     QPushButton *m_retry = nullptr;
     bool m_ownIcon = false;
 };

@@ -2,9 +2,9 @@
 
 #include "core/navigator.h"
 #include "core/widgets/control_look.h"
+#include "core/widgets/date_pick_dialog.h"
 #include "core/widgets/dialog_backdrop.h"
 
-#include <QDialogButtonBox>
 #include <QLabel>
 #include <QLocale>
 #include <QMouseEvent>
@@ -221,17 +221,12 @@ TimePickerDialog::TimePickerDialog(const QTime &initialTime, bool use24HourForma
         [this](int v, bool inner, bool released) { pickValue(v, inner, released); }, content);
     column->addWidget(m_dial, 0, Qt::AlignHCenter);
 
-    auto *buttons = new QDialogButtonBox(content);
-    QPushButton *cancel =
-        buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
-    QPushButton *ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-    cancel->setObjectName(QStringLiteral("timePickerCancel"));
-    ok->setObjectName(QStringLiteral("timePickerOk"));
-    cancel->setProperty(theme::variantProperty, QLatin1String(theme::variantText));
-    ok->setProperty(theme::variantProperty, QLatin1String(theme::variantText));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    column->addWidget(buttons);
+    // The date picker's buttons: "Cancel" then the default "OK", right-aligned.
+    column->addLayout(date_pick::buttons(this));
+    findChild<QPushButton *>(QStringLiteral("datePickerCancel"))
+        ->setObjectName(QStringLiteral("timePickerCancel"));
+    findChild<QPushButton *>(QStringLiteral("datePickerOk"))
+        ->setObjectName(QStringLiteral("timePickerOk"));
     column->addStretch();
 
     scroll->setWidget(content);

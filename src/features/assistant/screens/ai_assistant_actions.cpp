@@ -604,7 +604,13 @@ void AiAssistantScreen::openUrl(const QString &address, bool rebuilt)
     const QString scheme = url.scheme().toLower();
     const bool web = (scheme == QLatin1String("http") || scheme == QLatin1String("https")) &&
                      !url.host().isEmpty();
-    const bool message = rebuilt && (scheme == QLatin1String("mailto") || scheme == QLatin1String("sms"));
+    if (rebuilt && scheme == QLatin1String("mailto")) {
+        // Opened, or no mail program took it: the helper tells that, with the address.
+        if (link_helper::openMail(this, url) ||
+            !link_helper::mailUrl(url.path(QUrl::FullyDecoded)).isEmpty())
+            return;
+    }
+    const bool message = rebuilt && scheme == QLatin1String("sms");
     const bool opened = web ? link_helper::openWebLink(url)
                             : message && url.isValid() && platform::urlLauncher().openUrl(url);
     if (address.isEmpty() || !opened)

@@ -16,9 +16,6 @@
 #include "features/lead_list/services/follow_up_service.h"
 #include "features/lead_meetings/lead_meetings_routes.h"
 #include "features/lead_meetings/widgets/meeting_list_widget.h"
-#include "features/lead_meetings/widgets/meetings_dashboard_widgets.h"
-#include "platform/platform.h"
-#include "platform/url_launcher.h"
 
 #include <QHBoxLayout>
 #include <QJsonArray>
@@ -592,12 +589,12 @@ void FollowUpLeadCard::email()
         return;
     }
     // Only a plain address becomes a "mailto:".
-    const QUrl url = meetings_dashboard_widgets::mailUrl(email);
-    if (!url.isValid() || url.isEmpty()) {
+    const QUrl url = link_helper::mailUrl(email);
+    if (url.isEmpty()) {
         toast(QStringLiteral("This lead's email is not a valid address"));
         return;
     }
-    platform::urlLauncher().openUrl(url);
+    link_helper::openMail(this, url);
 }
 
 QCoro::Task<> FollowUpLeadCard::openFollowUpForm()

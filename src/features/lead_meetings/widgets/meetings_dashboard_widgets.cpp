@@ -15,8 +15,6 @@
 #include "features/lead_meetings/widgets/meeting_actions.h"
 #include "features/lead_meetings/widgets/meeting_start_location_dialog.h"
 #include "features/lead_meetings/widgets/meeting_status_chip.h"
-#include "platform/platform.h"
-#include "platform/url_launcher.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -271,16 +269,6 @@ bool openMeetingLink(QWidget *context, const QString &link)
         SnackBar::show(context->window(), QStringLiteral("Could not open it on this device"),
                        SnackBar::Kind::Error, 4000);
     return opened;
-}
-
-QUrl mailUrl(const QString &email)
-{
-    static const QRegularExpression plain(
-        QStringLiteral("^[A-Za-z0-9._%+'-]+@[A-Za-z0-9-]+(\\.[A-Za-z0-9-]+)+$"));
-    const QString text = email.trimmed();
-    if (!plain.match(text).hasMatch())
-        return {};
-    return QUrl(QStringLiteral("mailto:") + text);
 }
 
 } // namespace meetings_dashboard_widgets
@@ -819,18 +807,16 @@ QCoro::Task<> showMeetingDetails(QWidget *context, DashboardMeeting meeting,
                 SnackBar::show(inner->window(), QStringLiteral("Could not open it on this device"),
                                SnackBar::Kind::Error, 4000);
         });
-        const QUrl mail = mailUrl(meeting.lead.email);
+        const QUrl mail = link_helper::mailUrl(meeting.lead.email);
         addRow(s.rows, s.box, {QStringLiteral("Email"), meeting.lead.email, mail.toString()},
                [inner, mail] {
-                   bool ok = false;
-                   try {
-                       ok = platform::urlLauncher().openUrl(mail);
-                   } catch (...) {
-                   }
-                   if (!ok)
+                   // A mail program that is missing is told by the helper itself.
+                   if (mail.isEmpty())
                        SnackBar::show(inner->window(),
                                       QStringLiteral("Could not open it on this device"),
                                       SnackBar::Kind::Error, 4000);
+                   else
+                       link_helper::openMail(inner, mail);
                });
         addRow(s.rows, s.box, {QStringLiteral("Client type"), meeting.lead.clientTypeLabel});
         addRow(s.rows, s.box, {QStringLiteral("Lead status"), meeting.lead.statusLabel});

@@ -56,8 +56,6 @@ QList<DetailRow> meetingLocationRows(const DashboardMeeting &meeting);
 QUrl meetingLinkUrl(const QString &link);
 // Opens a link; "Could not open it on this device" when it is refused or fails.
 bool openMeetingLink(QWidget *context, const QString &link);
-// "mailto:" for a plain e-mail address, else invalid.
-QUrl mailUrl(const QString &email);
 
 // Opens the detail sheet; completes when it is closed. moved gets the new bucket.
 QCoro::Task<> showMeetingDetails(QWidget *context, DashboardMeeting meeting,

@@ -20,6 +20,7 @@
 #include "core/widgets/layout_clear.h"
 #include "core/widgets/leave_guard.h"
 #include "core/widgets/sheet_host.h"
+#include "core/widgets/spinner.h"
 #include "core/widgets/time_picker_dialog.h"
 
 #include <QComboBox>
@@ -172,6 +173,15 @@ CrmMeetingFormSheet::CrmMeetingFormSheet(QString partyType, qint64 partyId, QStr
     m_campaign->setObjectName(QStringLiteral("meetingCampaign"));
     crm_meetings_ui::mtgInputDecoration(m_campaign);
     campaignColumn->addWidget(m_campaign);
+    // While the list loads: the spinner inside the drop-down, left of its arrow.
+    auto *campaignOverlay = new QHBoxLayout(m_campaign);
+    campaignOverlay->setContentsMargins(0, 0, 32, 0);
+    campaignOverlay->addStretch(1);
+    m_campaignSpinner = new Spinner(m_campaign);
+    m_campaignSpinner->setObjectName(QStringLiteral("meetingCampaignLoading"));
+    m_campaignSpinner->setDiameter(16);
+    m_campaignSpinner->hide();
+    campaignOverlay->addWidget(m_campaignSpinner, 0, Qt::AlignVCenter);
     // A failed list in the drop-down's place: a lone "Not in a campaign" would read as none.
     m_campaignFailure =
         new ErrorRetryBlock(ErrorRetryBlock::Style::Compact, QString(), campaignBox);
@@ -338,16 +348,20 @@ QCoro::Task<> CrmMeetingFormSheet::pickTime()
 QCoro::Task<> CrmMeetingFormSheet::loadCampaigns()
 {
     QPointer<CrmMeetingFormSheet> self(this);
+    m_campaignsLoading = true;
+    refreshCampaigns();
     try {
         QList<CrmCampaign> campaigns = co_await CrmMeetingsService::fetchCampaigns();
         if (!self || !m_live->isLive())
             co_return;
+        m_campaignsLoading = false;
         m_campaigns = campaigns;
         m_campaignsLoaded = true;
         m_campaignsFailure.clear();
     } catch (...) {
         if (!self || !m_live->isLive())
             co_return;
+        m_campaignsLoading = false;
         m_campaignsFailure = app_messages::userErrorText(std::current_exception());
     }
     // A campaign that is not among the active ones would show as "Not in a campaign": clear it
@@ -381,14 +395,20 @@ void CrmMeetingFormSheet::refreshCampaigns()
         if (m_campaignId && c.id == *m_campaignId)
             current = m_campaign->count() - 1;
     }
-    // Without a shown campaign the drop-down shows its muted hint.
-    m_campaign->setPlaceholderText(m_campaigns.isEmpty() ? QStringLiteral("No campaigns yet")
-                                                         : QStringLiteral("Not in a campaign"));
-    m_campaign->setCurrentIndex(current > 0 ? current : -1);
     const bool failed = !m_campaignsFailure.isEmpty();
+    // A list still on its way reads as loading, never as no campaigns; a retry after a failure
+    // keeps the failure, its Retry off.
+    const bool loading = m_campaignsLoading && !failed;
+    // Without a shown campaign the drop-down shows its muted hint.
+    m_campaign->setPlaceholderText(loading               ? QStringLiteral("Loading campaigns…")
+                                   : m_campaigns.isEmpty() ? QStringLiteral("No campaigns yet")
+                                                           : QStringLiteral("Not in a campaign"));
+    m_campaign->setCurrentIndex(current > 0 ? current : -1);
+    m_campaign->setEnabled(!loading);
+    m_campaignSpinner->setVisible(loading);
     if (failed)
         m_campaignFailure->setMessage(m_campaignsFailure);
-    m_campaignFailure->setRetryEnabled(true);
+    m_campaignFailure->setRetryEnabled(!m_campaignsLoading);
     m_campaignFailure->setVisible(failed);
     m_campaign->setVisible(!failed);
 }

@@ -20,6 +20,7 @@ class LiveState;
 class MtgPickerField;
 class MtgToggle;
 class QComboBox;
+class Spinner;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -79,6 +80,7 @@ private:
     MtgPickerField *m_time = nullptr;
     QComboBox *m_campaign = nullptr;
     ErrorRetryBlock *m_campaignFailure = nullptr;
+    Spinner *m_campaignSpinner = nullptr;
     QWidget *m_attendeePanel = nullptr;
     QLabel *m_inviteNote = nullptr;
     QPushButton *m_cancel = nullptr;
@@ -92,6 +94,7 @@ private:
     QList<CrmMeetingAttendee> m_attendees;
     QList<CrmCampaign> m_campaigns;
     bool m_campaignsLoaded = false;
+    bool m_campaignsLoading = false;
     QString m_campaignsFailure; // why the campaigns could not be loaded
     std::optional<qint64> m_campaignId;
 };

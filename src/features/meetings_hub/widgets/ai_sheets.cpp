@@ -23,7 +23,6 @@
 #include <QClipboard>
 #include <QDate>
 #include <QDialog>
-#include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -454,8 +453,14 @@ void CrmAiMessageSheet::openTarget()
     bool opened = false;
     if (!address.isEmpty()) {
         const QUrl url(address, QUrl::StrictMode);
-        opened = address.startsWith(QLatin1String("mailto:")) ? QDesktopServices::openUrl(url)
-                                                              : link_helper::openWebLink(url);
+        if (address.startsWith(QLatin1String("mailto:"))) {
+            // Opened, or no mail program took it: the helper tells that, with the address.
+            if (link_helper::openMail(this, url) ||
+                !link_helper::mailUrl(m_message->email).isEmpty())
+                return;
+        } else {
+            opened = link_helper::openWebLink(url);
+        }
     }
     if (!opened)
         crm_meetings_ui::snack(this, QStringLiteral("Could not open ") +

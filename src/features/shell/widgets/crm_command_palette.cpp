@@ -356,9 +356,13 @@ void CrmCommandPalette::showEvent(QShowEvent *event)
                 palette->placeCard();
             });
     }
+    // Focused at once: letters typed straight after the click that opened it are its query.
+    m_field->setFocus(Qt::OtherFocusReason);
+    if (m_setup.initialQuery)
+        m_field->selectAll();
     QPointer<CrmCommandPalette> self(this);
     QTimer::singleShot(0, this, [self] {
-        if (self && self->isVisible()) {
+        if (self && self->isVisible() && !self->m_field->hasFocus()) {
             self->m_field->setFocus(Qt::OtherFocusReason);
             if (self->m_field->text() == self->m_setup.initialQuery.value_or(QString()))
                 self->m_field->selectAll();

@@ -25,7 +25,8 @@
 #include <QTimer>
 
 namespace {
-constexpr int kErrorTextWidth = 220;
+// Wide enough that a failure's message, wrapped, reads whole in two lines of the strip.
+constexpr int kErrorTextWidth = 360;
 } // namespace
 
 NotificationCategoryBar::NotificationCategoryBar(QWidget *parent, int tickMs)
@@ -194,6 +195,7 @@ void NotificationCategoryBar::rebuild()
     m_empty->setVisible(order.isEmpty() && store->loaded() && !store->hasError());
     m_error->setVisible(store->hasError());
     m_error->setMessage(app_messages::describeApiError(store->error()));
+
     m_error->setRetryEnabled(!store->loading());
     m_markAll->setVisible(store->unreadCount() > 0);
 }

@@ -9,6 +9,7 @@
 #include "core/widgets/date_pick_dialog.h"
 #include "core/widgets/dialog_backdrop.h"
 #include "core/widgets/snack_bar.h"
+#include "core/widgets/time_picker_dialog.h"
 #include "core/widgets/wrapped_label.h"
 #include "features/whatsapp/models/wa_conversation.h"
 #include "features/whatsapp/services/wa_tool_error.h"
@@ -19,7 +20,6 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QTimeEdit>
 #include <QVBoxLayout>
 #include <qcoro/qcorosignal.h>
 
@@ -84,22 +84,23 @@ QCoro::Task<std::optional<QDateTime>> pickWhen(QWidget *context, int daysAhead)
     // Picked and shown in India time whatever the machine's zone; sent in UTC.
     const QTimeZone ist = QTimeZone(date_utils::kIstOffsetSeconds);
     const QDateTime now = date_utils::nowUtc().toTimeZone(ist);
+    QPointer<QWidget> guard(context);
     auto *dialog =
         new DatePickDialog(now.date(), now.date(), now.date().addDays(daysAhead), context);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    auto *time = new QTimeEdit(dialog);
-    time->setObjectName(QStringLiteral("waWhenTime"));
-    time->setDisplayFormat(QStringLiteral("h:mm AP"));
-    const QTime later = now.addSecs(3600).time();
-    time->setTime(QTime(later.hour(), later.minute()));
-    dialog->addBelowCalendar(time);
-    std::optional<QDateTime> chosen;
-    QObject::connect(dialog, &QDialog::accepted, dialog, [&chosen, dialog, time, ist] {
-        const QTime t = time->time();
-        chosen = QDateTime(dialog->selectedDate(), QTime(t.hour(), t.minute(), 0), ist);
-    });
+    QDate day;
+    QObject::connect(dialog, &QDialog::accepted, dialog,
+                     [&day, dialog] { day = dialog->selectedDate(); });
     co_await exec(context, dialog);
-    co_return chosen;
+    if (!day.isValid() || !guard)
+        co_return std::nullopt;
+    // The time through the one time picker, opening an hour ahead.
+    const QTime later = now.addSecs(3600).time();
+    const std::optional<QTime> time =
+        co_await time_picker::pickTime(guard, QTime(later.hour(), later.minute()));
+    if (!time)
+        co_return std::nullopt;
+    co_return QDateTime(day, QTime(time->hour(), time->minute(), 0), ist);
 }
 
 QString personName(const WaAssignee &person)
