@@ -490,6 +490,9 @@ private slots:
             "lead-1");
         const qint64 id = created.value(QStringLiteral("id")).toInteger();
         QVERIFY(id > 0);
+        // Made now, not at a set hour of the day that may lie ahead.
+        const QDateTime madeAt = QDateTime::fromString(created.value("created_at").toString(), Qt::ISODate);
+        QVERIFY2(std::abs(madeAt.secsTo(QDateTime::currentDateTimeUtc())) < 120, qPrintable(madeAt.toString(Qt::ISODate)));
         const QJsonArray after = leads();
         QCOMPARE(after.size(), before.size() + 1);
         QCOMPARE(saleIn(after, id).value("name").toString(), QStringLiteral("Kiran Rao"));

@@ -359,7 +359,7 @@ stub::Response allocate(const ViewContext &c)
             // Who made it, by name, as a correction is shown.
             {QStringLiteral("actor_username"), signedInName(c.store, c.creator)},
             {QStringLiteral("created_at"),
-             RecordStore::resolveDays(QStringLiteral("@dayT12:00"), c.store.today())},
+             RecordStore::resolveDays(QStringLiteral("@now"), c.store.today())},
             {QStringLiteral("remarks"), body.value(QLatin1String("remarks")).toString()}});
         b.insert(QStringLiteral("allocated"), allocated);
         b.insert(QStringLiteral("adjustments"), adjustments);

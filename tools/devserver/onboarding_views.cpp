@@ -42,7 +42,7 @@ bool open(const QJsonObject &record)
 
 QString nowText(const RecordStore &store)
 {
-    return RecordStore::resolveDays(QStringLiteral("@dayT12:00"), store.today()).toString();
+    return RecordStore::resolveDays(QStringLiteral("@now"), store.today()).toString();
 }
 
 // The fields kept in the record's form under section.

@@ -71,6 +71,12 @@ QJsonValue RecordStore::resolveDays(const QJsonValue &value, QDate today)
             it.value() = resolveDays(it.value(), today);
         return out;
     }
+    // "@now": the store's today at India's time of day now (the moment of a write).
+    if (value.isString() && value.toString() == QLatin1String("@now")) {
+        const QTimeZone india(5 * 3600 + 1800);
+        const QTime time = QDateTime::currentDateTimeUtc().toTimeZone(india).time();
+        return QDateTime(today, QTime(time.hour(), time.minute(), time.second()), india).toString(Qt::ISODate);
+    }
     if (value.isString() && value.toString().startsWith(QLatin1String("@month")))
         return resolveMonth(value.toString(), today);
     if (!value.isString() || !value.toString().startsWith(QLatin1String("@day")))

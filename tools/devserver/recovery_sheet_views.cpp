@@ -387,7 +387,7 @@ stub::Response saveCase(const ViewContext &c)
         formCases.append(one);
     }
     form.insert(QStringLiteral("cases"), formCases);
-    form.insert(QStringLiteral("case_saved_at"), RecordStore::resolveDays(QStringLiteral("@dayT12:00"), c.store.today()));
+    form.insert(QStringLiteral("case_saved_at"), RecordStore::resolveDays(QStringLiteral("@now"), c.store.today()));
     const QJsonObject now = c.store.update(kDeals, c.ids.first(),
                                            QJsonObject{{QStringLiteral("case_form"), form},
                                                        {QStringLiteral("cases"), cases},
@@ -502,7 +502,7 @@ stub::Response decideAttachment(const ViewContext &c)
     approval.insert(QStringLiteral("status"), reject ? QStringLiteral("REJECTED") : QStringLiteral("APPROVED"));
     approval.insert(QStringLiteral("decided_by"), QJsonObject{{QStringLiteral("id"), by.value(QLatin1String("id"))},
                                                               {QStringLiteral("name"), by.value(QLatin1String("name"))}});
-    approval.insert(QStringLiteral("decided_at"), RecordStore::resolveDays(QStringLiteral("@dayT12:00"), c.store.today()));
+    approval.insert(QStringLiteral("decided_at"), RecordStore::resolveDays(QStringLiteral("@now"), c.store.today()));
     approval.insert(QStringLiteral("decision_remarks"), note);
     approval.insert(QStringLiteral("can_send"), reject); // rejected documents may be sent again
     c.store.update(kAttachments, c.ids.first(), QJsonObject{{QStringLiteral("approval"), approval}});
