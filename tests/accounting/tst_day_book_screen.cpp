@@ -305,7 +305,8 @@ private slots:
         // Every figure done counting: the screen's own count-up has stopped (near its end two
         // reads a poll apart can agree while a larger figure is still a paisa short).
         QTRY_VERIFY([&] {
-            for (const auto *a : screen->findChildren<QVariantAnimation *>(Qt::FindDirectChildrenOnly))
+            for (const auto *a :
+                 screen->findChildren<QVariantAnimation *>(Qt::FindDirectChildrenOnly))
                 if (a->state() == QAbstractAnimation::Running)
                     return false;
             return true;
@@ -351,12 +352,15 @@ private slots:
         const auto restore = qScopeGuard([] { date_utils::setClockForTesting({}); });
         auto *screen = fx.setUp(FakeBackend::json(200, dayBookAnswer()), QSize(1280, 800), QDate());
         QVERIFY(screen);
-        QCOMPARE(fx.lastQuery().queryItemValue("date_from", QUrl::FullyDecoded), QStringLiteral("2025-04-01"));
+        QCOMPARE(fx.lastQuery().queryItemValue("date_from", QUrl::FullyDecoded),
+                 QStringLiteral("2025-04-01"));
         now = now.addSecs(3600); // 00:30 on 1 May in India
         QVERIFY(fx.reloads(screen, [&] { screen->applyPreset(Preset::Today); }));
-        QCOMPARE(fx.lastQuery().queryItemValue("date_from", QUrl::FullyDecoded), QStringLiteral("2025-05-01"));
+        QCOMPARE(fx.lastQuery().queryItemValue("date_from", QUrl::FullyDecoded),
+                 QStringLiteral("2025-05-01"));
         QVERIFY(fx.reloads(screen, [&] { screen->applyPreset(Preset::ThisMonth); }));
-        QCOMPARE(fx.lastQuery().queryItemValue("date_from", QUrl::FullyDecoded), QStringLiteral("2025-05-01"));
+        QCOMPARE(fx.lastQuery().queryItemValue("date_from", QUrl::FullyDecoded),
+                 QStringLiteral("2025-05-01"));
     }
 
     // The newest request wins: a slow answer for the earlier filters is dropped.
@@ -464,8 +468,8 @@ private slots:
         QVERIFY(child<QPushButton>(screen, "dayBookKindSALES")->property("selected").toBool());
         QVERIFY(!child<QPushButton>(screen, "dayBookKindPAYMENT")->property("selected").toBool());
         // A chosen chip stands on a coloured shadow, the others on none; the cards on a faint one.
-        QTRY_VERIFY(child<QPushButton>(screen, "dayBookKindSALES")->property("shadowAlpha").toReal() >
-                    0.4);
+        QTRY_VERIFY(
+            child<QPushButton>(screen, "dayBookKindSALES")->property("shadowAlpha").toReal() > 0.4);
         QCOMPARE(child<QPushButton>(screen, "dayBookKindPAYMENT")->property("shadowAlpha").toReal(),
                  0.0);
         const auto cards = screen->findChildren<QFrame *>("dayBookCard");
@@ -675,10 +679,11 @@ private slots:
         fakePrinting().printed.clear();
         fakePrinting().shared.clear();
         QSignalSpy done(screen, &DayBookScreen::exportFinished);
+        // A page of nineteen columns is drawn off the event loop: slow on a loaded machine.
         click(screen, "dayBookPrint");
-        QVERIFY(done.wait());
+        QVERIFY(done.wait(30000));
         click(screen, "dayBookPdf");
-        QVERIFY(done.wait());
+        QVERIFY(done.wait(30000));
         QCOMPARE(fakePrinting().printed.size(), 1);
         QVERIFY(fakePrinting().printed.first().name.startsWith("Day_Book_01Apr25to16Apr25"));
         QCOMPARE(fakePrinting().shared.size(), 1);

@@ -7,21 +7,21 @@
 #include "support/window_fixture.h"
 
 #include "core/app_error.h"
+#include "core/async.h"
+#include "core/widgets/sheet_host.h"
 #include "core/widgets/snack_bar.h"
+#include "features/assistant/assistant_routes.h"
 #include "features/assistant/support/new_ticket_screen.h"
-#include <QAbstractButton>
 #include "features/assistant/support/support_look.h"
 #include "features/assistant/support/support_motion.h"
 #include "features/assistant/support/support_screen.h"
 #include "features/assistant/support/support_widgets.h"
 #include "features/assistant/support/ticket_thread_screen.h"
-#include "features/assistant/assistant_routes.h"
-#include "core/async.h"
-#include "core/widgets/sheet_host.h"
 #include "features/assistant/widgets/assistant_pieces.h"
+#include <QAbstractButton>
+#include <QApplication>
 #include <QVariantAnimation>
 #include <QWheelEvent>
-#include <QApplication>
 
 #include "core/net/net.h"
 #include "core/widgets/loaded_state.h"
@@ -52,8 +52,8 @@ namespace {
 
 QJsonObject ticket(int id, const QString &subject, const QJsonArray &messages = {})
 {
-    return {{"id", id}, {"code", QString("T-%1").arg(id)}, {"subject", subject}, {"status", "open"},
-            {"status_display", "Open"}, {"messages", messages}};
+    return {{"id", id},         {"code", QString("T-%1").arg(id)}, {"subject", subject},
+            {"status", "open"}, {"status_display", "Open"},        {"messages", messages}};
 }
 
 QList<QWidget *> cards(const QWidget &screen)
@@ -63,14 +63,18 @@ QList<QWidget *> cards(const QWidget &screen)
 
 QJsonObject message(int id, const QString &body, bool support = false)
 {
-    return {{"id", id}, {"author_name", support ? "IT" : "Asha"}, {"is_support_reply", support}, {"body", body}};
+    return {{"id", id},
+            {"author_name", support ? "IT" : "Asha"},
+            {"is_support_reply", support},
+            {"body", body}};
 }
 
-const QJsonObject kMeta{{"can_manage", false},
-                        {"categories", QJsonArray{QJsonObject{{"value", "app"}, {"label", "App problem"}},
-                                                  QJsonObject{{"value", "other"}, {"label", "Other"}}}},
-                        {"counts", QJsonObject{{"open", 2}, {"in_progress", 1}, {"resolved", 4}}},
-                        {"ai_enabled", true}};
+const QJsonObject kMeta{
+    {"can_manage", false},
+    {"categories", QJsonArray{QJsonObject{{"value", "app"}, {"label", "App problem"}},
+                              QJsonObject{{"value", "other"}, {"label", "Other"}}}},
+    {"counts", QJsonObject{{"open", 2}, {"in_progress", 1}, {"resolved", 4}}},
+    {"ai_enabled", true}};
 
 } // namespace
 
@@ -99,8 +103,10 @@ private slots:
 
     void recordsAndFailures()
     {
-        const SupportTicket t = SupportTicket::fromJson({{"priority", QJsonValue()}, {"is_overdue", "true"},
-                                                         {"app_build", 42}, {"created_at", ""}});
+        const SupportTicket t = SupportTicket::fromJson({{"priority", QJsonValue()},
+                                                         {"is_overdue", "true"},
+                                                         {"app_build", 42},
+                                                         {"created_at", ""}});
         QCOMPARE(t.priority, QString("normal"));
         QVERIFY(!t.isOverdue);
         QCOMPARE(t.appBuild, QString("42"));
@@ -109,18 +115,24 @@ private slots:
         QCOMPARE(m.maxFiles, 10);
         QCOMPARE(m.maxFileMb, 25);
         QCOMPARE(m.reactionSet().size(), 10);
-        const QList<std::pair<qint64, QString>> sizes{{0, "0 B"}, {1023, "1023 B"}, {1024, "1 KB"}, {1535, "1 KB"},
-                                                      {1536, "2 KB"}, {1048575, "1024 KB"}, {1048576, "1.0 MB"}, {5500000, "5.2 MB"}};
+        const QList<std::pair<qint64, QString>> sizes{
+            {0, "0 B"},     {1023, "1023 B"},     {1024, "1 KB"},      {1535, "1 KB"},
+            {1536, "2 KB"}, {1048575, "1024 KB"}, {1048576, "1.0 MB"}, {5500000, "5.2 MB"}};
         for (const auto &[size, text] : sizes)
             QCOMPARE(SupportAttachment::fromJson({{"size", size}}).prettySize(), text);
-        QVERIFY(SupportTriage::fromJson({{"self_help", "Restart"}, {"confidence", 55}}).hasAnswer());
-        QVERIFY(!SupportTriage::fromJson({{"self_help", "Restart"}, {"confidence", 54}}).hasAnswer());
+        QVERIFY(
+            SupportTriage::fromJson({{"self_help", "Restart"}, {"confidence", 55}}).hasAnswer());
+        QVERIFY(
+            !SupportTriage::fromJson({{"self_help", "Restart"}, {"confidence", 54}}).hasAnswer());
         QVERIFY(!SupportTriage::fromJson({{"self_help", "  "}, {"confidence", 99}}).hasAnswer());
-        QCOMPARE(SupportService::failText(502, "<html>bad</html>", "Sending"), QString("Sending failed (502)"));
-        QCOMPARE(SupportService::failText(400, R"({"detail": ""})", "Loading support info"), QString("Loading support info failed (400)"));
+        QCOMPARE(SupportService::failText(502, "<html>bad</html>", "Sending"),
+                 QString("Sending failed (502)"));
+        QCOMPARE(SupportService::failText(400, R"({"detail": ""})", "Loading support info"),
+                 QString("Loading support info failed (400)"));
         QCOMPARE(SupportService::failText(400, R"({"detail": "No"})", "Saving"), QString("No"));
 
-        m_backend->on("POST", "/api/support/tickets/7/rate/", FakeBackend::json(201, ticket(7, "x")));
+        m_backend->on("POST", "/api/support/tickets/7/rate/",
+                      FakeBackend::json(201, ticket(7, "x")));
         try {
             await(SupportService::rate(7, 3, ""));
             QFAIL("only 200 counts");
@@ -129,24 +141,33 @@ private slots:
         }
         m_backend->on("GET", "/api/support/tickets/7/", FakeBackend::json(200, ticket(7, "x")));
         await(SupportService::detail(7, true));
-        QCOMPARE(m_backend->requests("GET", "/api/support/tickets/7/").last().query.toString(), QString("peek=1"));
-        m_backend->on("POST", "/api/support/tickets/7/ai/summary/", FakeBackend::json(200, QJsonObject{}));
+        QCOMPARE(m_backend->requests("GET", "/api/support/tickets/7/").last().query.toString(),
+                 QString("peek=1"));
+        m_backend->on("POST", "/api/support/tickets/7/ai/summary/",
+                      FakeBackend::json(200, QJsonObject{}));
         QCOMPARE(await(SupportService::ticketAi(7, "summary")), QString());
     }
 
     void listQueryAndPollRecovery()
     {
-        m_backend->onSequence("GET", "/api/support/tickets/",
-                              {FakeBackend::json(200, QJsonObject{{"results", QJsonArray{ticket(1, "Printer")}}}),
-                               FakeBackend::json(500, QJsonObject{{"detail", "Server busy"}}),
-                               FakeBackend::json(200, QJsonObject{{"results", QJsonArray{ticket(1, "Printer"), ticket(2, "VPN")}}})});
+        m_backend->onSequence(
+            "GET", "/api/support/tickets/",
+            {FakeBackend::json(200, QJsonObject{{"results", QJsonArray{ticket(1, "Printer")}}}),
+             FakeBackend::json(500, QJsonObject{{"detail", "Server busy"}}),
+             FakeBackend::json(200, QJsonObject{{"results", QJsonArray{ticket(1, "Printer"),
+                                                                       ticket(2, "VPN")}}})});
         SupportScreen::setPollMs(60000);
         SupportScreen screen("hrms");
         screen.show();
         QTRY_COMPARE(screen.tickets().size(), 1);
-        QCOMPARE(m_backend->requests("GET", "/api/support/tickets/").first().query.toString(), QString("status=unresolved"));
-        QTRY_COMPARE(screen.findChild<QWidget *>("hero_open")->findChild<QLabel *>("heroNumber")->text(), QString("2"));
-        QCOMPARE(screen.findChild<QWidget *>("hero_resolved")->findChild<QLabel *>("heroNumber")->text(), QString("4"));
+        QCOMPARE(m_backend->requests("GET", "/api/support/tickets/").first().query.toString(),
+                 QString("status=unresolved"));
+        QTRY_COMPARE(
+            screen.findChild<QWidget *>("hero_open")->findChild<QLabel *>("heroNumber")->text(),
+            QString("2"));
+        QCOMPARE(
+            screen.findChild<QWidget *>("hero_resolved")->findChild<QLabel *>("heroNumber")->text(),
+            QString("4"));
         // A failed poll keeps the tickets shown and says why.
         await(screen.poll());
         QCOMPARE(screen.tickets().size(), 1);
@@ -161,7 +182,9 @@ private slots:
 
         screen.setSearch("  printer ");
         await(screen.load());
-        QCOMPARE(m_backend->requests("GET", "/api/support/tickets/").last().query.queryItemValue("q"), QString("printer"));
+        QCOMPARE(
+            m_backend->requests("GET", "/api/support/tickets/").last().query.queryItemValue("q"),
+            QString("printer"));
     }
 
     // Counts that fail to load read as a dash under the failure with Retry, never as 0; Retry
@@ -198,11 +221,13 @@ private slots:
     void queueFiltersAndEmptyPanels()
     {
         QJsonObject meta = kMeta;
-        meta.insert("priorities", QJsonArray{QJsonObject{{"value", "urgent"}, {"label", "Urgent"}}});
+        meta.insert("priorities",
+                    QJsonArray{QJsonObject{{"value", "urgent"}, {"label", "Urgent"}}});
         meta.insert("can_manage", true);
         m_backend->on("GET", "/api/support/meta/", FakeBackend::json(500, QJsonObject{}));
-        m_backend->on("GET", "/api/support/tickets/",
-                      FakeBackend::json(200, QJsonObject{{"can_manage", true}, {"results", QJsonArray{}}}));
+        m_backend->on(
+            "GET", "/api/support/tickets/",
+            FakeBackend::json(200, QJsonObject{{"can_manage", true}, {"results", QJsonArray{}}}));
         SupportScreen::setPollMs(60000);
         SupportScreen screen("crm");
         screen.resize(900, 700);
@@ -236,19 +261,24 @@ private slots:
         // The three loads may reach the server in any order; the last one sent carries all.
         bool all = false;
         for (const RecordedRequest &r : m_backend->requests("GET", "/api/support/tickets/"))
-            all = all || (r.query.queryItemValue("category") == "app" && r.query.queryItemValue("priority") == "urgent" &&
-                          r.query.queryItemValue("mine") == "1" && r.query.queryItemValue("q") == "vpn");
+            all = all ||
+                  (r.query.queryItemValue("category") == "app" &&
+                   r.query.queryItemValue("priority") == "urgent" &&
+                   r.query.queryItemValue("mine") == "1" && r.query.queryItemValue("q") == "vpn");
         QVERIFY(all);
         empty->action()->click();
         QVERIFY(m_backend->waitForRequests("GET", "/api/support/tickets/", int(sent) + 5));
-        QCOMPARE(m_backend->requests("GET", "/api/support/tickets/").last().query.toString(), QString("status=unresolved"));
+        QCOMPARE(m_backend->requests("GET", "/api/support/tickets/").last().query.toString(),
+                 QString("status=unresolved"));
         QVERIFY(!screen.hasFilters());
         QTRY_COMPARE(empty->title(), QString("No tickets yet 🎉"));
         // "All" is a filter too.
         screen.setStatusFilter("");
         QVERIFY(screen.hasFilters());
         QVERIFY(m_backend->waitForRequests("GET", "/api/support/tickets/", int(sent) + 6));
-        QVERIFY(!m_backend->requests("GET", "/api/support/tickets/").last().query.hasQueryItem("status"));
+        QVERIFY(!m_backend->requests("GET", "/api/support/tickets/")
+                     .last()
+                     .query.hasQueryItem("status"));
     }
 
     // A choice in a filter pill's menu builds the pills again, the pill that opened the menu
@@ -267,20 +297,28 @@ private slots:
         SupportScreen screen("crm");
         screen.resize(900, 700);
         screen.show();
-        QTRY_VERIFY(screen.findChild<QWidget *>("priorityMenu"));
+        // The pills are built before the page shows them.
+        QTRY_VERIFY(screen.findChild<QWidget *>("priorityMenu") &&
+                    screen.findChild<QWidget *>("priorityMenu")->isVisible());
         QPointer<QWidget> pill = screen.findChild<QWidget *>("priorityMenu");
         bool picked = false;
-        QTimer::singleShot(50, &screen, [&picked] {
+        // The menu runs its own loop: it is looked for until it is open, however long that takes.
+        QTimer look;
+        look.setInterval(20);
+        connect(&look, &QTimer::timeout, &screen, [&picked, &look] {
             auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
             if (!menu)
                 return;
+            look.stop();
             for (QAction *a : menu->actions())
                 if (a->text() == QLatin1String("Urgent")) {
                     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
                     picked = true;
                 }
         });
+        look.start();
         norvane::test::click(pill);
+        look.stop();
         QVERIFY(picked);
         QCOMPARE(screen.priorityFilter(), QString("urgent"));
         QTRY_VERIFY(!pill);
@@ -305,7 +343,8 @@ private slots:
         rows.append(unread);
         for (int i = 4; i <= 75; ++i)
             rows.append(ticket(i, QString("T%1").arg(i)));
-        m_backend->on("GET", "/api/support/tickets/", FakeBackend::json(200, QJsonObject{{"results", rows}}));
+        m_backend->on("GET", "/api/support/tickets/",
+                      FakeBackend::json(200, QJsonObject{{"results", rows}}));
         SupportScreen::setPollMs(60000);
         SupportScreen screen("crm");
         screen.resize(800, 700);
@@ -314,7 +353,9 @@ private slots:
         QCOMPARE(screen.builtCards(), 30);
         const auto shown = cards(screen);
         QCOMPARE(shown.size(), 30);
-        const auto pulseOf = [](QWidget *card) { return card->findChild<Pulse *>(QString(), Qt::FindDirectChildrenOnly); };
+        const auto pulseOf = [](QWidget *card) {
+            return card->findChild<Pulse *>(QString(), Qt::FindDirectChildrenOnly);
+        };
         QVERIFY(pulseOf(shown.at(0)) && pulseOf(shown.at(0))->color() == QColor("#E11D48"));
         QVERIFY(shown.at(0)->findChild<PriorityFlag *>()->pulse());
         QVERIFY(!pulseOf(shown.at(1)));
@@ -373,10 +414,14 @@ private slots:
             f.write(name.toUtf8());
             paths << f.fileName();
         }
-        m_backend->on("POST", "/api/support/triage/",
-                      FakeBackend::json(200, QJsonObject{{"self_help", "Clear the cache and sign in again."}, {"confidence", 70},
-                                                         {"category", "app"}, {"similar", QJsonArray{ticket(3, "Same crash")}}}));
-        m_backend->on("POST", "/api/support/tickets/", FakeBackend::json(201, ticket(9, "Crash on export")));
+        m_backend->on(
+            "POST", "/api/support/triage/",
+            FakeBackend::json(200, QJsonObject{{"self_help", "Clear the cache and sign in again."},
+                                               {"confidence", 70},
+                                               {"category", "app"},
+                                               {"similar", QJsonArray{ticket(3, "Same crash")}}}));
+        m_backend->on("POST", "/api/support/tickets/",
+                      FakeBackend::json(201, ticket(9, "Crash on export")));
         NewTicketScreen screen("lms");
         screen.show();
         QTRY_COMPARE(screen.findChildren<QAbstractButton *>("categoryTile").size(), 2);
@@ -384,12 +429,14 @@ private slots:
         // The tiles make their entrance and then stand fully drawn.
         support_motion::setDurationScale(1);
         screen.setMeta(SupportMeta::fromJson(kMeta));
-        QTRY_VERIFY_WITH_TIMEOUT([&] {
-            for (QAbstractButton *b : screen.findChildren<QAbstractButton *>("categoryTile"))
-                if (b->graphicsEffect())
-                    return false;
-            return true;
-        }(), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                for (QAbstractButton *b : screen.findChildren<QAbstractButton *>("categoryTile"))
+                    if (b->graphicsEffect())
+                        return false;
+                return true;
+            }(),
+            3000);
         support_motion::setDurationScale(0);
         screen.subjectField()->setText("Crash on export");
         screen.bodyField()->setPlainText("The export closes the app every time.");
@@ -430,7 +477,8 @@ private slots:
         // Without "other" the first category is chosen; the assistant row follows the typing;
         // files past the limit are left out with a message; "That solved it" raises nothing.
         NewTicketScreen limits("crm");
-        QTRY_COMPARE(limits.findChildren<QAbstractButton *>("categoryTile").size(), 2); // its own meta load is in
+        QTRY_COMPARE(limits.findChildren<QAbstractButton *>("categoryTile").size(),
+                     2); // its own meta load is in
         SupportMeta meta = SupportMeta::fromJson(kMeta);
         meta.categories = {{"login", "Login"}, {"crash", "Crash"}};
         meta.maxFiles = 3;
@@ -438,14 +486,18 @@ private slots:
         QCOMPARE(limits.selectedCategory(), QString("login"));
         limits.subjectField()->setText("Crash");
         limits.bodyField()->setPlainText("The export closes the app every time.");
-        QCOMPARE(limits.findChild<QLabel *>("assistantRowText")->text(), QString("Type a little more to ask the assistant first."));
+        QCOMPARE(limits.findChild<QLabel *>("assistantRowText")->text(),
+                 QString("Type a little more to ask the assistant first."));
         QVERIFY(!limits.findChild<QPushButton *>("ticketAskFirst")->isEnabled());
         limits.subjectField()->setText("Crash!");
-        QCOMPARE(limits.findChild<QLabel *>("assistantRowText")->text(), QString("Want an instant answer before IT sees this?"));
+        QCOMPARE(limits.findChild<QLabel *>("assistantRowText")->text(),
+                 QString("Want an instant answer before IT sees this?"));
         QVERIFY(limits.findChild<QPushButton *>("ticketAskFirst")->isEnabled());
         QCOMPARE(limits.findChild<QLabel *>("filesHint")->text(),
-                 QString("Screenshot, the broken export, a log, a screen recording — up to 3 files, 25 MB each."));
-        limits.addFiles({{"a.png", paths.at(0)}, {"b.log", paths.at(1)}, {"c.pdf", "c"}, {"d.pdf", "d"}});
+                 QString("Screenshot, the broken export, a log, a screen recording — up to 3 "
+                         "files, 25 MB each."));
+        limits.addFiles(
+            {{"a.png", paths.at(0)}, {"b.log", paths.at(1)}, {"c.pdf", "c"}, {"d.pdf", "d"}});
         QCOMPARE(limits.files().size(), 3);
         QTRY_VERIFY(SnackBar::current(&limits));
         QCOMPARE(SnackBar::current(&limits)->text(), QString("You can attach up to 3 files."));
@@ -454,7 +506,9 @@ private slots:
         limits.findChildren<QPushButton *>("pendingAttachmentRemove").first()->click();
         QCOMPARE(limits.files().size(), 2);
         // A triage without an answer names the current category.
-        m_backend->on("POST", "/api/support/triage/", FakeBackend::json(200, QJsonObject{{"confidence", 20}, {"category", "nope"}}));
+        m_backend->on(
+            "POST", "/api/support/triage/",
+            FakeBackend::json(200, QJsonObject{{"confidence", 20}, {"category", "nope"}}));
         await(limits.askFirst());
         QVERIFY(!limits.triageCard()->property("answered").toBool());
         QVERIFY(limits.triageText().contains("Category set to \"Login\" — go ahead and submit."));
@@ -470,7 +524,8 @@ private slots:
     void threadStaffResolveAndMarkRead()
     {
         QJsonObject first = ticket(5, "VPN", {message(1, "It drops")});
-        QJsonObject second = ticket(5, "VPN", {message(1, "It drops"), message(2, "Try the new profile", true)});
+        QJsonObject second =
+            ticket(5, "VPN", {message(1, "It drops"), message(2, "Try the new profile", true)});
         m_backend->on("GET", "/api/support/tickets/5/", [first, second](const RecordedRequest &r) {
             return FakeBackend::json(200, r.query.hasQueryItem("peek") ? second : first);
         });
@@ -492,13 +547,17 @@ private slots:
         QVERIFY(screen.markReadPending());
         QCOMPARE(m_backend->requests("GET", "/api/support/tickets/5/").size(), 2);
         QTRY_COMPARE(m_backend->requests("GET", "/api/support/tickets/5/").size(), 3);
-        QVERIFY(!m_backend->requests("GET", "/api/support/tickets/5/").last().query.hasQueryItem("peek"));
+        QVERIFY(!m_backend->requests("GET", "/api/support/tickets/5/")
+                     .last()
+                     .query.hasQueryItem("peek"));
 
         await(screen.setResolved(true));
         QVERIFY(screen.ticket()->isResolved());
         QTRY_VERIFY(SnackBar::current(&screen));
-        QCOMPARE(SnackBar::current(&screen)->text(), QString("Resolved — the requester has been emailed. ✅"));
-        QVERIFY(m_backend->requests("POST", "/api/support/tickets/5/resolve/").first().body.isEmpty());
+        QCOMPARE(SnackBar::current(&screen)->text(),
+                 QString("Resolved — the requester has been emailed. ✅"));
+        QVERIFY(
+            m_backend->requests("POST", "/api/support/tickets/5/resolve/").first().body.isEmpty());
     }
 
     // Staff quick replies fill the composer; new messages glow; the opening scroll rule.
@@ -546,7 +605,12 @@ private slots:
         QCOMPARE(options.size(), meta.reactionSet().size());
         options.first()->click();
         QVERIFY(m_backend->waitForRequests("POST", "/api/support/messages/2/react/", 1));
-        QCOMPARE(m_backend->requests("POST", "/api/support/messages/2/react/").first().json().toObject().value("emoji").toString(),
+        QCOMPARE(m_backend->requests("POST", "/api/support/messages/2/react/")
+                     .first()
+                     .json()
+                     .toObject()
+                     .value("emoji")
+                     .toString(),
                  meta.reactionSet().first());
         QTRY_VERIFY(!screen.findChild<ReactionPicker *>());
     }
@@ -555,7 +619,10 @@ private slots:
     void requesterRatesInTheSheet()
     {
         QJsonObject msg = message(1, "Fixed now", true);
-        msg.insert("attachments", QJsonArray{QJsonObject{{"original_name", "log.txt"}, {"url", "/media/log.txt"}, {"kind", "text"}, {"size", 10}}});
+        msg.insert("attachments", QJsonArray{QJsonObject{{"original_name", "log.txt"},
+                                                         {"url", "/media/log.txt"},
+                                                         {"kind", "text"},
+                                                         {"size", 10}}});
         QJsonObject t = ticket(6, "Printer", {msg});
         t.insert("status", "resolved");
         m_backend->on("GET", "/api/support/tickets/6/", FakeBackend::json(200, t));
@@ -575,7 +642,8 @@ private slots:
         sheet->comment()->setPlainText("  thanks ");
         sheet->sendButton()->click();
         QVERIFY(m_backend->waitForRequests("POST", "/api/support/tickets/6/rate/", 1));
-        const QJsonObject body = m_backend->requests("POST", "/api/support/tickets/6/rate/").first().json().toObject();
+        const QJsonObject body =
+            m_backend->requests("POST", "/api/support/tickets/6/rate/").first().json().toObject();
         QCOMPARE(body.value("rating").toInt(), 4);
         QCOMPARE(body.value("comment").toString(), QString("thanks"));
     }
@@ -584,11 +652,13 @@ private slots:
     // cards; Retry and pulling the shown list down read it again.
     void listFailurePanelAndPull()
     {
-        m_backend->onSequence("GET", "/api/support/tickets/",
-                              {FakeBackend::json(200, QJsonObject{{"results", QJsonArray{ticket(1, "Printer")}}}),
-                               FakeBackend::json(503, QJsonObject{{"detail", "Desk is down"}}),
-                               FakeBackend::json(200, QJsonObject{{"results", QJsonArray{ticket(1, "Printer"), ticket(2, "VPN")}}}),
-                               FakeBackend::json(200, QJsonObject{{"results", QJsonArray{ticket(3, "Mail")}}})});
+        m_backend->onSequence(
+            "GET", "/api/support/tickets/",
+            {FakeBackend::json(200, QJsonObject{{"results", QJsonArray{ticket(1, "Printer")}}}),
+             FakeBackend::json(503, QJsonObject{{"detail", "Desk is down"}}),
+             FakeBackend::json(
+                 200, QJsonObject{{"results", QJsonArray{ticket(1, "Printer"), ticket(2, "VPN")}}}),
+             FakeBackend::json(200, QJsonObject{{"results", QJsonArray{ticket(3, "Mail")}}})});
         SupportScreen::setPollMs(60000);
         SupportScreen screen("crm");
         screen.resize(800, 700);
@@ -612,8 +682,9 @@ private slots:
         const qsizetype metas = m_backend->requests("GET", "/api/support/meta/").size();
         auto *list = screen.findChild<QScrollArea *>("ticketList");
         for (int i = 0; i < 4; ++i) {
-            QWheelEvent wheel(QPointF(10, 10), list->viewport()->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, 120),
-                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QWheelEvent wheel(QPointF(10, 10), list->viewport()->mapToGlobal(QPointF(10, 10)),
+                              QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
             QApplication::sendEvent(list->viewport(), &wheel);
         }
         QTRY_COMPARE(screen.tickets().size(), 1);
@@ -628,7 +699,13 @@ private slots:
     {
         support_motion::setDurationScale(1);
         norvane::test::WindowFixture fx;
-        QVERIFY(fx.open(QSize(900, 700), [](Navigator &n) { n.registerRoute("/home", [](const QVariantMap &) { return new QWidget; }); n.registerRoute("/page", [](const QVariantMap &) { return new QWidget; }); }, "/home"));
+        QVERIFY(fx.open(
+            QSize(900, 700),
+            [](Navigator &n) {
+                n.registerRoute("/home", [](const QVariantMap &) { return new QWidget; });
+                n.registerRoute("/page", [](const QVariantMap &) { return new QWidget; });
+            },
+            "/home"));
         QWidget *home = fx.nav->currentPage();
         QVariant result;
         bool returned = false;
@@ -706,7 +783,8 @@ private slots:
         m_backend->on("GET", "/api/support/tickets/4/", FakeBackend::json(200, t));
         limited.show();
         QTRY_VERIFY(limited.ticket().has_value());
-        norvane::test::fakeFileSelector().nextFiles = {{"shot.png", "/tmp/shot.png", 3, {}}, {"log.txt", "/tmp/log.txt", 3, {}},
+        norvane::test::fakeFileSelector().nextFiles = {{"shot.png", "/tmp/shot.png", 3, {}},
+                                                       {"log.txt", "/tmp/log.txt", 3, {}},
                                                        {"x.pdf", "/tmp/x.pdf", 3, {}}};
         await(limited.pickFiles());
         QCOMPARE(limited.files().size(), 2);
@@ -714,7 +792,8 @@ private slots:
         QCOMPARE(chips.size(), 2);
         QCOMPARE(chips.at(0)->color(), SupportColors::kind("image"));
         QTRY_VERIFY(SnackBar::current(&limited));
-        QCOMPARE(SnackBar::current(&limited)->text(), QString("You can attach up to 2 files at a time."));
+        QCOMPARE(SnackBar::current(&limited)->text(),
+                 QString("You can attach up to 2 files at a time."));
         QVERIFY(!limited.findChild<QPushButton *>("ticketAttach")->isEnabled());
         limited.findChildren<QPushButton *>("pendingAttachmentRemove").first()->click();
         QCOMPARE(limited.files().size(), 1);
@@ -737,7 +816,8 @@ private slots:
     void replyTimeOutIsFoundInTheThreadReadAgain()
     {
         const QJsonObject before = ticket(5, "VPN", {message(1, "It drops")});
-        const QJsonObject after = ticket(5, "VPN", {message(1, "It drops"), message(2, "Any news?")});
+        const QJsonObject after =
+            ticket(5, "VPN", {message(1, "It drops"), message(2, "Any news?")});
         m_backend->onSequence("GET", "/api/support/tickets/5/",
                               {FakeBackend::json(200, before), FakeBackend::json(200, after)});
         m_backend->on("POST", "/api/support/tickets/5/reply/", FakeBackend::json(202, after));
@@ -763,7 +843,8 @@ private slots:
         const auto posts = m_backend->requests("POST", "/api/support/tickets/5/reply/");
         QCOMPARE(posts.size(), 1);
         QVERIFY(!posts.first().header("Idempotency-Key").isEmpty());
-        QCOMPARE(m_backend->requests("GET", "/api/support/tickets/5/").last().query.toString(), QString("peek=1"));
+        QCOMPARE(m_backend->requests("GET", "/api/support/tickets/5/").last().query.toString(),
+                 QString("peek=1"));
 
         // A definite 202 answer is a success.
         screen.composer()->setText("Thanks");
@@ -777,19 +858,31 @@ private slots:
     void threadPressAndHoldAndImagePage()
     {
         QJsonObject msg = message(1, "See the screen");
-        msg.insert("attachments", QJsonArray{QJsonObject{{"original_name", "shot.png"}, {"url", "/media/shot.png"},
-                                                         {"kind", "image"}, {"is_image", true}, {"size", 10}},
-                                             QJsonObject{{"original_name", "pic.png"}, {"url", ""},
-                                                         {"kind", "image"}, {"is_image", true}, {"size", 10}}});
-        m_backend->on("GET", "/api/support/tickets/6/", FakeBackend::json(200, ticket(6, "Screen", {msg})));
+        msg.insert("attachments", QJsonArray{QJsonObject{{"original_name", "shot.png"},
+                                                         {"url", "/media/shot.png"},
+                                                         {"kind", "image"},
+                                                         {"is_image", true},
+                                                         {"size", 10}},
+                                             QJsonObject{{"original_name", "pic.png"},
+                                                         {"url", ""},
+                                                         {"kind", "image"},
+                                                         {"is_image", true},
+                                                         {"size", 10}}});
+        m_backend->on("GET", "/api/support/tickets/6/",
+                      FakeBackend::json(200, ticket(6, "Screen", {msg})));
         TicketThreadScreen::setTimings(60000, 60000);
         PressAndHold::setHoldMs(150);
         norvane::test::WindowFixture fx;
-        QVERIFY(fx.open(QSize(900, 700), [](Navigator &n) {
-            n.registerRoute("/home", [](const QVariantMap &) { return new QWidget; });
-            registerAssistantRoutes(n);
-        }, "/home"));
-        detach(fx.nav->push(assistant_routes::ticket(), {{"id", 6}, {"meta", QVariant::fromValue(SupportMeta::fromJson(kMeta))}}));
+        QVERIFY(fx.open(
+            QSize(900, 700),
+            [](Navigator &n) {
+                n.registerRoute("/home", [](const QVariantMap &) { return new QWidget; });
+                registerAssistantRoutes(n);
+            },
+            "/home"));
+        detach(
+            fx.nav->push(assistant_routes::ticket(),
+                         {{"id", 6}, {"meta", QVariant::fromValue(SupportMeta::fromJson(kMeta))}}));
         auto *screen = fx.waitForPage<TicketThreadScreen>();
         QVERIFY(screen);
         QTRY_VERIFY(screen->ticket().has_value());
@@ -824,7 +917,9 @@ private slots:
     // arrow returns to the list, which then neither toasts nor reloads.
     void raiseTicketGetsTheListsMeta()
     {
-        m_backend->on("GET", "/api/support/tickets/", FakeBackend::json(200, QJsonObject{{"results", QJsonArray{ticket(1, "Printer")}}}));
+        m_backend->on(
+            "GET", "/api/support/tickets/",
+            FakeBackend::json(200, QJsonObject{{"results", QJsonArray{ticket(1, "Printer")}}}));
         SupportScreen::setPollMs(60000);
         norvane::test::WindowFixture fx;
         QVERIFY(fx.open(QSize(900, 700), [](Navigator &n) { registerAssistantRoutes(n); }));
@@ -855,12 +950,14 @@ private slots:
         QJsonObject t = ticket(9, "VPN", {message(1, "It drops")});
         t.insert("priority", "high");
         m_backend->on("GET", "/api/support/tickets/9/", FakeBackend::json(200, t));
-        m_backend->onSequence("POST", "/api/support/tickets/9/ai/draft/",
-                              {FakeBackend::json(200, QJsonObject{{"text", "  "}}),
-                               FakeBackend::json(200, QJsonObject{{"text", "Please reinstall the profile."}})});
-        m_backend->onSequence("POST", "/api/support/tickets/9/ai/summary/",
-                              {FakeBackend::json(200, QJsonObject{{"text", "The VPN drops hourly."}}),
-                               FakeBackend::json(200, QJsonObject{{"text", ""}})});
+        m_backend->onSequence(
+            "POST", "/api/support/tickets/9/ai/draft/",
+            {FakeBackend::json(200, QJsonObject{{"text", "  "}}),
+             FakeBackend::json(200, QJsonObject{{"text", "Please reinstall the profile."}})});
+        m_backend->onSequence(
+            "POST", "/api/support/tickets/9/ai/summary/",
+            {FakeBackend::json(200, QJsonObject{{"text", "The VPN drops hourly."}}),
+             FakeBackend::json(200, QJsonObject{{"text", ""}})});
         m_backend->on("POST", "/api/support/tickets/9/priority/", FakeBackend::json(200, t));
         TicketThreadScreen::setTimings(60000, 60000);
         TicketThreadScreen screen(9, true, SupportMeta::fromJson(kMeta).copyWith(true));
@@ -876,11 +973,13 @@ private slots:
         QTRY_COMPARE(screen.composer()->toPlainText(), QString("Please reinstall the profile."));
         QCOMPARE(screen.composer()->textCursor().position(), 29);
         QTRY_VERIFY(SnackBar::current(&screen));
-        QCOMPARE(SnackBar::current(&screen)->text(), QString("Draft ready — edit it before sending. ✍️"));
+        QCOMPARE(SnackBar::current(&screen)->text(),
+                 QString("Draft ready — edit it before sending. ✍️"));
 
         await(screen.askAi("summary"));
         QTRY_VERIFY(screen.findChild<QLabel *>("ticketSummaryText"));
-        QCOMPARE(screen.findChild<QLabel *>("ticketSummaryText")->text(), QString("The VPN drops hourly."));
+        QCOMPARE(screen.findChild<QLabel *>("ticketSummaryText")->text(),
+                 QString("The VPN drops hourly."));
         await(screen.askAi("summary"));
         QVERIFY(screen.summary().isEmpty());
         QTRY_VERIFY(!screen.findChild<QFrame *>("ticketSummary"));
@@ -896,7 +995,12 @@ private slots:
         QVERIFY(high->text().endsWith("✓")); // the current one is marked
         high->click();
         QVERIFY(m_backend->waitForRequests("POST", "/api/support/tickets/9/priority/", 1));
-        QCOMPARE(m_backend->requests("POST", "/api/support/tickets/9/priority/").first().json().toObject().value("priority").toString(),
+        QCOMPARE(m_backend->requests("POST", "/api/support/tickets/9/priority/")
+                     .first()
+                     .json()
+                     .toObject()
+                     .value("priority")
+                     .toString(),
                  QString("high"));
     }
 
@@ -912,7 +1016,8 @@ private slots:
         auto *bodyError = screen.findChild<QLabel *>("bodyError");
         QVERIFY(subjectError->isVisible() && bodyError->isVisible());
         QCOMPARE(subjectError->text(), QString("Please give the problem a title."));
-        QCOMPARE(bodyError->text(), QString("Please describe the problem in a little more detail."));
+        QCOMPARE(bodyError->text(),
+                 QString("Please describe the problem in a little more detail."));
         screen.subjectField()->setText("Printer");
         QVERIFY(!await(screen.submit()));
         QVERIFY(!subjectError->isVisible() && bodyError->isVisible());
