@@ -1,5 +1,7 @@
 #include "core/widgets/calendar_days.h"
 
+#include "core/widgets/app_filter.h"
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCalendarWidget>
@@ -52,11 +54,7 @@ namespace calendar_days {
 
 void install()
 {
-    static bool installed = false;
-    if (installed || !qApp)
-        return;
-    installed = true;
-    qApp->installEventFilter(new CalendarDays(qApp));
+    installAppFilterOnce<CalendarDays>();
 }
 
 void markOutOfRange(QCalendarWidget *calendar)

@@ -1,5 +1,7 @@
 #include "core/widgets/popup_place.h"
 
+#include "core/widgets/app_filter.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QMenu>
@@ -305,11 +307,7 @@ void showUnder(QWidget *popup, QWidget *anchor, QPoint offset)
 
 void install()
 {
-    static bool installed = false;
-    if (installed || !qApp)
-        return;
-    installed = true;
-    qApp->installEventFilter(new PopupKeeper(qApp));
+    installAppFilterOnce<PopupKeeper>();
 }
 
 } // namespace popup_place

@@ -1,5 +1,7 @@
 #include "core/widgets/tab_bars.h"
 
+#include "core/widgets/app_filter.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QTabBar>
@@ -33,11 +35,7 @@ namespace tab_bars {
 
 void install()
 {
-    static bool installed = false;
-    if (installed || !qApp)
-        return;
-    installed = true;
-    qApp->installEventFilter(new TabBarKeeper(qApp));
+    installAppFilterOnce<TabBarKeeper>();
 }
 
 } // namespace tab_bars

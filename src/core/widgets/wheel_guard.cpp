@@ -1,5 +1,7 @@
 #include "core/widgets/wheel_guard.h"
 
+#include "core/widgets/app_filter.h"
+
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
@@ -80,11 +82,7 @@ namespace wheel_guard {
 
 void install()
 {
-    static bool installed = false;
-    if (installed || !qApp)
-        return;
-    installed = true;
-    qApp->installEventFilter(new WheelGuard(qApp));
+    installAppFilterOnce<WheelGuard>();
 }
 
 bool passesWheelOn(const QWidget *widget)
