@@ -67,6 +67,32 @@ private slots:
         QVERIFY(line->toolTip().isEmpty());
     }
 
+    // Wrapped under a narrow field: every word of the message on show, plain text, and a
+    // later message replaces it; Retry still asks again.
+    void compactErrorBlockWrapped()
+    {
+        const QString text = QStringLiteral("<b>Pincodes</b> could not be loaded: the look-up "
+                                            "service is down for maintenance until the evening");
+        ErrorRetryBlock block(ErrorRetryBlock::Style::Compact, text);
+        block.setMessageWraps();
+        block.resize(220, block.heightForWidth(220) > 0 ? block.heightForWidth(220) : 120);
+        block.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&block));
+        QVERIFY(!block.findChild<ElidedLabel *>());
+        auto *shown = block.findChild<QLabel *>(QStringLiteral("errorRetryMessage"));
+        QVERIFY(shown);
+        QCOMPARE(shown->text(), text);
+        QCOMPARE(shown->textFormat(), Qt::PlainText);
+        QVERIFY(shown->height() >= shown->heightForWidth(shown->width()));
+        QVERIFY(shown->heightForWidth(shown->width()) > shown->fontMetrics().height());
+        block.setMessage(QStringLiteral("Banks could not be loaded"));
+        QCOMPARE(shown->text(), QStringLiteral("Banks could not be loaded"));
+        QSignalSpy retried(&block, &ErrorRetryBlock::retryRequested);
+        QTest::mouseClick(block.findChild<QPushButton *>(QStringLiteral("errorRetryButton")),
+                          Qt::LeftButton);
+        QCOMPARE(retried.size(), 1);
+    }
+
     // One line of plain text cut to the width it gets; the whole text stays its size hint.
     void elidedLabel()
     {

@@ -179,3 +179,24 @@ void ErrorRetryBlock::setMessageMaxWidth(int width)
     if (m_line)
         m_line->setMaxTextWidth(width);
 }
+
+void ErrorRetryBlock::setMessageWraps()
+{
+    if (!m_line)
+        return;
+    auto *wrapped = new QLabel(this);
+    wrapped->setObjectName(QStringLiteral("errorRetryMessage"));
+    wrapped->setTextFormat(Qt::PlainText);
+    wrapped->setWordWrap(true);
+    wrapped->setPalette(m_line->palette());
+    wrapped->setText(m_text);
+    auto *row = static_cast<QHBoxLayout *>(layout());
+    row->replaceWidget(m_line, wrapped);
+    row->setStretchFactor(wrapped, 1);
+    for (int i = 0; i < row->count(); ++i) // the icon and Retry by the first line
+        if (row->itemAt(i)->widget() != wrapped)
+            row->itemAt(i)->setAlignment(Qt::AlignTop);
+    delete m_line;
+    m_line = nullptr;
+    m_message = wrapped;
+}

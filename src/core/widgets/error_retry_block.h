@@ -12,7 +12,7 @@ class QPushButton;
 //
 // Page: centred in the space it is given, the message wrapped over the button.
 // Compact: one line for strips and bars: an error icon, the message cut with an ellipsis (the
-// whole of it as the tool tip) and "Retry" as a text button.
+// whole of it as the tool tip) and "Retry" as a text button; under a field, wrapped instead.
 class ErrorRetryBlock : public QWidget
 {
     Q_OBJECT
@@ -33,6 +33,9 @@ public:
     void setRetryVisible(bool visible);
     // Compact: caps the width the message takes (0: no cap).
     void setMessageMaxWidth(int width);
+    // Compact: the whole message wrapped over lines instead of cut, for a place as narrow as a
+    // field where a cut message could not be read.
+    void setMessageWraps();
     // Page: a red error icon and a bold heading over the message ("Couldn't load report");
     // an empty title shows neither.
     void setTitle(const QString &title);

@@ -1025,6 +1025,7 @@ QWidget *VendorFormScreen::withLookupFailure(QWidget *field, Lookup which)
     column->setSpacing(4);
     column->addWidget(field);
     auto *line = new ErrorRetryBlock(ErrorRetryBlock::Style::Compact, QString(), box);
+    line->setMessageWraps();
     line->setObjectName(QStringLiteral("lookupFailure") + QString::number(int(which)));
     line->hide();
     column->addWidget(line);
