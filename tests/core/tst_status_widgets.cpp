@@ -5,10 +5,12 @@
 #include "core/widgets/spinner.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 
 class TstStatusWidgets : public QObject
 {
@@ -65,6 +67,32 @@ private slots:
 
         block.setMessage(QString());
         QVERIFY(line->toolTip().isEmpty());
+    }
+
+    // Retry that hides its line leaves the focus in the field being typed in, never on the
+    // field after the line (the form would scroll there).
+    void retryLeavesTheFocusWhereItWas()
+    {
+        QWidget form;
+        auto *column = new QVBoxLayout(&form);
+        auto *typing = new QLineEdit(&form);
+        auto *block = new ErrorRetryBlock(ErrorRetryBlock::Style::Compact, "Banks are down", &form);
+        auto *after = new QLineEdit(&form);
+        column->addWidget(typing);
+        column->addWidget(block);
+        column->addWidget(after);
+        connect(block, &ErrorRetryBlock::retryRequested, block, [block] {
+            block->setRetryEnabled(false);
+            block->hide();
+        });
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        typing->setFocus();
+        QTRY_VERIFY(typing->hasFocus());
+        QTest::mouseClick(block->findChild<QPushButton *>("errorRetryButton"), Qt::LeftButton);
+        QVERIFY(block->isHidden());
+        QVERIFY(typing->hasFocus());
+        QVERIFY(!after->hasFocus());
     }
 
     // Wrapped under a narrow field: every word of the message on show, plain text, and a
