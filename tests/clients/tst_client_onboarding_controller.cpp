@@ -130,6 +130,34 @@ private slots:
         QCOMPARE(c->options(key).first().toMap().value("value").toString(), first);
     }
 
+    // A record naming its sales person only by name gets the person once the people list
+    // that failed with it loads; a chosen sales manager is never replaced.
+    void salesPersonByNameIsFoundWhenPeopleLoadLater()
+    {
+        QJsonObject client = client_test::storedClient();
+        client.insert("sales_person_name", "Ravi");
+        client_test::serveMaster(*m_backend, client_test::masterRecord(client));
+        m_backend->on("GET", "/api/assignable-users/",
+                      FakeBackend::json(500, QJsonObject{{"detail", "List is down"}}));
+        auto c = loaded();
+        QVERIFY(!c->peopleFailure().isEmpty());
+        QCOMPARE(c->id(I::SalesManager), std::nullopt);
+
+        client_test::serveMaster(*m_backend, client_test::masterRecord(client));
+        await(c->retryPeople());
+        QCOMPARE(c->peopleFailure(), QString());
+        QCOMPARE(c->id(I::SalesManager), 4);
+
+        client_test::serveMaster(*m_backend, client_test::masterRecord(client));
+        m_backend->on("GET", "/api/assignable-users/",
+                      FakeBackend::json(500, QJsonObject{{"detail", "List is down"}}));
+        auto chosen = loaded();
+        chosen->setId(I::SalesManager, 12);
+        client_test::serveMaster(*m_backend, client_test::masterRecord(client));
+        await(chosen->retryPeople());
+        QCOMPARE(chosen->id(I::SalesManager), 12);
+    }
+
     void relationOption_data()
     {
         QTest::addColumn<QString>("given");

@@ -5,6 +5,7 @@
 #include "core/widgets/spinner.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -93,6 +94,57 @@ private slots:
         QCOMPARE(retried.size(), 0);
         block->setRetryEnabled(true);
         QTest::mouseClick(retry, Qt::LeftButton);
+        QCOMPARE(retried.size(), 1);
+    }
+
+    // Retry that hides its line leaves the focus in the field being typed in, never on the
+    // field after the line (the form would scroll there).
+    void retryLeavesTheFocusWhereItWas()
+    {
+        QWidget form;
+        auto *column = new QVBoxLayout(&form);
+        auto *typing = new QLineEdit(&form);
+        auto *block = new ErrorRetryBlock(ErrorRetryBlock::Style::Compact, "Banks are down", &form);
+        auto *after = new QLineEdit(&form);
+        column->addWidget(typing);
+        column->addWidget(block);
+        column->addWidget(after);
+        connect(block, &ErrorRetryBlock::retryRequested, block, [block] {
+            block->setRetryEnabled(false);
+            block->hide();
+        });
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        typing->setFocus();
+        QTRY_VERIFY(typing->hasFocus());
+        QTest::mouseClick(block->findChild<QPushButton *>("errorRetryButton"), Qt::LeftButton);
+        QVERIFY(block->isHidden());
+        QVERIFY(typing->hasFocus());
+        QVERIFY(!after->hasFocus());
+    }
+
+    // Wrapped under a narrow field: every word of the message on show, plain text, and a
+    // later message replaces it; Retry still asks again.
+    void compactErrorBlockWrapped()
+    {
+        const QString text = QStringLiteral("<b>Pincodes</b> could not be loaded: the look-up "
+                                            "service is down for maintenance until the evening");
+        ErrorRetryBlock block(ErrorRetryBlock::Style::Compact, text);
+        block.resize(220, block.heightForWidth(220) > 0 ? block.heightForWidth(220) : 120);
+        block.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&block));
+        QVERIFY(!block.findChild<ElidedLabel *>());
+        auto *shown = block.findChild<QLabel *>(QStringLiteral("errorRetryMessage"));
+        QVERIFY(shown);
+        QCOMPARE(shown->text(), text);
+        QCOMPARE(shown->textFormat(), Qt::PlainText);
+        QVERIFY(shown->height() >= shown->heightForWidth(shown->width()));
+        QVERIFY(shown->heightForWidth(shown->width()) > shown->fontMetrics().height());
+        block.setMessage(QStringLiteral("Banks could not be loaded"));
+        QCOMPARE(shown->text(), QStringLiteral("Banks could not be loaded"));
+        QSignalSpy retried(&block, &ErrorRetryBlock::retryRequested);
+        QTest::mouseClick(block.findChild<QPushButton *>(QStringLiteral("errorRetryButton")),
+                          Qt::LeftButton);
         QCOMPARE(retried.size(), 1);
     }
 

@@ -23,6 +23,9 @@ using norvane::test::await;
 
 namespace {
 
+const QString kLookupDown = QStringLiteral(
+    "The look-up service is down for maintenance; it is back after the evening batch");
+
 bool isJsonPatch(const RecordedRequest &r)
 {
     return r.header("Content-Type").startsWith("application/json");
@@ -225,7 +228,7 @@ private slots:
         using L = VendorFormScreen::Lookup;
         const auto which = L(lookup);
         fx.backend->on("GET", path,
-                       FakeBackend::json(500, QJsonObject{{"detail", "Look-up is down"}}));
+                       FakeBackend::json(500, QJsonObject{{"detail", kLookupDown}}));
         VendorFormScreen *form = openNew();
         QVERIFY(form);
         QTRY_VERIFY(!form->isLoading());
@@ -248,8 +251,15 @@ private slots:
         const int asked = int(fx.backend->requests("GET", path).size());
         QTRY_VERIFY(form->lookupFailureBlock(which) &&
                     form->lookupFailureBlock(which)->isVisible());
-        QVERIFY2(form->lookupFailure(which).contains("Look-up is down"),
+        QVERIFY2(form->lookupFailure(which).contains(kLookupDown),
                  qPrintable(form->lookupFailure(which)));
+        // Under a field as narrow as half the form the whole reason is on show, not cut.
+        auto *shown =
+            form->lookupFailureBlock(which)->findChild<QLabel *>("errorRetryMessage");
+        QVERIFY(shown);
+        QTest::qWait(50);
+        QCOMPARE(shown->text(), form->lookupFailureBlock(which)->message());
+        QVERIFY(shown->height() >= shown->heightForWidth(shown->width()));
         auto *field = child<QWidget>(form, typed);
         QVERIFY(field->isVisible() && field->isEnabled());
 

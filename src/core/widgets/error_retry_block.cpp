@@ -30,6 +30,9 @@ ErrorRetryBlock::ErrorRetryBlock(Style style, const QString &message, QWidget *p
     m_retry->setObjectName(QStringLiteral("errorRetryButton"));
     m_retry->setText(tr("Retry"));
     m_retry->setCursor(Qt::PointingHandCursor);
+    // A click leaves the focus where it was: Retry disables or hides the block, and the focus
+    // it held would jump to the next field and scroll the form there.
+    m_retry->setFocusPolicy(Qt::TabFocus);
     connect(m_retry, &QPushButton::clicked, this, &ErrorRetryBlock::retryRequested);
 
     if (style == Style::Compact)

@@ -279,6 +279,7 @@ QCoro::Task<> ClientOnboardingController::retryPeople()
             m_dropdowns.insert(key, lists.value(key));
     }
     m_peopleFailure = failure;
+    nameSalesManager();
     emit stateChanged();
     applyPinnedPeople();
 }
@@ -536,16 +537,9 @@ QCoro::Task<> ClientOnboardingController::applyRecord(const QVariantMap &reply)
     m_ids.insert(Id::ReactivationExecutive, toInt(val("reactivation_executive")));
     m_ids.insert(Id::OperationExecutive, toInt(val("operation_executive")));
     m_salesPersonName = asText(val("sales_person_name"));
-    std::optional<qint64> salesManager = toInt(val("sales_manager"));
-    if (!salesManager && has("sales_person_name")) {
-        for (const QVariant &o : options(QStringLiteral("sales_persons"))) {
-            if (o.toMap().value(QStringLiteral("value")).toString() == m_salesPersonName) {
-                salesManager = toInt(o.toMap().value(QStringLiteral("id")));
-                break;
-            }
-        }
-    }
-    m_ids.insert(Id::SalesManager, salesManager);
+    m_ids.insert(Id::SalesManager, toInt(val("sales_manager")));
+    m_salesManagerByName = !id(Id::SalesManager) && has("sales_person_name");
+    nameSalesManager();
 
     const std::pair<const char *, Text> texts[] = {
         {"perm_address", Text::PermAddress},
@@ -642,6 +636,20 @@ void ClientOnboardingController::applyPinnedPeople()
     emit stateChanged();
     if (added)
         emit stateChanged();
+}
+
+void ClientOnboardingController::nameSalesManager()
+{
+    // A record naming its sales person only by name waits for the list that holds the name.
+    if (!m_salesManagerByName || id(Id::SalesManager))
+        return;
+    for (const QVariant &o : options(QStringLiteral("sales_persons"))) {
+        if (o.toMap().value(QStringLiteral("value")).toString() == m_salesPersonName) {
+            m_ids.insert(Id::SalesManager, toInt(o.toMap().value(QStringLiteral("id"))));
+            m_salesManagerByName = false;
+            return;
+        }
+    }
 }
 
 void ClientOnboardingController::rememberAssociate(const QVariant &value)

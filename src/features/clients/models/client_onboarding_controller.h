@@ -211,6 +211,7 @@ private:
     QCoro::Task<> loadRecord(QCoro::Task<> *dropdowns);
     QCoro::Task<> applyRecord(const QVariantMap &reply);
     void applyPinnedPeople();
+    void nameSalesManager();
     void rememberAssociate(const QVariant &value);
     void applyPinnedAssociate();
     QCoro::Task<> loadGeo(Geo list, QString key);
@@ -224,6 +225,7 @@ private:
     quint64 m_searchGeneration = 0;
 
     bool m_searchingAssociates = false;
+    bool m_salesManagerByName = false;
 
     QString m_leadMobile, m_leadEmail, m_leadAssociateName, m_clientType, m_leadSource,
         m_salesPersonName;
