@@ -6,6 +6,7 @@
 #include "support/window_fixture.h"
 
 #include "core/async.h"
+#include "core/widgets/loaded_state.h"
 #include "features/approval_queues/approval_queues_routes.h"
 #include "features/approval_queues/screens/ba_document_status_screen.h"
 #include "features/clients/models/ba_document_status.h"
@@ -21,6 +22,7 @@
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
 using namespace norvane::test;
@@ -238,6 +240,40 @@ private slots:
                                                          .arg(room)));
         }
         QVERIFY(s->editButtonRect(0).right() < room);
+    }
+
+    // A failed first load shows why with Retry and chips that tell no count (never "(0)");
+    // Retry brings the cards and counts; a failed reload keeps both under the not-current notice.
+    void failedLoadsNeverCountZero()
+    {
+        const QJsonObject list = QJsonDocument::fromJson(QByteArray(
+            "{\"can_edit\":true,\"options\":[],\"rows\":["
+            "{\"id\":7,\"name\":\"Prakash Shah\",\"ba_code\":\"BA007\",\"document_status\":\"\"}]}")).object();
+        m_backend->on("GET", "/api/crm/ba-document-status/",
+                      FakeBackend::json(500, QJsonObject{{"error", "Documents are down"}}));
+        QVERIFY(m_fx.open(QSize(1200, 800), [](Navigator &n) { registerApprovalQueuesRoutes(n); }));
+        auto *s = m_fx.push<BaDocumentStatusScreen>(approval_queues_routes::baDocumentStatus);
+        QVERIFY(s);
+        auto *state = child<LoadedStateView>(s, "baState");
+        QVERIFY(waitUntil([state] { return state->phase() == LoadedStateView::Phase::Failed; }));
+        QVERIFY(showsText(state, "Documents are down"));
+        QCOMPARE(child<QPushButton>(s, "baChip_NOT_RECORDED")->text(), QStringLiteral("Not Recorded"));
+        QCOMPARE(child<QPushButton>(s, "baChip_ALL")->text(), QStringLiteral("All"));
+        auto *retry = child<QPushButton>(state, "errorRetryButton");
+        QVERIFY(retry->isVisible());
+
+        m_backend->on("GET", "/api/crm/ba-document-status/", FakeBackend::json(200, list));
+        QTest::mouseClick(retry, Qt::LeftButton);
+        QVERIFY(waitUntil([state] { return state->phase() == LoadedStateView::Phase::Rows; }));
+        QCOMPARE(child<QPushButton>(s, "baChip_NOT_RECORDED")->text(), QStringLiteral("Not Recorded (1)"));
+
+        m_backend->on("GET", "/api/crm/ba-document-status/",
+                      FakeBackend::json(500, QJsonObject{{"error", "Documents are down"}}));
+        click(s, "baRefresh");
+        QVERIFY(waitUntil([state] { return state->phase() == LoadedStateView::Phase::Stale; }));
+        QVERIFY(child<QWidget>(state, "loadedStateStale")->isVisible());
+        QVERIFY(child<QWidget>(s, "baRows")->isVisible());
+        QCOMPARE(child<QPushButton>(s, "baChip_NOT_RECORDED")->text(), QStringLiteral("Not Recorded (1)"));
     }
 
     void failedLoadShowsTheServersMessage()

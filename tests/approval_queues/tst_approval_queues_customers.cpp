@@ -216,10 +216,14 @@ private slots:
         QTRY_VERIFY(failure->isVisibleTo(screen));
         QVERIFY2(failure->text().startsWith(QStringLiteral("Failed to fetch customers: Associates fetch failed (502)")), qPrintable(failure->text()));
         QVERIFY(!failure->text().contains(QStringLiteral("<html")));
+        // The chips tell no count without an answer, never "(0)".
+        QCOMPARE(screen->chipText("ALL"), QStringLiteral("All"));
+        QCOMPARE(screen->chipText("ASSOCIATE-AS-CLIENT"), QStringLiteral("Associate as a Client"));
         entityRoutes();
         click(screen, "customersRetry");
         QTRY_COMPARE(screen->list()->model()->rowCount(), 5);
         QVERIFY(screen->list()->isVisibleTo(screen));
+        QCOMPARE(screen->chipText("ALL"), QStringLiteral("All (5)"));
     }
 
     void fullRecordHidesWhatItMust()

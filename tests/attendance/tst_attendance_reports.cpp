@@ -147,6 +147,9 @@ private slots:
         QCOMPARE(screen->loadedState()->phase(), LoadedStateView::Phase::Failed);
         QVERIFY(screen->loadedState()->message().contains(QStringLiteral("Report down")));
         QVERIFY(!screen->reportPane()->isVisible());
+        // The flag chips tell no count (never "All  0").
+        QCOMPARE(findChildWidget<QPushButton>(screen, QStringLiteral("flagChip:ALL"))->text(),
+                 QStringLiteral("All"));
     }
 
     // The people lists fail: the filter bar shows the failure with Retry in place of pickers
@@ -204,10 +207,16 @@ private slots:
         QCOMPARE(screen->rows()->rowCount(), 0);
         QCOMPARE(screen->count(), 0);
         QVERIFY(!screen->reportPane()->isVisible());
+        // Nor the counts of the view before, as if this one's.
+        const auto allChip = [screen] {
+            return findChildWidget<QPushButton>(screen, QStringLiteral("flagChip:ALL"))->text();
+        };
+        QCOMPARE(allChip(), QStringLiteral("All"));
         emit screen->loadedState()->retryRequested();
         QVERIFY(loaded.wait());
         QCOMPARE(screen->loadedState()->phase(), LoadedStateView::Phase::Rows);
         QCOMPARE(names(screen->rows()), QStringList{"Back"});
+        QVERIFY(allChip().startsWith(QStringLiteral("All  ")));
     }
 
     // Entries that are not objects are left out and counted, on the first and further pages;

@@ -776,7 +776,8 @@ private slots:
     }
 
     // A load for another category, person or search that fails shows the failure alone, never
-    // the rows of the filters before; no poll runs over it, and Try again loads those filters.
+    // the rows or the figures of the answer before; no poll runs over it, and Try again loads
+    // those filters.
     void failedFilterLoadShowsTheFailureAlone_data()
     {
         QTest::addColumn<QString>("filter");
@@ -810,6 +811,10 @@ private slots:
                 !findChildWidget(state, "loadedStateStale")->isVisible());
         QVERIFY(s->rows().isEmpty());
         QVERIFY(showsText(state, "Server down"));
+        // Nor the figures of the answer before, as if current.
+        QVERIFY(s->statTexts().isEmpty());
+        QVERIFY(!showsText(s, "12 ACTIONS · 24H"));
+        QVERIFY(!s->findChild<QWidget *>("activitySide")->isVisible());
         const qsizetype asked = m_backend->requests("GET", "/api/auth/activity/feed/").size();
         await(s->poll());
         await(s->refreshSummary());
@@ -823,6 +828,8 @@ private slots:
         QVERIFY(waitUntil(
             [&] { return state->phase() == LoadedStateView::Phase::Rows && feed->isVisible(); }));
         QCOMPARE(s->rows().size(), 1);
+        QVERIFY(s->findChild<QWidget *>("activitySide")->isVisible());
+        QVERIFY(showsText(s, "12 ACTIONS · 24H"));
         QCOMPARE(m_backend->requests("GET", "/api/auth/activity/feed/").size(), asked + 1);
         QVERIFY(m_backend->requests("GET", "/api/auth/activity/feed/")
                     .last()

@@ -263,17 +263,21 @@ private slots:
     }
 
     // A failed first load shows the failure with Retry in the view, never an empty list (nor
-    // My Claims' "No claims yet"); Retry brings the claims.
+    // My Claims' "No claims yet"), and its tab tells no count (never "  0"); Retry brings the
+    // claims and the count.
     void failedFirstLoadShowsTheFailure_data()
     {
         QTest::addColumn<QString>("failing");
         QTest::addColumn<QString>("view");
         QTest::addColumn<QString>("stateName");
         QTest::addColumn<QJsonObject>("good");
-        QTest::newRow("my claims") << "/" << "mine" << "mineState" << claim(1, "PENDING", "Me", 100);
+        QTest::addColumn<QString>("tab");
+        QTest::newRow("my claims") << "/" << "mine" << "mineState" << claim(1, "PENDING", "Me", 100)
+                                   << "My Claims";
         QTest::newRow("approval queue") << "/approval-queue/" << "approved" << "queueState"
-                                        << claim(2, "APPROVED", "Asha", 100);
-        QTest::newRow("record") << "/all/" << "records" << "recordsState" << claim(3, "PAID", "Meera", 100);
+                                        << claim(2, "APPROVED", "Asha", 100) << "Approved";
+        QTest::newRow("record") << "/all/" << "records" << "recordsState" << claim(3, "PAID", "Meera", 100)
+                                << "My Team";
     }
     void failedFirstLoadShowsTheFailure()
     {
@@ -281,6 +285,7 @@ private slots:
         QFETCH(QString, view);
         QFETCH(QString, stateName);
         QFETCH(QJsonObject, good);
+        QFETCH(QString, tab);
         m_backend = reimb_test::backendWith({"hrms_reimbursements_approve_team"});
         reimb_test::serveLists(*m_backend, QJsonArray{claim(1, "PENDING", "Me", 100)},
                                QJsonArray{claim(2, "APPROVED", "Asha", 100)},
@@ -308,10 +313,12 @@ private slots:
         QVERIFY(!showsText(screen, "No claims yet"));
         auto *notice = state->findChild<QWidget *>("loadedStateStale");
         QVERIFY(!notice || !notice->isVisible());
+        QTRY_COMPARE(child<QPushButton>(screen, "viewTab_" + view)->text(), tab);
 
         QTest::mouseClick(retry, Qt::LeftButton);
         QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Rows);
         QTRY_COMPARE(namesShown(screen, view), QStringList{good.value("full_name").toString()});
+        QTRY_COMPARE(child<QPushButton>(screen, "viewTab_" + view)->text(), tab + "  1");
     }
 
     // Of two overlapping loads the newer answer wins, in the queues as in the record.

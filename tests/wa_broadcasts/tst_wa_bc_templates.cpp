@@ -5,6 +5,7 @@
 #include "support/window_fixture.h"
 #include "wa_bc_fixture.h"
 
+#include "core/async.h"
 #include "core/net/net.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/snack_bar.h"
@@ -271,6 +272,35 @@ private slots:
         QVERIFY(norvane::test::waitForText(tab, "In appeal"));
         tab->setFilter("PENDING");
         QCOMPARE(tab->visible().size(), 1); // IN_APPEAL counts under All only
+    }
+
+    // A reload that fails keeps the templates and their counts under the not-current notice
+    // with Try again, never as if current; Try again brings the new answer.
+    void failedReloadKeepsTheListUnderTheNotice()
+    {
+        backend->on("GET", kWa + "meta-templates/", FakeBackend::json(200, listJson(true)));
+        auto *page = fx.push<MetaTemplatesPage>(wa_broadcasts_routes::templates);
+        MetaTemplatesTab *tab = tabOf(page);
+        QVERIFY(waitUntil([tab] { return tab->list() != nullptr; }));
+        auto *state = tab->findChild<LoadedStateView *>();
+        QVERIFY(state);
+        QCOMPARE(state->phase(), LoadedStateView::Phase::Rows);
+
+        backend->on("GET", kWa + "meta-templates/",
+                    FakeBackend::json(500, QJsonObject{{"detail", "Meta is down"}}));
+        detach(tab->load());
+        QVERIFY(waitUntil([state] { return state->phase() == LoadedStateView::Phase::Stale; }));
+        QVERIFY(child<QWidget>(state, "loadedStateStale")->isVisible());
+        QVERIFY(norvane::test::showsText(state, "Meta is down"));
+        QCOMPARE(child<QPushButton>(tab, "metaTplFilter_ALL")->text(), QStringLiteral("All (3)"));
+        QVERIFY(child<QPushButton>(tab, "metaTplFilter_ALL")->isVisible());
+
+        backend->on("GET", kWa + "meta-templates/",
+                    FakeBackend::json(200, QJsonObject{{"templates", QJsonArray{}}, {"can_manage", true}}));
+        click(child<QPushButton>(state, "loadedStateStaleRetry"));
+        QVERIFY(waitUntil([state] { return state->phase() == LoadedStateView::Phase::Rows; }));
+        QVERIFY(!child<QWidget>(state, "loadedStateStale")->isVisible());
+        QCOMPARE(child<QPushButton>(tab, "metaTplFilter_ALL")->text(), QStringLiteral("All (0)"));
     }
 
     void withoutManageNoControls()

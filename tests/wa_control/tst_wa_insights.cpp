@@ -6,6 +6,7 @@
 #include "support/widget_helpers.h"
 #include "support/window_fixture.h"
 
+#include "core/widgets/loaded_state.h"
 #include "features/wa_control/insights/wa_insights_screen.h"
 #include "features/wa_control/wa_control_routes.h"
 #include "features/whatsapp/whatsapp_routes.h"
@@ -133,6 +134,38 @@ private slots:
         click(s, QStringLiteral("waInsightsRefresh"));
         QVERIFY(waitUntil([s] { return s->error().has_value(); }));
         QCOMPARE(*s->error(), QStringLiteral("Insights are off for you"));
+    }
+
+    // A failed load shows why with Retry, never figures; Retry brings them; a failed refresh
+    // of the same period keeps them under the not-current notice; another period that fails
+    // shows its failure alone.
+    void failedLoadShowsRetryAndAFailedRefreshKeepsTheFigures()
+    {
+        backend->on("GET", kInsights, FakeBackend::json(500, jobj("{'detail':'Insights are down'}")));
+        WaInsightsScreen *s = open();
+        auto *state = child<LoadedStateView>(s, QStringLiteral("waInsightsState"));
+        QVERIFY(waitUntil([state] { return state->phase() == LoadedStateView::Phase::Failed; }));
+        QVERIFY(norvane::test::showsText(state, QStringLiteral("Insights are down")));
+        QVERIFY(!s->findChild<QWidget *>(QStringLiteral("waInsightsValue_messages")));
+        auto *retry = child<QPushButton>(state, QStringLiteral("errorRetryButton"));
+        QVERIFY(retry->isVisible());
+
+        backend->on("GET", kInsights, FakeBackend::json(200, jobj("{'messages':{'in':7}}")));
+        QTest::mouseClick(retry, Qt::LeftButton);
+        QVERIFY(waitUntil([state] { return state->phase() == LoadedStateView::Phase::Rows; }));
+        QCOMPARE(labelText(s, "waInsightsValue_messages"), QStringLiteral("7"));
+
+        backend->on("GET", kInsights, FakeBackend::json(500, jobj("{'detail':'Insights are down'}")));
+        click(s, QStringLiteral("waInsightsRefresh"));
+        QVERIFY(waitUntil([state] { return state->phase() == LoadedStateView::Phase::Stale; }));
+        QVERIFY(child<QWidget>(state, QStringLiteral("loadedStateStale"))->isVisible());
+        QVERIFY(child<QWidget>(s, QStringLiteral("waInsightsValue_messages"))->isVisible());
+        QCOMPARE(labelText(s, "waInsightsValue_messages"), QStringLiteral("7"));
+
+        click(s, QStringLiteral("waInsightsPeriod_30"));
+        QVERIFY(waitUntil([state] { return state->phase() == LoadedStateView::Phase::Failed; }));
+        QVERIFY(!child<QWidget>(s, QStringLiteral("waInsightsValue_messages"))->isVisible());
+        QVERIFY(child<QPushButton>(state, QStringLiteral("errorRetryButton"))->isVisible());
     }
 
     void withoutTheRightNothingLoads()

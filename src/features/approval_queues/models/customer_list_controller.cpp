@@ -43,6 +43,7 @@ bool CustomerListController::dropOtherSession()
     if (m_session == net::sessionGeneration())
         return false;
     m_session = net::sessionGeneration();
+    m_answered = false;
     setRows({});
     m_search.clear();
     m_category = QStringLiteral("ALL");
@@ -98,6 +99,7 @@ QCoro::Task<> CustomerListController::loadOnce()
     // Rows asked for in a session that has ended are never kept.
     if (got && session == net::sessionGeneration()) {
         m_session = session;
+        m_answered = true;
         setRows(std::move(*got));
     } else if (!got) {
         emit failed(QStringLiteral("Failed to fetch customers: ") + failure_text::readable(failure));

@@ -31,6 +31,8 @@ public:
     QString category() const { return m_category; }
     QString search() const { return m_search; }
     bool isLoading() const { return m_loading; }
+    // Rows of a load's answer are in hand (of this session); without, there is no count to tell.
+    bool answered() const { return m_answered; }
 
     void setCategory(const QString &category);
     void setSearch(const QString &text);
@@ -58,6 +60,7 @@ private:
     QString m_category = QStringLiteral("ALL");
     QString m_search;
     bool m_loading = false;
+    bool m_answered = false;
     QueuedLoad m_loads;
     quint64 m_session = 0;
 };

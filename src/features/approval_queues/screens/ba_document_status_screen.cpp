@@ -5,6 +5,7 @@
 #include "core/send/send_guard.h"
 #include "core/session/live_state.h"
 #include "core/widgets/app_messages.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/pill.h"
 #include "core/widgets/pull_to_refresh.h"
 #include "core/widgets/snack_bar.h"
@@ -277,13 +278,6 @@ BaDocumentStatusScreen::BaDocumentStatusScreen(QWidget *parent) : QWidget(parent
     chips->addStretch(1);
     inner->addLayout(chips);
     m_stack = new QStackedWidget(this);
-    m_stack->addWidget(wrappedLabel(
-        QStringLiteral("Loading…"),
-        QStringLiteral("color:#64748B;qproperty-alignment:AlignCenter;"), {}, m_stack));
-    m_errorLabel =
-        wrappedLabel({}, QStringLiteral("color:#D32F2F;qproperty-alignment:AlignCenter;"),
-                     QStringLiteral("baError"), m_stack);
-    m_stack->addWidget(m_errorLabel);
     // Every onboarded associate can be many: the cards are painted rows of one list.
     m_model = new BaRowsModel(this);
     m_list = new QListView(m_stack);
@@ -304,7 +298,14 @@ BaDocumentStatusScreen::BaDocumentStatusScreen(QWidget *parent) : QWidget(parent
     m_empty = wrappedLabel({}, QStringLiteral("color:#64748B;qproperty-alignment:AlignCenter;"),
                            QStringLiteral("baEmpty"), m_stack);
     m_stack->addWidget(m_empty);
-    inner->addWidget(m_stack, 1);
+    // The register is one view (search and chips work on the rows in hand): every load is a
+    // reload, and its failure keeps the cards and counts on show, not current.
+    m_state = new LoadedStateView(m_stack, this);
+    m_state->setObjectName(QStringLiteral("baState"));
+    m_state->setEmptyText(QStringLiteral("No onboarded BAs yet."));
+    connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
+    connect(m_state, &LoadedStateView::phaseChanged, this, [this] { render(); });
+    inner->addWidget(m_state, 1);
     col->addLayout(inner, 1);
     render();
     detach(load());
@@ -358,13 +359,14 @@ QCoro::Task<> BaDocumentStatusScreen::load()
     QPointer<BaDocumentStatusScreen> self(this);
     m_loading = true;
     m_refresh->setEnabled(false);
+    const int ticket = m_state->beginReload();
     render();
     QCoro::Task<Fetched<QVariantMap>> fetching = fetched<QVariantMap>(
         [] { return ClientService::fetchBaDocumentStatusList(); });
     Fetched<QVariantMap> asked = co_await std::move(fetching);
     std::optional<QVariantMap> &got = asked.value;
     const QString &failure = asked.failure;
-    if (!self)
+    if (!self || !m_state->isCurrent(ticket))
         co_return;
     m_loading = false;
     m_refresh->setEnabled(true);
@@ -378,28 +380,25 @@ QCoro::Task<> BaDocumentStatusScreen::load()
         for (const QJsonValue &v : o.value(QStringLiteral("options")).toArray())
             m_options << v.toVariant().toString();
         m_mayEdit = o.value(QStringLiteral("can_edit")) == QJsonValue(true);
-        m_error.clear();
+        m_state->succeed(ticket, m_rows.size());
     } else {
-        m_error = failure_text::readable(failure);
+        m_state->fail(ticket, failure_text::readable(failure));
+        if (!m_state->showsRows())
+            m_rows.clear(); // rows no longer on show are never counted
     }
     render();
 }
 
 void BaDocumentStatusScreen::render()
 {
+    // Counts of the rows on show only (kept under the notice after a failed reload): a first
+    // load, or one that failed, has none to tell, never 0.
+    const bool answered =
+        m_state->showsRows() || m_state->phase() == LoadedStateView::Phase::Empty;
     for (QPushButton *chip : m_chips) {
         const QString f = chip->objectName().mid(7);
-        chip->setText(chipLabel(f) + QStringLiteral(" (%1)").arg(count(f)));
+        chip->setText(answered ? chipLabel(f) + QStringLiteral(" (%1)").arg(count(f)) : chipLabel(f));
         chip->setChecked(f == m_filter);
-    }
-    if (m_loading) {
-        m_stack->setCurrentIndex(0);
-        return;
-    }
-    if (!m_error.isEmpty()) {
-        m_errorLabel->setText(m_error);
-        m_stack->setCurrentIndex(1);
-        return;
     }
     QList<int> shown;
     const QString q = m_search->text().trimmed().toLower();
@@ -408,11 +407,11 @@ void BaDocumentStatusScreen::render()
             shown.append(i);
     m_model->set(&m_rows, shown, m_mayEdit);
     if (shown.isEmpty()) {
-        m_empty->setText(m_rows.isEmpty() ? QStringLiteral("No onboarded BAs yet.") : QStringLiteral("Nothing matches."));
-        m_stack->setCurrentIndex(3);
+        m_empty->setText(QStringLiteral("Nothing matches."));
+        m_stack->setCurrentWidget(m_empty);
         return;
     }
-    m_stack->setCurrentIndex(2);
+    m_stack->setCurrentWidget(m_list);
 }
 
 QRect BaDocumentStatusScreen::editButtonRect(int shownRow) const

@@ -10,6 +10,7 @@
 
 class BaRowsModel;
 class LiveState;
+class LoadedStateView;
 class QListView;
 class QLabel;
 class QLineEdit;
@@ -50,14 +51,13 @@ private:
     LiveState *m_live = nullptr;
     send::SendGuard *m_guard = nullptr; // the status update; the list is locked while it runs
     bool m_loading = true;
-    QString m_error;
     QList<QJsonObject> m_rows;
     QStringList m_options;
     bool m_mayEdit = false;
     QString m_filter = QStringLiteral("ALL");
     QLineEdit *m_search = nullptr;
     QStackedWidget *m_stack = nullptr;
-    QLabel *m_errorLabel = nullptr;
+    LoadedStateView *m_state = nullptr;
     BaRowsModel *m_model = nullptr;
     QListView *m_list = nullptr;
     QLabel *m_empty = nullptr;

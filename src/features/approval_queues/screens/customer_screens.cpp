@@ -312,10 +312,13 @@ QString CustomerListScreen::chipText(const QString &chip) const
 
 void CustomerListScreen::render()
 {
+    // A first load, or one that failed, has no count to tell: the chips read their names alone.
     const QMap<QString, int> counts = m_controller->categoryCounts();
+    const bool answered = m_controller->answered();
     for (QPushButton *b : m_chips) {
         const QString c = b->objectName().mid(5);
-        b->setText(customer_rules::categoryLabel(c) + QStringLiteral(" (%1)").arg(counts.value(c)));
+        b->setText(answered ? customer_rules::categoryLabel(c) + QStringLiteral(" (%1)").arg(counts.value(c))
+                            : customer_rules::categoryLabel(c));
         b->setChecked(c == m_controller->category());
     }
     m_model->setRows(&m_controller->filteredRows());

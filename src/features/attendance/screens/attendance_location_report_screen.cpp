@@ -426,12 +426,15 @@ void AttendanceLocationReportScreen::refresh()
     m_export->setEnabled(!m_exporting && !isLoading());
     showBusy();
 
-    // Flag chips.
+    // Flag chips: counts of the answer on show only (kept under the notice after a failed
+    // reload); a first load, another view's or a failed one reads the names alone, never 0.
     clearLayout(m_chipRow, LayoutClear::Retire);
     const QJsonObject byFlag = m_summary.value(QStringLiteral("by_flag")).toObject();
-    const auto addChip = [this](const std::optional<QString> &code, const QString &text,
-                                const QColor &color, int count) {
-        auto *chip = new QPushButton(text + QStringLiteral("  ") + QString::number(count));
+    const bool answered = state_holder::drawn(m_state);
+    const auto addChip = [this, answered](const std::optional<QString> &code, const QString &text,
+                                          const QColor &color, int count) {
+        auto *chip = new QPushButton(answered ? text + QStringLiteral("  ") + QString::number(count)
+                                              : text);
         chip->setObjectName(QStringLiteral("flagChip:") + code.value_or(QStringLiteral("ALL")));
         const bool selected = m_flag == code;
         chip->setCheckable(true);

@@ -439,13 +439,20 @@ int ActivityMonitorScreen::s_selectionMs = 150;
 
 QStringList ActivityMonitorScreen::statTexts() const
 {
-    if (!m_summary)
+    if (!figuresShown())
         return {};
     QStringList out{QString::number(m_summary->total) + QStringLiteral(" ACTIONS · 24H"),
                     QString::number(m_summary->online.size()) + QStringLiteral(" ACTIVE NOW")};
     if (m_summary->errors > 0)
         out << QString::number(m_summary->errors) + QStringLiteral(" FAILED");
     return out;
+}
+
+bool ActivityMonitorScreen::figuresShown() const
+{
+    // A failed load of other filters shows its failure alone: the figures of the answer before
+    // are not told as current beside it.
+    return m_summary && m_state->phase() != LoadedStateView::Phase::Failed;
 }
 
 void ActivityMonitorScreen::restartTimers()

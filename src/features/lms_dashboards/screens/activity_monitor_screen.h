@@ -135,6 +135,8 @@ private:
     void render();
     void renderSide();
     bool isWide() const;
+    // The summary's figures are on show: there is one, and no failure stands alone.
+    bool figuresShown() const;
 
     LiveState *m_live = nullptr;
     bool m_loading = true;

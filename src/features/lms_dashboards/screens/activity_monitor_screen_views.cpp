@@ -119,7 +119,7 @@ void ActivityMonitorScreen::render()
     m_liveBadge->setEnabled(m_summary.has_value());
     // Narrow windows carry the panels inside the feed.
     clearLayout(m_inline, LayoutClear::HideAndDeleteLater);
-    const bool narrow = m_summary && !isWide();
+    const bool narrow = figuresShown() && !isWide();
     m_footer->setVisible(narrow);
     if (narrow) {
         const QString warning = recorderWarning(*m_summary);
@@ -233,8 +233,7 @@ void ActivityMonitorScreen::render()
     } else {
         m_stack->setCurrentIndex(2);
     }
-    const bool wide = isWide();
-    m_side->setVisible(wide);
+    m_side->setVisible(isWide() && figuresShown());
     renderSide();
 }
 

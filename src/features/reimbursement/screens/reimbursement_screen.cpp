@@ -439,7 +439,15 @@ void ReimbursementScreen::rebuild()
                 label = everyoneScope() ? QStringLiteral("Everyone") : QStringLiteral("My Team");
                 count = int(m_all.size());
             }
-            auto *tab = new QPushButton(label + QStringLiteral("  ") + QString::number(count));
+            // A count only from claims on show (kept under the notice after a failed reload);
+            // a view still loading or whose load failed reads its name alone, never 0.
+            const LoadedStateView *state = key == kMine ? m_mineState
+                                           : key == kApprove || key == kApproved ? m_queueState
+                                                                                 : m_allState;
+            const bool answered =
+                state->showsRows() || state->phase() == LoadedStateView::Phase::Empty;
+            auto *tab = new QPushButton(answered ? label + QStringLiteral("  ") + QString::number(count)
+                                                 : label);
             tab->setObjectName(QStringLiteral("viewTab_") + key);
             tab->setCheckable(true);
             tab->setChecked(key == shown);

@@ -124,9 +124,10 @@ QCoro::Task<> MetaTemplatesTab::load()
 {
     QPointer<MetaTemplatesTab> self(this);
     const int gen = m_loads.begin();
-    // A later reload keeps the list on screen; only the first shows the spinner.
+    // A later reload keeps the list on screen, and when it fails keeps it under the notice
+    // that it is not current; only the first shows the spinner.
     const bool first = !m_list;
-    const int shown = first ? m_state->begin() : 0;
+    const int shown = first ? m_state->begin() : m_state->beginReload();
     try {
         QCoro::Task<MetaTemplateList> loading = MetaTemplateService::list();
         const MetaTemplateList answer = co_await std::move(loading);
@@ -134,21 +135,22 @@ QCoro::Task<> MetaTemplatesTab::load()
             co_return;
         m_list = std::make_unique<MetaTemplateList>(answer);
     } catch (const MetaTemplatesDisabled &e) {
-        if (!self || !m_loads.isCurrent(gen) || m_list)
+        if (!self || !m_loads.isCurrent(gen))
             co_return;
-        m_lockText->setText(e.message());
-        m_pages->setCurrentIndex(1);
+        if (!m_list) {
+            m_lockText->setText(e.message());
+            m_pages->setCurrentIndex(1);
+        }
         m_state->fail(shown, e.message());
         co_return;
     } catch (const std::exception &e) {
-        if (!self || !m_loads.isCurrent(gen) || m_list)
+        if (!self || !m_loads.isCurrent(gen))
             co_return;
         m_state->fail(shown, wa_dialog_kit::failureText(e));
         co_return;
     }
     m_pages->setCurrentIndex(0);
-    if (first)
-        m_state->succeed(shown, 1);
+    m_state->succeed(shown, 1);
     show();
 }
 

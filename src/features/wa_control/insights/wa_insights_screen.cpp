@@ -6,6 +6,7 @@
 
 #include "core/async.h"
 #include "core/session/live_state.h"
+#include "core/widgets/loaded_state.h"
 #include "features/wa_bots/wa_bots_look.h"
 #include "features/whatsapp/services/wa_automation_service.h"
 #include "features/whatsapp/services/whatsapp_inbox_service.h"
@@ -174,12 +175,7 @@ WaInsightsScreen::WaInsightsScreen(QWidget *parent) : QWidget(parent)
     QToolButton *refresh =
         iconButton(QStringLiteral("refresh"), QStringLiteral("Refresh"), bar,
                    QStringLiteral("waInsightsRefresh"));
-    connect(refresh, &QToolButton::clicked, this, [this] {
-        if (m_allowed)
-            detach(load());
-        else
-            detach(checkAndLoad());
-    });
+    connect(refresh, &QToolButton::clicked, this, [this] { again(); });
     bar->addAction(refresh);
     root->addWidget(bar);
     root->addWidget(centredColumn(this, 1000, &m_column, QStringLiteral("waInsightsScroll")), 1);
@@ -194,9 +190,28 @@ WaInsightsScreen::WaInsightsScreen(QWidget *parent) : QWidget(parent)
                                          QStringLiteral("waInsightsPeriod_"), header);
     connect(m_periods, &QButtonGroup::idClicked, this, [this](int days) { setPeriod(days); });
     m_column->addWidget(header);
+    // The figures of one period's answer: a refresh of it that fails keeps them under the
+    // not-current notice; another period that fails shows its failure alone.
+    m_holder = new QWidget(this);
+    m_holder->setObjectName(QStringLiteral("waInsightsHolder"));
+    auto *held = new QVBoxLayout(m_holder);
+    held->setContentsMargins(0, 0, 0, 0);
+    m_state = new LoadedStateView(m_holder, this);
+    m_state->setObjectName(QStringLiteral("waInsightsState"));
+    m_state->setKeepsRowsWhileLoading(true);
+    m_state->setSizedToShownPage(true); // a failure stands under the periods, not a page below
+    connect(m_state, &LoadedStateView::retryRequested, this, [this] { again(); });
+    m_column->addWidget(m_state);
     m_column->addStretch();
-    render();
     detach(checkAndLoad());
+}
+
+void WaInsightsScreen::again()
+{
+    if (m_allowed)
+        detach(load());
+    else
+        detach(checkAndLoad());
 }
 
 void WaInsightsScreen::setPeriod(int days)
@@ -213,7 +228,7 @@ QCoro::Task<> WaInsightsScreen::checkAndLoad()
     QPointer<WaInsightsScreen> self(this);
     m_loading = true;
     m_error.reset();
-    render();
+    const int ticket = m_state->begin();
     try {
         const WaInbox inbox = co_await WhatsAppInboxService::fetchInboxFull();
         if (!self || !m_live->isLive())
@@ -224,13 +239,13 @@ QCoro::Task<> WaInsightsScreen::checkAndLoad()
             co_return;
         m_error = wa_control_widgets::waError(e);
         m_loading = false;
-        render();
+        m_state->fail(ticket, *m_error);
         co_return;
     }
     if (!m_allowed) {
         m_error = QStringLiteral("WhatsApp insights are not enabled for you.");
         m_loading = false;
-        render();
+        m_state->fail(ticket, *m_error);
         co_return;
     }
     co_await load();
@@ -242,19 +257,25 @@ QCoro::Task<> WaInsightsScreen::load()
     const quint64 request = ++m_request;
     m_loading = true;
     m_error.reset();
-    render();
+    const int ticket = m_state->beginView(QString::number(m_period));
     try {
         const QJsonObject reply = co_await WaAutomationService::insights(m_period);
         if (!self || !m_live->isLive() || request != m_request)
             co_return; // closed, or a newer period was asked for
         m_reply = reply;
+        m_answered = true;
     } catch (const std::exception &e) {
         if (!self || !m_live->isLive() || request != m_request)
             co_return;
         m_error = wa_control_widgets::waError(e);
     }
     m_loading = false;
+    if (m_error) {
+        m_state->fail(ticket, *m_error);
+        co_return;
+    }
     render();
+    m_state->succeed(ticket, 1);
 }
 
 // ---- formatting ----
@@ -315,27 +336,18 @@ void WaInsightsScreen::resizeEvent(QResizeEvent *event)
 
 void WaInsightsScreen::render()
 {
+    if (!m_answered)
+        return; // the state block shows the load or its failure
     if (m_content) {
-        m_column->removeWidget(m_content);
+        m_holder->layout()->removeWidget(m_content);
         m_content->deleteLater();
     }
-    m_content = new QWidget(this);
+    m_content = new QWidget(m_holder);
     m_content->setObjectName(QStringLiteral("waInsightsContent"));
     auto *v = new QVBoxLayout(m_content);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(12);
-    if (m_loading) {
-        auto *spin = new QProgressBar(m_content);
-        spin->setObjectName(QStringLiteral("waInsightsSpinner"));
-        spin->setRange(0, 0);
-        spin->setMaximumWidth(160);
-        spin->setTextVisible(false);
-        v->addWidget(spin, 0, Qt::AlignCenter);
-    } else if (m_error) {
-        QLabel *e = greyText(*m_error, m_content, QStringLiteral("waInsightsError"));
-        e->setAlignment(Qt::AlignCenter);
-        v->addWidget(e);
-    } else {
+    {
         v->addWidget(tiles(m_content));
         v->addWidget(dailyCard(m_content));
         const int w = m_column->parentWidget() ? m_column->parentWidget()->width() : 0;
@@ -350,7 +362,7 @@ void WaInsightsScreen::render()
         v->addWidget(pair);
         v->addWidget(deliveryCard(m_content));
     }
-    m_column->insertWidget(1, m_content);
+    m_holder->layout()->addWidget(m_content);
     m_content->show();
 }
 

@@ -11,6 +11,7 @@
 #include <qcoro/qcorotask.h>
 
 class LiveState;
+class LoadedStateView;
 class QLabel;
 class QVBoxLayout;
 class QButtonGroup;
@@ -46,6 +47,8 @@ protected:
 
 private:
     QCoro::Task<> checkAndLoad();
+    // Refresh and Retry: the right is checked again until it was granted.
+    void again();
     void render();
     QWidget *tiles(QWidget *parent);
     QWidget *dailyCard(QWidget *parent);
@@ -55,6 +58,8 @@ private:
 
     LiveState *m_live = nullptr;
     QVBoxLayout *m_column = nullptr;
+    QWidget *m_holder = nullptr; // the state block's content: the figures of the answer
+    LoadedStateView *m_state = nullptr;
     QWidget *m_content = nullptr;
     QButtonGroup *m_periods = nullptr;
     int m_period = 7;
@@ -62,6 +67,7 @@ private:
     bool m_allowed = false;
     std::optional<QString> m_error;
     QJsonObject m_reply;
+    bool m_answered = false; // a reply is in hand
     bool m_table = false;
     quint64 m_request = 0;
     int m_lastWidth = 0;
