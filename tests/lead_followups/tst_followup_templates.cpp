@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QJsonDocument>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -265,7 +266,17 @@ private slots:
         if (!email)
             QVERIFY(norvane::test::showsText(screen, LoadedStateView::skippedText(1)));
         auto *edit = card->findChild<QToolButton *>(email ? "editEmailTemplate" : "editQuickText");
-        QVERIFY(edit && card->findChild<QToolButton *>(email ? "deleteEmailTemplate" : "deleteQuickText"));
+        auto *del = card->findChild<QToolButton *>(email ? "deleteEmailTemplate" : "deleteQuickText");
+        QVERIFY(edit && del);
+        // The delete is drawn in red (an emoji glyph would keep its own colours).
+        const QImage shot = del->grab().toImage();
+        int red = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x) {
+                const QColor c = shot.pixelColor(x, y);
+                red += c.red() > 180 && c.green() < 90 && c.blue() < 90;
+            }
+        QVERIFY2(red > 10, qPrintable(QString::number(red)));
         edit->click();
         if (email) {
             auto *form = m_fx.waitForPage<EmailTemplateFormScreen>();

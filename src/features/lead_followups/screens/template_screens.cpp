@@ -4,6 +4,7 @@
 #include "core/navigator.h"
 #include "core/send/send_guard.h"
 #include "core/session/lms_access.h"
+#include "core/theme/icons.h"
 #include "core/widgets/app_messages.h"
 #include "core/widgets/confirm_dialog.h"
 #include "core/widgets/flow_layout.h"
@@ -170,14 +171,16 @@ void TemplateListScreen::addCard(const CardNames &names, const Card &card,
     if (m_mayEdit) {
         auto *editButton = new QToolButton(frame);
         editButton->setObjectName(names.edit);
-        editButton->setText(QStringLiteral("✎"));
+        editButton->setIcon(icons::icon(QStringLiteral("edit"), QColor(0xFF475569), 18));
+        editButton->setAutoRaise(true);
         editButton->setToolTip(QStringLiteral("Edit"));
         connect(editButton, &QToolButton::clicked, this, std::move(edit));
         auto *del = new QToolButton(frame);
         del->setObjectName(names.remove);
-        del->setText(QStringLiteral("🗑"));
+        // An emoji glyph keeps its own colours: the icon is drawn in the delete red.
+        del->setIcon(icons::icon(QStringLiteral("delete"), QColor(0xFFDC2626), 18));
+        del->setAutoRaise(true);
         del->setToolTip(QStringLiteral("Delete"));
-        del->setStyleSheet(QStringLiteral("color:#DC2626;"));
         connect(del, &QToolButton::clicked, this, std::move(remove));
         top->addWidget(editButton);
         top->addWidget(del);

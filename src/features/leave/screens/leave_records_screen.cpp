@@ -4,6 +4,7 @@
 #include "core/json.h"
 #include "core/net/record_path.h"
 #include "core/session/live_state.h"
+#include "core/theme/icons.h"
 #include "core/utils/date_utils.h"
 #include "core/widgets/asset_filter_bar.h"
 #include "core/widgets/ghost_text_controller.h"
@@ -1419,7 +1420,8 @@ QWidget *LeaveRecordsScreen::balancesCard()
         if (b.value(QStringLiteral("allocation_editable")).toBool() && m_canEdit) {
             auto *change = new QToolButton;
             change->setObjectName(QStringLiteral("changeAllocation"));
-            change->setText(QStringLiteral("✎"));
+            change->setIcon(icons::icon(QStringLiteral("edit"), QColor(0xFF475569), 18));
+            change->setAutoRaise(true);
             change->setToolTip(QStringLiteral("Change the ") + QString::number(m_year)
                                + QStringLiteral(" allocation"));
             change->setEnabled(correctionsOffered());

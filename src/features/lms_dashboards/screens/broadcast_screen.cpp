@@ -6,6 +6,7 @@
 #include "core/send/send_guard.h"
 #include "core/send/told.h"
 #include "core/session/live_state.h"
+#include "core/theme/icons.h"
 #include "core/utils/date_utils.h"
 #include "core/widgets/confirm_dialog.h"
 #include "core/widgets/layout_clear.h"
@@ -376,9 +377,9 @@ void BroadcastScreen::renderHistory()
         row->addLayout(texts, 1);
         auto *del = new QToolButton(tile);
         del->setObjectName(QStringLiteral("broadcastPullBack"));
-        del->setText(QStringLiteral("🗑"));
+        del->setIcon(icons::icon(QStringLiteral("delete"), QColor(0xFFDC2626), 18));
         del->setToolTip(QStringLiteral("Pull back"));
-        del->setStyleSheet(QStringLiteral("QToolButton{border:none;color:#DC2626;font-size:16px;}"));
+        del->setStyleSheet(QStringLiteral("QToolButton{border:none;}"));
         const qint64 id = b.id;
         connect(del, &QToolButton::clicked, this, [this, id] { detach(removeBroadcast(id)); });
         m_removeGuard->addControl(del);
