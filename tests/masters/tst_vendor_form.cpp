@@ -288,7 +288,74 @@ private slots:
         case L::Ifsc:
             QTRY_COMPARE(child<QLineEdit>(form, "ifsc")->text(), "ABCD0123456");
             break;
+        default:
+            break;
         }
+    }
+
+    // A people list that fails on a new vendor says why with Retry under its drop-down, never
+    // an empty greyed choice alone; Retry with the server back fills it, and the pick is saved.
+    void failedPeopleListSaysWhyAndRetries_data()
+    {
+        QTest::addColumn<int>("lookup");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("item"); // the one choice once the list loads
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<int>("id");
+        using L = VendorFormScreen::Lookup;
+        QTest::newRow("associates") << int(L::Associates) << "/api/crm/associates/"
+                                    << "associate" << "BA007 - Asha Rao" << "ba" << 7;
+        QTest::newRow("sales persons") << int(L::SalesPersons) << "/api/crm/lms-sales-persons/"
+                                       << "salesPerson" << "Sam" << "sales_person" << 3;
+        QTest::newRow("RMs") << int(L::Rms) << "/api/crm/crm-rms/"
+                             << "rm" << "Rita" << "rm" << 4;
+    }
+    void failedPeopleListSaysWhyAndRetries()
+    {
+        QFETCH(int, lookup);
+        QFETCH(QString, path);
+        QFETCH(QString, field);
+        QFETCH(QString, item);
+        QFETCH(QString, key);
+        QFETCH(int, id);
+        const auto which = VendorFormScreen::Lookup(lookup);
+        fx.backend->on("GET", path, FakeBackend::json(500, QJsonObject{{"detail", kLookupDown}}));
+        fx.backend->on("POST", kVendors, FakeBackend::json(201, QJsonObject{{"id", 80}}));
+        VendorFormScreen *form = openNew();
+        QVERIFY(form);
+        QTRY_VERIFY(!form->isLoading());
+        typeText(form, "partyName", "Acme");
+        // The associate is asked for on a B2B vendor only.
+        emit child<SearchableDropdown>(form, "vendorType")->changed(QStringLiteral("B2B"));
+        auto *dd = child<SearchableDropdown>(form, field);
+        QVERIFY(dd->isVisible());
+        QCOMPARE(dd->items().size(), 0);
+        ErrorRetryBlock *block = form->lookupFailureBlock(which);
+        QVERIFY(block);
+        QTRY_VERIFY(block->isVisible());
+        QVERIFY2(block->message().contains(kLookupDown), qPrintable(block->message()));
+        QVERIFY(block->isAncestorOf(child<QWidget>(block, "errorRetryButton")));
+        // The line stands under its own drop-down.
+        QVERIFY(block->parentWidget()->isAncestorOf(dd));
+        QVERIFY(block->mapTo(form, QPoint(0, 0)).y() > dd->mapTo(form, QPoint(0, 0)).y());
+
+        const int asked = int(fx.backend->requests("GET", path).size());
+        addLookups(*fx.backend);
+        click(block, "errorRetryButton");
+        QTRY_COMPARE(fx.backend->replyCount("GET", path), asked + 1);
+        QTRY_VERIFY(!block->isVisible());
+        QCOMPARE(form->lookupFailure(which), QString());
+        QTRY_COMPARE(dd->items().size(), 1);
+        QCOMPARE(dd->items().at(0).text, item);
+        QVERIFY(dd->isEnabled());
+
+        emit dd->changed(QVariant(qint64(id)));
+        click(form, "saveButton");
+        QVERIFY(fx.backend->waitForRequests("POST", kVendors, 1));
+        const QJsonObject sent = fx.backend->requests("POST", kVendors).first().json().toObject();
+        QCOMPARE(sent.value(key).toInt(), id);
+        QVERIFY(fx.window.waitForRoute("/home"));
     }
 
     // A refused GST upload, then Save again: the new vendor is updated (one PATCH), the GST
@@ -404,22 +471,27 @@ private slots:
     }
 
     // An edit whose stored associate, sales person or RM could not be looked up cannot be
-    // saved, with its note; the same failure on a vendor without that choice stays silent.
+    // saved, with its note; the same failure on a vendor without that choice leaves Save on
+    // and says why under the field instead.
     void aFailedFillCannotBeSaved_data()
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("key");
         QTest::addColumn<bool>("stored");
-        QTest::newRow("associate stored") << "/api/crm/associates/" << "ba" << true;
-        QTest::newRow("sales person stored") << "/api/crm/lms-sales-persons/" << "sales_person" << true;
-        QTest::newRow("RM stored") << "/api/crm/crm-rms/" << "rm" << true;
-        QTest::newRow("associate not stored") << "/api/crm/associates/" << "ba" << false;
+        QTest::addColumn<int>("lookup");
+        using L = VendorFormScreen::Lookup;
+        QTest::newRow("associate stored") << "/api/crm/associates/" << "ba" << true << int(L::Associates);
+        QTest::newRow("sales person stored") << "/api/crm/lms-sales-persons/" << "sales_person" << true << int(L::SalesPersons);
+        QTest::newRow("RM stored") << "/api/crm/crm-rms/" << "rm" << true << int(L::Rms);
+        QTest::newRow("associate not stored") << "/api/crm/associates/" << "ba" << false << int(L::Associates);
+        QTest::newRow("RM not stored") << "/api/crm/crm-rms/" << "rm" << false << int(L::Rms);
     }
     void aFailedFillCannotBeSaved()
     {
         QFETCH(QString, path);
         QFETCH(QString, key);
         QFETCH(bool, stored);
+        QFETCH(int, lookup);
         fx.backend->on("GET", path, FakeBackend::json(500, QJsonObject{{"detail", "down"}}));
         fx.backend->on("PATCH", kVendors + "9/", FakeBackend::json(200, QJsonObject{{"id", 9}}));
         VendorFormScreen *form =
@@ -429,6 +501,7 @@ private slots:
         QTRY_VERIFY(child<QWidget>(form, "partyName")->isVisible());
         QCOMPARE(save->isEnabled(), !stored);
         QCOMPARE(child<QLabel>(form, "fillFailedNote")->isVisible(), stored);
+        QCOMPARE(form->lookupFailure(VendorFormScreen::Lookup(lookup)).isEmpty(), stored);
         if (stored) {
             QCOMPARE(child<QLabel>(form, "fillFailedNote")->text(),
                      QStringLiteral("This vendor could not be read; it cannot be saved."));

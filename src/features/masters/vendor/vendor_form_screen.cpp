@@ -21,7 +21,6 @@
 #include "platform/file_selector.h"
 #include "platform/platform.h"
 
-#include <memory>
 #include <QDate>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -130,19 +129,14 @@ QString lookupName(VendorFormScreen::Lookup which)
         return QStringLiteral("Branches");
     case L::Ifsc:
         return QStringLiteral("The IFSC code");
+    case L::Associates:
+        return QStringLiteral("Associates");
+    case L::SalesPersons:
+        return QStringLiteral("Sales persons");
+    case L::Rms:
+        return QStringLiteral("RMs");
     }
     return {};
-}
-
-// The answer, or an empty value with *failed marked when the look-up failed.
-template <typename T> QCoro::Task<T> orElseNoting(QCoro::Task<T> task, std::shared_ptr<bool> failed)
-{
-    try {
-        co_return co_await task;
-    } catch (const std::exception &) {
-        *failed = true;
-        co_return T();
-    }
 }
 
 QString fileName(const QString &path)
@@ -350,8 +344,10 @@ QWidget *VendorFormScreen::buildBody()
     product->edit->setReadOnly(true);
     product->edit->setText(QStringLiteral("Unlisted Share"));
     product->edit->setStyleSheet(QStringLiteral("background: #eeeeee;"));
+    QWidget *associateBox = nullptr;
     m_associateField =
-        addChoice(QStringLiteral("associate"), QStringLiteral("Associate Name"), &m_associateBox);
+        addChoice(QStringLiteral("associate"), QStringLiteral("Associate Name"), &associateBox);
+    m_associateBox = withLookupFailure(associateBox, Lookup::Associates);
     connect(m_associateField, &SearchableDropdown::changed, this, [this](const QVariant &v) {
         m_ba = v.isValid() ? std::optional<qint64>(v.toLongLong()) : std::nullopt;
         m_leave->markDirty();
@@ -547,7 +543,9 @@ QWidget *VendorFormScreen::buildBody()
     m_sections = {
         section(QStringLiteral("badge"), QStringLiteral("Basic Information"),
                 {typeBox, profileBox, product->box, m_associateBox, introducerBox}, {party->box}),
-        section(QStringLiteral("assignment_ind"), QStringLiteral("Assignment"), {salesBox, rmBox}),
+        section(QStringLiteral("assignment_ind"), QStringLiteral("Assignment"),
+                {withLookupFailure(salesBox, Lookup::SalesPersons),
+                 withLookupFailure(rmBox, Lookup::Rms)}),
         section(QStringLiteral("location_on"), QStringLiteral("Address Details"),
                 {withLookupFailure(stateBox, Lookup::States),
                  withLookupFailure(districtBox, Lookup::Districts),
@@ -1017,6 +1015,65 @@ QCoro::Task<> VendorFormScreen::loadBanks()
     refreshCascades();
 }
 
+void VendorFormScreen::setPeople(Lookup which, const QList<QVariantMap> &list,
+                                  const QString &failure)
+{
+    m_lookupFailures[int(which)] = failure;
+    switch (which) {
+    case Lookup::Associates:
+        m_associates = list;
+        setIdChoices(m_associateField, m_associates, m_ba, associateLabel);
+        break;
+    case Lookup::SalesPersons:
+        m_salesPersons = list;
+        setIdChoices(m_salesField, m_salesPersons, m_salesPerson, userLabel);
+        break;
+    case Lookup::Rms:
+        m_rms = list;
+        setIdChoices(m_rmField, m_rms, m_rm, userLabel);
+        break;
+    default:
+        break;
+    }
+    showLookupFailures();
+}
+
+QCoro::Task<> VendorFormScreen::loadAssociates()
+{
+    QPointer<VendorFormScreen> self(this);
+    m_lookupFailures[int(Lookup::Associates)].clear();
+    showLookupFailures();
+    QCoro::Task<Looked<QList<QVariantMap>>> request = lookUp(ClientService::fetchAssociates());
+    const Looked<QList<QVariantMap>> list = co_await std::move(request);
+    if (!self)
+        co_return;
+    setPeople(Lookup::Associates, list.value, list.failure);
+}
+
+QCoro::Task<> VendorFormScreen::loadSalesPersons()
+{
+    QPointer<VendorFormScreen> self(this);
+    m_lookupFailures[int(Lookup::SalesPersons)].clear();
+    showLookupFailures();
+    QCoro::Task<Looked<QList<QVariantMap>>> request = lookUp(VendorService::fetchSalesPersons());
+    const Looked<QList<QVariantMap>> list = co_await std::move(request);
+    if (!self)
+        co_return;
+    setPeople(Lookup::SalesPersons, list.value, list.failure);
+}
+
+QCoro::Task<> VendorFormScreen::loadRMs()
+{
+    QPointer<VendorFormScreen> self(this);
+    m_lookupFailures[int(Lookup::Rms)].clear();
+    showLookupFailures();
+    QCoro::Task<Looked<QList<QVariantMap>>> request = lookUp(VendorService::fetchRMs());
+    const Looked<QList<QVariantMap>> list = co_await std::move(request);
+    if (!self)
+        co_return;
+    setPeople(Lookup::Rms, list.value, list.failure);
+}
+
 QWidget *VendorFormScreen::withLookupFailure(QWidget *field, Lookup which)
 {
     auto *box = new QWidget;
@@ -1048,6 +1105,15 @@ QWidget *VendorFormScreen::withLookupFailure(QWidget *field, Lookup which)
             break;
         case Lookup::Ifsc:
             detach(loadIfsc());
+            break;
+        case Lookup::Associates:
+            detach(loadAssociates());
+            break;
+        case Lookup::SalesPersons:
+            detach(loadSalesPersons());
+            break;
+        case Lookup::Rms:
+            detach(loadRMs());
             break;
         }
     });
@@ -1119,24 +1185,18 @@ QCoro::Task<> VendorFormScreen::initialLoad()
     m_loading = true;
     m_pages->setCurrentIndex(0);
     try {
-        // All five at once; a failed look-up says why under its field, which takes typed text.
+        // All five at once; a failed look-up says why under its field with Retry.
         QCoro::Task<Looked<QStringList>> states = lookUp(VendorService::fetchStates());
         QCoro::Task<Looked<QList<QVariantMap>>> banks = lookUp(VendorService::fetchBanks());
-        // The people lists hold an edited vendor's stored choices: without them the form
-        // cannot show what it would save.
-        auto associatesFailed = std::make_shared<bool>(false);
-        auto salesFailed = std::make_shared<bool>(false);
-        auto rmsFailed = std::make_shared<bool>(false);
-        QCoro::Task<QList<QVariantMap>> associates =
-            orElseNoting(ClientService::fetchAssociates(), associatesFailed);
-        QCoro::Task<QList<QVariantMap>> sales =
-            orElseNoting(VendorService::fetchSalesPersons(), salesFailed);
-        QCoro::Task<QList<QVariantMap>> rms = orElseNoting(VendorService::fetchRMs(), rmsFailed);
+        QCoro::Task<Looked<QList<QVariantMap>>> associates =
+            lookUp(ClientService::fetchAssociates());
+        QCoro::Task<Looked<QList<QVariantMap>>> sales = lookUp(VendorService::fetchSalesPersons());
+        QCoro::Task<Looked<QList<QVariantMap>>> rms = lookUp(VendorService::fetchRMs());
         const Looked<QStringList> stateList = co_await std::move(states);
         const Looked<QList<QVariantMap>> bankList = co_await std::move(banks);
-        const QList<QVariantMap> associateList = co_await std::move(associates);
-        const QList<QVariantMap> salesList = co_await std::move(sales);
-        const QList<QVariantMap> rmList = co_await std::move(rms);
+        const Looked<QList<QVariantMap>> associateList = co_await std::move(associates);
+        const Looked<QList<QVariantMap>> salesList = co_await std::move(sales);
+        const Looked<QList<QVariantMap>> rmList = co_await std::move(rms);
         if (!self)
             co_return;
         m_states = stateList.value;
@@ -1146,12 +1206,23 @@ QCoro::Task<> VendorFormScreen::initialLoad()
             names.append(b.value(QStringLiteral("value")).toString());
         m_lookupFailures[int(Lookup::Banks)] = bankList.failure;
         m_banks = indian_banks::mergeBankNames(names);
-        m_associates = associateList;
-        m_salesPersons = salesList;
-        m_rms = rmList;
-        if (m_vendor)
-            m_fillFailed = (*associatesFailed && m_vendor->ba) ||
-                           (*salesFailed && m_vendor->salesPerson) || (*rmsFailed && m_vendor->rm);
+        m_associates = associateList.value;
+        m_salesPersons = salesList.value;
+        m_rms = rmList.value;
+        // The people lists hold an edited vendor's stored choices: without them the form
+        // cannot show what it would save, and the whole form says so instead of the field.
+        const auto failedOn = [this](Lookup which, const Looked<QList<QVariantMap>> &list,
+                                     bool stored) {
+            const bool fails = !list.failure.isEmpty() && stored;
+            m_lookupFailures[int(which)] = fails ? QString() : list.failure;
+            return fails;
+        };
+        const bool associateFailed =
+            failedOn(Lookup::Associates, associateList, m_vendor && m_vendor->ba);
+        const bool salesFailed =
+            failedOn(Lookup::SalesPersons, salesList, m_vendor && m_vendor->salesPerson);
+        const bool rmFailed = failedOn(Lookup::Rms, rmList, m_vendor && m_vendor->rm);
+        m_fillFailed = associateFailed || salesFailed || rmFailed;
         if (m_vendor) {
             fill(*m_vendor);
             const QString state = m_state, city = m_city, bank = m_bank;

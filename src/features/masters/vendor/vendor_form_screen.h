@@ -43,9 +43,19 @@ public:
 
     bool isLoading() const { return m_loading; }
     bool isEditMode() const { return m_vendor.has_value(); }
-    // The address and bank look-ups; each that fails says why with Retry under its field,
-    // which still takes typed text.
-    enum class Lookup { States, Districts, Pincodes, Banks, Branches, Ifsc };
+    // The look-ups; each that fails says why with Retry under its field. The address and bank
+    // fields still take typed text; the people lists stay empty until Retry fills them.
+    enum class Lookup {
+        States,
+        Districts,
+        Pincodes,
+        Banks,
+        Branches,
+        Ifsc,
+        Associates,
+        SalesPersons,
+        Rms
+    };
     // Why the look-up failed; empty when it answered (or is running).
     QString lookupFailure(Lookup which) const { return m_lookupFailures.at(int(which)); }
     ErrorRetryBlock *lookupFailureBlock(Lookup which) const
@@ -119,6 +129,12 @@ private:
     QCoro::Task<> loadPincodes();
     QCoro::Task<> loadBranches();
     QCoro::Task<> loadIfsc();
+    // The associates, sales persons and RMs to choose from.
+    QCoro::Task<> loadAssociates();
+    QCoro::Task<> loadSalesPersons();
+    QCoro::Task<> loadRMs();
+    // Puts a people list's answer (or its failure) into its drop-down.
+    void setPeople(Lookup which, const QList<QVariantMap> &list, const QString &failure);
     // Puts the failure line of which under field inside box; returns box.
     QWidget *withLookupFailure(QWidget *box, Lookup which);
     void showLookupFailures();
@@ -150,7 +166,7 @@ private:
     QList<QVariantMap> m_associates, m_salesPersons, m_rms;
     bool m_districtsLoading = false, m_pincodesLoading = false, m_branchesLoading = false;
     int m_districtLoad = 0, m_pincodeLoad = 0, m_branchLoad = 0, m_ifscLoad = 0;
-    static constexpr int kLookups = int(Lookup::Ifsc) + 1;
+    static constexpr int kLookups = int(Lookup::Rms) + 1;
     std::array<QString, kLookups> m_lookupFailures;
     std::array<ErrorRetryBlock *, kLookups> m_lookupBlocks{};
 
