@@ -69,10 +69,12 @@ QCoro::Task<> CrmPartyListLoader::reload()
         m_hasMore = answer->hasMore;
         m_counts = answer->counts;
     } else {
-        // A failed reload of the same list keeps its rows (shown not current); another
-        // list's failure never shows them.
-        if (key != m_rowsKey)
+        // A failed reload of the same list keeps its rows and counts (shown not current);
+        // another list's failure never shows them.
+        if (key != m_rowsKey) {
             m_rows.clear();
+            m_counts.clear();
+        }
         m_hasMore = false; // no further page over rows not current
         m_error = answer.failure;
     }
