@@ -164,14 +164,20 @@ private slots:
                    [loader] { detach(loader->reload()); }, FailedReload::KeepsRows);
         // Another search that fails is another list: its failure, never the rows read before.
         auto *s = state(&host, "partyListState");
+        // Nor the counts of that list on the type toggle, as if this search's, while it loads
+        // or after it failed.
+        auto *toggle = child<MtgToggle>(header, "partyTypeToggle");
+        QCOMPARE(toggle->segment(0)->text(), QStringLiteral("Clients  40"));
         m_backend->on("GET", kDirectory, FakeBackend::json(500, QJsonObject{{"detail", "Server is down"}}));
+        m_backend->hold("GET", kDirectory);
         loader->onSearchChanged("Meera");
+        QVERIFY(waitUntil([&] { return loader->loading(); }));
+        QCOMPARE(toggle->segment(0)->text(), QStringLiteral("Clients"));
+        m_backend->release("GET", kDirectory);
         QVERIFY(waitUntil([&] { return phaseIs(s, LoadedStateView::Phase::Failed); }));
         QVERIFY(child<ErrorRetryBlock>(s, "loadedStateError")->isVisible());
         QVERIFY(!rowsShown());
         QVERIFY(loader->rows().isEmpty());
-        // Nor the counts of that list on the type toggle, as if this search's.
-        auto *toggle = child<MtgToggle>(header, "partyTypeToggle");
         QCOMPARE(toggle->segment(0)->text(), QStringLiteral("Clients"));
         QCOMPARE(toggle->segment(1)->text(), QStringLiteral("Associates"));
         loader->dispose();

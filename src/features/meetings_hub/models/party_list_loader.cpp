@@ -54,9 +54,12 @@ QCoro::Task<> CrmPartyListLoader::reload()
     m_loadingMore = false;
     m_loadMoreFailed = false;
     m_error.reset();
+    const QString key = viewKey();
+    // Another list's counts are not this one's: none until its answer.
+    if (key != m_rowsKey)
+        m_counts.clear();
     notify();
     const CrmDirectoryQuery q = directoryQuery(1);
-    const QString key = viewKey();
     QPointer<CrmPartyListLoader> self(this);
     auto fetching = hub_kit::tryFetch([q] { return CrmMeetingsService::fetchDirectory(q); });
     hub_kit::Fetched<CrmPartyDirectoryPage> answer = co_await std::move(fetching);
