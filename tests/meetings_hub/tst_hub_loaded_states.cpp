@@ -152,8 +152,10 @@ private slots:
         m_backend->hold("GET", kDirectory);
         QWidget host;
         auto *loader = new CrmPartyListLoader(CrmPartyListOptions{}, &host);
+        auto *header = new CrmPartyListHeader(loader, false, &host);
         auto *body = new CrmPartyListBody(loader, &host);
         auto *layout = new QVBoxLayout(&host);
+        layout->addWidget(header);
         layout->addWidget(body);
         host.resize(600, 600);
         host.show();
@@ -162,12 +164,22 @@ private slots:
                    [loader] { detach(loader->reload()); }, FailedReload::KeepsRows);
         // Another search that fails is another list: its failure, never the rows read before.
         auto *s = state(&host, "partyListState");
+        // Nor the counts of that list on the type toggle, as if this search's, while it loads
+        // or after it failed.
+        auto *toggle = child<MtgToggle>(header, "partyTypeToggle");
+        QCOMPARE(toggle->segment(0)->text(), QStringLiteral("Clients  40"));
         m_backend->on("GET", kDirectory, FakeBackend::json(500, QJsonObject{{"detail", "Server is down"}}));
+        m_backend->hold("GET", kDirectory);
         loader->onSearchChanged("Meera");
+        QVERIFY(waitUntil([&] { return loader->loading(); }));
+        QCOMPARE(toggle->segment(0)->text(), QStringLiteral("Clients"));
+        m_backend->release("GET", kDirectory);
         QVERIFY(waitUntil([&] { return phaseIs(s, LoadedStateView::Phase::Failed); }));
         QVERIFY(child<ErrorRetryBlock>(s, "loadedStateError")->isVisible());
         QVERIFY(!rowsShown());
         QVERIFY(loader->rows().isEmpty());
+        QCOMPARE(toggle->segment(0)->text(), QStringLiteral("Clients"));
+        QCOMPARE(toggle->segment(1)->text(), QStringLiteral("Associates"));
         loader->dispose();
     }
 
@@ -347,6 +359,13 @@ private slots:
                    [clients] { auto *row = findChildWidget<QWidget>(clients, "associateClientRow");
                                return row && row->isVisible(); },
                    [clients] { detach(clients->loader()->reload()); }, FailedReload::KeepsRows);
+        // A search that fails titles the associate's known count, never the last list's.
+        auto *title = child<QLabel>(clients, "associateClientsTitle");
+        QCOMPARE(title->text(), QStringLiteral("CLIENTS OF THIS ASSOCIATE  40"));
+        m_backend->on("GET", kDirectory, FakeBackend::json(500, QJsonObject{{"detail", "Server is down"}}));
+        clients->loader()->onSearchChanged("Meera");
+        QVERIFY(waitUntil([&] { return phaseIs(state(&host, "associateClientsState"), LoadedStateView::Phase::Failed); }));
+        QCOMPARE(title->text(), QStringLiteral("CLIENTS OF THIS ASSOCIATE  3"));
     }
 
     void campaignPicker()

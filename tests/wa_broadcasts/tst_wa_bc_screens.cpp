@@ -52,6 +52,15 @@ QTimer *timerOf(QObject *screen, int interval)
     return nullptr;
 }
 
+// The title of the report's list card (the card after "Progress").
+QString listTitle(QWidget *report)
+{
+    for (QLabel *l : report->findChildren<QLabel *>(QStringLiteral("broadcastCardTitle")))
+        if (l->text() != QLatin1String("Progress"))
+            return l->text();
+    return {};
+}
+
 } // namespace
 
 // The broadcast detail screen against the fake backend.
@@ -376,6 +385,28 @@ private slots:
             wa_broadcasts_routes::broadcastDetail, {{wa_broadcasts_routes::argBroadcastId, 5}});
         QVERIFY(norvane::test::waitForText(screen, "DB down"));
         QVERIFY(!norvane::test::showsText(screen, "Nothing here."));
+        // The list's title tells no count under the failure (never "(0)").
+        QCOMPARE(listTitle(screen->report()), QStringLiteral("All numbers"));
+    }
+
+    // A tile's first page that fails: its title alone, neither 0 nor the count read before.
+    void aFailedFilterTitlesNoCount()
+    {
+        backend->on("GET", kBc + "5/", FakeBackend::json(200, broadcastJson("DONE")));
+        backend->on("GET", kBc + "5/recipients/", FakeBackend::json(200, recipientsJson(50, 120)));
+        auto *screen = fx.push<BroadcastDetailScreen>(
+            wa_broadcasts_routes::broadcastDetail, {{wa_broadcasts_routes::argBroadcastId, 5}});
+        BroadcastReport *report = screen->report();
+        QVERIFY(waitUntil([report] { return report->model()->rowCount() == 50; }));
+        QCOMPARE(listTitle(report), QStringLiteral("All numbers (120)"));
+        backend->on("GET", kBc + "5/recipients/", FakeBackend::json(500, QJsonObject{{"detail", "DB down"}}));
+        report->setBucket("failed");
+        QVERIFY(norvane::test::waitForText(screen, "DB down"));
+        QCOMPARE(listTitle(report), QStringLiteral("Failed"));
+        backend->on("GET", kBc + "5/recipients/", FakeBackend::json(200, recipientsJson(50, 70)));
+        report->setBucket("sent");
+        QVERIFY(waitUntil([report] { return !report->isLoading() && report->model()->rowCount() == 50; }));
+        QCOMPARE(listTitle(report), QStringLiteral("Sent (70)"));
     }
 
     void firstLoadFailureOffersRetry()

@@ -54,9 +54,12 @@ QCoro::Task<> CrmPartyListLoader::reload()
     m_loadingMore = false;
     m_loadMoreFailed = false;
     m_error.reset();
+    const QString key = viewKey();
+    // Another list's counts are not this one's: none until its answer.
+    if (key != m_rowsKey)
+        m_counts.clear();
     notify();
     const CrmDirectoryQuery q = directoryQuery(1);
-    const QString key = viewKey();
     QPointer<CrmPartyListLoader> self(this);
     auto fetching = hub_kit::tryFetch([q] { return CrmMeetingsService::fetchDirectory(q); });
     hub_kit::Fetched<CrmPartyDirectoryPage> answer = co_await std::move(fetching);
@@ -69,10 +72,12 @@ QCoro::Task<> CrmPartyListLoader::reload()
         m_hasMore = answer->hasMore;
         m_counts = answer->counts;
     } else {
-        // A failed reload of the same list keeps its rows (shown not current); another
-        // list's failure never shows them.
-        if (key != m_rowsKey)
+        // A failed reload of the same list keeps its rows and counts (shown not current);
+        // another list's failure never shows them.
+        if (key != m_rowsKey) {
             m_rows.clear();
+            m_counts.clear();
+        }
         m_hasMore = false; // no further page over rows not current
         m_error = answer.failure;
     }

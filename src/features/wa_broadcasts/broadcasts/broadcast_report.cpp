@@ -127,7 +127,7 @@ BroadcastReport::BroadcastReport(qint64 id, QWidget *parent)
     progress->addWidget(m_reasons);
 
     QVBoxLayout *list = nullptr;
-    QWidget *listCard = broadcast_card::make(QStringLiteral("All numbers (0)"), this, &list);
+    QWidget *listCard = broadcast_card::make(QStringLiteral("All numbers"), this, &list);
     m_listTitle = listCard->findChild<QLabel *>(QStringLiteral("broadcastCardTitle"));
     v->addWidget(listCard);
     m_searchField = new QLineEdit(this);
@@ -240,9 +240,13 @@ void BroadcastReport::showListState()
         title = QStringLiteral("All numbers");
     else
         title = m_bucket.left(1).toUpper() + m_bucket.mid(1);
+    // The count only of an answer for this filter: never 0 under a failure, nor another
+    // filter's while this one loads.
     if (m_listTitle)
-        m_listTitle->setText(title + QStringLiteral(" (") + QString::number(m_total) +
-                             QStringLiteral(")"));
+        m_listTitle->setText(m_totalFor == m_bucket + QLatin1Char('|') + m_search
+                                 ? title + QStringLiteral(" (") + QString::number(m_total) +
+                                       QStringLiteral(")")
+                                 : title);
     m_listError->setVisible(m_pageError.has_value());
     m_listError->setText(m_pageError.value_or(QString()));
     m_nothing->setVisible(m_model->rowCount() == 0 && !m_loading && !m_pageError);
@@ -277,6 +281,7 @@ QCoro::Task<> BroadcastReport::loadRows(bool more)
         else
             m_model->setRows(page.rows);
         m_total = page.total;
+        m_totalFor = bucket + QLatin1Char('|') + search;
         m_pageError.reset();
         if (page.skipped > 0)
             m_pageError = QStringLiteral("%1 number(s) could not be read and are not shown.")
@@ -288,6 +293,7 @@ QCoro::Task<> BroadcastReport::loadRows(bool more)
         if (!more) { // another filter's rows never stand under this title
             m_model->setRows({});
             m_total = 0;
+            m_totalFor.reset();
         }
     }
     m_loading = false;

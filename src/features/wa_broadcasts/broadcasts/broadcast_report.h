@@ -7,6 +7,7 @@
 
 #include <QWidget>
 #include <memory>
+#include <optional>
 #include <qcoro/qcorotask.h>
 
 class QLabel;
@@ -52,6 +53,8 @@ private:
     QString m_bucket;
     QString m_search;
     qint64 m_total = 0;
+    // The filter (bucket|search) m_total answers; none before an answer or after a failed one.
+    std::optional<QString> m_totalFor;
     bool m_loading = false;
     std::optional<QString> m_pageError;
     LoadGuard m_pages;
