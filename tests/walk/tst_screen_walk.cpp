@@ -178,6 +178,21 @@ QSet<QString> knownFindings()
     return known;
 }
 
+// What a failed first load may leave on show (route|kind|where), each with its reason.
+QSet<QString> allowedAfterFailure()
+{
+    QSet<QString> allowed;
+    QFile file(QStringLiteral(NORVANE_WALK_FAILED_ALLOWED));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return allowed;
+    while (!file.atEnd()) {
+        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+        if (!line.isEmpty() && !line.startsWith(QLatin1Char('#')))
+            allowed.insert(line.section(QStringLiteral("   #"), 0, 0).trimmed());
+    }
+    return allowed;
+}
+
 // Closes the menus, sheets and dialogs an opener showed.
 void closeWhatOpened(QWidget &window, Navigator *nav)
 {
@@ -252,6 +267,26 @@ private:
         LeaveGuard::Bypass quiet;
         detach(nav->pushAndRemoveAll(below));
         QTest::qWait(30);
+    }
+
+    // The backend out of reach (down) or back.
+    void setDown(bool down)
+    {
+        ApiConfig::setBaseUrl(down ? QStringLiteral("http://127.0.0.1:1")
+                                   : QStringLiteral("http://127.0.0.1:%1").arg(m_server.port));
+    }
+
+    // A root opens alone; any other page over another, as its menu opens it.
+    void openRoute(Navigator *nav, const QString &route)
+    {
+        if (nav->routeKind(route) == Navigator::RouteKind::Page && isRoot(route)) {
+            LeaveGuard::Bypass quiet;
+            detach(nav->pushAndRemoveAll(route));
+        } else {
+            belowAlone(nav);
+            capturedWarnings().clear();
+            detach(nav->push(route));
+        }
     }
 
     // Presses what opens something on page (see walk::pressFindings), its pictures beside the
@@ -344,6 +379,7 @@ private slots:
                                 .arg(size.height());
         QDir().mkpath(out);
         const QSet<QString> known = knownFindings();
+        const QSet<QString> allowed = allowedAfterFailure();
         QStringList fresh;
         QSet<QString> seen;
         QStringList unopened;
@@ -391,15 +427,7 @@ private slots:
             // A message of the screen before is not this screen's.
             SnackBar::hideAll();
             const Navigator::RouteKind kind = nav->routeKind(route);
-            // A root opens alone; any other page over another, as its menu opens it.
-            if (kind == Navigator::RouteKind::Page && isRoot(route)) {
-                LeaveGuard::Bypass quiet;
-                detach(nav->pushAndRemoveAll(route));
-            } else {
-                belowAlone(nav);
-                capturedWarnings().clear();
-                detach(nav->push(route));
-            }
+            openRoute(nav, route);
             settle();
             const bool opened =
                 kind == Navigator::RouteKind::Page ? nav->currentRoute() == route : nav->canPop();
@@ -477,13 +505,7 @@ private slots:
                 // at once, at the first size.
                 if (size == QSize(1280, 720))
                     kept += walk::reloadFindings(
-                        page,
-                        [this](bool down) {
-                            ApiConfig::setBaseUrl(down ? QStringLiteral("http://127.0.0.1:1")
-                                                       : QStringLiteral("http://127.0.0.1:%1")
-                                                             .arg(m_server.port));
-                        },
-                        settle, roomFindings);
+                        page, [this](bool down) { setDown(down); }, settle, roomFindings);
                 // What opens something is pressed on the page as it loaded, before a search or a
                 // choice narrows it: at the first size, where it has the least room (the presses
                 // take as long as the rest of the walk at a size).
@@ -553,6 +575,39 @@ private slots:
             takeNoRoutes(route, &noRoute);
             // Dialogs and pop-ups close before the next route.
             while (!nav->isTopRoute(nav->currentPage()) && nav->pop()) {
+            }
+            // The page opened again with the backend out of reach: what its first load leaves
+            // on show never reads as an answer. Looked at once, at the first size.
+            if (opened && kind == Navigator::RouteKind::Page && size == QSize(1280, 720)) {
+                setDown(true);
+                SnackBar::hideAll();
+                openRoute(nav, route);
+                settle();
+                QList<walk::Finding> failed;
+                if (nav->currentRoute() == route) {
+                    failed = walk::failedLoadFindings(nav->currentPage());
+                    if (!failed.isEmpty())
+                        savePicture(window.grab().toImage(),
+                                    out + QLatin1Char('/') + fileNameOf(route) +
+                                        QStringLiteral("__failed_first_load.png"));
+                }
+                for (const walk::Finding &f : std::as_const(failed)) {
+                    if (allowed.contains(route + QLatin1Char('|') + f.key()))
+                        continue;
+                    const QString key = user() + QLatin1Char('|') + sizeName + QLatin1Char('|') +
+                                        route + QStringLiteral(" > failed first load|") + f.key();
+                    if (seen.contains(key))
+                        continue;
+                    seen.insert(key);
+                    if (!known.contains(key))
+                        fresh << key + QStringLiteral("   (") + f.detail + QLatin1Char(')');
+                }
+                // Its loads fail before the backend is back; the next route takes it away.
+                setDown(false);
+                while (!nav->isTopRoute(nav->currentPage()) && nav->pop()) {
+                }
+                belowAlone(nav);
+                settle();
             }
             // Without the backend every picture after this one is of an error.
             if (!m_server.running()) {

@@ -10,6 +10,7 @@
 #include "core/widgets/effects.h"
 #include "core/widgets/leave_guard.h"
 #include "core/widgets/loaded_state.h"
+#include "core/widgets/not_current_notice.h"
 #include "core/widgets/sheet_host.h"
 #include "core/widgets/page_back.h"
 
@@ -723,6 +724,58 @@ private slots:
         if (!failureShowsEmpty)
             QCOMPARE(rows->phase(), LoadedStateView::Phase::Rows);
         QVERIFY(!unreachable);
+    }
+
+    // A page as a failed first load left it: a figure reading zero outside the failure is a
+    // finding, and so is a block that reads as an empty list; the failure's own text, the
+    // not-current notice, a snack and what the user types are not.
+    void failedLoad_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("findings");
+        const QString zero = QStringLiteral("zero under failure|page/figure");
+        QTest::newRow("a name alone") << QStringLiteral("All") << QStringList();
+        QTest::newRow("a count") << QStringLiteral("All 0") << QStringList{zero};
+        QTest::newRow("a count in brackets") << QStringLiteral("Pending (0)") << QStringList{zero};
+        QTest::newRow("a tile") << QStringLiteral("0 • ₹0.00") << QStringList{zero};
+        QTest::newRow("a sum") << QStringLiteral("Total: ₹0") << QStringList{zero};
+        QTest::newRow("a rate") << QStringLiteral("0.0%") << QStringList{zero};
+        QTest::newRow("rich text") << QStringLiteral("<b>0</b> open") << QStringList{zero};
+        QTest::newRow("a figure that is no zero") << QStringLiteral("10 • ₹0.50") << QStringList();
+        QTest::newRow("a time and an id") << QStringLiteral("10:00 AM, INV-2026-0001")
+                                          << QStringList();
+    }
+    void failedLoad()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, findings);
+        QWidget page;
+        page.setObjectName(QStringLiteral("page"));
+        auto *layout = new QVBoxLayout(&page);
+        auto *figure = new QLabel(text);
+        figure->setObjectName(QStringLiteral("figure"));
+        layout->addWidget(figure);
+        auto *rows = new LoadedStateView(new QLabel(QStringLiteral("0 rows")), &page);
+        layout->addWidget(rows);
+        rows->fail(rows->begin(), QStringLiteral("Could not reach 0 servers"));
+        auto *notice = new NotCurrentNotice(&page);
+        notice->setMessage(QStringLiteral("0 answers"));
+        layout->addWidget(notice);
+        auto *typed = new QLineEdit(QStringLiteral("0"));
+        layout->addWidget(typed);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QStringList got;
+        for (const walk::Finding &f : walk::failedLoadFindings(&page))
+            got << f.key();
+        QCOMPARE(got, findings);
+
+        // A block that took the failure for an empty answer.
+        rows->succeed(rows->begin(), 0);
+        got.clear();
+        for (const walk::Finding &f : walk::failedLoadFindings(&page))
+            got << f.kind;
+        QVERIFY2(got.contains(QStringLiteral("empty under failure")), qPrintable(got.join(',')));
     }
 
     // What is looked at while a failed reload shows (the room its notice takes) is looked at

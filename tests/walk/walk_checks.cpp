@@ -8,9 +8,12 @@
 #include "core/net/net.h"
 #include "core/widgets/dialog_backdrop.h"
 #include "core/widgets/elided_label.h"
+#include "core/widgets/error_retry_block.h"
 #include "core/widgets/leave_guard.h"
 #include "core/widgets/loaded_state.h"
+#include "core/widgets/not_current_notice.h"
 #include "core/widgets/side_scroll.h"
+#include "core/widgets/snack_bar.h"
 #include "core/widgets/page_back.h"
 #include "core/widgets/searchable_dropdown.h"
 #include "core/widgets/screen_layout.h"
@@ -1939,6 +1942,73 @@ QList<Finding> leaveFindings(QWidget *page, Navigator *nav, const std::function<
                     QStringLiteral("Discard did not leave the page")});
         while (QDialog *question = leaveQuestion())
             question->reject();
+    }
+    return out;
+}
+
+namespace {
+
+// A figure reading zero as a token of its own: "0", "(0)", "0.00", "₹0.00", "0%", "0 • ₹0".
+const QRegularExpression &zeroFigure()
+{
+    static const QRegularExpression re(QStringLiteral(
+        "(?:^|[\\s(\\[•·:|])(?:₹\\s?)?0(?:\\.0+)?%?(?=$|[\\s)\\]•·,|])"));
+    return re;
+}
+
+// Text that tells of the failure itself, or stands for something typed or picked here.
+bool tellsOrTyped(const QWidget *w, const QWidget *page)
+{
+    for (const QWidget *p = w; p && p != page->parentWidget(); p = p->parentWidget()) {
+        if (qobject_cast<const ErrorRetryBlock *>(p) || qobject_cast<const NotCurrentNotice *>(p) ||
+            qobject_cast<const SnackBar *>(p) || qobject_cast<const QAbstractSpinBox *>(p) ||
+            qobject_cast<const QLineEdit *>(p) || qobject_cast<const QComboBox *>(p) ||
+            qobject_cast<const QCalendarWidget *>(p))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+QList<Finding> failedLoadFindings(QWidget *page)
+{
+    QList<Finding> out;
+    if (!page)
+        return out;
+    QSet<QString> named;
+    const auto add = [&](const QString &kind, const QWidget *w, const QString &detail) {
+        const QString where = pathOf(w);
+        if (!named.contains(kind + where)) {
+            named.insert(kind + where);
+            out.append({kind, where, detail});
+        }
+    };
+    const auto zero = [](const QString &text) {
+        QString plain = text;
+        plain.remove(QRegularExpression(QStringLiteral("<[^>]*>")));
+        plain.replace(QLatin1Char('&'), QString()); // mnemonics
+        return zeroFigure().match(plain.simplified()).hasMatch();
+    };
+    for (QWidget *w : page->findChildren<QWidget *>()) {
+        if (!w->isVisibleTo(page) || tellsOrTyped(w, page))
+            continue;
+        if (auto *v = qobject_cast<LoadedStateView *>(w)) {
+            if (v->phase() == LoadedStateView::Phase::Empty)
+                add(QStringLiteral("empty under failure"), v, QStringLiteral("reads as nothing"));
+            continue;
+        }
+        if (auto *label = qobject_cast<QLabel *>(w)) {
+            if (zero(label->text()))
+                add(QStringLiteral("zero under failure"), label, label->text().left(80));
+        } else if (auto *button = qobject_cast<QAbstractButton *>(w)) {
+            if (zero(button->text()))
+                add(QStringLiteral("zero under failure"), button, button->text().left(80));
+        } else if (auto *bar = qobject_cast<QTabBar *>(w)) {
+            for (int i = 0; i < bar->count(); ++i)
+                if (zero(bar->tabText(i)))
+                    add(QStringLiteral("zero under failure"), bar, bar->tabText(i).left(80));
+        }
     }
     return out;
 }

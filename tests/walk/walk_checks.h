@@ -25,7 +25,7 @@ struct Finding
 {
     QString kind;  // "clipped", "outside", "unpainted", "cut sheet", "low contrast", "covered",
                    // "warning", "not opened", "lost typing", "scroll jump", "no way back",
-                   // "back keys", "reload drops rows",
+                   // "back keys", "reload drops rows", "zero under failure", "empty under failure",
                    // "rows wider than list", "window grew", "needs room", "leaves silently",
                    // "leave question", "cut sideways"
     QString where; // object path or text
@@ -137,5 +137,11 @@ QWidget *formField(QWidget *page);
 // that does not then stay or go is a finding too. settle runs after each step. The page is
 // left when it asked.
 QList<Finding> leaveFindings(QWidget *page, Navigator *nav, const std::function<void()> &settle);
+
+// Looks at page as a first load with the backend out of reach left it: a figure (a count, a sum,
+// a rate, a tab's or chip's count) reading zero there is a finding ("zero under failure"), and so
+// is a loaded-state block that shows an empty list ("empty under failure"). What tells of the
+// failure, and fields the user types or picks in, are not looked at.
+QList<Finding> failedLoadFindings(QWidget *page);
 
 } // namespace walk
