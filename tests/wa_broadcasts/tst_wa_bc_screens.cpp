@@ -414,9 +414,10 @@ private slots:
     void aFailedFirstPageOffersRetry()
     {
         backend->on("GET", kBc + "5/", FakeBackend::json(200, broadcastJson("DONE")));
-        backend->on("GET", kBc + "5/recipients/", FakeBackend::json(500, QJsonObject{{"detail", "DB down"}}));
-        auto *screen = fx.push<BroadcastDetailScreen>(
-            wa_broadcasts_routes::broadcastDetail, {{wa_broadcasts_routes::argBroadcastId, 5}});
+        backend->on("GET", kBc + "5/recipients/",
+                    FakeBackend::json(500, QJsonObject{{"detail", "DB down"}}));
+        auto *screen = fx.push<BroadcastDetailScreen>(wa_broadcasts_routes::broadcastDetail,
+                                                      {{wa_broadcasts_routes::argBroadcastId, 5}});
         BroadcastReport *report = screen->report();
         QVERIFY(norvane::test::waitForText(report, "DB down"));
         auto *error = child<QWidget>(report, "loadedStateError");
@@ -431,10 +432,12 @@ private slots:
         click(error, "errorRetryButton");
         QVERIFY(waitUntil([state] { return state->phase() == LoadedStateView::Phase::Rows; }));
         QCOMPARE(report->model()->rowCount(), 50);
-        QVERIFY(waitUntil([report] { return child<QListView>(report, "recipientList")->isVisible(); }));
+        QVERIFY(
+            waitUntil([report] { return child<QListView>(report, "recipientList")->isVisible(); }));
         QCOMPARE(listTitle(report), QStringLiteral("All numbers (120)"));
 
-        backend->on("GET", kBc + "5/recipients/", FakeBackend::json(500, QJsonObject{{"detail", "Page lost"}}));
+        backend->on("GET", kBc + "5/recipients/",
+                    FakeBackend::json(500, QJsonObject{{"detail", "Page lost"}}));
         click(child<QPushButton>(report, "recipientMore"));
         auto *moreError = child<QWidget>(report, "recipientMoreError");
         QVERIFY(waitUntil([moreError] { return moreError->isVisible(); }));
@@ -458,14 +461,15 @@ private slots:
     {
         backend->on("GET", kBc + "5/", FakeBackend::json(200, broadcastJson("DONE")));
         backend->on("GET", kBc + "5/recipients/", FakeBackend::json(200, recipientsJson(50, 120)));
-        auto *screen = fx.push<BroadcastDetailScreen>(
-            wa_broadcasts_routes::broadcastDetail, {{wa_broadcasts_routes::argBroadcastId, 5}});
+        auto *screen = fx.push<BroadcastDetailScreen>(wa_broadcasts_routes::broadcastDetail,
+                                                      {{wa_broadcasts_routes::argBroadcastId, 5}});
         BroadcastReport *report = screen->report();
         auto *list = child<QListView>(report, "recipientList");
         QVERIFY(waitUntil([report] { return report->model()->rowCount() == 50; }));
         QCOMPARE(listTitle(report), QStringLiteral("All numbers (120)"));
 
-        backend->on("GET", kBc + "5/recipients/", FakeBackend::json(500, QJsonObject{{"detail", "DB down"}}));
+        backend->on("GET", kBc + "5/recipients/",
+                    FakeBackend::json(500, QJsonObject{{"detail", "DB down"}}));
         auto *search = child<QLineEdit>(report, "recipientSearch");
         QTest::keyClick(search, Qt::Key_Return); // the same filter again
         QVERIFY(norvane::test::waitForText(report, "DB down"));
@@ -485,7 +489,8 @@ private slots:
         QVERIFY(waitUntil([notice] { return !notice->isVisible(); }));
         QCOMPARE(listTitle(report), QStringLiteral("All numbers (40)"));
 
-        backend->on("GET", kBc + "5/recipients/", FakeBackend::json(500, QJsonObject{{"detail", "Tile down"}}));
+        backend->on("GET", kBc + "5/recipients/",
+                    FakeBackend::json(500, QJsonObject{{"detail", "Tile down"}}));
         report->setBucket("failed");
         QVERIFY(waitUntil([state] { return state->phase() == LoadedStateView::Phase::Failed; }));
         QVERIFY(child<QWidget>(state, "loadedStateError")->isVisible());
