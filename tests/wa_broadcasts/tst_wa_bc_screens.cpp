@@ -409,6 +409,97 @@ private slots:
         QCOMPARE(listTitle(report), QStringLiteral("Sent (70)"));
     }
 
+    // The numbers' first page that fails shows the failure with Retry, and Retry loads it; a
+    // further page that fails keeps the rows and asks for that page again.
+    void aFailedFirstPageOffersRetry()
+    {
+        backend->on("GET", kBc + "5/", FakeBackend::json(200, broadcastJson("DONE")));
+        backend->on("GET", kBc + "5/recipients/",
+                    FakeBackend::json(500, QJsonObject{{"detail", "DB down"}}));
+        auto *screen = fx.push<BroadcastDetailScreen>(wa_broadcasts_routes::broadcastDetail,
+                                                      {{wa_broadcasts_routes::argBroadcastId, 5}});
+        BroadcastReport *report = screen->report();
+        QVERIFY(norvane::test::waitForText(report, "DB down"));
+        auto *error = child<QWidget>(report, "loadedStateError");
+        QVERIFY(error->isVisible());
+        auto *state = report->findChild<LoadedStateView *>();
+        QCOMPARE(state->phase(), LoadedStateView::Phase::Failed);
+        QVERIFY(norvane::test::showsText(error, "DB down"));
+        backend->onHandler("GET", kBc + "5/recipients/", [](const RecordedRequest &r) {
+            const int offset = r.query.queryItemValue("offset").toInt();
+            return FakeBackend::json(200, recipientsJson(50, 120, offset));
+        });
+        click(error, "errorRetryButton");
+        QVERIFY(waitUntil([state] { return state->phase() == LoadedStateView::Phase::Rows; }));
+        QCOMPARE(report->model()->rowCount(), 50);
+        QVERIFY(
+            waitUntil([report] { return child<QListView>(report, "recipientList")->isVisible(); }));
+        QCOMPARE(listTitle(report), QStringLiteral("All numbers (120)"));
+
+        backend->on("GET", kBc + "5/recipients/",
+                    FakeBackend::json(500, QJsonObject{{"detail", "Page lost"}}));
+        click(child<QPushButton>(report, "recipientMore"));
+        auto *moreError = child<QWidget>(report, "recipientMoreError");
+        QVERIFY(waitUntil([moreError] { return moreError->isVisible(); }));
+        QVERIFY(norvane::test::showsText(moreError, "Page lost"));
+        QCOMPARE(report->model()->rowCount(), 50);
+        QCOMPARE(state->phase(), LoadedStateView::Phase::Rows);
+        backend->onHandler("GET", kBc + "5/recipients/", [](const RecordedRequest &r) {
+            const int offset = r.query.queryItemValue("offset").toInt();
+            return FakeBackend::json(200, recipientsJson(50, 120, offset));
+        });
+        click(moreError, "errorRetryButton");
+        QVERIFY(waitUntil([report] { return report->model()->rowCount() == 100; }));
+        QCOMPARE(backend->requests("GET", kBc + "5/recipients/").last().query.query(),
+                 QStringLiteral("offset=50&limit=50"));
+        QVERIFY(!moreError->isVisible());
+    }
+
+    // A failed reload of the filter on show keeps its rows and count under the not-current
+    // notice, and Try again loads it; another tile's failure shows alone, no rows under it.
+    void aFailedReloadKeepsTheRowsUnderTheNotice()
+    {
+        backend->on("GET", kBc + "5/", FakeBackend::json(200, broadcastJson("DONE")));
+        backend->on("GET", kBc + "5/recipients/", FakeBackend::json(200, recipientsJson(50, 120)));
+        auto *screen = fx.push<BroadcastDetailScreen>(wa_broadcasts_routes::broadcastDetail,
+                                                      {{wa_broadcasts_routes::argBroadcastId, 5}});
+        BroadcastReport *report = screen->report();
+        auto *list = child<QListView>(report, "recipientList");
+        QVERIFY(waitUntil([report] { return report->model()->rowCount() == 50; }));
+        QCOMPARE(listTitle(report), QStringLiteral("All numbers (120)"));
+
+        backend->on("GET", kBc + "5/recipients/",
+                    FakeBackend::json(500, QJsonObject{{"detail", "DB down"}}));
+        auto *search = child<QLineEdit>(report, "recipientSearch");
+        QTest::keyClick(search, Qt::Key_Return); // the same filter again
+        QVERIFY(norvane::test::waitForText(report, "DB down"));
+        QCOMPARE(report->model()->rowCount(), 50);
+        QVERIFY(waitUntil([list] { return list->isVisible(); }));
+        auto *state = report->findChild<LoadedStateView *>();
+        QVERIFY(state);
+        QCOMPARE(state->phase(), LoadedStateView::Phase::Stale);
+        auto *notice = child<QWidget>(state, "loadedStateStale");
+        QVERIFY(waitUntil([notice] { return notice->isVisible(); }));
+        QVERIFY(!child<QWidget>(state, "loadedStateError")->isVisible());
+        QCOMPARE(listTitle(report), QStringLiteral("All numbers (120)"));
+        backend->on("GET", kBc + "5/recipients/", FakeBackend::json(200, recipientsJson(40, 40)));
+        click(notice, "loadedStateStaleRetry");
+        QVERIFY(waitUntil([state] { return state->phase() == LoadedStateView::Phase::Rows; }));
+        QCOMPARE(report->model()->rowCount(), 40);
+        QVERIFY(waitUntil([notice] { return !notice->isVisible(); }));
+        QCOMPARE(listTitle(report), QStringLiteral("All numbers (40)"));
+
+        backend->on("GET", kBc + "5/recipients/",
+                    FakeBackend::json(500, QJsonObject{{"detail", "Tile down"}}));
+        report->setBucket("failed");
+        QVERIFY(waitUntil([state] { return state->phase() == LoadedStateView::Phase::Failed; }));
+        QVERIFY(child<QWidget>(state, "loadedStateError")->isVisible());
+        QVERIFY(norvane::test::showsText(state, "Tile down"));
+        QVERIFY(!list->isVisible());
+        QVERIFY(!notice->isVisible());
+        QCOMPARE(listTitle(report), QStringLiteral("Failed"));
+    }
+
     void firstLoadFailureOffersRetry()
     {
         backend->on("GET", kBc + "5/", FakeBackend::json(500, QJsonObject{{"detail", "Try later"}}));

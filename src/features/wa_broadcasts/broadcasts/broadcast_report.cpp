@@ -10,8 +10,10 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/icons.h"
 #include "core/widgets/elided_label.h"
+#include "core/widgets/error_retry_block.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/layout_clear.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/wrapped_label.h"
 #include "features/whatsapp/widgets/wa_dialog_kit.h"
 
@@ -135,13 +137,12 @@ BroadcastReport::BroadcastReport(qint64 id, QWidget *parent)
     m_searchField->setPlaceholderText(QStringLiteral("Search name or number, then Enter"));
     m_searchField->addAction(icons::icon(QStringLiteral("search")), QLineEdit::LeadingPosition);
     list->addWidget(m_searchField);
-    m_nothing = textLabel({}, this);
-    m_nothing->setText(QStringLiteral("Nothing here."));
-    list->addWidget(m_nothing);
-    m_listError = wrappedLabel({}, QStringLiteral("color: %1;").arg(hex(failRed)), QStringLiteral("recipientError"), this);
-    list->addWidget(m_listError);
+    // The rows and their footer; the loaded state shows them, the failure or "Nothing here."
+    auto *rows = new QWidget;
+    auto *rv = new QVBoxLayout(rows);
+    rv->setContentsMargins(0, 0, 0, 0);
     m_model = new RecipientModel(this);
-    m_list = new QListView(this);
+    m_list = new QListView(rows);
     m_list->setObjectName(QStringLiteral("recipientList"));
     m_list->setModel(m_model);
     m_list->setItemDelegate(new RecipientDelegate(m_list));
@@ -152,17 +153,30 @@ BroadcastReport::BroadcastReport(qint64 id, QWidget *parent)
     m_list->setSizeAdjustPolicy(QAbstractScrollArea::AdjustIgnored);
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setSelectionMode(QAbstractItemView::NoSelection);
-    list->addWidget(m_list);
-    m_more = new QPushButton(QStringLiteral("Load more"), this);
+    rv->addWidget(m_list);
+    m_more = new QPushButton(QStringLiteral("Load more"), rows);
     m_more->setObjectName(QStringLiteral("recipientMore"));
     m_more->setFlat(true);
-    list->addWidget(m_more, 0, Qt::AlignHCenter);
+    rv->addWidget(m_more, 0, Qt::AlignHCenter);
+    // A further page that failed: the rows on show stay, its Retry asks for that page again.
+    m_moreFailed = new ErrorRetryBlock(ErrorRetryBlock::Style::Compact, {}, rows);
+    m_moreFailed->setObjectName(QStringLiteral("recipientMoreError"));
+    rv->addWidget(m_moreFailed);
+    m_state = new LoadedStateView(rows, this);
+    m_state->setObjectName(QStringLiteral("recipientState"));
+    m_state->setEmptyText(QStringLiteral("Nothing here."));
+    m_state->setSizedToShownPage(true);
+    list->addWidget(m_state);
 
     connect(m_searchField, &QLineEdit::returnPressed, this, [this] {
         m_search = m_searchField->text().trimmed();
         detach(loadRows());
     });
     connect(m_more, &QPushButton::clicked, this, [this] { detach(loadRows(true)); });
+    connect(m_moreFailed, &ErrorRetryBlock::retryRequested, this,
+            [this] { detach(loadRows(true)); });
+    // The filter on show again.
+    connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(loadRows()); });
     showListState();
 }
 
@@ -247,12 +261,11 @@ void BroadcastReport::showListState()
                                  ? title + QStringLiteral(" (") + QString::number(m_total) +
                                        QStringLiteral(")")
                                  : title);
-    m_listError->setVisible(m_pageError.has_value());
-    m_listError->setText(m_pageError.value_or(QString()));
-    m_nothing->setVisible(m_model->rowCount() == 0 && !m_loading && !m_pageError);
+    m_moreFailed->setVisible(m_moreError.has_value());
+    m_moreFailed->setMessage(m_moreError.value_or(QString()));
     m_list->setVisible(m_model->rowCount() > 0);
     fitList();
-    m_more->setVisible(m_model->rowCount() < m_total);
+    m_more->setVisible(m_model->rowCount() < m_total && !m_moreError);
     m_more->setEnabled(!m_loading);
     m_more->setText(m_loading ? QStringLiteral("Loading...") : QStringLiteral("Load more"));
 }
@@ -267,8 +280,13 @@ QCoro::Task<> BroadcastReport::loadRows(bool more)
     const int gen = m_pages.begin();
     const QString bucket = m_bucket;
     const QString search = m_search;
+    const QString view = bucket + QLatin1Char('|') + search;
     const qint64 offset = more ? m_model->rowCount() : 0;
+    // The first page of the filter on show is a reload: its failure keeps the rows, not
+    // current; another filter's failure shows alone.
+    const int shown = more ? 0 : m_state->beginView(view);
     m_loading = true;
+    m_moreError.reset();
     showListState();
     try {
         QCoro::Task<wa_broadcast::RecipientPage> loading =
@@ -276,26 +294,39 @@ QCoro::Task<> BroadcastReport::loadRows(bool more)
         const wa_broadcast::RecipientPage page = co_await std::move(loading);
         if (!self || !m_pages.isCurrent(gen))
             co_return;
-        if (more)
-            m_model->appendRows(page.rows);
-        else
-            m_model->setRows(page.rows);
-        m_total = page.total;
-        m_totalFor = bucket + QLatin1Char('|') + search;
-        m_pageError.reset();
-        if (page.skipped > 0)
-            m_pageError = QStringLiteral("%1 number(s) could not be read and are not shown.")
-                              .arg(page.skipped);
+        m_loading = false;
+        // Past the time limit a first page's failure stands.
+        if (more || m_state->isCurrent(shown)) {
+            if (more)
+                m_model->appendRows(page.rows);
+            else
+                m_model->setRows(page.rows);
+            m_total = page.total;
+            m_totalFor = view;
+            m_skipped = (more ? m_skipped : 0) + page.skipped;
+            if (more) {
+                m_state->setRowCount(m_model->rowCount());
+                m_state->setSkipped(m_skipped);
+            } else {
+                m_state->succeed(shown, m_model->rowCount(), m_skipped);
+            }
+        }
     } catch (const std::exception &e) {
         if (!self || !m_pages.isCurrent(gen))
             co_return;
-        m_pageError = wa_dialog_kit::failureText(e);
-        if (!more) { // another filter's rows never stand under this title
-            m_model->setRows({});
-            m_total = 0;
-            m_totalFor.reset();
-        }
+        m_loading = false;
+        const QString text = wa_dialog_kit::failureText(e);
+        if (more)
+            m_moreError = text;
+        else
+            m_state->fail(shown, text, LoadedStateView::statusOf(e));
     }
-    m_loading = false;
+    if (!more && m_state->phase() == LoadedStateView::Phase::Failed) {
+        // Another filter's rows never stand under this title.
+        m_model->setRows({});
+        m_total = 0;
+        m_totalFor.reset();
+        m_skipped = 0;
+    }
     showListState();
 }

@@ -10,6 +10,8 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class ErrorRetryBlock;
+class LoadedStateView;
 class QLabel;
 class QLineEdit;
 class QListView;
@@ -56,7 +58,8 @@ private:
     // The filter (bucket|search) m_total answers; none before an answer or after a failed one.
     std::optional<QString> m_totalFor;
     bool m_loading = false;
-    std::optional<QString> m_pageError;
+    int m_skipped = 0; // unreadable numbers over the pages on show
+    std::optional<QString> m_moreError;
     LoadGuard m_pages;
 
     QLabel *m_stopped = nullptr;
@@ -69,9 +72,9 @@ private:
     QVBoxLayout *m_reasonsLayout = nullptr;
     QLabel *m_listTitle = nullptr;
     QLineEdit *m_searchField = nullptr;
-    QLabel *m_nothing = nullptr;
-    QLabel *m_listError = nullptr;
+    LoadedStateView *m_state = nullptr;
     QListView *m_list = nullptr;
     RecipientModel *m_model = nullptr;
     QPushButton *m_more = nullptr;
+    ErrorRetryBlock *m_moreFailed = nullptr;
 };
