@@ -353,6 +353,24 @@ private slots:
         QCOMPARE(saved[1].json()["onboarding_type"].toString(), "ASSOCIATE_AS_CLIENT");
     }
 
+    // Moved here from the client form while the record still names a client type: the page
+    // shows its own side's type in its title and its choice, never the client's.
+    void clientTypeOnRecordShowsAsAssociate()
+    {
+        QJsonObject record = lasRecord();
+        QJsonObject lead = record["lead"].toObject();
+        lead["client_type"] = "CLIENT";
+        record["lead"] = lead;
+        m_backend->on("GET", kLasRecord, FakeBackend::json(200, record));
+        QCoro::Task<QVariant> result = openPage();
+        auto *screen = loadedPage();
+        QVERIFY(screen);
+        QCOMPARE(screen->findChild<QLabel *>("lmsOnboardingTitle")->text(),
+                 "Direct Associate Onboarding");
+        QCOMPARE(screen->findChild<OnboardingTypeSelect *>()->selected(), "ASSOCIATE");
+        QCOMPARE(screen->controller()->state().selectedType, "ASSOCIATE");
+    }
+
     // A type of the same side stays on this page; a failed save keeps the type.
     void typeChangeOnThisSide()
     {

@@ -118,6 +118,43 @@ private slots:
         QCOMPARE(unknown.selectedType, "ASSOCIATE");
     }
 
+    // Each form holds the types of its own side: a record naming the other side's type opens
+    // as the form's own first type, so the title and the chosen option match the layout.
+    void recordTypeStaysOnTheFormsSide_data()
+    {
+        QTest::addColumn<QVariantMap>("lead");
+        QTest::addColumn<QString>("associateForm");
+        QTest::addColumn<QString>("clientForm");
+        QTest::newRow("stored client, client_type client")
+            << QVariantMap{{"onboarding_type", "CLIENT"}} << "ASSOCIATE" << "CLIENT";
+        QTest::newRow("only client_type, a client")
+            << QVariantMap{{"client_type", "CLIENT"}} << "ASSOCIATE" << "CLIENT";
+        QTest::newRow("reference client")
+            << QVariantMap{{"onboarding_type", "ASSOCIATE_CLIENT"}} << "ASSOCIATE"
+            << "ASSOCIATE_CLIENT";
+        QTest::newRow("introducer") << QVariantMap{{"onboarding_type", "INTRODUCER"}}
+                                    << "ASSOCIATE" << "INTRODUCER";
+        QTest::newRow("stored associate over client_type client")
+            << QVariantMap{{"onboarding_type", "ASSOCIATE"}, {"client_type", "CLIENT"}}
+            << "ASSOCIATE" << "CLIENT";
+        QTest::newRow("associate as client")
+            << QVariantMap{{"onboarding_type", "associate-as-client"}} << "ASSOCIATE_AS_CLIENT"
+            << "CLIENT";
+    }
+    void recordTypeStaysOnTheFormsSide()
+    {
+        QFETCH(QVariantMap, lead);
+        QFETCH(QString, associateForm);
+        QFETCH(QString, clientForm);
+        LmsAssociateFormState associate;
+        QVERIFY(associate.apply(lmsAssocReply({}, lead)).isEmpty());
+        QCOMPARE(associate.selectedType, associateForm);
+        lead.insert("name", "Ravi Kumar");
+        LmsClientFormState client;
+        QVERIFY(client.apply(QVariantMap{{"lead", lead}}).isEmpty());
+        QCOMPARE(client.onboardingType, clientForm);
+    }
+
     void associateBadReplies()
     {
         const QList<QVariantMap> bad{

@@ -878,6 +878,17 @@ private slots:
         QCOMPARE(fetch("GET", QStringLiteral("/api/lms/client/999/")).status, 404);
         QCOMPARE(object("POST", QStringLiteral("/api/lms/onboarding-type/807/"), QJsonObject{{"onboarding_type", "CLIENT"}})
                      .value("onboarding_type").toString(), QStringLiteral("CLIENT"));
+        // The saved type is what both forms read back, not the lead's earlier client type.
+        QCOMPARE(object("POST", QStringLiteral("/api/lms/onboarding-type/807/"),
+                        QJsonObject{{"onboarding_type", "ASSOCIATE"}})
+                     .value("onboarding_type").toString(), QStringLiteral("ASSOCIATE"));
+        for (const char *form : {"associate", "client"})
+            QCOMPARE(object("GET", QStringLiteral("/api/lms/%1/807/").arg(QLatin1String(form)))
+                         .value("lead").toObject().value("onboarding_type").toString(),
+                     QStringLiteral("ASSOCIATE"));
+        QCOMPARE(object("POST", QStringLiteral("/api/lms/onboarding-type/807/"),
+                        QJsonObject{{"onboarding_type", "CLIENT"}})
+                     .value("onboarding_type").toString(), QStringLiteral("CLIENT"));
         QCOMPARE(fetch("POST", QStringLiteral("/api/lms/client/807/"), QJsonObject{{"pan_no", "ABCDE1234F"}}).status, 201);
         QCOMPARE(saleIn(leads(), 807).value("onboarding_status").toString(), QStringLiteral("SUBMITTED"));
     }

@@ -488,7 +488,7 @@ stub::Response masterOnboardingForm(const ViewContext &c, const QString &section
 }
 
 // GET lms/client/{id}/ and lms/associate/{id}/: the onboarding form of a lead, from its
-// record (its own name, phone and status) with what "<collection>_onboarding" holds for it
+// record (its own name, phone, status and the onboarding type saved on it) with what "<collection>_onboarding" holds for it
 // under the route's "extra" "section" ("client" or "associate").
 stub::Response leadOnboarding(const ViewContext &c)
 {
@@ -499,7 +499,8 @@ stub::Response leadOnboarding(const ViewContext &c)
         return masterOnboardingForm(c, section);
     QJsonObject form{{QStringLiteral("products"), QJsonArray()}, {QStringLiteral("prefill"), QJsonObject()}};
     QJsonObject fields{{QStringLiteral("id"), lead->value(QLatin1String("id"))}};
-    for (const char *key : {"name", "email", "phone", "source", "status", "client_type", "product_type"}) {
+    for (const char *key : {"name", "email", "phone", "source", "status", "onboarding_type", "client_type",
+                            "product_type"}) {
         if (lead->contains(QLatin1String(key)))
             fields.insert(QLatin1String(key), lead->value(QLatin1String(key)));
     }

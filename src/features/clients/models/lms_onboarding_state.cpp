@@ -223,6 +223,10 @@ QString LmsAssociateFormState::apply(const QVariantMap &reply)
             ? L.value("onboarding_type")
             : L.value("client_type");
     s.selectedType = OnboardingTypeOptions::normalize(type.toString(), "ASSOCIATE");
+    // This form holds associate-side types only: a client-side record type would show under
+    // the associate layout and send the associate's fields as a client.
+    if (!OnboardingTypeOptions::isAssociateSide(s.selectedType))
+        s.selectedType = QStringLiteral("ASSOCIATE");
     *this = s;
     return {};
 }
@@ -282,6 +286,9 @@ QString LmsClientFormState::apply(const QVariantMap &reply)
                               ? L.value("onboarding_type")
                               : L.value("client_type");
     s.onboardingType = OnboardingTypeOptions::normalize(type.toString());
+    // Likewise this form holds client-side and introducer types only.
+    if (OnboardingTypeOptions::isAssociateSide(s.onboardingType))
+        s.onboardingType = QStringLiteral("CLIENT");
     s.locked = lch::textOf(L.value("status")).toLower() == QLatin1String("pending_onboarding");
     *this = s;
     return {};
