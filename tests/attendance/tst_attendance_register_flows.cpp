@@ -315,6 +315,7 @@ private slots:
         QCOMPARE(screen.loadedState()->phase(), LoadedStateView::Phase::Failed);
         QCOMPARE(screen.loadedState()->message(), QStringLiteral("Not allowed here"));
         QVERIFY(!findChildWidget<QWidget>(&screen, "registerEmpty"));
+        QCOMPARE(screen.statTexts(), QStringList{});
         // Retry loads again.
         m_backend->on("GET", hrmsPath("/attendance/by-employee/"),
                       FakeBackend::json(200, QJsonObject{{"results", QJsonArray{}}, {"days", 0}}));
@@ -407,6 +408,45 @@ private slots:
         QCOMPARE(screen.employeeRows()->rowCount(), 0);
         QCOMPARE(screen.loadedState()->phase(), LoadedStateView::Phase::Failed);
         QVERIFY(!findChildWidget<QWidget>(&screen, "registerEmployees")->isVisibleTo(&screen));
+        QCOMPARE(screen.statTexts(), QStringList{});
+    }
+
+    // The filter chip counts the filter's answer on show: while another filter loads, and
+    // after its load failed, it names the filter alone, never the earlier count or 0.
+    void filterChipCountsOnlyItsOwnAnswer()
+    {
+        m_backend->on("GET", hrmsPath("/employees/"), FakeBackend::json(200, QJsonArray{}));
+        const QString path = hrmsPath("/attendance/by-employee/");
+        const auto days = [](int n) {
+            return FakeBackend::json(
+                200, QJsonObject{{"results", QJsonArray{tally("Asha")}}, {"days", n}});
+        };
+        m_backend->on("GET", path, days(3));
+        AllAttendanceScreen screen;
+        QTRY_VERIFY(!screen.isLoading());
+        screen.setStatusFilter("ABSENT");
+        QTRY_VERIFY(!screen.isLoading());
+        auto *chip = findChildWidget<QPushButton>(&screen, "filterChip");
+        QVERIFY(chip);
+        QCOMPARE(chip->text(), QStringLiteral("Absent • 3  ×"));
+
+        m_backend->on("GET", path, FakeBackend::json(500, QJsonObject{{"error", "Busy"}}));
+        m_backend->hold("GET", path);
+        const qsizetype asked = m_backend->requests("GET", path).size();
+        screen.setStatusFilter("PRESENT");
+        QVERIFY(m_backend->waitForHeld("GET", path, 1));
+        QCOMPARE(chip->text(), QStringLiteral("Full Day  ×"));
+        m_backend->release("GET", path);
+        QVERIFY(m_backend->waitForReplies("GET", path, asked + 1));
+        QTRY_VERIFY(!screen.isLoading());
+        QCOMPARE(screen.loadedState()->phase(), LoadedStateView::Phase::Failed);
+        QCOMPARE(chip->text(), QStringLiteral("Full Day  ×"));
+
+        m_backend->on("GET", path, days(7));
+        emit screen.loadedState()->retryRequested();
+        QTRY_VERIFY(!screen.isLoading());
+        QCOMPARE(screen.loadedState()->phase(), LoadedStateView::Phase::Rows);
+        QCOMPARE(chip->text(), QStringLiteral("Full Day • 7  ×"));
     }
 
     // A reload of the same period (after a correction or an entry) that fails keeps the
