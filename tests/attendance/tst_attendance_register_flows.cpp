@@ -547,7 +547,7 @@ private slots:
 
     // A failed reload of the dates on show keeps their days and totals under the not-current
     // notice; a failed load of another month shows the failure alone, with nothing of the
-    // dates before.
+    // dates before: its totals and day count read "—", never 0.
     void breakdownFailedReloadKeepsTheDays_data()
     {
         QTest::addColumn<bool>("otherMonth");
@@ -575,6 +575,18 @@ private slots:
         QTRY_VERIFY(!breakdown.isLoading());
         QCOMPARE(breakdown.loadState()->phase(), LoadedStateView::Phase::Rows);
         QCOMPARE(breakdown.row().value("days").toInt(), 10);
+        const auto figures = [&breakdown] {
+            QStringList out;
+            for (QLabel *l : breakdown.findChildren<QLabel *>("tileFigure"))
+                out << l->text();
+            return out;
+        };
+        auto *count = findChildWidget<QLabel>(&breakdown, "breakdownDayCount");
+        QVERIFY(count);
+        const QStringList answered = figures();
+        QVERIFY2(answered.contains("80.50") && answered.contains("2"),
+                 qPrintable(answered.join(", ")));
+        QCOMPARE(count->text(), QStringLiteral("1"));
 
         const auto down = FakeBackend::json(500, QJsonObject{{"error", "Server down"}});
         m_backend->on("GET", hrmsPath("/attendance/"), down);
@@ -593,6 +605,10 @@ private slots:
             QCOMPARE(breakdown.row().value("days").toInt(), 0);
             QVERIFY(!breakdown.hasMore());
             QVERIFY(!notice || !notice->isVisible());
+            const QStringList unknown = figures();
+            QVERIFY(!unknown.isEmpty());
+            QCOMPARE(unknown, QStringList(unknown.size(), QStringLiteral("—")));
+            QCOMPARE(count->text(), QStringLiteral("—"));
             return;
         }
         QCOMPARE(breakdown.loadState()->phase(), LoadedStateView::Phase::Stale);
@@ -601,6 +617,8 @@ private slots:
         QVERIFY(breakdown.list()->isVisible());
         QCOMPARE(breakdown.days()->rowCount(), 1);
         QCOMPARE(breakdown.row().value("days").toInt(), 10);
+        QCOMPARE(figures(), answered);
+        QCOMPARE(count->text(), QStringLiteral("1"));
         // The kept pages keep their place: the next one is still on offer.
         QVERIFY(breakdown.hasMore());
     }
