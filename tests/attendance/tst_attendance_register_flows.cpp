@@ -315,6 +315,7 @@ private slots:
         QCOMPARE(screen.loadedState()->phase(), LoadedStateView::Phase::Failed);
         QCOMPARE(screen.loadedState()->message(), QStringLiteral("Not allowed here"));
         QVERIFY(!findChildWidget<QWidget>(&screen, "registerEmpty"));
+        QCOMPARE(screen.statTexts(), QStringList{});
         // Retry loads again.
         m_backend->on("GET", hrmsPath("/attendance/by-employee/"),
                       FakeBackend::json(200, QJsonObject{{"results", QJsonArray{}}, {"days", 0}}));
@@ -407,6 +408,45 @@ private slots:
         QCOMPARE(screen.employeeRows()->rowCount(), 0);
         QCOMPARE(screen.loadedState()->phase(), LoadedStateView::Phase::Failed);
         QVERIFY(!findChildWidget<QWidget>(&screen, "registerEmployees")->isVisibleTo(&screen));
+        QCOMPARE(screen.statTexts(), QStringList{});
+    }
+
+    // The filter chip counts the filter's answer on show: while another filter loads, and
+    // after its load failed, it names the filter alone, never the earlier count or 0.
+    void filterChipCountsOnlyItsOwnAnswer()
+    {
+        m_backend->on("GET", hrmsPath("/employees/"), FakeBackend::json(200, QJsonArray{}));
+        const QString path = hrmsPath("/attendance/by-employee/");
+        const auto days = [](int n) {
+            return FakeBackend::json(
+                200, QJsonObject{{"results", QJsonArray{tally("Asha")}}, {"days", n}});
+        };
+        m_backend->on("GET", path, days(3));
+        AllAttendanceScreen screen;
+        QTRY_VERIFY(!screen.isLoading());
+        screen.setStatusFilter("ABSENT");
+        QTRY_VERIFY(!screen.isLoading());
+        auto *chip = findChildWidget<QPushButton>(&screen, "filterChip");
+        QVERIFY(chip);
+        QCOMPARE(chip->text(), QStringLiteral("Absent • 3  ×"));
+
+        m_backend->on("GET", path, FakeBackend::json(500, QJsonObject{{"error", "Busy"}}));
+        m_backend->hold("GET", path);
+        const qsizetype asked = m_backend->requests("GET", path).size();
+        screen.setStatusFilter("PRESENT");
+        QVERIFY(m_backend->waitForHeld("GET", path, 1));
+        QCOMPARE(chip->text(), QStringLiteral("Full Day  ×"));
+        m_backend->release("GET", path);
+        QVERIFY(m_backend->waitForReplies("GET", path, asked + 1));
+        QTRY_VERIFY(!screen.isLoading());
+        QCOMPARE(screen.loadedState()->phase(), LoadedStateView::Phase::Failed);
+        QCOMPARE(chip->text(), QStringLiteral("Full Day  ×"));
+
+        m_backend->on("GET", path, days(7));
+        emit screen.loadedState()->retryRequested();
+        QTRY_VERIFY(!screen.isLoading());
+        QCOMPARE(screen.loadedState()->phase(), LoadedStateView::Phase::Rows);
+        QCOMPARE(chip->text(), QStringLiteral("Full Day • 7  ×"));
     }
 
     // A reload of the same period (after a correction or an entry) that fails keeps the
@@ -507,7 +547,7 @@ private slots:
 
     // A failed reload of the dates on show keeps their days and totals under the not-current
     // notice; a failed load of another month shows the failure alone, with nothing of the
-    // dates before.
+    // dates before: its totals and day count read "—", never 0.
     void breakdownFailedReloadKeepsTheDays_data()
     {
         QTest::addColumn<bool>("otherMonth");
@@ -535,6 +575,18 @@ private slots:
         QTRY_VERIFY(!breakdown.isLoading());
         QCOMPARE(breakdown.loadState()->phase(), LoadedStateView::Phase::Rows);
         QCOMPARE(breakdown.row().value("days").toInt(), 10);
+        const auto figures = [&breakdown] {
+            QStringList out;
+            for (QLabel *l : breakdown.findChildren<QLabel *>("tileFigure"))
+                out << l->text();
+            return out;
+        };
+        auto *count = findChildWidget<QLabel>(&breakdown, "breakdownDayCount");
+        QVERIFY(count);
+        const QStringList answered = figures();
+        QVERIFY2(answered.contains("80.50") && answered.contains("2"),
+                 qPrintable(answered.join(", ")));
+        QCOMPARE(count->text(), QStringLiteral("1"));
 
         const auto down = FakeBackend::json(500, QJsonObject{{"error", "Server down"}});
         m_backend->on("GET", hrmsPath("/attendance/"), down);
@@ -553,6 +605,10 @@ private slots:
             QCOMPARE(breakdown.row().value("days").toInt(), 0);
             QVERIFY(!breakdown.hasMore());
             QVERIFY(!notice || !notice->isVisible());
+            const QStringList unknown = figures();
+            QVERIFY(!unknown.isEmpty());
+            QCOMPARE(unknown, QStringList(unknown.size(), QStringLiteral("—")));
+            QCOMPARE(count->text(), QStringLiteral("—"));
             return;
         }
         QCOMPARE(breakdown.loadState()->phase(), LoadedStateView::Phase::Stale);
@@ -561,6 +617,8 @@ private slots:
         QVERIFY(breakdown.list()->isVisible());
         QCOMPARE(breakdown.days()->rowCount(), 1);
         QCOMPARE(breakdown.row().value("days").toInt(), 10);
+        QCOMPARE(figures(), answered);
+        QCOMPARE(count->text(), QStringLiteral("1"));
         // The kept pages keep their place: the next one is still on offer.
         QVERIFY(breakdown.hasMore());
     }

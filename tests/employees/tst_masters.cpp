@@ -7,10 +7,12 @@
 
 #include "core/async.h"
 #include "core/net/net.h"
+#include "core/widgets/error_retry_block.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/searchable_dropdown.h"
 #include "features/employees/masters/master_screens.h"
 #include "features/hrms_client/widgets/asset_icon_tile.h"
+#include "features/hrms_client/widgets/workforce_ui.h"
 
 #include <QDialog>
 #include <QJsonArray>
@@ -33,6 +35,16 @@ QJsonArray departments(int n)
     QJsonArray out;
     for (int i = 1; i <= n; ++i)
         out.append(QJsonObject{{"id", i}, {"name", QStringLiteral("Dept %1").arg(i)}, {"code", QStringLiteral("D%1").arg(i)}});
+    return out;
+}
+
+// The stat strip as caption -> value, of the pills on show.
+QHash<QString, QString> stats(QWidget *screen)
+{
+    QHash<QString, QString> out;
+    for (WfStatPill *p : screen->findChildren<WfStatPill *>(QStringLiteral("wfStatPill")))
+        if (p->isVisibleTo(screen))
+            out.insert(p->caption(), p->value());
     return out;
 }
 
@@ -71,6 +83,8 @@ private slots:
         QVERIFY(masters::deleteDepartmentMessage(3, "Ops").startsWith("3 people are posted to Ops."));
         QVERIFY(masters::deleteDesignationMessage(2, "Sales").contains("across every department"));
         QVERIFY(masters::deleteDesignationMessage(0, "").contains("its department"));
+        QVERIFY(masters::deleteDesignationMessage(std::nullopt, "Sales")
+                    .startsWith("How many people hold this title is not known"));
     }
 
     void searchShowsFromSevenDepartments_data()
@@ -307,6 +321,66 @@ private slots:
                                     !showsText(screen, "Older Dept");
                          }});
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    }
+
+    // Head counts that fail to load say so with Retry over the entries, which stand by name;
+    // the departments' "people placed" reads "—" and a designation's delete does not claim
+    // that nobody holds it. Retry brings the counts.
+    void failedHeadCountsSayWhy()
+    {
+        const auto down = FakeBackend::json(500, QJsonObject{{"detail", "Staff list is offline"}});
+        for (const bool titles : {false, true}) {
+            m_fx.reset();
+            m_backend = employees_test::backendWith({}, "hr@x.in", true);
+            m_backend->on("GET", hrms("/departments/"),
+                          FakeBackend::json(200, masters_test::departments(1)));
+            m_backend->on(
+                "GET", hrms("/designations/"),
+                FakeBackend::json(200,
+                                  QJsonArray{QJsonObject{
+                                      {"id", 4}, {"name", "Rep"}, {"department_name", "Dept 1"}}}));
+            m_backend->on("GET", hrms("/employees/"), down);
+            m_fx = employees_test::window(QSize(1200, 900));
+            auto *screen = m_fx->push<MasterScreen>(titles ? employees_routes::designations()
+                                                           : employees_routes::departments());
+            QVERIFY(screen);
+            QVERIFY(waitUntil([&] { return !screen->isLoading() && screen->isEditor(); }));
+            QVERIFY(waitForText(screen, titles ? "Rep" : "Dept 1"));
+            QVERIFY(!screen->counts());
+            auto *failed = findChildWidget<ErrorRetryBlock>(screen, "masterCountsFailure");
+            QVERIFY(failed && failed->isVisibleTo(screen));
+            QVERIFY(failed->message().contains("Staff list is offline"));
+            if (!titles)
+                QCOMPARE(masters_test::stats(screen).value("PEOPLE PLACED"), QStringLiteral("—"));
+
+            if (titles) {
+                detach(screen->remove(screen->rows().at(0)));
+                QDialog *ask = waitForDialog("wfConfirmDialog");
+                QVERIFY(ask);
+                QVERIFY(showsText(ask, masters::deleteDesignationMessage(std::nullopt, "Dept 1")));
+                ask->reject();
+                QTRY_VERIFY(!openDialog("wfConfirmDialog"));
+            }
+
+            m_backend->on(
+                "GET", hrms("/employees/"),
+                FakeBackend::json(200, QJsonArray{QJsonObject{{"department_name", "Dept 1"},
+                                                              {"designation_name", "Rep"}}}));
+            QSignalSpy loaded(screen, &MasterScreen::loaded);
+            click(child<QPushButton>(failed, "errorRetryButton"));
+            QVERIFY(loaded.wait());
+            QVERIFY(screen->counts());
+            QVERIFY(screen->countsFailure().isEmpty());
+            QVERIFY(waitUntil([&] {
+                for (QWidget *w : screen->findChildren<QWidget *>("masterCountsFailure"))
+                    if (w->isVisibleTo(screen))
+                        return false;
+                return true;
+            }));
+            QVERIFY(waitForText(screen, "1 person"));
+            if (!titles)
+                QCOMPARE(masters_test::stats(screen).value("PEOPLE PLACED"), QStringLiteral("1"));
+        }
     }
 
     // An entry that is no object or has no readable id is left out and counted aloud; with no

@@ -184,10 +184,9 @@ private slots:
         QVERIFY(waitForText(screen, "4 people shown"));
     }
 
-    // A failed reload hides the chart shown before behind its failure; of two overlapping
-    // loads the newer chart wins.
-    // A first load that fails shows the failure, never a chart; a reload that fails keeps the
-    // chart under the not-current notice; the newest answer wins.
+    // A first load that fails shows the failure, never a chart, and the people, teams and
+    // levels figures read "—"; a reload that fails keeps the chart and its figures under the
+    // not-current notice; the newest answer wins.
     void failedLoadsAndNewestWins()
     {
         m_backend = employees_test::backendWith({});
@@ -199,10 +198,22 @@ private slots:
         QCOMPARE(screen->state()->phase(), LoadedStateView::Phase::Failed);
         QVERIFY(waitForText(screen, "Chart is offline"));
         QVERIFY(!showsText(screen, "Asha Rao"));
+        const auto figure = [screen](const char *caption) {
+            QStringList texts;
+            for (QLabel *l : child<QWidget>(screen, QStringLiteral("orgFigure_") + caption)
+                                 ->findChildren<QLabel *>())
+                if (!l->text().isEmpty() && l->text() != QLatin1String(caption))
+                    texts << l->text();
+            return texts.join(u' ');
+        };
+        for (const char *caption : {"people", "teams", "levels"})
+            QCOMPARE(figure(caption), QStringLiteral("—"));
 
         m_backend->on("GET", hrms("/org-chart/"), FakeBackend::json(200, chart()));
         detach(screen->load());
         QVERIFY(waitUntil([&] { return !screen->isLoading(); }));
+        const QString people = figure("people");
+        QVERIFY2(people != QStringLiteral("—") && people.toInt() > 0, qPrintable(people));
         screen->setView(View::Teams);
         QVERIFY(waitForText(screen, "Asha Rao"));
         const auto asha = [screen]() -> QWidget * {
@@ -214,7 +225,10 @@ private slots:
         norvane::test::heldReloadKeepsRows(
             *m_backend, "GET", hrms("/org-chart/"), screen->state(), asha, down,
             FakeBackend::json(200, chart()), [&] { detach(screen->load()); },
-            [&] { QVERIFY(!screen->isLoading()); });
+            [&] {
+                QVERIFY(!screen->isLoading());
+                QCOMPARE(figure("people"), people);
+            });
         if (QTest::currentTestFailed())
             return;
 

@@ -448,8 +448,9 @@ private slots:
     }
 
     // A failed request of the three shows its text; the counts stay.
-    // A first load that fails shows the error view, never the ladder; a refresh that fails
-    // keeps the ladder under the not-current notice.
+    // A first load that fails shows the error view, never the ladder, and the tabs their names
+    // without a count; a refresh that fails keeps the ladder and the counts under the
+    // not-current notice.
     void failedLoad()
     {
         fx.setUp();
@@ -462,6 +463,9 @@ private slots:
         QCOMPARE(state->phase(), LoadedStateView::Phase::Failed);
         QCOMPARE(state->message(), QStringLiteral("Chart down"));
         QVERIFY(!row(s, 2) || !row(s, 2)->isVisible());
+        auto *tabs = s->findChild<QTabBar *>("hierarchyTabs");
+        QCOMPARE(tabs->tabText(0), QStringLiteral("Levels"));
+        QCOMPARE(tabs->tabText(1), QStringLiteral("People"));
         // The error view: a cloud-off icon over the text and "Try again", which loads again.
         auto *block = state->findChild<ErrorRetryBlock *>("loadedStateError");
         QVERIFY(block && block->isVisible());
@@ -474,6 +478,7 @@ private slots:
         fx.backend->on("GET", kChart, FakeBackend::json(200, chart));
         QTest::mouseClick(again, Qt::LeftButton);
         QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Rows);
+        QCOMPARE(tabs->tabText(0), QStringLiteral("Levels (1)"));
 
         norvane::test::heldReloadKeepsRows(
             *fx.backend, "GET", kChart, state, [&] { return row(s, 2); }, chartDown,

@@ -61,6 +61,15 @@ QStringList statTexts(QWidget *page)
     return out;
 }
 
+// The texts of the tab strip objectName on show; none without one.
+QStringList tabTexts(QWidget *page, const QString &objectName)
+{
+    for (WfTabs *tabs : page->findChildren<WfTabs *>(objectName))
+        if (tabs->isVisibleTo(page))
+            return visibleTexts(tabs);
+    return {};
+}
+
 } // namespace
 
 class TstPerformanceScreens : public QObject
@@ -243,8 +252,9 @@ private slots:
     }
 
     // A pick of another cycle or department loads another view: placeholders while it runs,
-    // never the rows of the one before, and when it fails the failure alone, also after Try
-    // again fails once more; the pick's answer shows once it comes.
+    // never the rows of the one before, and when it fails the failure alone (tabs without the
+    // earlier rows' counts), also after Try again fails once more; the pick's answer shows
+    // once it comes.
     void otherViewFailureShowsTheFailureAlone_data()
     {
         QTest::addColumn<QString>("route");
@@ -290,8 +300,11 @@ private slots:
         const auto failedAlone = [&] {
             LoadedStateView *state = shownState(page);
             return state && state->phase() == LoadedStateView::Phase::Failed &&
-                   !showsText(page, shows) && !showsText(page, "Not current: the last load failed") &&
-                   statTexts(page).isEmpty();
+                   !showsText(page, shows) &&
+                   !showsText(page, "Not current: the last load failed") &&
+                   statTexts(page).isEmpty() &&
+                   (route != performance_routes::assignKra() ||
+                    tabTexts(page, "assignFilter") == QStringList{"All", "Missing", "Assigned"});
         };
         QVERIFY(failedAlone());
         // Try again is a reload of the picked view: it failing again still shows nothing of
@@ -310,6 +323,49 @@ private slots:
             QCOMPARE(last.query.queryItemValue("cycle"), QStringLiteral("5"));
         else
             QCOMPARE(last.query.queryItemValue("department"), QStringLiteral("1"));
+    }
+
+    // The list tabs over a failed first load read their names alone, never "(0)"; Try again
+    // brings the answer's counts.
+    void tabCountsOnlyWithAnAnswer_data()
+    {
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<QString>("request");
+        QTest::addColumn<QString>("tabs");
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QStringList>("counted");
+        QTest::newRow("manage pip")
+            << performance_routes::managePip() << "/pips/"
+            << "pipTabs" << QStringList{"Active", "Drafts", "Closed", "All"}
+            << QStringList{"Active (3)", "Drafts (1)", "Closed (0)", "All (4)"};
+        QTest::newRow("assign") << performance_routes::assignKra() << "/kra/assign/status/"
+                                << "assignFilter" << QStringList{"All", "Missing", "Assigned"}
+                                << QStringList{"All (1)", "Missing (1)", "Assigned (0)"};
+    }
+    void tabCountsOnlyWithAnAnswer()
+    {
+        QFETCH(QString, route);
+        QFETCH(QString, request);
+        QFETCH(QString, tabs);
+        QFETCH(QStringList, names);
+        QFETCH(QStringList, counted);
+        m_backend = perf_test::backend();
+        answerEverything();
+        m_backend->on("GET", hrms(request),
+                      FakeBackend::json(500, QJsonObject{{"detail", "Performance is offline."}}));
+        m_fx = perf_test::window();
+        m_fx->pushRoute(route);
+        QVERIFY(waitForText(m_fx->window.get(), "Performance is offline."));
+        auto *page = m_fx->window->findChild<PerfPage *>();
+        QVERIFY(page);
+        QTRY_VERIFY(!page->isLoading());
+        QCOMPARE(shownState(page)->phase(), LoadedStateView::Phase::Failed);
+        QCOMPARE(tabTexts(page, tabs), names);
+
+        answerEverything();
+        click(child<QPushButton>(shownState(page), "errorRetryButton"));
+        QVERIFY(waitUntil([&] { return !page->isLoading(); }));
+        QTRY_COMPARE(tabTexts(page, tabs), counted);
     }
 
     // The newest load wins: an older answer arriving last changes nothing.

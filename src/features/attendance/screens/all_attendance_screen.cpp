@@ -521,7 +521,8 @@ QString AllAttendanceScreen::hoursText(double hours)
 QStringList AllAttendanceScreen::statTexts() const
 {
     QStringList out;
-    if (m_loading || !m_viewAllowed)
+    // Figures of an answer on show only: a failed load has none to tell, never 0.
+    if (m_loading || m_failed || !m_viewAllowed)
         return out;
     if (m_period.kind == Kind::Day) {
         out << QString::number(m_total) + (m_total == 1 ? " record" : " records");
@@ -574,8 +575,13 @@ void AllAttendanceScreen::refresh()
     m_dateClear->setVisible(dayView);
     m_filterChip->setVisible(!m_statusFilter.isEmpty());
     if (!m_statusFilter.isEmpty()) {
-        m_filterChip->setText(filterLabel() + QStringLiteral(" • ") + QString::number(m_total) +
-                              QStringLiteral("  ×"));
+        // The count of the filter's answer on show; while another view loads, or after its
+        // load failed, the filter's name alone.
+        const bool counted = !m_failed && (!m_loading || m_state->showsRows());
+        m_filterChip->setText(
+            filterLabel() +
+            (counted ? QStringLiteral(" • ") + QString::number(m_total) : QString()) +
+            QStringLiteral("  ×"));
         const QColor tone = m_statusFilter == lateFilter()
                                 ? hr_look::color(hr_look::danger)
                                 : attendanceStatusOf(m_statusFilter).color;

@@ -85,7 +85,8 @@ QToolButton *breakdownIconButton(const QString &text, const QString &tooltip,
 } // namespace
 
 EmployeeBreakdown::EmployeeBreakdown(Params params, QWidget *parent)
-    : QWidget(parent), m_params(std::move(params)), m_row(m_params.row)
+    : QWidget(parent), m_params(std::move(params)), m_row(m_params.row),
+      m_rowDates(m_params.periodFrom + QLatin1Char('/') + m_params.periodTo)
 {
     setObjectName(QStringLiteral("employeeBreakdown"));
     m_period = std::make_unique<BreakdownPeriod>(m_params.periodFrom, m_params.periodTo,
@@ -151,8 +152,9 @@ EmployeeBreakdown::EmployeeBreakdown(Params params, QWidget *parent)
             m_hasMore = false;
             m_loadingMore = false;
             m_row = attendance_look::zeroRow(m_params.row);
-            refreshTiles();
+            m_rowDates.clear();
         }
+        refreshTiles();
         refresh();
     });
     column->addWidget(m_state, 1);
@@ -280,7 +282,9 @@ void EmployeeBreakdown::refresh()
     if (m_daysChip) {
         const QJsonValue days = m_row.value(QStringLiteral("days"));
         const qint64 n = days.isDouble() ? qint64(days.toDouble()) : 0;
-        m_daysChip->setText(n == 1 ? QStringLiteral("1 day") : QString::number(n) + " days");
+        m_daysChip->setText(!totalsShown() ? QStringLiteral("— days")
+                            : n == 1       ? QStringLiteral("1 day")
+                                           : QString::number(n) + " days");
     }
     if (m_monthLabel) {
         m_monthLabel->setText(m_period->label() + QStringLiteral(" ▾"));
@@ -288,7 +292,9 @@ void EmployeeBreakdown::refresh()
         m_prevMonth->setEnabled(!stale && m_period->canStepMonth(-1));
         m_nextMonth->setEnabled(!stale && m_period->canStepMonth(1));
     }
-    m_count->setText(QString::number(m_days->rowCount()));
+    // The days on show; while other dates load or after a failure, none to count.
+    m_count->setText(m_state->showsRows() ? QString::number(m_days->rowCount())
+                                          : QStringLiteral("—"));
     if (state_holder::shown(m_state))
         m_empty->setVisible(m_days->rowCount() == 0);
     m_moreState->setText(m_loadingMore ? QStringLiteral("Loading…") : m_moreError);
@@ -298,13 +304,26 @@ void EmployeeBreakdown::refresh()
     m_list->viewport()->update();
 }
 
+bool EmployeeBreakdown::totalsShown() const
+{
+    return m_rowDates == m_period->from() + QLatin1Char('/') + m_period->to();
+}
+
 void EmployeeBreakdown::refreshTiles()
 {
     clearLayout(m_tileFlow, LayoutClear::Delete);
-    for (const auto &tile : attendance_look::statusTiles(m_row))
+    // Totals of other dates (while these load) or of none (a failed load) read "—", never 0.
+    const bool shown = totalsShown();
+    const QJsonObject row = shown ? m_row : attendance_look::zeroRow(m_params.row);
+    QList<attendance_look::Tile> tiles =
+        attendance_look::statusTiles(row) + attendance_look::totalTiles(row);
+    for (auto &tile : tiles) {
+        if (!shown) {
+            tile.figure = QStringLiteral("—");
+            tile.active = false;
+        }
         m_tileFlow->addWidget(breakdownTile(tile));
-    for (const auto &tile : attendance_look::totalTiles(m_row))
-        m_tileFlow->addWidget(breakdownTile(tile));
+    }
 }
 
 QCoro::Task<> EmployeeBreakdown::resolveRight()
@@ -391,6 +410,7 @@ QCoro::Task<> EmployeeBreakdown::load(bool tally)
     if (tally) {
         m_row = !tallyRows || tallyRows->isEmpty() ? attendance_look::zeroRow(m_params.row)
                                                    : tallyRows->first();
+        m_rowDates = from + QLatin1Char('/') + to;
         refreshTiles();
     }
     m_state->succeed(stateLoad, 1, skipped); // the list page holds its own empty note

@@ -76,10 +76,14 @@ private:
     void reloadForPeriod(bool changed);
     void refresh();
     void refreshTiles();
+    // The totals held answer for the dates picked.
+    bool totalsShown() const;
 
     Params m_params;
     std::unique_ptr<attendance_period::BreakdownPeriod> m_period;
     QJsonObject m_row;
+    // The dates m_row's totals answer for ("from/to"); none after a failed load.
+    QString m_rowDates;
     int m_page = 1;
     bool m_hasMore = false;
     bool m_loadingMore = false;

@@ -7,6 +7,7 @@
 #include "core/session/live_state.h"
 #include "core/theme/icons.h"
 #include "core/widgets/app_input_decoration.h"
+#include "core/widgets/error_retry_block.h"
 #include "core/widgets/layout_clear.h"
 #include "core/widgets/leave_guard.h"
 #include "core/widgets/loaded_state.h"
@@ -65,15 +66,19 @@ QString deleteDepartmentMessage(std::optional<int> count, const QString &name)
         .arg(QString::number(*count), *count == 1 ? QStringLiteral("person is") : QStringLiteral("people are"), name);
 }
 
-QString deleteDesignationMessage(int count, const QString &department)
+QString deleteDesignationMessage(std::optional<int> count, const QString &department)
 {
-    if (count < 1)
+    if (!count)
+        return QStringLiteral("How many people hold this title is not known right now. The "
+                              "designation is removed from %1. This cannot be undone from here.")
+            .arg(department.isEmpty() ? QStringLiteral("its department") : department);
+    if (*count < 1)
         return QStringLiteral("The designation is removed from %1. This cannot be undone from here.")
             .arg(department.isEmpty() ? QStringLiteral("its department") : department);
-    return QStringLiteral("%1 %2 this title across every department. Deleting it leaves them without a job title on "
-                          "their record.")
-        .arg(count)
-        .arg(count == 1 ? QStringLiteral("person holds") : QStringLiteral("people hold"));
+    return QStringLiteral("%1 %2 this title across every department. Deleting it leaves them "
+                          "without a job title on their record.")
+        .arg(*count)
+        .arg(*count == 1 ? QStringLiteral("person holds") : QStringLiteral("people hold"));
 }
 
 QList<Group> groupDesignations(const QList<QJsonObject> &rows, const QString &query)
@@ -284,6 +289,7 @@ QCoro::Task<> MasterScreen::load()
         co_return;
     }
     std::optional<QHash<QString, int>> counts;
+    QString countsFailure;
     try {
         auto fetching = HrmsService::fetchEmployees();
         const QJsonArray employees = co_await std::move(fetching);
@@ -291,6 +297,7 @@ QCoro::Task<> MasterScreen::load()
                                                             : QStringLiteral("designation_name"));
     } catch (...) {
         counts.reset(); // unknown, not zero
+        countsFailure = failureText(std::current_exception());
     }
     if (!self || !m_state->isCurrent(run))
         co_return;
@@ -298,6 +305,7 @@ QCoro::Task<> MasterScreen::load()
     if (!deps(m_kind))
         m_departments = departments;
     m_counts = counts;
+    m_countsFailure = countsFailure;
     m_loading = false;
     m_state->succeed(run, m_rows.size(), skipped);
     if (m_live->isLive())
@@ -396,8 +404,9 @@ QCoro::Task<> MasterScreen::remove(QJsonObject row)
             count = m_counts->value(name, 0);
         body = masters::deleteDepartmentMessage(count, name);
     } else {
-        body = masters::deleteDesignationMessage(m_counts ? m_counts->value(name, 0) : 0,
-                                                 text(row.value(QStringLiteral("department_name"))).trimmed());
+        body = masters::deleteDesignationMessage(
+            m_counts ? std::optional<int>(m_counts->value(name, 0)) : std::nullopt,
+            text(row.value(QStringLiteral("department_name"))).trimmed());
     }
     auto ask = workforce_ui::wfConfirmDelete(this, QStringLiteral("Delete ") + name + QLatin1Char('?'), body,
                                              deps(m_kind) ? QStringLiteral("Delete department")
@@ -433,12 +442,16 @@ void MasterScreen::render()
     const bool drawn = !m_error && (!m_loading || m_state->showsRows());
     if (drawn) {
         stats << WfStat{QString::number(m_rows.size()), d ? QStringLiteral("departments") : QStringLiteral("designations"), {}};
-        if (d && m_counts) {
+        if (d) {
+            // Unread head counts are "—", never left out as if there were none to tell.
             int placed = 0;
-            for (int n : *m_counts)
-                placed += n;
-            stats << WfStat{QString::number(placed), QStringLiteral("people placed"), {}};
-        } else if (!d) {
+            if (m_counts)
+                for (int n : *m_counts)
+                    placed += n;
+            stats << WfStat{m_counts ? QString::number(placed) : QStringLiteral("—"),
+                            QStringLiteral("people placed"),
+                            {}};
+        } else {
             stats << WfStat{QString::number(m_departments.size()), QStringLiteral("departments"), {}};
         }
     }
@@ -498,6 +511,16 @@ void MasterScreen::renderList()
     QVBoxLayout *col = m_listBox;
     const QString q = m_query.trimmed().toLower();
     int shown = 0;
+    if (!m_countsFailure.isEmpty()) {
+        // The entries stand by name alone; why their head counts are missing, with Retry.
+        auto *failed = new ErrorRetryBlock(
+            ErrorRetryBlock::Style::Compact,
+            QStringLiteral("How many people are on each could not be read. ") + m_countsFailure);
+        failed->setObjectName(QStringLiteral("masterCountsFailure"));
+        failed->setRetryEnabled(!m_loading);
+        connect(failed, &ErrorRetryBlock::retryRequested, this, [this] { detach(load()); });
+        col->addWidget(failed);
+    }
     if (d) {
         QList<QJsonObject> list;
         for (const QJsonObject &r : m_rows)

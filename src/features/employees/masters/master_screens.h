@@ -28,7 +28,7 @@ namespace masters {
 // Name -> employees whose trimmed value of key is that name (exact, case kept).
 QHash<QString, int> headcount(const QJsonArray &employees, const QString &key);
 QString deleteDepartmentMessage(std::optional<int> count, const QString &name);
-QString deleteDesignationMessage(int count, const QString &department);
+QString deleteDesignationMessage(std::optional<int> count, const QString &department);
 struct Group
 {
     QString key;
@@ -50,6 +50,8 @@ public:
     LoadedStateView *state() const { return m_state; }
     const QList<QJsonObject> &rows() const { return m_rows; }
     std::optional<QHash<QString, int>> counts() const { return m_counts; }
+    // Why the head counts of the list on show could not be read; empty when they were.
+    QString countsFailure() const { return m_countsFailure; }
     void setQuery(const QString &q);
     void setDepartment(std::optional<qint64> id);
 
@@ -84,6 +86,7 @@ private:
     QList<QJsonObject> m_rows;
     QList<QJsonObject> m_departments;
     std::optional<QHash<QString, int>> m_counts;
+    QString m_countsFailure;
     std::optional<QString> m_error;
     QString m_query;
     QString m_name;

@@ -738,7 +738,10 @@ void OrgChartScreen::renderHeader()
         row->setContentsMargins(9, 4, 9, 4);
         row->setSpacing(5);
         row->addWidget(iconLabel(icon, 13, QColor(255, 255, 255, 178)));
-        row->addWidget(label(QString::number(value), 14, Qt::white, 700));
+        // Figures of the chart on show; before one has answered (a first load, or a failed one)
+        // "—", never 0.
+        row->addWidget(label(drawsAnswer() ? QString::number(value) : QStringLiteral("—"), 14,
+                             Qt::white, 700));
         row->addWidget(label(caption, 10.5, QColor(255, 255, 255, 178)));
         line->addWidget(box);
     }

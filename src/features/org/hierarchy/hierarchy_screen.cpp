@@ -394,6 +394,7 @@ QCoro::Task<> HierarchyScreen::load()
     m_people = people;
     m_chart = chart.value(QLatin1String("chart")).toArray();
     m_unassigned = chart.value(QLatin1String("unassigned")).toArray();
+    m_answered = true;
     rebuildAll();
     m_state->succeed(token, 1);
 }
@@ -417,8 +418,11 @@ QCoro::Task<> HierarchyScreen::runChange(std::function<QCoro::Task<>()> change, 
 
 void HierarchyScreen::updateTabTexts()
 {
-    m_tabBar->setTabText(LevelsTab, QStringLiteral("Levels (%1)").arg(m_levels.size()));
-    m_tabBar->setTabText(PeopleTab, QStringLiteral("People (%1)").arg(m_people.size()));
+    // Counts of an answer only: before one (a first load, or a failed one) the names alone.
+    m_tabBar->setTabText(LevelsTab, m_answered ? QStringLiteral("Levels (%1)").arg(m_levels.size())
+                                               : QStringLiteral("Levels"));
+    m_tabBar->setTabText(PeopleTab, m_answered ? QStringLiteral("People (%1)").arg(m_people.size())
+                                               : QStringLiteral("People"));
 }
 
 void HierarchyScreen::rebuildAll()

@@ -92,6 +92,7 @@ private:
     QLabel *m_filterText = nullptr;
 
     QJsonArray m_levels, m_people, m_chart, m_unassigned;
+    bool m_answered = false; // the three lists above hold an answer
     std::optional<qint64> m_levelFilter;
     QSet<qint64> m_collapsed;
     QString m_ownUsername;

@@ -74,6 +74,9 @@ protected:
     // the focus, keeps it there with its caret, so typing goes on. The field may be null.
     void renderKeepingField(QLineEdit *field, const QString &text);
     LiveState *live() const { return m_live; }
+    // An answer of the view on show is on show (kept while a reload runs and after a failed
+    // one): its counts may be told, outside the content too.
+    bool answerOnShow() const { return !rowsBare(); }
     // The load a fetch runs for; a fetch stores nothing once a newer load has started.
     int fetchRun() const { return m_run; }
     bool superseded(int run) const { return run != m_run; }

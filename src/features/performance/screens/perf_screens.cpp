@@ -649,16 +649,20 @@ QWidget *AssignKraScreen::toolbar()
     int assigned = 0;
     for (const QJsonValue &v : m_rows)
         assigned += v.toObject().value(QStringLiteral("assigned")) == QJsonValue(true) ? 1 : 0;
-    WfTabs *tabs =
-        listTabs(this,
-                 {WfTab{QStringLiteral("ALL"), QStringLiteral("All"), {}, {}, int(m_rows.size())},
-                  WfTab{QStringLiteral("MISSING"),
-                        QStringLiteral("Missing"),
-                        {},
-                        {},
-                        int(m_rows.size()) - assigned},
-                  WfTab{QStringLiteral("ASSIGNED"), QStringLiteral("Assigned"), {}, {}, assigned}},
-                 m_filter, &AssignKraScreen::setFilter);
+    // Counts of the rows on show; without them (a first load, another pick's load or failure)
+    // the tabs' names alone.
+    const bool counted = answerOnShow();
+    const auto count = [counted](int n) { return counted ? std::optional<int>(n) : std::nullopt; };
+    WfTabs *tabs = listTabs(
+        this,
+        {WfTab{QStringLiteral("ALL"), QStringLiteral("All"), {}, {}, count(int(m_rows.size()))},
+         WfTab{QStringLiteral("MISSING"),
+               QStringLiteral("Missing"),
+               {},
+               {},
+               count(int(m_rows.size()) - assigned)},
+         WfTab{QStringLiteral("ASSIGNED"), QStringLiteral("Assigned"), {}, {}, count(assigned)}},
+        m_filter, &AssignKraScreen::setFilter);
     tabs->setObjectName(QStringLiteral("assignFilter"));
     row->addWidget(tabs);
     m_tabs = tabs;
@@ -946,15 +950,17 @@ QWidget *ManagePipScreen::toolbar()
         search->setMaximumWidth(QWIDGETSIZE_MAX);
         m_toolbar->setProperty("wideLayout", false);
     }
-    // The tabs carry the counts of the last answer.
+    // The tabs carry the counts of the answer on show; without one, their names alone.
     auto *slot = static_cast<QVBoxLayout *>(m_tabsSlot->layout());
     clearLayout(slot, LayoutClear::Delete);
+    const bool counted = answerOnShow();
+    const auto told = [counted](int n) { return counted ? std::optional<int>(n) : std::nullopt; };
     WfTabs *tabs = listTabs(
         this,
-        {WfTab{QStringLiteral("ACTIVE"), QStringLiteral("Active"), {}, {}, count("ACTIVE")},
-         WfTab{QStringLiteral("DRAFT"), QStringLiteral("Drafts"), {}, {}, count("DRAFT")},
-         WfTab{QStringLiteral("CLOSED"), QStringLiteral("Closed"), {}, {}, count("CLOSED")},
-         WfTab{QStringLiteral("ALL"), QStringLiteral("All"), {}, {}, int(m_plans.size())}},
+        {WfTab{QStringLiteral("ACTIVE"), QStringLiteral("Active"), {}, {}, told(count("ACTIVE"))},
+         WfTab{QStringLiteral("DRAFT"), QStringLiteral("Drafts"), {}, {}, told(count("DRAFT"))},
+         WfTab{QStringLiteral("CLOSED"), QStringLiteral("Closed"), {}, {}, told(count("CLOSED"))},
+         WfTab{QStringLiteral("ALL"), QStringLiteral("All"), {}, {}, told(int(m_plans.size()))}},
         m_tab, &ManagePipScreen::setTab);
     tabs->setObjectName(QStringLiteral("pipTabs"));
     slot->addWidget(tabs);
