@@ -1,5 +1,6 @@
 #include "assets/asset_test_support.h"
 #include "core/widgets/asset_filter_bar.h"
+#include "core/widgets/loaded_state.h"
 #include "support/norvane_test.h"
 
 #include "core/async.h"
@@ -13,6 +14,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QToolButton>
 
@@ -41,8 +43,12 @@ private slots:
 
     AssetRequestQueueScreen *open(FakeBackend &backend, const QJsonArray &rows)
     {
+        return openAnswering(backend, FakeBackend::json(200, rows));
+    }
+    AssetRequestQueueScreen *openAnswering(FakeBackend &backend, const FakeBackend::Response &queue)
+    {
         backend.on("GET", api("/employees/"), FakeBackend::json(200, QJsonArray{}));
-        backend.on("GET", api("/asset-requests/queue/"), FakeBackend::json(200, rows));
+        backend.on("GET", api("/asset-requests/queue/"), queue);
         if (!asset_test::openWindow(m_fx))
             return nullptr;
         auto *screen = m_fx.push<AssetRequestQueueScreen>(asset_queue::route());
@@ -61,6 +67,67 @@ private slots:
         QCOMPARE(backend->requests("GET", api("/asset-requests/queue/")).first().query.queryItemValue("status"),
                  QStringLiteral("PENDING"));
         QCOMPARE(screen->rows().first().value("id").toInt(), 0); // newest first
+    }
+
+    // A failed load of the queue shows why with Retry, never "Nothing waiting on you" nor figures
+    // and a chip count of 0; a failed reload of the status on show keeps its requests and figures
+    // under the not-current notice; a failed load of another status shows none of the last one's.
+    void failedLoadShowsNoFigures_data()
+    {
+        QTest::addColumn<QString>("when");
+        QTest::addColumn<LoadedStateView::Phase>("phase");
+        QTest::addColumn<QStringList>("stats");
+        QTest::addColumn<QString>("chip");
+        QTest::newRow("first load") << "first" << LoadedStateView::Phase::Failed << QStringList{}
+                                    << "PENDING";
+        QTest::newRow("reload") << "reload" << LoadedStateView::Phase::Stale
+                                << QStringList{"2 to decide", "2 asks"} << "PENDING";
+        QTest::newRow("another status") << "other" << LoadedStateView::Phase::Failed << QStringList{}
+                                        << "ALL";
+    }
+    void failedLoadShowsNoFigures()
+    {
+        QFETCH(QString, when);
+        QFETCH(LoadedStateView::Phase, phase);
+        QFETCH(QStringList, stats);
+        QFETCH(QString, chip);
+        const QString path = api("/asset-requests/queue/");
+        const auto down = FakeBackend::json(500, QJsonObject{{"detail", "Queue is down"}});
+        auto backend = asset_test::backendWith({asset_test::kEdit});
+        if (when == u"first")
+            backend->on("GET", path, down);
+        auto *screen = when == u"first" ? openAnswering(*backend, down) : open(*backend, {row(1, "NEW"), row(2, "NEW")});
+        QVERIFY(screen);
+        if (when != u"first") {
+            QTRY_COMPARE(screen->state()->phase(), LoadedStateView::Phase::Rows);
+            backend->on("GET", path, down);
+            if (when == u"reload") {
+                QCoro::Task<> t = screen->reload();
+            } else {
+                screen->setStatusFilter(QStringLiteral("ALL"));
+            }
+        }
+        LoadedStateView *state = screen->state();
+        QTRY_VERIFY(!screen->isLoading());
+        QTRY_COMPARE(state->phase(), phase);
+        QVERIFY(state->isVisible());
+        QVERIFY(showsText(state, QStringLiteral("Queue is down")));
+        QCOMPARE(screen->statTexts(), stats);
+        QVERIFY(!showsText(screen, QStringLiteral("Nothing waiting on you")));
+        QVERIFY(!showsText(screen, QStringLiteral("No requests yet")));
+        AssetFilterBar *bar = nullptr;
+        QTRY_VERIFY((bar = screen->findChild<AssetFilterBar *>(QStringLiteral("queueFilters"))) &&
+                    bar->chip(chip));
+        const bool counted = bar->chip(chip)->text().contains(QRegularExpression(QStringLiteral("\\d")));
+        QCOMPARE(counted, phase == LoadedStateView::Phase::Stale);
+        QCOMPARE(screen->rows().size(), phase == LoadedStateView::Phase::Stale ? 2 : 0);
+
+        // Try again brings the requests and their figures.
+        backend->on("GET", path, FakeBackend::json(200, QJsonArray{row(3, "REPAIR")}));
+        click(state, phase == LoadedStateView::Phase::Stale ? QStringLiteral("loadedStateStaleRetry")
+                                                            : QStringLiteral("errorRetryButton"));
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Rows);
+        QTRY_COMPARE(screen->statTexts().value(0).section(u' ', 0, 0), QStringLiteral("1"));
     }
 
     void allocateAndApproveCarriesTheAsset()

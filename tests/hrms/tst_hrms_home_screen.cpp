@@ -19,6 +19,7 @@
 #include "features/lms_dashboards/widgets/broadcast_banner.h"
 
 #include "core/widgets/loaded_state.h"
+#include "core/widgets/pill.h"
 #include "support/widget_helpers.h"
 
 #include <QDialog>
@@ -649,6 +650,42 @@ private slots:
         norvane::test::click(state, QStringLiteral("errorRetryButton"));
         QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Rows);
         QTRY_VERIFY(home->leaveCard()->isVisible());
+    }
+
+    // The queue's count pill reads no number while the queue failed (it read "0" beside the
+    // failure); a failed queue reload of the day on show keeps the queue and its count under
+    // the not-current notice.
+    void queueCountOnlyWithAQueueOnShow()
+    {
+        m_b.backend->on("GET", kQueue,
+                        FakeBackend::json(500, QJsonObject{{"error", "Queue down"}}));
+        HrmsHomeScreen *home = loadedHome();
+        QVERIFY(home);
+        QTRY_VERIFY(!home->isLoading());
+        auto *state = home->findChild<LoadedStateView *>("leaveQueueState");
+        QVERIFY(state);
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Failed);
+        auto *pill = home->findChild<PillLabel *>("countPill");
+        QVERIFY(pill);
+        QVERIFY(!pill->isVisible());
+
+        m_b.backend->on("GET", kQueue,
+                        FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 301},
+                                                                      {"employee_name", "Anita"}}}));
+        norvane::test::click(state, QStringLiteral("errorRetryButton"));
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Rows);
+        QTRY_VERIFY(pill->isVisible());
+        QCOMPARE(pill->text(), QStringLiteral("1"));
+
+        m_b.backend->on("GET", kQueue,
+                        FakeBackend::json(500, QJsonObject{{"error", "Queue down"}}));
+        await(home->load());
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Stale);
+        QVERIFY(norvane::test::showsText(state, "Queue down"));
+        QVERIFY(home->leaveCard()->isVisible());
+        QCOMPARE(home->leaveCard()->requests().size(), 1);
+        QVERIFY(pill->isVisible());
+        QCOMPARE(pill->text(), QStringLiteral("1"));
     }
 
     void onboardingGate_data()

@@ -711,6 +711,54 @@ private slots:
         QCOMPARE(args.value(payroll_routes::argMonth).toInt(), 3);
     }
 
+    // The organisation chips stand over the payslips' and the preview's state: over a failed
+    // load of either they read their names alone (they read "· 0"), with rows on show their
+    // counts.
+    void orgChipsCountOnlyRowsOnShow()
+    {
+        runGrant({});
+        const auto chipTexts = [](QWidget *screen) {
+            QStringList out;
+            for (auto *b : screen->findChildren<QPushButton *>(QStringLiteral("orgChip")))
+                if (b->isVisible())
+                    out << b->text();
+            return out;
+        };
+        const QStringList names{"Brevanta Capital", "Quellmar Consultancy"};
+        m_backend->on("GET", "/api/auth/organisations/",
+                      FakeBackend::json(200, QJsonArray{QJsonObject{{"name", names.at(0)}},
+                                                        QJsonObject{{"name", names.at(1)}}}));
+        const auto down = FakeBackend::json(500, QJsonObject{{"detail", "Payroll offline"}});
+        m_backend->on("GET", kRunPreview, down);
+        m_backend->on("GET", kRunSlips, down);
+        auto *screen = openScreen();
+        QVERIFY(screen);
+        QTRY_COMPARE(screen->payslipState()->phase(), LoadedStateView::Phase::Failed);
+        QTRY_COMPARE(chipTexts(screen), names);
+
+        m_backend->on("GET", kRunSlips, FakeBackend::json(200, runMarch()));
+        QSignalSpy loaded(screen, &PayrollRunScreen::loadFinished);
+        QCoro::Task<> reload = screen->load();
+        QVERIFY(loaded.wait());
+        QTRY_COMPARE(chipTexts(screen), (QStringList{"Brevanta Capital · 1",
+                                                     "Quellmar Consultancy · 1",
+                                                     "No organisation · 2"}));
+
+        // Another month fails: no count of March's payslips over it.
+        m_backend->on("GET", kRunSlips, down);
+        screen->stepMonth(-1);
+        QVERIFY(loaded.wait());
+        QCOMPARE(screen->payslipState()->phase(), LoadedStateView::Phase::Failed);
+        QTRY_COMPARE(chipTexts(screen), names);
+
+        // The employees view's preview fails to load.
+        QSignalSpy previewed(screen, &PayrollRunScreen::previewFinished);
+        click(screen, QStringLiteral("wfTab_employees"));
+        QVERIFY(previewed.wait());
+        QVERIFY(screen->previewError());
+        QTRY_COMPARE(chipTexts(screen), names);
+    }
+
     void bankExportLeavesOutWhatCannotBePaid()
     {
         runGrant({});

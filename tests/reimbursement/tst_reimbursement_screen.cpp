@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <algorithm>
 #include <QLineEdit>
@@ -1011,27 +1012,49 @@ private slots:
         QVERIFY(m_fx.waitForSnack("Claim submitted for approval"));
     }
 
-    // The own claims are asked for while the queue loads, the record after the queue; the
-    // page shows four placeholder cards meanwhile.
+    // The three lists are asked for together; the page shows four placeholder cards meanwhile.
     void loadOrder()
     {
         m_backend = reimb_test::backendWith({});
         reimb_test::serveLists(*m_backend, {}, {}, {});
-        m_backend->hold("GET", api("/approval-queue/"));
+        for (const char *path : {"/", "/approval-queue/", "/all/"})
+            m_backend->hold("GET", api(path));
         if (!reimb_test::openWindow(m_fx))
             QFAIL("no window");
         m_fx.pushRoute(reimbursement_routes::screen());
-        QVERIFY(m_backend->waitForHeld("GET", api("/approval-queue/"), 1));
-        QVERIFY(m_backend->waitForRequests("GET", api("/"), 1));
-        QCOMPARE(m_backend->requests("GET", api("/all/")).size(), 0);
+        for (const char *path : {"/", "/approval-queue/", "/all/"})
+            QVERIFY2(m_backend->waitForHeld("GET", api(path), 1), path);
         QWidget *page = nullptr;
         QVERIFY(waitUntil([&] { return (page = m_fx.nav->currentPage()) != nullptr; }));
         auto *skeleton = qobject_cast<WfSkeletonList *>(page->findChild<QWidget *>("loadingClaims"));
         QVERIFY(skeleton);
         QCOMPARE(skeleton->rows(), 4);
         m_backend->releaseAll();
-        QVERIFY(m_backend->waitForRequests("GET", api("/all/"), 1));
         QTRY_VERIFY(!page->findChild<QWidget *>("loadingClaims"));
+    }
+
+    // A backend that never answers: every view shows the failure after one time limit, not
+    // after one for each list in turn.
+    void hangingBackendFailsAfterOneLimit()
+    {
+        m_backend = reimb_test::backendWith({"hrms_reimbursements_approve_team"});
+        reimb_test::serveLists(*m_backend, {}, {}, {});
+        for (const char *path : {"/", "/approval-queue/", "/all/"})
+            m_backend->hold("GET", api(path));
+        const std::chrono::milliseconds limit(2000);
+        net::setIdleLimit(limit);
+        const auto restore = qScopeGuard([] { net::setIdleLimit(net::defaultTimeout); });
+        QElapsedTimer clock;
+        clock.start();
+        auto *screen = open();
+        QVERIFY(screen);
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->isLoading(), 4 * int(limit.count()));
+        const qint64 took = clock.elapsed();
+        QVERIFY2(took < limit.count() * 3 / 2, qPrintable(QString::number(took) + " ms"));
+        QCOMPARE(screen->mineState()->phase(), LoadedStateView::Phase::Failed);
+        QCOMPARE(screen->queueState()->phase(), LoadedStateView::Phase::Failed);
+        QVERIFY(!screen->findChild<QWidget *>("loadingClaims"));
+        m_backend->releaseAll();
     }
 
     // Narrow windows stack the period bar's fields and put the approve button under the others.

@@ -1,5 +1,6 @@
 #include "training/training_test_support.h"
 #include "support/norvane_test.h"
+#include "core/widgets/error_retry_block.h"
 #include "support/widget_helpers.h"
 
 #include "core/navigator.h"
@@ -333,6 +334,35 @@ private slots:
             QVERIFY(waitUntil([&] { return row.width() == width; }));
             QCOMPARE(row.sideBySide(), side);
         }
+    }
+
+    // The employees fail to load: the attendees panel says why with Retry and offers no picker,
+    // which would list nobody ("Everyone shown (0)", "Nobody matches."); Retry brings them.
+    void failedPeopleLoadShowsRetryNotAnEmptyPicker()
+    {
+        m_backend = training_test::backend();
+        m_backend->on("GET", hrms("/employees/"),
+                      FakeBackend::json(500, QJsonObject{{"detail", "Employees are offline."}}));
+        m_fx = training_test::window(QSize(1300, 900));
+        m_fx->pushRoute(training_routes::editor(), {});
+        auto *editor = m_fx->waitForPage<TrainingProgramEditorScreen>();
+        QVERIFY(editor);
+        QTRY_VERIFY(!editor->peopleLoading());
+        ErrorRetryBlock *failure = nullptr;
+        QTRY_VERIFY((failure = findChildWidget<ErrorRetryBlock>(editor, "trainingPeopleFailure")) &&
+                    failure->isVisible());
+        QVERIFY(failure->message().contains("Employees are offline."));
+        auto *pick = findChildWidget<QPushButton>(editor, "trainingPickPeople");
+        QVERIFY(pick && !pick->isEnabled());
+        QVERIFY(!findChildWidget<QWidget>(editor, "trainingPickWhoAttends"));
+
+        m_backend->on("GET", hrms("/employees/"), FakeBackend::json(200, employees()));
+        click(failure, QStringLiteral("errorRetryButton"));
+        QTRY_COMPARE(editor->people().size(), 2);
+        QTRY_VERIFY(!findChildWidget<ErrorRetryBlock>(editor, "trainingPeopleFailure"));
+        pick = findChildWidget<QPushButton>(editor, "trainingPickPeople");
+        QVERIFY(pick && pick->isEnabled());
+        QVERIFY(findChildWidget<QWidget>(editor, "trainingPickWhoAttends"));
     }
 
     void unmarkedParticipantsOfAProgrammeWithDaysCanBeRemoved()

@@ -13,6 +13,7 @@
 #include "core/widgets/asset_search_field.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/header_icon_button.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/pill.h"
 #include "core/widgets/pull_to_refresh.h"
 #include "features/assets/models/asset_common.h"
@@ -26,6 +27,7 @@
 #include "features/hrms_client/widgets/employee_picker_field.h"
 #include "features/hrms_client/widgets/my_space_ui.h"
 #include "features/hrms_client/widgets/reject_reason_dialog.h"
+#include "features/hrms_client/widgets/state_holder.h"
 #include "features/hrms_client/widgets/state_page.h"
 #include "features/hrms_client/widgets/workforce_controls.h"
 #include "features/hrms_client/widgets/workforce_dialogs.h"
@@ -213,6 +215,25 @@ AssetRequestQueueScreen::AssetRequestQueueScreen(QWidget *parent) : QWidget(pare
     auto *body = new QWidget;
     m_body = new QVBoxLayout(body);
     m_body->setContentsMargins(0, 0, 0, 0);
+    m_rowsBox = state_holder::make(QStringLiteral("queueRows"));
+    m_state = new LoadedStateView(m_rowsBox, body);
+    m_state->setObjectName(QStringLiteral("queueState"));
+    m_state->setLoadingWidget(new WfSkeletonList(4, 150));
+    connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
+    connect(m_state, &LoadedStateView::phaseChanged, this, [this](LoadedStateView::Phase phase) {
+        if (phase != LoadedStateView::Phase::Failed && phase != LoadedStateView::Phase::Stale)
+            return;
+        if (m_loading) { // the view's time limit: no late answer
+            ++m_generation;
+            m_loading = false;
+        }
+        // Never the requests or the record of another status or employee behind the failure.
+        if (phase == LoadedStateView::Phase::Failed) {
+            m_rows.clear();
+            m_record.reset();
+        }
+        rebuild();
+    });
     m_reload = WorkforceScaffold::reloadButton(QStringLiteral("queueReload"), nullptr,
                                                [this] { detach(load()); });
     WorkforceScaffold::Options o;
@@ -276,10 +297,13 @@ QCoro::Task<> AssetRequestQueueScreen::load()
 {
     QPointer<AssetRequestQueueScreen> self(this);
     const int generation = ++m_generation;
-    m_loading = true;
-    rebuild();
     const std::optional<qint64> employee = m_employee;
     const QString status = m_status;
+    // The status or employee on show again is a reload: its failure keeps the list, not current.
+    const int ticket = m_state->beginView(employee ? QStringLiteral("employee:%1").arg(*employee)
+                                                   : QStringLiteral("status:") + status);
+    m_loading = true;
+    rebuild();
     QString error;
     QList<QJsonObject> rows;
     std::optional<QJsonObject> record;
@@ -300,12 +324,13 @@ QCoro::Task<> AssetRequestQueueScreen::load()
     if (!self || generation != m_generation)
         co_return;
     m_loading = false;
-    m_loaded = true;
     if (!error.isEmpty()) {
         workforce_ui::wfSnack(this, error, true);
-        rebuild();
+        m_state->fail(ticket, error); // drawn through the state's phase
         co_return;
     }
+    // Each mode draws its own empty state.
+    m_state->succeed(ticket, 1);
     if (employee) {
         m_record = record;
         refilter();
@@ -320,7 +345,8 @@ QCoro::Task<> AssetRequestQueueScreen::load()
 QStringList AssetRequestQueueScreen::statTexts() const
 {
     QStringList out;
-    if (!m_loaded)
+    // Figures only of requests on show, never of another status's or a failed load.
+    if (!state_holder::shown(m_state))
         return out;
     if (m_employee && m_record) {
         const QJsonObject s = m_record->value(QStringLiteral("summary")).toObject();
@@ -377,7 +403,10 @@ void AssetRequestQueueScreen::rebuild()
     if (m_scaffold->subtitleLabel())
         m_scaffold->subtitleLabel()->setText(m_employee ? QStringLiteral("The asset record of ") + who
                                                         : QStringLiteral("Asks, returns and repairs raised from My Assets"));
+    m_state->setParent(nullptr);
+    state_holder::clear(m_rowsBox);
     delete m_current;
+    const bool shown = state_holder::shown(m_state);
     auto *page = new QWidget;
     auto *col = new QVBoxLayout(page);
     col->setContentsMargins(16, 10, 16, 16);
@@ -396,13 +425,15 @@ void AssetRequestQueueScreen::rebuild()
     QList<AssetFilter> filters;
     for (const QString &s : kStatuses) {
         std::optional<int> count;
-        if (m_employee && m_record) {
+        if (!shown) {
+            // a chip over a load or a failure reads its name alone
+        } else if (m_employee && m_record) {
             const QList<QJsonObject> all = queueObjects(m_record->value(QStringLiteral("requests")));
             count = s == u"ALL" ? int(all.size())
                                 : int(std::count_if(all.begin(), all.end(), [&](const QJsonObject &r) {
                                       return text(r.value(QStringLiteral("status"))) == s;
                                   }));
-        } else if (s == m_status && !m_loading) {
+        } else if (s == m_status) {
             count = int(m_rows.size());
         }
         filters.append({s, s == u"ALL" ? QStringLiteral("All") : assetLabel(s), count,
@@ -430,9 +461,7 @@ void AssetRequestQueueScreen::rebuild()
     auto *ll = new QVBoxLayout(list);
     ll->setContentsMargins(0, 0, 0, 0);
     ll->setSpacing(12);
-    if (m_loading) {
-        ll->addWidget(new WfSkeletonList(4, 150));
-    } else {
+    if (shown) {
         if (m_employee && m_record) {
             ll->addWidget(employeeAssetRecordPanel(*m_record, width));
             ll->addWidget(new WfSectionLabel(QStringLiteral("What they have asked for"), QString::number(m_rows.size()), QColor(0xFF004B93)));
@@ -493,8 +522,13 @@ void AssetRequestQueueScreen::rebuild()
     }
     ll->addStretch(1);
     scroll->setWidget(list);
-    col->addWidget(scroll, 1);
-    pull_to_refresh::attach(scroll, [this] { QTimer::singleShot(0, this, [this] { detach(load()); }); });
+    if (shown) {
+        m_rowsBox->layout()->addWidget(scroll);
+        pull_to_refresh::attach(scroll, [this] { QTimer::singleShot(0, this, [this] { detach(load()); }); });
+    } else {
+        delete scroll;
+    }
+    col->addWidget(m_state, 1);
     m_current = page;
     m_body->addWidget(page);
     page->show();

@@ -13,6 +13,7 @@
 class Navigator;
 class QVBoxLayout;
 class HeaderIconButton;
+class LoadedStateView;
 class WorkforceScaffold;
 namespace send {
 class SendGuard;
@@ -29,6 +30,7 @@ public:
     void setStatusFilter(const QString &status);
     void setEmployee(std::optional<qint64> employee);
     const QList<QJsonObject> &rows() const { return m_rows; }
+    LoadedStateView *state() const { return m_state; }
     WorkforceScaffold *scaffold() const { return m_scaffold; }
     QStringList statTexts() const;
     QCoro::Task<> reload() { return load(); }
@@ -46,6 +48,10 @@ private:
     WorkforceScaffold *m_scaffold = nullptr;
     QVBoxLayout *m_body = nullptr;
     QWidget *m_current = nullptr;
+    // The requests' state: placeholders, a failure with Retry, or the list (not current after a
+    // failed reload of the same status or employee). It outlives the page it sits in.
+    LoadedStateView *m_state = nullptr;
+    QWidget *m_rowsBox = nullptr;
     HeaderIconButton *m_reload = nullptr;
     send::SendGuard *m_send = nullptr;
     QString m_status = QStringLiteral("PENDING");
@@ -55,7 +61,6 @@ private:
     std::optional<QJsonObject> m_record;
     QList<QJsonObject> m_rows;
     bool m_loading = true;
-    bool m_loaded = false;
     bool m_deciding = false;
     int m_generation = 0;
 };

@@ -357,13 +357,19 @@ QCoro::Task<> HrmsHomeScreen::load()
     const bool stale = day != m_day || serial < m_appliedSerial;
     bool prompts = false;
     if (!stale && dashboard) {
+        // A failed queue reload of the day on show keeps the queue it showed, not current.
+        const bool keepQueue = !queueError.isEmpty() && m_dashboard && m_dashboardDay == day &&
+                               (m_queueError.isEmpty() || m_queueKept);
         m_appliedSerial = serial;
         m_dashboard = *dashboard;
         m_dashboardDay = day;
         const hrms_lists::Records readQueue = hrms_lists::records(queue);
         const hrms_lists::Records readPostings = hrms_lists::records(postings);
-        m_leaveQueue = readQueue.items;
-        m_queueSkipped = readQueue.skipped;
+        m_queueKept = keepQueue;
+        if (!keepQueue) {
+            m_leaveQueue = readQueue.items;
+            m_queueSkipped = readQueue.skipped;
+        }
         m_postings = readPostings.items;
         m_postingsSkipped = readPostings.skipped;
         m_queueError = queueError;
@@ -381,6 +387,7 @@ QCoro::Task<> HrmsHomeScreen::load()
             m_dashboardDay = QDate();
             m_leaveQueue = {};
             m_queueSkipped = 0;
+            m_queueKept = false;
             m_postings = {};
             m_postingsSkipped = 0;
             m_queueError.clear();
@@ -672,7 +679,9 @@ void HrmsHomeScreen::redraw()
         shown && (!m_leaveQueue.isEmpty() || m_queueSkipped > 0 || !m_queueError.isEmpty());
     for (QWidget *w : std::as_const(m_needsAction))
         w->setVisible(queued);
+    // A queue that failed to load has no size to tell.
     m_countPill->setText(QString::number(m_leaveQueue.size()));
+    m_countPill->setVisible(m_queueError.isEmpty() || m_queueKept);
     if (queued &&
         (m_leaveCard->requests() != m_leaveQueue || m_leaveCard->skipped() != m_queueSkipped))
         m_leaveCard->setRequests(m_leaveQueue, m_queueSkipped);
@@ -681,11 +690,13 @@ void HrmsHomeScreen::redraw()
         const bool failed = !m_queueError.isEmpty();
         const QString message = QStringLiteral("Leave approvals could not be loaded: ") + m_queueError;
         const LoadedStateView::Phase phase = m_queueState->phase();
-        const bool same = failed ? phase == LoadedStateView::Phase::Failed &&
-                                       m_queueState->message() == message.trimmed()
-                                 : phase == LoadedStateView::Phase::Rows;
+        const bool kept = failed && m_queueKept;
+        const bool same =
+            failed ? phase == (kept ? LoadedStateView::Phase::Stale : LoadedStateView::Phase::Failed) &&
+                         m_queueState->message() == message.trimmed()
+                   : phase == LoadedStateView::Phase::Rows;
         if (!same) {
-            m_queueLoad = m_queueState->begin();
+            m_queueLoad = kept ? m_queueState->beginReload() : m_queueState->begin();
             if (failed)
                 m_queueState->fail(m_queueLoad, message);
             else // the card counts its own unreadable entries

@@ -122,6 +122,7 @@ private:
     int m_shownPostingsSkipped = 0;
     QString m_loadError;
     QString m_queueError;
+    bool m_queueKept = false; // the queue on show is the day's earlier answer, its reload failed
     QString m_postingsError;
     int m_running = 0;
     int m_loadSerial = 0;

@@ -1201,9 +1201,9 @@ QWidget *PayrollRunScreen::orgChips()
     const QStringList options = orgOptions(m_orgNames, rows);
     if (options.size() < 2 && !m_orgFilter)
         return nullptr;
-    const bool counts = m_employeesView
-                            ? m_preview.has_value()
-                            : !isLoading() || state_holder::reloadRunsOverRows(m_payslipState);
+    // A count only from rows on show (kept under the notice after a failed reload): a chip
+    // over a failed load reads its name alone, never 0.
+    const bool counts = state_holder::drawn(m_employeesView ? m_previewState : m_payslipState);
     auto *strip = new QWidget;
     auto *h = new QHBoxLayout(strip);
     h->setContentsMargins(sidePadding(), 8, sidePadding(), 4);

@@ -191,11 +191,13 @@ QCoro::Task<> ReimbursementScreen::load()
     QList<QJsonObject> mine, queue, all;
     QString queueError, allError, mineError;
     bool mineOk = false;
-    // The user's own claims are fetched while the queue and then the record are.
+    // The three lists are asked for together, so a backend that does not answer fails the
+    // load after one time limit, not after one for each list in turn.
     auto mineTask = HrmsService::fetchMyReimbursements();
+    auto queueTask = HrmsService::fetchReimbursementApprovalQueue();
+    auto allTask = HrmsService::fetchAllReimbursements();
     try {
-        auto t = HrmsService::fetchReimbursementApprovalQueue();
-        const QJsonArray a = co_await std::move(t);
+        const QJsonArray a = co_await std::move(queueTask);
         queue = objects(a);
     } catch (...) {
         queueError = errorText(std::current_exception());
@@ -203,8 +205,7 @@ QCoro::Task<> ReimbursementScreen::load()
     if (!self)
         co_return;
     try {
-        auto t = HrmsService::fetchAllReimbursements();
-        const QJsonArray a = co_await std::move(t);
+        const QJsonArray a = co_await std::move(allTask);
         all = objects(a);
     } catch (...) {
         allError = errorText(std::current_exception());

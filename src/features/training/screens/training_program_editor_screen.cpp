@@ -12,6 +12,7 @@
 #include "core/widgets/app_messages.h"
 #include "core/widgets/asset_search_field.h"
 #include "core/widgets/effects.h"
+#include "core/widgets/error_retry_block.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/layout_clear.h"
 #include "core/widgets/leave_guard.h"
@@ -818,7 +819,19 @@ void TrainingProgramEditorScreen::rebuildParticipants()
         if (self)
             detach(self->addPeople());
     };
-    if (n == 0 && !m_peopleLoading) {
+    const bool peopleFailed = !m_peopleLoading && !m_peopleFailure.isEmpty();
+    if (peopleFailed) {
+        auto *failure = new ErrorRetryBlock(ErrorRetryBlock::Style::Compact,
+                                            QStringLiteral("Employees could not be loaded: ") + m_peopleFailure);
+        failure->setObjectName(QStringLiteral("trainingPeopleFailure"));
+        connect(failure, &ErrorRetryBlock::retryRequested, this, [this] {
+            m_peopleLoading = true;
+            refresh();
+            detach(loadPeople());
+        });
+        kids << failure;
+    }
+    if (n == 0 && !m_peopleLoading && !peopleFailed) {
         auto *b = new QPushButton(QStringLiteral("Pick who attends"));
         b->setObjectName(QStringLiteral("trainingPickWhoAttends"));
         workforce_ui::wfSecondaryButton(b, QColor::fromRgba(kViolet));
@@ -858,7 +871,8 @@ void TrainingProgramEditorScreen::rebuildParticipants()
                            WfTone::Info);
     auto *pick = textButton(QStringLiteral("Pick people"), QStringLiteral("group_add"), kViolet);
     pick->setObjectName(QStringLiteral("trainingPickPeople"));
-    pick->setEnabled(!m_peopleLoading);
+    // No picker over a list that failed to load: it would offer nobody as if there were none.
+    pick->setEnabled(!m_peopleLoading && !peopleFailed);
     connect(pick, &QPushButton::clicked, this, openPicker);
     PerfPanel::Options o;
     o.title = QStringLiteral("Who attends");
@@ -927,9 +941,11 @@ QCoro::Task<> TrainingProgramEditorScreen::loadPeople()
     if (!self)
         co_return;
     if (failure) {
+        m_peopleFailure = *failure;
         if (m_live->isLive())
             workforce_ui::wfSnack(this, *failure, true);
     } else {
+        m_peopleFailure.clear();
         m_people.clear();
         for (const QJsonValue &v : list) {
             const QJsonObject p = v.toObject();

@@ -58,6 +58,7 @@ public:
     QSet<qint64> locked() const { return m_locked; }
     bool peopleLoading() const { return m_peopleLoading; }
     QList<QJsonObject> people() const { return m_people; }
+    QString peopleFailure() const { return m_peopleFailure; }
 
     // The grey completion after the typed trainer text (empty when there is none).
     QString trainerCompletion() const;
@@ -126,6 +127,7 @@ private:
     QList<TrainingTrainerDraft> m_trainers;
     QList<QJsonObject> m_people;
     bool m_peopleLoading = true;
+    QString m_peopleFailure; // their last load failed: said with Retry, no picker of nobody
     QList<QPair<qint64, QJsonObject>> m_participants;
     QSet<qint64> m_locked;
     bool m_saving = false;
