@@ -525,6 +525,17 @@ private slots:
         QVERIFY(!findChildWidget(state, QStringLiteral("loadedStateStale")) ||
                 !findChildWidget(state, QStringLiteral("loadedStateStale"))->isVisible());
         QVERIFY(child<QWidget>(state, "loadedStateError")->isVisible());
+        // The pool chips tell no count of the leads held behind the failure (they read
+        // "All (0)" for the lost leads that never came).
+        const auto chipText = [&](const char *name) {
+            for (auto *b : screen->findChildren<QPushButton *>(name))
+                if (b->isVisible())
+                    return b->text();
+            return QString();
+        };
+        QVERIFY(waitUntil([&] { return chipText("poolAll") == "All"; }));
+        QCOMPARE(chipText("poolNotAssigned"), QStringLiteral("Not assigned"));
+        QCOMPARE(chipText("poolAssigned"), QStringLiteral("Assigned"));
         // The open leads held behind the failure take no auto assignment.
         QVERIFY(waitUntil([&] {
             for (auto *b : screen->findChildren<QPushButton *>("autoAssign"))
@@ -537,6 +548,7 @@ private slots:
         QVERIFY(waitUntil([state] { return state->phase() == LoadedStateView::Phase::Rows; }));
         QCOMPARE(m_backend->requests("GET", detailPath(7)).last().query.toString(),
                  QStringLiteral("closed=1"));
+        QVERIFY(waitUntil([&] { return chipText("poolAll").startsWith("All ("); }));
     }
 
     void flattenAndSearchPeople()

@@ -106,10 +106,41 @@ private slots:
         QVERIFY(waitForText(s, "SALES MANAGER"));
         QVERIFY(!s->findChild<QWidget *>("hierarchyTab_LMS"));
         await(s->loadHierarchy());
-        QVERIFY(m_fx.waitForSnack("Failed to load organization structure"));
+        // A failed reload keeps the groups under the not-current notice with its reason.
+        QCOMPARE(s->state()->phase(), LoadedStateView::Phase::Stale);
+        QVERIFY(waitForText(s, "Failed to load organization structure"));
+        QVERIFY(waitForText(s, "SALES MANAGER"));
         QCOMPARE(s->shownGroups().size(), 1);
         const auto sent = m_backend->requests("GET", "/api/auth/admin/users-hierarchy/").first();
         QVERIFY(sent.header("Authorization").startsWith("Bearer "));
+    }
+
+    // A failed first load shows the failure with Retry, never "No results" nor the groups'
+    // search; Retry brings the groups.
+    void hierarchyFailedFirstLoadShowsTheFailure()
+    {
+        LoginRecord r;
+        r.accessToken = makeJwt(3600);
+        r.refreshToken = "x";
+        r.username = "crm.only";
+        r.crmRole = QStringLiteral("SALES_MANAGER");
+        await(TokenStorage::saveLogin(r));
+        m_backend->on("GET", "/api/auth/admin/users-hierarchy/",
+                      FakeBackend::json(500, QJsonObject{{"detail", "Server is down"}}));
+        auto *s = m_fx.push<AdminUsersHierarchyScreen>(lms_dashboards_routes::hierarchy);
+        QVERIFY(waitUntil([&] { return !s->isLoading(); }));
+        QCOMPARE(s->state()->phase(), LoadedStateView::Phase::Failed);
+        QVERIFY(waitForText(s, "Failed to load organization structure"));
+        auto *empty = s->findChild<QWidget *>("hierarchyEmpty");
+        QVERIFY(!empty || !empty->isVisible());
+        QVERIFY(!s->searchField()->isVisible());
+
+        m_backend->on("GET", "/api/auth/admin/users-hierarchy/",
+                      FakeBackend::json(200, adminJson(R"({"CRM":[{"role":"SALES_MANAGER","users":[{"username":"x"}]}]})")));
+        click(s, "errorRetryButton");
+        QVERIFY(waitUntil([&] { return s->state()->phase() == LoadedStateView::Phase::Rows; }));
+        QVERIFY(waitForText(s, "SALES MANAGER"));
+        QVERIFY(s->searchField()->isVisible());
     }
 
     // Above 950 the presentation panel stands beside the content; at 950 or less a banner heads

@@ -256,6 +256,48 @@ private slots:
         QCOMPARE(buckets->segment(1)->text(), QString("Overdue  1"));
     }
 
+    // The gap chips' counts come with the dashboard: its Retry asks for them again (a first
+    // load that failed read the chips' names alone for good), and another person's failed
+    // counts never read the last person's.
+    void hubGapCountsComeBackWithRetry()
+    {
+        const auto gapsDown = FakeBackend::json(500, QJsonObject{{"detail", "Server is down"}});
+        m_backend->on("GET", kGaps, gapsDown);
+        m_backend->on("GET", kCampaigns, FakeBackend::json(200, QJsonArray{}));
+        m_backend->onRegex("GET", QRegularExpression("^/api/crm/meetings-followups/.*$"),
+                           FakeBackend::json(200, QJsonObject{}));
+        m_backend->on("GET", kDashboard, gapsDown);
+        open();
+        auto *hub = fx->push<CrmMeetingsHubScreen>(meetings_hub_routes::hub());
+        QVERIFY(hub);
+        hub->setTab(1);
+        auto *gaps = findChildWidget<MtgToggle>(hub, "hubGaps");
+        LoadedStateView *s = state(hub, "hubDueState");
+        QVERIFY(gaps && s);
+        QVERIFY(waitUntil([&] { return phaseIs(s, LoadedStateView::Phase::Failed); }));
+        QVERIFY(m_backend->waitForRequests("GET", kGaps, 1));
+        QCOMPARE(gaps->segment(0)->text(), QString("Never met"));
+        QCOMPARE(gaps->segment(1)->text(), QString("No follow-up"));
+
+        m_backend->on("GET", kGaps,
+                      FakeBackend::json(200, QJsonObject{{"never_met", QJsonObject{{"client", 2}, {"associate", 1}}},
+                                                         {"no_followup", QJsonObject{{"client", 4}}}}));
+        m_backend->on("GET", kDashboard,
+                      FakeBackend::json(200, dashboard({party("client", 42, "Asha Rao")})));
+        click(
+            child<QPushButton>(child<ErrorRetryBlock>(s, "loadedStateError"), "errorRetryButton"));
+        QVERIFY(waitUntil([&] { return phaseIs(s, LoadedStateView::Phase::Rows); }));
+        QVERIFY(waitUntil([&] { return gaps->segment(0)->text() == "Never met  3"; }));
+        QCOMPARE(gaps->segment(1)->text(), QString("No follow-up  4"));
+
+        m_backend->on("GET", kGaps, gapsDown);
+        const int asked = int(m_backend->requests("GET", kGaps).size());
+        hub->controller()->setEmployee(7);
+        QVERIFY(m_backend->waitForRequests("GET", kGaps, asked + 1));
+        QVERIFY(waitUntil([&] { return gaps->segment(0)->text() == "Never met"; }));
+        QCOMPARE(gaps->segment(1)->text(), QString("No follow-up"));
+    }
+
     // The desk's campaign panel.
     void hubCampaignPanel()
     {

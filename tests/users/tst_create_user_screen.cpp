@@ -4,6 +4,7 @@
 
 #include "users_test_support.h"
 
+#include "core/async.h"
 #include "core/widgets/error_retry_block.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/searchable_dropdown.h"
@@ -331,6 +332,25 @@ private slots:
         click(s, "createLevel_ADMIN");
         QTRY_VERIFY(findChildWidget<QLabel>(s, "summaryAccess_LMS") &&
                     findChildWidget<QLabel>(s, "summaryAccess_LMS")->text() == u"0 of 0 on");
+    }
+
+    // The summary's access line for a portal whose list failed tells so (it read "Follows
+    // the role"), and reads the figures once Retry brings the list.
+    void summaryAccessTellsAFailedCatalogue()
+    {
+        m_backend->on("GET", "/api/auth/permissions/",
+                      FakeBackend::json(500, QJsonObject{{"detail", "Permissions are down"}}));
+        CreateUserScreen *s = open(1300);
+        QVERIFY(s->controller()->catalogErrors().contains("HRMS"));
+        click(s, "createLevel_ADMIN");
+        QTRY_VERIFY(findChildWidget<QLabel>(s, "summaryAccess_HRMS"));
+        QTRY_COMPARE(findChildWidget<QLabel>(s, "summaryAccess_HRMS")->text(),
+                     QStringLiteral("Not loaded"));
+
+        m_backend->on("GET", "/api/auth/permissions/", FakeBackend::json(200, QJsonArray{}));
+        detach(s->controller()->loadPermissionCatalog(QStringLiteral("HRMS")));
+        QTRY_COMPARE(findChildWidget<QLabel>(s, "summaryAccess_HRMS")->text(),
+                     QStringLiteral("0 of 0 on"));
     }
 
     void organisationPickerActions()

@@ -9,6 +9,7 @@
 #include "core/async.h"
 #include "core/widgets/loaded_state.h"
 #include "features/hrms_client/widgets/workforce_controls.h"
+#include "features/hrms_client/widgets/workforce_ui.h"
 #include "features/shell/models/crm_desk_routes.h"
 #include "features/users/screens/role_management_screen.h"
 #include "features/users/users_routes.h"
@@ -94,6 +95,16 @@ static bool failedBlock(QWidget *s)
         if (state->isVisible() && state->phase() == LoadedStateView::Phase::Failed)
             return true;
     return false;
+}
+
+// The stat strip's pills on show, each as its value and caption.
+static QStringList statTexts(QWidget *s)
+{
+    QStringList out;
+    for (WfStatPill *p : s->findChildren<WfStatPill *>())
+        if (p->isVisible())
+            out << p->value() + QLatin1Char(' ') + p->caption();
+    return out;
 }
 
 class TstRoleManagementScreen : public QObject
@@ -205,7 +216,7 @@ private slots:
         QVERIFY(findChildWidget<QWidget>(s, "roleDataScope"));
         QVERIFY(!child<QLineEdit>(s, "roleSearch")->isVisible());
         QVERIFY(findChildWidget<QWidget>(s, "roleDivider")); // no total: no coverage bar
-        QVERIFY(!norvane::test::showsText(s, "PERMISSIONS AVAILABLE"));
+        QVERIFY(statTexts(s).contains("— PERMISSIONS AVAILABLE"));
         norvane::test::click(s, "rolePortal_LMS");
         QVERIFY(waitUntil([&] { return s->portal() == "LMS" && !s->isLoading(); }));
         QVERIFY(!findChildWidget<QWidget>(s, "roleDataScope"));
@@ -215,6 +226,35 @@ private slots:
         QVERIFY(norvane::test::showsText(s, "No LMS role is called \"zzz\"."));
         norvane::test::typeText(search, "role 8");
         QCOMPARE(fx.titles(s), QStringList{"Role 8"});
+    }
+
+    // The strip's figures belong to an answer on show: a failed first load shows none (not
+    // even after a resize lays the cards out again), a failed catalogue reads "—" for its
+    // total, and another portal's failure drops the figures of the one before.
+    void figuresNeverZeroOrMissingUnderAFailure()
+    {
+        RolesFixture fx;
+        fx.backend->onHandler("GET", kRoles, [](const RecordedRequest &r) {
+            if (r.query.queryItemValue("portal") == "LMS")
+                return FakeBackend::json(500, QJsonObject{{"detail", "Roles are down"}});
+            return FakeBackend::json(200, fourRoles());
+        });
+        fx.backend->on("GET", kCatalogue, FakeBackend::json(500, QJsonObject{}));
+        RoleManagementScreen *s = fx.open("LMS");
+        QVERIFY(s);
+        QVERIFY(waitUntil([&] { return failedBlock(s); }));
+        s->window()->resize(600, 800); // one column: the cards are laid out again
+        QVERIFY(waitUntil([&] { return s->width() < 660; }));
+        QCOMPARE(statTexts(s), QStringList{});
+
+        norvane::test::click(s, "rolePortal_HRMS");
+        QVERIFY(waitUntil([&] { return fx.titles(s).size() == 4 && !s->isLoading(); }));
+        QCOMPARE(statTexts(s), (QStringList{"4 ROLES", "— PERMISSIONS AVAILABLE",
+                                            "1 WITH NO PERMISSIONS"}));
+
+        norvane::test::click(s, "rolePortal_LMS");
+        QVERIFY(waitUntil([&] { return failedBlock(s); }));
+        QCOMPARE(statTexts(s), QStringList{});
     }
 
     void failedLoadShowsTheErrorWithRetry()

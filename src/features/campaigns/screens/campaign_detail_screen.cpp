@@ -470,9 +470,16 @@ void CampaignDetailScreen::rebuild()
                      {Pool::NotAssigned, QStringLiteral("Not assigned"), inPool, "poolNotAssigned"},
                      {Pool::Assigned, QStringLiteral("Assigned"), matching.size() - inPool,
                       "poolAssigned"}};
+        // Counts only of an answer on show (kept under the not-current notice); leads held
+        // behind another view's failure are not that view's.
+        const LoadedStateView::Phase phase = m_state->phase();
+        const bool answered = phase == LoadedStateView::Phase::Rows ||
+                              phase == LoadedStateView::Phase::Stale ||
+                              phase == LoadedStateView::Phase::Empty;
         for (const auto &chip : chips) {
-            auto *b = new QPushButton(QStringLiteral("%1 (%2)").arg(chip.label).arg(chip.count),
-                                      bar);
+            auto *b = new QPushButton(
+                answered ? QStringLiteral("%1 (%2)").arg(chip.label).arg(chip.count) : chip.label,
+                bar);
             b->setObjectName(QString::fromLatin1(chip.name));
             b->setProperty(theme::variantProperty, QLatin1String(theme::variantChip));
             b->setCheckable(true);

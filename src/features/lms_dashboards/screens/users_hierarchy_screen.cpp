@@ -8,8 +8,8 @@
 #include "core/session/token_storage.h"
 #include "core/widgets/app_loader.h"
 #include "core/widgets/layout_clear.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/pill.h"
-#include "core/widgets/snack_bar.h"
 #include "features/lead_meetings/widgets/lead_meetings_look.h"
 #include "features/shell/widgets/portal_page_shell.h"
 
@@ -314,7 +314,12 @@ AdminUsersHierarchyScreen::AdminUsersHierarchyScreen(QWidget *parent) : QWidget(
     m_groups = new QVBoxLayout(groupsBox);
     m_groups->setContentsMargins(0, 0, 0, 0);
     m_groups->setSpacing(8);
-    col->addWidget(groupsBox);
+    // The groups under the one loaded-state block: a failure shows with Retry, never as
+    // "No results"; a failed reload keeps them under the not-current notice.
+    m_state = new LoadedStateView(groupsBox, m_content);
+    m_state->setObjectName(QStringLiteral("hierarchyState"));
+    connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(loadHierarchy()); });
+    col->addWidget(m_state);
     col->addStretch(1);
     PortalPageShell::Options o;
     o.title = QStringLiteral("Team Hierarchy");
@@ -362,6 +367,7 @@ QCoro::Task<> AdminUsersHierarchyScreen::loadHierarchy()
 {
     QPointer<AdminUsersHierarchyScreen> self(this);
     const quint64 request = ++m_request;
+    const int load = m_state->beginReload();
     m_loading = true;
     render();
     QString failure;
@@ -385,14 +391,17 @@ QCoro::Task<> AdminUsersHierarchyScreen::loadHierarchy()
     } catch (const std::exception &) {
         failure = QStringLiteral("Network error while fetching hierarchy");
     }
-    if (!self || request != m_request)
+    if (!self || request != m_request || !m_state->isCurrent(load))
         co_return;
     if (got)
         m_hierarchy = *got;
-    else if (m_live->isLive())
-        SnackBar::show(this, failure, SnackBar::Kind::Error);
     m_loading = false;
     render();
+    if (got)
+        m_state->succeed(load, 1);
+    else
+        m_state->fail(load, failure);
+    m_search->setVisible(m_state->phase() != LoadedStateView::Phase::Failed);
     emit loaded();
 }
 
@@ -422,7 +431,7 @@ void AdminUsersHierarchyScreen::render()
     clearLayout(m_banner, LayoutClear::HideAndDeleteLater);
     QWidget *groupsHost = m_groups->parentWidget();
     const bool firstLoad = m_loading && m_hierarchy.isEmpty();
-    m_search->setVisible(!firstLoad);
+    m_search->setVisible(!firstLoad && m_state->phase() != LoadedStateView::Phase::Failed);
     if (firstLoad) {
         m_groups->addWidget(new AppLoader(40, {}, groupsHost), 0, Qt::AlignCenter);
         return;

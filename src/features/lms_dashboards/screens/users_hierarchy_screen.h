@@ -12,6 +12,7 @@
 #include <qcoro/qcorotask.h>
 
 class LiveState;
+class LoadedStateView;
 class QLineEdit;
 class QVBoxLayout;
 
@@ -40,6 +41,7 @@ public:
     QString portal() const { return m_portal; }
     QJsonObject hierarchy() const { return m_hierarchy; }
     QList<QJsonObject> shownGroups() const;
+    LoadedStateView *state() const { return m_state; }
     QLineEdit *searchField() const { return m_search; }
     bool isWide() const { return m_wide; }
 
@@ -54,6 +56,7 @@ private:
     void render();
 
     LiveState *m_live = nullptr;
+    LoadedStateView *m_state = nullptr;
     bool m_loading = true;
     QJsonObject m_hierarchy;
     QString m_portal = QStringLiteral("LMS");

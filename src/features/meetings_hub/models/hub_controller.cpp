@@ -272,6 +272,9 @@ void CrmMeetingsHubController::setEmployee(std::optional<qint64> employeeId)
     m_employeeId = employeeId;
     if (m_gapLoader)
         m_gapLoader->setEmployee(employeeId);
+    // The last person's gap counts are not this one's.
+    m_neverMet.reset();
+    m_noFollowup.reset();
     emit changed();
     detach(fetchDashboard(true));
     detach(fetchGapCounts());

@@ -454,7 +454,11 @@ QWidget *CrmMeetingsHubScreen::buildFollowUpsTab()
     });
     m_dueState = new LoadedStateView(m_dueList, m_listStack);
     m_dueState->setObjectName(QStringLiteral("hubDueState"));
-    connect(m_dueState, &LoadedStateView::retryRequested, this, [this] { detach(m_controller->fetchDashboard(true)); });
+    connect(m_dueState, &LoadedStateView::retryRequested, this, [this] {
+        // The gap counts beside the buckets are asked for again with the dashboard.
+        detach(m_controller->fetchDashboard(true));
+        detach(m_controller->fetchGapCounts());
+    });
     m_listStack->addWidget(m_dueState);
     auto *emptyScroll = new QScrollArea;
     emptyScroll->setFrameShape(QFrame::NoFrame);

@@ -1027,6 +1027,11 @@ QString CreateUserScreen::accessText(const QString &portal) const
     const CreateUserController &c = *m_controller;
     if (!c.level())
         return QStringLiteral("Pick a role");
+    // A catalogue still loading or failed tells so, never that the portal follows the role.
+    if (c.catalogLoading().contains(portal))
+        return QStringLiteral("Loading...");
+    if (c.catalogErrors().contains(portal))
+        return QStringLiteral("Not loaded");
     const auto catalog = c.permissionCatalog();
     if (!catalog.contains(portal))
         return QStringLiteral("Follows the role");

@@ -223,6 +223,11 @@ QCoro::Task<> RoleManagementScreen::loadRoles()
     // The same portal again keeps its roles on show; another portal's are hidden.
     const int load = m_state->beginView(portal);
     m_loading = true;
+    if (!m_state->showsRows()) {
+        // Another portal's figures are not this one's.
+        m_answered = false;
+        m_page->setStats({});
+    }
     std::optional<QString> error;
     QList<QJsonObject> roles;
     int skipped = 0;
@@ -251,8 +256,10 @@ QCoro::Task<> RoleManagementScreen::loadRoles()
         m_loading = false;
         m_state->fail(load, error->isEmpty() ? QStringLiteral("The roles could not be loaded.")
                                              : *error);
-        if (!m_state->showsRows())
+        if (!m_state->showsRows()) {
+            m_answered = false;
             m_page->setStats({});
+        }
         co_return;
     }
     std::optional<int> total;
@@ -266,6 +273,7 @@ QCoro::Task<> RoleManagementScreen::loadRoles()
     m_roles = roles;
     m_skipped = skipped;
     m_permissionTotal = total;
+    m_answered = true;
     m_loading = false;
     rebuild();
     m_state->succeed(load, 1); // the list words an empty answer and its skipped items itself
@@ -295,18 +303,22 @@ void RoleManagementScreen::resizeEvent(QResizeEvent *event)
 
 void RoleManagementScreen::rebuild()
 {
+    // Figures only for an answer on show; the catalogue's total reads "—" when it failed.
     QList<WfStat> stats;
-    stats << WfStat{QString::number(m_roles.size()),
-                    m_roles.size() == 1 ? QStringLiteral("role") : QStringLiteral("roles"),
-                    std::nullopt};
-    if (m_permissionTotal)
-        stats << WfStat{QString::number(*m_permissionTotal),
+    if (m_answered) {
+        stats << WfStat{QString::number(m_roles.size()),
+                        m_roles.size() == 1 ? QStringLiteral("role") : QStringLiteral("roles"),
+                        std::nullopt};
+        stats << WfStat{m_permissionTotal ? QString::number(*m_permissionTotal)
+                                          : QStringLiteral("—"),
                         QStringLiteral("permissions available"), std::nullopt};
-    const auto unconfigured = std::count_if(m_roles.cbegin(), m_roles.cend(),
-                                            [](const QJsonObject &r) { return grantCount(r) == 0; });
-    if (unconfigured > 0)
-        stats << WfStat{QString::number(unconfigured), QStringLiteral("with no permissions"),
-                        hr_look::color(hr_look::warning)};
+        const auto unconfigured =
+            std::count_if(m_roles.cbegin(), m_roles.cend(),
+                          [](const QJsonObject &r) { return grantCount(r) == 0; });
+        if (unconfigured > 0)
+            stats << WfStat{QString::number(unconfigured), QStringLiteral("with no permissions"),
+                            hr_look::color(hr_look::warning)};
+    }
     m_page->setStats(stats);
 
     m_skippedNote->setText(LoadedStateView::skippedText(m_skipped));

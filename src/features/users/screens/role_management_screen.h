@@ -54,6 +54,7 @@ private:
     QList<QJsonObject> m_roles;
     bool m_loading = true;
     std::optional<int> m_permissionTotal;
+    bool m_answered = false; // an answer of the roles is on show
     int m_skipped = 0;
     int m_columns = 0;
 
