@@ -12,6 +12,7 @@
 #include "core/theme/palette.h"
 #include "core/widgets/app_loader.h"
 #include "core/widgets/loaded_state.h"
+#include "core/widgets/not_current_notice.h"
 #include "core/widgets/sheet_host.h"
 #include "core/widgets/snack_bar.h"
 #include "features/crm_client/services/crm_service.h"
@@ -88,7 +89,8 @@ QJsonValue stockMoveRate(std::optional<double> rate)
 // "12 stock allocated successfully"
 QString stockMovedText(qint64 quantity, const QString &moved)
 {
-    return QString::number(quantity) + QStringLiteral(" stock ") + moved + QStringLiteral(" successfully");
+    return QString::number(quantity) + QStringLiteral(" stock ") + moved +
+           QStringLiteral(" successfully");
 }
 
 // "Could not allocate stock. Please try again."
@@ -365,7 +367,12 @@ std::optional<QJsonObject> StockDashboard::getUserById(qint64 id) const
 
 void StockDashboard::rebuild()
 {
-    m_header->setValues(records().size(), totalAvailable(), totalAllocated());
+    // The totals of the batches on show (kept with them under the not-current notice); a first
+    // load or a failed one has none to tell.
+    if (m_state->showsRows() || m_state->phase() == LoadedStateView::Phase::Empty)
+        m_header->setValues(records().size(), totalAvailable(), totalAllocated());
+    else
+        m_header->setNoValues();
     QList<StockHeaderAction> actions;
     actions.append(
         {QStringLiteral("people"),
@@ -408,9 +415,15 @@ void StockDashboard::placePanel()
             m_panelSheet->dismiss();
             return;
         }
-        // The open sheet shows the current selection.
+        // The open sheet shows the current selection, under the not-current notice when the
+        // desk it covers is (the wide panel has the desk's own).
         QWidget *content = m_panelSheet->content();
         dropPanel();
+        if (m_sheetNotice) {
+            const bool stale = m_state->phase() == LoadedStateView::Phase::Stale;
+            m_sheetNotice->setMessage(stale ? m_state->message() : QString());
+            m_sheetNotice->setVisible(stale);
+        }
         m_panel = new StockDetailPanel(*m_selected, m_canManageAll, content);
         content->layout()->addWidget(m_panel);
         wirePanel();
@@ -465,6 +478,11 @@ QCoro::Task<> StockDashboard::openNarrowSheet()
     auto *content = new QWidget;
     auto *box = new QVBoxLayout(content);
     box->setContentsMargins(0, 0, 0, 0);
+    m_sheetNotice = new NotCurrentNotice(content);
+    m_sheetNotice->setObjectName(QStringLiteral("stockSheetNotCurrent"));
+    m_sheetNotice->hide();
+    connect(m_sheetNotice, &NotCurrentNotice::retryRequested, this, [this] { load(); });
+    box->addWidget(m_sheetNotice);
     SheetOptions options;
     options.heightFactor = 0.9;
     m_panelSheet = SheetHost::open(window(), content, options);
@@ -507,7 +525,8 @@ QCoro::Task<send::Outcome> StockDashboard::allocate(qint64 batchId, qint64 userI
                                                     std::optional<double> rate, QString key)
 {
     const QJsonObject body = stockMoveBody(
-        batchId, quantity, {{QStringLiteral("user"), userId}, {QStringLiteral("rate"), stockMoveRate(rate)}});
+        batchId, quantity,
+        {{QStringLiteral("user"), userId}, {QStringLiteral("rate"), stockMoveRate(rate)}});
     const CrmOutcome outcome = co_await CRMService::allocateBatch(body, key);
     co_return co_await finishAction(outcome, stockMovedText(quantity, QStringLiteral("allocated")),
                                     stockMoveFailedText(QStringLiteral("allocate")));
@@ -515,22 +534,23 @@ QCoro::Task<send::Outcome> StockDashboard::allocate(qint64 batchId, qint64 userI
 
 QCoro::Task<send::Outcome> StockDashboard::transferStock(qint64 batchId, qint64 fromUserId,
                                                          qint64 toUserId, qint64 quantity,
-                                                         std::optional<double> rate,
-                                                         QString key)
+                                                         std::optional<double> rate, QString key)
 {
     const QJsonObject body = stockMoveBody(batchId, quantity,
                                            {{QStringLiteral("from_user"), fromUserId},
                                             {QStringLiteral("to_user"), toUserId},
                                             {QStringLiteral("rate"), stockMoveRate(rate)}});
     const CrmOutcome outcome = co_await CRMService::transferStock(body, key);
-    co_return co_await finishAction(outcome, stockMovedText(quantity, QStringLiteral("transferred")),
+    co_return co_await finishAction(outcome,
+                                    stockMovedText(quantity, QStringLiteral("transferred")),
                                     stockMoveFailedText(QStringLiteral("transfer")));
 }
 
 QCoro::Task<send::Outcome> StockDashboard::returnStock(qint64 batchId, qint64 userId,
                                                        qint64 quantity, QString key)
 {
-    const QJsonObject body = stockMoveBody(batchId, quantity, {{QStringLiteral("user_id"), userId}});
+    const QJsonObject body =
+        stockMoveBody(batchId, quantity, {{QStringLiteral("user_id"), userId}});
     const CrmOutcome outcome = co_await CRMService::returnStock(body, key);
     co_return co_await finishAction(outcome, stockMovedText(quantity, QStringLiteral("returned")),
                                     stockMoveFailedText(QStringLiteral("return")));
@@ -673,8 +693,7 @@ QCoro::Task<> StockDashboard::openTransfer(StockUserAllocation allocation)
         co_return;
     stock_sheets::TransferAction action = [self, sheet](qint64 b, qint64 from, qint64 to, qint64 q,
                                                         std::optional<double> r, QString key) {
-        return relay(self, sheet,
-                     self ? self->transferStock(b, from, to, q, r, key) : nothing());
+        return relay(self, sheet, self ? self->transferStock(b, from, to, q, r, key) : nothing());
     };
     *sheet = stock_sheets::showTransferBottomSheet(window(), *m_selected, allocation, userLookup(),
                                                    action, m_users, moveCheck());
