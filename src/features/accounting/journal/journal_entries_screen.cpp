@@ -75,8 +75,7 @@ QScrollArea *scrolling(QWidget *content, QWidget *parent, bool sideways = false)
     scroll->setProperty("journalRole", QStringLiteral("plain"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(sideways ? Qt::ScrollBarAsNeeded
-                                                  : Qt::ScrollBarAlwaysOff);
+    scroll->setHorizontalScrollBarPolicy(sideways ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     scroll->setWidget(content);
     return scroll;
 }
@@ -215,8 +214,8 @@ JournalEntriesScreen::JournalEntriesScreen(QWidget *parent)
     setAttribute(Qt::WA_StyledBackground, true);
     setStyleSheet(journal_look::styleSheet());
 
-    m_decide = new send::SendGuard(this, {QStringLiteral("the decision"),
-                                          QStringLiteral("recorded")});
+    m_decide =
+        new send::SendGuard(this, {QStringLiteral("the decision"), QStringLiteral("recorded")});
     m_decide->setShowsErrors(false);
     m_decide->setNotifier([this](const QString &text, send::SendGuard::Tone tone) {
         snack(text, send::toldAsFailure(tone));
@@ -390,15 +389,19 @@ QString JournalEntriesScreen::tabText(int tab) const
 void JournalEntriesScreen::refreshTabs()
 {
     const std::optional<qint64> count =
-        json::optInteger(m_balanceSummary, QStringLiteral("count"));
+        m_balancesAnswered ? json::optInteger(m_balanceSummary, QStringLiteral("count"))
+                           : std::nullopt;
     m_tabBar->setTabText(BalancesTab, QStringLiteral("Open Balances (") +
                                           (count ? QString::number(*count) : QStringLiteral("–")) +
                                           QLatin1Char(')'));
-    const qint64 pending = json::optInteger(m_entrySummary, QStringLiteral("pending_count")).value_or(0);
-    m_tabBar->setTabText(EntriesTab,
-                         pending > 0 ? QStringLiteral("Entries • ") + QString::number(pending) +
-                                           QStringLiteral(" pending")
-                                     : QStringLiteral("Entries"));
+    const qint64 pending =
+        m_entriesAnswered
+            ? json::optInteger(m_entrySummary, QStringLiteral("pending_count")).value_or(0)
+            : 0;
+    m_tabBar->setTabText(EntriesTab, pending > 0
+                                         ? QStringLiteral("Entries • ") + QString::number(pending) +
+                                               QStringLiteral(" pending")
+                                         : QStringLiteral("Entries"));
 }
 
 void JournalEntriesScreen::resizeEvent(QResizeEvent *event)
@@ -452,24 +455,33 @@ void JournalEntriesScreen::refreshStrip()
     };
     const QJsonObject &s = m_entrySummary;
     const QJsonObject &b = m_balanceSummary;
+    // A summary not had (loading first, or a failed load) tells "—", never 0 or ₹0.00.
+    const auto count = [](bool answered, const QJsonObject &summary, const QString &key) {
+        return answered ? countText(summary, key) : QStringLiteral("—");
+    };
+    const auto amount = [](bool answered, const QJsonObject &summary, const QString &key) {
+        return answered ? journal::fmtMoney(summary.value(key)) : QString();
+    };
+    const bool e = m_entriesAnswered;
+    const bool o = m_balancesAnswered;
     QList<Tile> tiles;
-    tiles.append({QStringLiteral("Pending approval"), countText(s, QStringLiteral("pending_count")),
-                  journal::fmtMoney(s.value(QStringLiteral("pending_amount"))), pending,
+    tiles.append({QStringLiteral("Pending approval"), count(e, s, QStringLiteral("pending_count")),
+                  amount(e, s, QStringLiteral("pending_amount")), pending,
                   QStringLiteral("hourglass_empty"), true});
     if (m_meta.canApprove)
-        tiles.append({QStringLiteral("Waiting on you"), countText(s, QStringLiteral("awaiting_me")),
+        tiles.append({QStringLiteral("Waiting on you"), count(e, s, QStringLiteral("awaiting_me")),
                       QStringLiteral("raised by others"), indigo, QStringLiteral("how_to_reg"),
                       false});
     tiles.append({QStringLiteral("Settled this month"),
-                  countText(s, QStringLiteral("approved_month_count")),
-                  journal::fmtMoney(s.value(QStringLiteral("approved_month_amount"))), approved,
+                  count(e, s, QStringLiteral("approved_month_count")),
+                  amount(e, s, QStringLiteral("approved_month_amount")), approved,
                   QStringLiteral("check_circle"), false});
-    tiles.append({QStringLiteral("Balances due"), countText(b, QStringLiteral("short_count")),
-                  journal::fmtMoney(b.value(QStringLiteral("short_total"))), rejected,
+    tiles.append({QStringLiteral("Balances due"), count(o, b, QStringLiteral("short_count")),
+                  amount(o, b, QStringLiteral("short_total")), rejected,
                   QStringLiteral("south_west"), false});
-    tiles.append({QStringLiteral("Excess"), countText(b, QStringLiteral("excess_count")),
-                  journal::fmtMoney(b.value(QStringLiteral("excess_total"))), teal,
-                  QStringLiteral("north_east"), false});
+    tiles.append({QStringLiteral("Excess"), count(o, b, QStringLiteral("excess_count")),
+                  amount(o, b, QStringLiteral("excess_total")), teal, QStringLiteral("north_east"),
+                  false});
     for (const Tile &t : tiles) {
         auto *frame = new QFrame(m_strip);
         frame->setObjectName(QStringLiteral("journalTile"));
@@ -477,7 +489,8 @@ void JournalEntriesScreen::refreshStrip()
         frame->setAttribute(Qt::WA_StyledBackground, true);
         const QColor c = color(t.colour);
         if (t.highlighted) {
-            const QColor end = QColor::fromRgbF(c.redF() * 0.78, c.greenF() * 0.78, c.blueF() * 0.78);
+            const QColor end =
+                QColor::fromRgbF(c.redF() * 0.78, c.greenF() * 0.78, c.blueF() * 0.78);
             frame->setStyleSheet(
                 QStringLiteral("QFrame#journalTile { border-radius: 14px; background: "
                                "qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 %1, stop:1 %2); }")
@@ -593,15 +606,19 @@ QWidget *JournalEntriesScreen::buildEntriesTab()
     m_entriesEmptyText = empty->findChild<QLabel *>(QStringLiteral("journalMessageText"));
     m_entriesEmptyText->setObjectName(QStringLiteral("journalEntriesEmpty"));
     m_entriesState->setEmptyWidget(empty);
-    connect(m_entriesState, &LoadedStateView::retryRequested, this, [this] { detach(loadEntries()); });
+    connect(m_entriesState, &LoadedStateView::retryRequested, this,
+            [this] { detach(loadEntries()); });
     layout->addWidget(m_entriesState, 1);
     return tab;
 }
 
 void JournalEntriesScreen::refreshChips()
 {
-    const qint64 pendingCount =
-        json::optInteger(m_entrySummary, QStringLiteral("pending_count")).value_or(0);
+    const std::optional<qint64> pendingCount =
+        m_entriesAnswered
+            ? std::optional<qint64>(
+                  json::optInteger(m_entrySummary, QStringLiteral("pending_count")).value_or(0))
+            : std::nullopt;
     for (QPushButton *chip : std::as_const(m_statusChips)) {
         const QString code = chip->property("statusCode").toString();
         chip->setText(journal::statusChipLabel(code, pendingCount));
@@ -634,12 +651,21 @@ QCoro::Task<> JournalEntriesScreen::loadEntries()
     if (!reply.ok) {
         const QString text = QStringLiteral("Could not load entries: ") + reply.error;
         m_entriesState->fail(load, text);
+        // The figures stay with entries kept under the not-current notice; another status or
+        // search that fails has none to tell.
+        if (m_entriesState->phase() != LoadedStateView::Phase::Stale && m_entriesAnswered) {
+            m_entriesAnswered = false;
+            refreshTabs();
+            refreshStrip();
+            refreshChips();
+        }
         snack(text, true);
         emit entriesLoaded();
         co_return;
     }
     m_entries = json::objects(reply.value.value(QStringLiteral("rows")));
     m_entrySummary = json::object(reply.value, QStringLiteral("summary"));
+    m_entriesAnswered = true;
     refreshTabs();
     refreshStrip();
     refreshChips();
@@ -695,14 +721,16 @@ QWidget *JournalEntriesScreen::entryCard(const QJsonObject &entry)
                                    json::text(entry, QStringLiteral("reason_label")), chips));
     text->addWidget(chips);
     if (!deal.isEmpty()) {
-        auto *party = label(journal::partyLine(deal), ink, bodyText - 1, theme::weightRegular, card);
+        auto *party =
+            label(journal::partyLine(deal), ink, bodyText - 1, theme::weightRegular, card);
         party->setObjectName(QStringLiteral("journalEntryParty"));
         party->setWordWrap(true);
         text->addWidget(party);
     }
     const QString narration = json::text(entry, QStringLiteral("narration"));
     if (!narration.isEmpty()) {
-        auto *n = label(journal::quoted(narration), muted, bodyText - 1, theme::weightRegular, card);
+        auto *n =
+            label(journal::quoted(narration), muted, bodyText - 1, theme::weightRegular, card);
         n->setObjectName(QStringLiteral("journalEntryNarration"));
         QFont f = n->font();
         f.setItalic(true);
@@ -724,8 +752,9 @@ QWidget *JournalEntriesScreen::entryCard(const QJsonObject &entry)
                          excess ? tealDeep : brand, amountText, theme::weightBold, card);
     amount->setObjectName(QStringLiteral("journalEntryAmount"));
     amount->setAlignment(Qt::AlignRight);
-    auto *caption = label(excess ? QStringLiteral("excess adjusted") : QStringLiteral("balance settled"),
-                          muted, smallText, theme::weightRegular, card);
+    auto *caption =
+        label(excess ? QStringLiteral("excess adjusted") : QStringLiteral("balance settled"), muted,
+              smallText, theme::weightRegular, card);
     caption->setAlignment(Qt::AlignRight);
     amountBox->addWidget(amount, 0, Qt::AlignRight);
     amountBox->addWidget(caption, 0, Qt::AlignRight);
@@ -748,7 +777,8 @@ QWidget *JournalEntriesScreen::entryCard(const QJsonObject &entry)
         const bool busy = m_decide->isBusy();
         rejectButton->setEnabled(!busy);
         approveButton->setEnabled(!busy);
-        connect(rejectButton, &QPushButton::clicked, this, [this, entry] { detach(reject(entry)); });
+        connect(rejectButton, &QPushButton::clicked, this,
+                [this, entry] { detach(reject(entry)); });
         connect(approveButton, &QPushButton::clicked, this,
                 [this, entry] { detach(approve(entry)); });
         actions->addWidget(rejectButton);
@@ -817,12 +847,12 @@ QWidget *JournalEntriesScreen::buildBalancesTab()
 
     auto *amounts = new QWidget(filters);
     auto *amountLayout = chipRow(amounts);
-    amountLayout->addWidget(label(QStringLiteral("Amount"), muted, bodyText - 1, theme::weightBold,
-                                  amounts));
+    amountLayout->addWidget(
+        label(QStringLiteral("Amount"), muted, bodyText - 1, theme::weightBold, amounts));
     for (int i = 0; i < amountChips().size(); ++i) {
         const AmountChip &c = amountChips().at(i);
-        auto *chip = chipButton(c.label, QStringLiteral("journalAmountChip") + QString::number(i),
-                                amounts);
+        auto *chip =
+            chipButton(c.label, QStringLiteral("journalAmountChip") + QString::number(i), amounts);
         const QString value = c.paise ? limitText(*c.paise) : QString();
         chip->setProperty("limitValue", value);
         connect(chip, &QPushButton::clicked, this, [this, value] {
@@ -881,9 +911,10 @@ QWidget *JournalEntriesScreen::buildBalancesTab()
     m_bucketBox->setObjectName(QStringLiteral("journalBucketFilter"));
     m_bucketBox->setMinimumWidth(170);
     m_bucketBox->setMaximumWidth(260);
-    m_bucketBox->setStyleSheet(QStringLiteral("QComboBox { background: white; border: 1px solid %1; "
-                                              "border-radius: 16px; padding: 4px 12px; }")
-                                   .arg(color(palette::slate300).name()));
+    m_bucketBox->setStyleSheet(
+        QStringLiteral("QComboBox { background: white; border: 1px solid %1; "
+                       "border-radius: 16px; padding: 4px 12px; }")
+            .arg(color(palette::slate300).name()));
     connect(m_bucketBox, &QComboBox::activated, this, [this](int index) {
         m_bucket = m_bucketBox->itemData(index).toString();
         detach(loadBalances());
@@ -901,8 +932,9 @@ QWidget *JournalEntriesScreen::buildBalancesTab()
     pull_to_refresh::attach(balancesScroll, [this] { detach(loadBalances()); });
     m_balancesState = new LoadedStateView(balancesScroll, tab);
     m_balancesState->setObjectName(QStringLiteral("journalBalancesState"));
-    auto *empty = message(QStringLiteral("celebration"),
-                          QStringLiteral("No open balances for these filters -- all settled."), tab);
+    auto *empty =
+        message(QStringLiteral("celebration"),
+                QStringLiteral("No open balances for these filters -- all settled."), tab);
     empty->findChild<QLabel *>(QStringLiteral("journalMessageText"))
         ->setObjectName(QStringLiteral("journalBalancesEmpty"));
     m_balancesState->setEmptyWidget(empty);
@@ -960,16 +992,22 @@ QCoro::Task<> JournalEntriesScreen::loadBalances()
     m_balancesLoading = false;
     const QJsonValue rows = reply.value.value(QStringLiteral("rows"));
     if (!reply.ok || (!rows.isUndefined() && !rows.isNull() && !rows.isArray())) {
-        const QString text = QStringLiteral("Could not load balances: ") +
-                             (reply.ok ? QStringLiteral("Unexpected response from the server.")
-                                       : reply.error);
+        const QString text =
+            QStringLiteral("Could not load balances: ") +
+            (reply.ok ? QStringLiteral("Unexpected response from the server.") : reply.error);
         m_balancesState->fail(load, text);
+        if (m_balancesState->phase() != LoadedStateView::Phase::Stale && m_balancesAnswered) {
+            m_balancesAnswered = false;
+            refreshTabs();
+            refreshStrip();
+        }
         snack(text, true);
         emit balancesLoaded();
         co_return;
     }
     m_balances = json::objects(rows);
     m_balanceSummary = json::object(reply.value, QStringLiteral("summary"));
+    m_balancesAnswered = true;
     refreshTabs();
     refreshStrip();
     rebuildBalanceRows();
@@ -1034,9 +1072,8 @@ QWidget *JournalEntriesScreen::settleCell(const QJsonObject &record, QWidget *pa
         auto *h = new QHBoxLayout(holder);
         h->setContentsMargins(0, 0, 0, 0);
         h->addWidget(icon(QStringLiteral("schedule"), pending, 16, holder));
-        auto *chip = new PillLabel(pendingEntry.isEmpty() ? QStringLiteral("Pending pay")
-                                                          : pendingEntry,
-                                   style, holder);
+        auto *chip = new PillLabel(
+            pendingEntry.isEmpty() ? QStringLiteral("Pending pay") : pendingEntry, style, holder);
         chip->setObjectName(QStringLiteral("journalBlockedChip"));
         h->addWidget(chip);
         return holder;
@@ -1059,11 +1096,10 @@ QWidget *JournalEntriesScreen::balanceTable()
     grid->setContentsMargins(14, 6, 14, 6);
     grid->setHorizontalSpacing(22);
     grid->setVerticalSpacing(0);
-    const QStringList headers{QStringLiteral("Deal"),       QStringLiteral("Date"),
-                              QStringLiteral("Party"),      QStringLiteral("Product"),
-                              QStringLiteral("Balance of"), QStringLiteral("Due"),
-                              QStringLiteral("Settled"),    QStringLiteral("Open"),
-                              QString()};
+    const QStringList headers{
+        QStringLiteral("Deal"),    QStringLiteral("Date"),       QStringLiteral("Party"),
+        QStringLiteral("Product"), QStringLiteral("Balance of"), QStringLiteral("Due"),
+        QStringLiteral("Settled"), QStringLiteral("Open"),       QString()};
     for (int c = 0; c < headers.size(); ++c) {
         auto *h = label(headers.at(c), muted, smallText, theme::weightBold, frame);
         h->setMinimumHeight(36);
@@ -1094,8 +1130,8 @@ QWidget *JournalEntriesScreen::balanceTable()
                               theme::weightRegular, frame),
                         r, 3);
         grid->addWidget(bucketChip(record, frame), r, 4);
-        auto *due = label(journal::fmtMoney(record.value(QStringLiteral("due"))), ink,
-                          bodyText - 1, theme::weightRegular, frame);
+        auto *due = label(journal::fmtMoney(record.value(QStringLiteral("due"))), ink, bodyText - 1,
+                          theme::weightRegular, frame);
         due->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         grid->addWidget(due, r, 5);
         auto *settled = label(journal::fmtMoney(record.value(QStringLiteral("settled"))), ink,

@@ -62,8 +62,8 @@ Meta Meta::fromJson(const QJsonObject &o)
     m.userId = json::optInteger(o, QStringLiteral("user_id"));
     for (const QJsonValue &v : json::array(o, QStringLiteral("reasons"))) {
         const QJsonObject r = v.toObject();
-        m.reasons.append({textOf(r.value(QStringLiteral("value"))),
-                          textOf(r.value(QStringLiteral("label")))});
+        m.reasons.append(
+            {textOf(r.value(QStringLiteral("value"))), textOf(r.value(QStringLiteral("label")))});
     }
     for (const QJsonValue &v : json::array(o, QStringLiteral("narration_required")))
         m.narrationRequired.append(textOf(v));
@@ -122,10 +122,12 @@ QStringList statusChipCodes()
     return {kPending, kApproved, kRejected, kReversed, kAll};
 }
 
-QString statusChipLabel(const QString &code, qint64 pendingCount)
+QString statusChipLabel(const QString &code, std::optional<qint64> pendingCount)
 {
     if (code == kPending)
-        return QStringLiteral("Pending (") + QString::number(pendingCount) + QLatin1Char(')');
+        return pendingCount
+                   ? QStringLiteral("Pending (") + QString::number(*pendingCount) + QLatin1Char(')')
+                   : QStringLiteral("Pending");
     if (code == kApproved)
         return QStringLiteral("Approved");
     if (code == kRejected)
