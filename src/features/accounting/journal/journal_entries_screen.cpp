@@ -75,7 +75,8 @@ QScrollArea *scrolling(QWidget *content, QWidget *parent, bool sideways = false)
     scroll->setProperty("journalRole", QStringLiteral("plain"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(sideways ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    scroll->setHorizontalScrollBarPolicy(sideways ? Qt::ScrollBarAsNeeded
+                                                  : Qt::ScrollBarAlwaysOff);
     scroll->setWidget(content);
     return scroll;
 }
@@ -214,8 +215,8 @@ JournalEntriesScreen::JournalEntriesScreen(QWidget *parent)
     setAttribute(Qt::WA_StyledBackground, true);
     setStyleSheet(journal_look::styleSheet());
 
-    m_decide =
-        new send::SendGuard(this, {QStringLiteral("the decision"), QStringLiteral("recorded")});
+    m_decide = new send::SendGuard(this, {QStringLiteral("the decision"),
+                                          QStringLiteral("recorded")});
     m_decide->setShowsErrors(false);
     m_decide->setNotifier([this](const QString &text, send::SendGuard::Tone tone) {
         snack(text, send::toldAsFailure(tone));
@@ -398,10 +399,10 @@ void JournalEntriesScreen::refreshTabs()
         m_entriesAnswered
             ? json::optInteger(m_entrySummary, QStringLiteral("pending_count")).value_or(0)
             : 0;
-    m_tabBar->setTabText(EntriesTab, pending > 0
-                                         ? QStringLiteral("Entries • ") + QString::number(pending) +
-                                               QStringLiteral(" pending")
-                                         : QStringLiteral("Entries"));
+    m_tabBar->setTabText(EntriesTab,
+                         pending > 0 ? QStringLiteral("Entries • ") + QString::number(pending) +
+                                           QStringLiteral(" pending")
+                                     : QStringLiteral("Entries"));
 }
 
 void JournalEntriesScreen::resizeEvent(QResizeEvent *event)
@@ -489,8 +490,7 @@ void JournalEntriesScreen::refreshStrip()
         frame->setAttribute(Qt::WA_StyledBackground, true);
         const QColor c = color(t.colour);
         if (t.highlighted) {
-            const QColor end =
-                QColor::fromRgbF(c.redF() * 0.78, c.greenF() * 0.78, c.blueF() * 0.78);
+            const QColor end = QColor::fromRgbF(c.redF() * 0.78, c.greenF() * 0.78, c.blueF() * 0.78);
             frame->setStyleSheet(
                 QStringLiteral("QFrame#journalTile { border-radius: 14px; background: "
                                "qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 %1, stop:1 %2); }")
@@ -606,8 +606,7 @@ QWidget *JournalEntriesScreen::buildEntriesTab()
     m_entriesEmptyText = empty->findChild<QLabel *>(QStringLiteral("journalMessageText"));
     m_entriesEmptyText->setObjectName(QStringLiteral("journalEntriesEmpty"));
     m_entriesState->setEmptyWidget(empty);
-    connect(m_entriesState, &LoadedStateView::retryRequested, this,
-            [this] { detach(loadEntries()); });
+    connect(m_entriesState, &LoadedStateView::retryRequested, this, [this] { detach(loadEntries()); });
     layout->addWidget(m_entriesState, 1);
     return tab;
 }
@@ -721,16 +720,14 @@ QWidget *JournalEntriesScreen::entryCard(const QJsonObject &entry)
                                    json::text(entry, QStringLiteral("reason_label")), chips));
     text->addWidget(chips);
     if (!deal.isEmpty()) {
-        auto *party =
-            label(journal::partyLine(deal), ink, bodyText - 1, theme::weightRegular, card);
+        auto *party = label(journal::partyLine(deal), ink, bodyText - 1, theme::weightRegular, card);
         party->setObjectName(QStringLiteral("journalEntryParty"));
         party->setWordWrap(true);
         text->addWidget(party);
     }
     const QString narration = json::text(entry, QStringLiteral("narration"));
     if (!narration.isEmpty()) {
-        auto *n =
-            label(journal::quoted(narration), muted, bodyText - 1, theme::weightRegular, card);
+        auto *n = label(journal::quoted(narration), muted, bodyText - 1, theme::weightRegular, card);
         n->setObjectName(QStringLiteral("journalEntryNarration"));
         QFont f = n->font();
         f.setItalic(true);
@@ -752,9 +749,8 @@ QWidget *JournalEntriesScreen::entryCard(const QJsonObject &entry)
                          excess ? tealDeep : brand, amountText, theme::weightBold, card);
     amount->setObjectName(QStringLiteral("journalEntryAmount"));
     amount->setAlignment(Qt::AlignRight);
-    auto *caption =
-        label(excess ? QStringLiteral("excess adjusted") : QStringLiteral("balance settled"), muted,
-              smallText, theme::weightRegular, card);
+    auto *caption = label(excess ? QStringLiteral("excess adjusted") : QStringLiteral("balance settled"),
+                          muted, smallText, theme::weightRegular, card);
     caption->setAlignment(Qt::AlignRight);
     amountBox->addWidget(amount, 0, Qt::AlignRight);
     amountBox->addWidget(caption, 0, Qt::AlignRight);
@@ -777,8 +773,7 @@ QWidget *JournalEntriesScreen::entryCard(const QJsonObject &entry)
         const bool busy = m_decide->isBusy();
         rejectButton->setEnabled(!busy);
         approveButton->setEnabled(!busy);
-        connect(rejectButton, &QPushButton::clicked, this,
-                [this, entry] { detach(reject(entry)); });
+        connect(rejectButton, &QPushButton::clicked, this, [this, entry] { detach(reject(entry)); });
         connect(approveButton, &QPushButton::clicked, this,
                 [this, entry] { detach(approve(entry)); });
         actions->addWidget(rejectButton);
@@ -847,12 +842,12 @@ QWidget *JournalEntriesScreen::buildBalancesTab()
 
     auto *amounts = new QWidget(filters);
     auto *amountLayout = chipRow(amounts);
-    amountLayout->addWidget(
-        label(QStringLiteral("Amount"), muted, bodyText - 1, theme::weightBold, amounts));
+    amountLayout->addWidget(label(QStringLiteral("Amount"), muted, bodyText - 1, theme::weightBold,
+                                  amounts));
     for (int i = 0; i < amountChips().size(); ++i) {
         const AmountChip &c = amountChips().at(i);
-        auto *chip =
-            chipButton(c.label, QStringLiteral("journalAmountChip") + QString::number(i), amounts);
+        auto *chip = chipButton(c.label, QStringLiteral("journalAmountChip") + QString::number(i),
+                                amounts);
         const QString value = c.paise ? limitText(*c.paise) : QString();
         chip->setProperty("limitValue", value);
         connect(chip, &QPushButton::clicked, this, [this, value] {
@@ -911,10 +906,9 @@ QWidget *JournalEntriesScreen::buildBalancesTab()
     m_bucketBox->setObjectName(QStringLiteral("journalBucketFilter"));
     m_bucketBox->setMinimumWidth(170);
     m_bucketBox->setMaximumWidth(260);
-    m_bucketBox->setStyleSheet(
-        QStringLiteral("QComboBox { background: white; border: 1px solid %1; "
-                       "border-radius: 16px; padding: 4px 12px; }")
-            .arg(color(palette::slate300).name()));
+    m_bucketBox->setStyleSheet(QStringLiteral("QComboBox { background: white; border: 1px solid %1; "
+                                              "border-radius: 16px; padding: 4px 12px; }")
+                                   .arg(color(palette::slate300).name()));
     connect(m_bucketBox, &QComboBox::activated, this, [this](int index) {
         m_bucket = m_bucketBox->itemData(index).toString();
         detach(loadBalances());
@@ -932,9 +926,8 @@ QWidget *JournalEntriesScreen::buildBalancesTab()
     pull_to_refresh::attach(balancesScroll, [this] { detach(loadBalances()); });
     m_balancesState = new LoadedStateView(balancesScroll, tab);
     m_balancesState->setObjectName(QStringLiteral("journalBalancesState"));
-    auto *empty =
-        message(QStringLiteral("celebration"),
-                QStringLiteral("No open balances for these filters -- all settled."), tab);
+    auto *empty = message(QStringLiteral("celebration"),
+                          QStringLiteral("No open balances for these filters -- all settled."), tab);
     empty->findChild<QLabel *>(QStringLiteral("journalMessageText"))
         ->setObjectName(QStringLiteral("journalBalancesEmpty"));
     m_balancesState->setEmptyWidget(empty);
@@ -992,9 +985,9 @@ QCoro::Task<> JournalEntriesScreen::loadBalances()
     m_balancesLoading = false;
     const QJsonValue rows = reply.value.value(QStringLiteral("rows"));
     if (!reply.ok || (!rows.isUndefined() && !rows.isNull() && !rows.isArray())) {
-        const QString text =
-            QStringLiteral("Could not load balances: ") +
-            (reply.ok ? QStringLiteral("Unexpected response from the server.") : reply.error);
+        const QString text = QStringLiteral("Could not load balances: ") +
+                             (reply.ok ? QStringLiteral("Unexpected response from the server.")
+                                       : reply.error);
         m_balancesState->fail(load, text);
         if (m_balancesState->phase() != LoadedStateView::Phase::Stale && m_balancesAnswered) {
             m_balancesAnswered = false;
@@ -1072,8 +1065,9 @@ QWidget *JournalEntriesScreen::settleCell(const QJsonObject &record, QWidget *pa
         auto *h = new QHBoxLayout(holder);
         h->setContentsMargins(0, 0, 0, 0);
         h->addWidget(icon(QStringLiteral("schedule"), pending, 16, holder));
-        auto *chip = new PillLabel(
-            pendingEntry.isEmpty() ? QStringLiteral("Pending pay") : pendingEntry, style, holder);
+        auto *chip = new PillLabel(pendingEntry.isEmpty() ? QStringLiteral("Pending pay")
+                                                          : pendingEntry,
+                                   style, holder);
         chip->setObjectName(QStringLiteral("journalBlockedChip"));
         h->addWidget(chip);
         return holder;
@@ -1096,10 +1090,11 @@ QWidget *JournalEntriesScreen::balanceTable()
     grid->setContentsMargins(14, 6, 14, 6);
     grid->setHorizontalSpacing(22);
     grid->setVerticalSpacing(0);
-    const QStringList headers{
-        QStringLiteral("Deal"),    QStringLiteral("Date"),       QStringLiteral("Party"),
-        QStringLiteral("Product"), QStringLiteral("Balance of"), QStringLiteral("Due"),
-        QStringLiteral("Settled"), QStringLiteral("Open"),       QString()};
+    const QStringList headers{QStringLiteral("Deal"),       QStringLiteral("Date"),
+                              QStringLiteral("Party"),      QStringLiteral("Product"),
+                              QStringLiteral("Balance of"), QStringLiteral("Due"),
+                              QStringLiteral("Settled"),    QStringLiteral("Open"),
+                              QString()};
     for (int c = 0; c < headers.size(); ++c) {
         auto *h = label(headers.at(c), muted, smallText, theme::weightBold, frame);
         h->setMinimumHeight(36);
@@ -1130,8 +1125,8 @@ QWidget *JournalEntriesScreen::balanceTable()
                               theme::weightRegular, frame),
                         r, 3);
         grid->addWidget(bucketChip(record, frame), r, 4);
-        auto *due = label(journal::fmtMoney(record.value(QStringLiteral("due"))), ink, bodyText - 1,
-                          theme::weightRegular, frame);
+        auto *due = label(journal::fmtMoney(record.value(QStringLiteral("due"))), ink,
+                          bodyText - 1, theme::weightRegular, frame);
         due->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         grid->addWidget(due, r, 5);
         auto *settled = label(journal::fmtMoney(record.value(QStringLiteral("settled"))), ink,

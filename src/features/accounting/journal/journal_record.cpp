@@ -62,8 +62,8 @@ Meta Meta::fromJson(const QJsonObject &o)
     m.userId = json::optInteger(o, QStringLiteral("user_id"));
     for (const QJsonValue &v : json::array(o, QStringLiteral("reasons"))) {
         const QJsonObject r = v.toObject();
-        m.reasons.append(
-            {textOf(r.value(QStringLiteral("value"))), textOf(r.value(QStringLiteral("label")))});
+        m.reasons.append({textOf(r.value(QStringLiteral("value"))),
+                          textOf(r.value(QStringLiteral("label")))});
     }
     for (const QJsonValue &v : json::array(o, QStringLiteral("narration_required")))
         m.narrationRequired.append(textOf(v));

@@ -1,26 +1,26 @@
 #include "features/approval_queues/screens/customer_screens.h"
 
 #include "core/async.h"
-#include "core/send/send_guard.h"
 #include "core/navigator.h"
 #include "core/screen_openers.h"
+#include "core/send/send_guard.h"
 #include "core/session/live_state.h"
 #include "core/utils/media_auth.h"
-#include "core/widgets/app_messages.h"
 #include "core/widgets/app_loader.h"
+#include "core/widgets/app_messages.h"
 #include "core/widgets/copyable_code.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/layout_clear.h"
 #include "core/widgets/not_current_notice.h"
-#include "core/widgets/snack_bar.h"
 #include "core/widgets/page_back.h"
+#include "core/widgets/snack_bar.h"
 #include "core/widgets/wrapped_label.h"
-#include "features/approval_queues/screens/desk_kit.h"
-#include "features/approval_queues/screens/notices.h"
 #include "features/approval_queues/approval_queues_routes.h"
 #include "features/approval_queues/models/customer_list_controller.h"
 #include "features/approval_queues/models/customer_rules.h"
 #include "features/approval_queues/models/failure_text.h"
+#include "features/approval_queues/screens/desk_kit.h"
+#include "features/approval_queues/screens/notices.h"
 #include "features/clients/models/ba_document_status.h"
 #include "features/clients/widgets/ba_document_status_dialog.h"
 #include "features/crm_client/services/client_service.h"
@@ -324,8 +324,7 @@ void CustomerListScreen::render()
     const QMap<QString, int> counts = m_controller->categoryCounts();
     const bool kept = m_controller->answered() && !m_controller->allRows().isEmpty();
     const bool stale = kept && !m_controller->failure().isEmpty();
-    const bool answered =
-        m_controller->answered() && (m_controller->failure().isEmpty() || kept);
+    const bool answered = m_controller->answered() && (m_controller->failure().isEmpty() || kept);
     m_notCurrent->setMessage(stale ? m_controller->failure() : QString());
     m_notCurrent->setVisible(stale);
     for (QPushButton *b : m_chips) {

@@ -5,10 +5,10 @@
 #include "core/navigator.h"
 #include "core/session/token_storage.h"
 #include "core/theme/core_tokens.h"
-#include "core/widgets/retire_widget.h"
 #include "core/widgets/snack_bar.h"
 #include "features/shell/nav_look.h"
 #include "features/shell/widgets/nav_overlay.h"
+#include "core/widgets/retire_widget.h"
 
 #include <QPainter>
 #include <QPointer>

@@ -89,8 +89,7 @@ QJsonValue stockMoveRate(std::optional<double> rate)
 // "12 stock allocated successfully"
 QString stockMovedText(qint64 quantity, const QString &moved)
 {
-    return QString::number(quantity) + QStringLiteral(" stock ") + moved +
-           QStringLiteral(" successfully");
+    return QString::number(quantity) + QStringLiteral(" stock ") + moved + QStringLiteral(" successfully");
 }
 
 // "Could not allocate stock. Please try again."
@@ -525,8 +524,7 @@ QCoro::Task<send::Outcome> StockDashboard::allocate(qint64 batchId, qint64 userI
                                                     std::optional<double> rate, QString key)
 {
     const QJsonObject body = stockMoveBody(
-        batchId, quantity,
-        {{QStringLiteral("user"), userId}, {QStringLiteral("rate"), stockMoveRate(rate)}});
+        batchId, quantity, {{QStringLiteral("user"), userId}, {QStringLiteral("rate"), stockMoveRate(rate)}});
     const CrmOutcome outcome = co_await CRMService::allocateBatch(body, key);
     co_return co_await finishAction(outcome, stockMovedText(quantity, QStringLiteral("allocated")),
                                     stockMoveFailedText(QStringLiteral("allocate")));
@@ -534,23 +532,22 @@ QCoro::Task<send::Outcome> StockDashboard::allocate(qint64 batchId, qint64 userI
 
 QCoro::Task<send::Outcome> StockDashboard::transferStock(qint64 batchId, qint64 fromUserId,
                                                          qint64 toUserId, qint64 quantity,
-                                                         std::optional<double> rate, QString key)
+                                                         std::optional<double> rate,
+                                                         QString key)
 {
     const QJsonObject body = stockMoveBody(batchId, quantity,
                                            {{QStringLiteral("from_user"), fromUserId},
                                             {QStringLiteral("to_user"), toUserId},
                                             {QStringLiteral("rate"), stockMoveRate(rate)}});
     const CrmOutcome outcome = co_await CRMService::transferStock(body, key);
-    co_return co_await finishAction(outcome,
-                                    stockMovedText(quantity, QStringLiteral("transferred")),
+    co_return co_await finishAction(outcome, stockMovedText(quantity, QStringLiteral("transferred")),
                                     stockMoveFailedText(QStringLiteral("transfer")));
 }
 
 QCoro::Task<send::Outcome> StockDashboard::returnStock(qint64 batchId, qint64 userId,
                                                        qint64 quantity, QString key)
 {
-    const QJsonObject body =
-        stockMoveBody(batchId, quantity, {{QStringLiteral("user_id"), userId}});
+    const QJsonObject body = stockMoveBody(batchId, quantity, {{QStringLiteral("user_id"), userId}});
     const CrmOutcome outcome = co_await CRMService::returnStock(body, key);
     co_return co_await finishAction(outcome, stockMovedText(quantity, QStringLiteral("returned")),
                                     stockMoveFailedText(QStringLiteral("return")));
@@ -693,7 +690,8 @@ QCoro::Task<> StockDashboard::openTransfer(StockUserAllocation allocation)
         co_return;
     stock_sheets::TransferAction action = [self, sheet](qint64 b, qint64 from, qint64 to, qint64 q,
                                                         std::optional<double> r, QString key) {
-        return relay(self, sheet, self ? self->transferStock(b, from, to, q, r, key) : nothing());
+        return relay(self, sheet,
+                     self ? self->transferStock(b, from, to, q, r, key) : nothing());
     };
     *sheet = stock_sheets::showTransferBottomSheet(window(), *m_selected, allocation, userLookup(),
                                                    action, m_users, moveCheck());
