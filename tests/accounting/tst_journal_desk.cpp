@@ -448,6 +448,78 @@ private slots:
         QVERIFY(child<QWidget>(balances, "loadedStateStale")->isVisible());
     }
 
+    // The strip, the Pending chip and the tabs tell the figures of a summary had: a failed
+    // first load tells none (never 0 or ₹0.00), a failed reload keeps them with the cards,
+    // another status that fails drops them.
+    void figuresNeverZeroUnderAFailure()
+    {
+        open();
+        {
+            QMutexLocker locked(&fx.server->lock);
+            fx.server->entries = {entry(5), entry(6, {{"status", "REJECTED"}})};
+            fx.server->balances = {balance(11)};
+        }
+        const FakeBackend::Response down = FakeBackend::json(500, QJsonObject{{"detail", "Journal is down"}});
+        fx.backend->on("GET", kEntries, down);
+        fx.backend->on("GET", kBalances, down);
+        JournalEntriesScreen *screen = push();
+        QVERIFY(screen);
+        screen->setCurrentTab(JournalEntriesScreen::EntriesTab);
+        auto *entries = child<LoadedStateView>(screen, "journalEntriesState");
+        auto *balances = child<LoadedStateView>(screen, "journalBalancesState");
+        QTRY_COMPARE(entries->phase(), LoadedStateView::Phase::Failed);
+        QTRY_COMPARE(balances->phase(), LoadedStateView::Phase::Failed);
+        const auto tile = [screen](const QString &label) {
+            // A refresh replaces the tiles; the old ones go on the next deferred delete.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            for (auto *frame : screen->findChildren<QFrame *>(QStringLiteral("journalTile")))
+                if (frame->property("tileLabel").toString() == label)
+                    return child<QLabel>(frame, "journalTileValue")->text() + QLatin1Char('|') +
+                           child<QLabel>(frame, "journalTileCaption")->text();
+            return QString();
+        };
+        const auto pendingChip = [screen] {
+            return child<QPushButton>(screen, "journalStatusChipPENDING")->text();
+        };
+        QTRY_COMPARE(tile("Pending approval"), QStringLiteral("—|"));
+        QCOMPARE(tile("Settled this month"), QStringLiteral("—|"));
+        QCOMPARE(tile("Balances due"), QStringLiteral("—|"));
+        QCOMPARE(tile("Excess"), QStringLiteral("—|"));
+        QCOMPARE(pendingChip(), QStringLiteral("Pending"));
+        QCOMPARE(screen->tabText(JournalEntriesScreen::BalancesTab),
+                 QStringLiteral("Open Balances (–)"));
+
+        fx.server->install(*fx.backend);
+        QSignalSpy loaded(screen, &JournalEntriesScreen::entriesLoaded);
+        QSignalSpy balanced(screen, &JournalEntriesScreen::balancesLoaded);
+        detach(screen->loadEntries());
+        detach(screen->loadBalances());
+        QVERIFY(loaded.wait(5000));
+        QTRY_COMPARE(balanced.size(), 1);
+        const QString pending = tile("Pending approval");
+        QVERIFY2(pending.startsWith(QStringLiteral("1|₹")), qPrintable(pending));
+        QVERIFY2(tile("Balances due").startsWith(QStringLiteral("1|₹")), qPrintable(tile("Balances due")));
+        QCOMPARE(pendingChip(), QStringLiteral("Pending (1)"));
+        QCOMPARE(screen->tabText(JournalEntriesScreen::BalancesTab),
+                 QStringLiteral("Open Balances (1)"));
+
+        fx.backend->on("GET", kEntries, down);
+        loaded.clear();
+        detach(screen->loadEntries());
+        QVERIFY(loaded.wait(5000));
+        QCOMPARE(entries->phase(), LoadedStateView::Phase::Stale);
+        QCOMPARE(tile("Pending approval"), pending);
+        QCOMPARE(pendingChip(), QStringLiteral("Pending (1)"));
+
+        loaded.clear();
+        click(screen, QStringLiteral("journalStatusChipREJECTED"));
+        QVERIFY(loaded.wait(5000));
+        QCOMPARE(entries->phase(), LoadedStateView::Phase::Failed);
+        QCOMPARE(tile("Pending approval"), QStringLiteral("—|"));
+        QCOMPARE(pendingChip(), QStringLiteral("Pending"));
+        QVERIFY2(tile("Balances due").startsWith(QStringLiteral("1|₹")), qPrintable(tile("Balances due")));
+    }
+
     void entriesFilters()
     {
         open();

@@ -8,6 +8,7 @@
 #include "core/async.h"
 #include "core/net/net.h"
 #include "core/service_locator.h"
+#include "core/widgets/not_current_notice.h"
 #include "features/approval_queues/approval_queues_routes.h"
 #include "features/approval_queues/models/customer_list_controller.h"
 #include "features/approval_queues/models/customer_rules.h"
@@ -224,6 +225,35 @@ private slots:
         QTRY_COMPARE(screen->list()->model()->rowCount(), 5);
         QVERIFY(screen->list()->isVisibleTo(screen));
         QCOMPARE(screen->chipText("ALL"), QStringLiteral("All (5)"));
+    }
+
+    // A failed reload keeps the rows and the chips' counts under the not-current notice (not
+    // a passing snack over rows read as current); its Try again brings them back current.
+    void directoryFailedReloadKeepsTheRowsNotCurrent()
+    {
+        entityRoutes();
+        QVERIFY(m_fx.open(QSize(1200, 800), [](Navigator &n) { registerApprovalQueuesRoutes(n); }));
+        auto *screen = m_fx.push<CustomerListScreen>(approval_queues_routes::customerList);
+        QVERIFY(screen);
+        QTRY_COMPARE(screen->list()->model()->rowCount(), 5);
+        auto *notice = child<NotCurrentNotice>(screen, "customersNotCurrent");
+        QVERIFY(!notice->isVisibleTo(screen));
+
+        m_backend->on("GET", "/api/crm/associates/", FakeBackend::json(500, QJsonObject{{"detail", "Server is down"}}));
+        auto c = ServiceLocator::find<CustomerListController>();
+        await(c->fetchCustomers());
+        QTRY_VERIFY(notice->isVisibleTo(screen));
+        QVERIFY2(notice->message().startsWith(QStringLiteral("Failed to fetch customers: ")), qPrintable(notice->message()));
+        QVERIFY(screen->list()->isVisibleTo(screen));
+        QCOMPARE(screen->list()->model()->rowCount(), 5);
+        QCOMPARE(screen->chipText("ALL"), QStringLiteral("All (5)"));
+
+        entityRoutes();
+        QTest::mouseClick(notice->retryButton(), Qt::LeftButton);
+        QTRY_VERIFY(!notice->isVisibleTo(screen));
+        QTRY_VERIFY(!c->isLoading());
+        QCOMPARE(screen->list()->model()->rowCount(), 5);
+        QCOMPARE(m_backend->requests("GET", "/api/crm/clients/").size(), 3);
     }
 
     void fullRecordHidesWhatItMust()

@@ -287,9 +287,13 @@ private slots:
         QVERIFY(pending);
         QCOMPARE(pending->phase(), LoadedStateView::Phase::Failed);
         QVERIFY(!child<QWidget>(screen, "emptyState:PENDING")->isVisible());
+        // The failed tab tells no count (never "0"); the answered one tells its own.
+        QCOMPARE(hubBadge(screen, "PENDING"), QString());
+        QCOMPARE(hubBadge(screen, "APPROVED"), "0");
         QCOMPARE(hubEmptyTitle(screen, "APPROVED"), "No approved onboardings yet");
         click(pending, "errorRetryButton");
         QTRY_COMPARE(hubNames(screen, OnboardingHubScreen::PendingTab), QStringList{"Lead 3"});
+        QCOMPARE(hubBadge(screen, "PENDING"), "1");
         QCOMPARE(pending->skipped(), 2);
     }
 

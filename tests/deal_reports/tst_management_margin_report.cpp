@@ -239,6 +239,11 @@ private slots:
         QVERIFY(screen);
         QCOMPARE(screen->findChild<LoadedStateView *>()->message(),
                  QStringLiteral("Failed to load: Database busy"));
+        // The tiles tell no figure beside the failure, never ₹0.00 or 0 deals.
+        const auto values = screen->findChildren<FitLabel *>("marginTileValue");
+        QCOMPARE(values.size(), 5);
+        for (const FitLabel *value : values)
+            QCOMPARE(value->text(), QStringLiteral("—"));
     }
 
     // A refresh that fails keeps the rows and tiles under the not-current notice, the export

@@ -241,6 +241,22 @@ private slots:
 
     // A failed reload shows a short readable text (never the HTML page), keeps the exports off
     // and the summary marked; Retry loads again. A 403 says so.
+    // A failed first load tells no figure in the summary, never "0 Sales" and ₹0.00.
+    void failedFirstLoadTellsNoFigure()
+    {
+        fx.setUp(QSize(1400, 900));
+        fx.backend->on("GET", kNetMargin,
+                       FakeBackend::json(500, QJsonObject{{"detail", "Reports are busy"}}));
+        auto *screen = fx.openReport<NetMarginReportScreen>(deal_reports_routes::netMargin());
+        QVERIFY(screen);
+        auto *state = screen->findChild<LoadedStateView *>();
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Failed);
+        QCOMPARE(labelText(screen, "reportSummaryCount"), QStringLiteral("—"));
+        for (const char *value :
+             {"reportSummaryValue0", "reportSummaryValue1", "reportSummaryValue2"})
+            QCOMPARE(labelText(screen, value), QStringLiteral("—"));
+    }
+
     void failureAndRetry()
     {
         auto *screen = openReport(QJsonArray{marginRow(1, "SL-1")});
@@ -261,8 +277,12 @@ private slots:
         QVERIFY(!button(screen, "reportPrint")->isEnabled());
         QCOMPARE(labelText(screen, "reportSummaryStale"),
                  QStringLiteral("Not current: the last load failed"));
+        // Another product's failure tells none of the last product's figures.
+        QCOMPARE(labelText(screen, "reportSummaryCount"), QStringLiteral("—"));
+        QCOMPARE(labelText(screen, "reportSummaryValue2"), QStringLiteral("—"));
         norvane::test::click(screen, QStringLiteral("errorRetryButton"));
         QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Rows);
+        QCOMPARE(labelText(screen, "reportSummaryCount"), QStringLiteral("1 Sale"));
         QCOMPARE(screen->rowsInView().first().value("sale_code").toString(), QStringLiteral("SL-9"));
         QCOMPARE(fx.backend->requests("GET", kNetMargin).last().query.toString(),
                  QStringLiteral("product_id=7"));
@@ -293,6 +313,7 @@ private slots:
         QVERIFY(!norvane::test::showsText(screen, QStringLiteral("Couldn't load report")));
         QCOMPARE(labelText(screen, "reportSummaryStale"),
                  QStringLiteral("Not current: the last load failed"));
+        QCOMPARE(labelText(screen, "reportSummaryCount"), QStringLiteral("1 Sale"));
         QVERIFY(!button(screen, "reportExportExcel")->isEnabled());
         QVERIFY(!screen->rowsAreCurrent());
 

@@ -133,6 +133,40 @@ private slots:
         QCOMPARE(desk->cachedPages(), 1);
     }
 
+    // The pager's Total and Showing are the page on show's: a failed first load tells none
+    // (never "Total : 0"), nor does another page's failure tell the page before's; a failed
+    // refresh keeps them with the rows.
+    void pagerFiguresNeverStandForAFailure()
+    {
+        fx.setUp();
+        fx.backend->on("GET", kList,
+                       FakeBackend::json(500, QJsonObject{{"detail", "Database busy"}}));
+        IEPFScreen *desk = fx.openDesk();
+        QVERIFY(desk);
+        QCOMPARE(desk->state()->phase(), LoadedStateView::Phase::Failed);
+        auto *total = child<QLabel>(desk, "iepfTotal");
+        auto *showing = child<QLabel>(desk, "iepfShowing");
+        QCOMPARE(total->text(), QStringLiteral("Total : —"));
+        QCOMPARE(showing->text(), QStringLiteral("Showing : —"));
+
+        fx.backend->on("GET", kList, pagedServer(45, false));
+        await(desk->fetchData(1));
+        QCOMPARE(total->text(), QStringLiteral("Total : 45"));
+        QCOMPARE(showing->text(), QStringLiteral("Showing : 1 - 20"));
+
+        fx.backend->on("GET", kList,
+                       FakeBackend::json(500, QJsonObject{{"detail", "Database busy"}}));
+        desk->refresh();
+        QTRY_COMPARE(desk->state()->phase(), LoadedStateView::Phase::Stale);
+        QCOMPARE(total->text(), QStringLiteral("Total : 45"));
+        QCOMPARE(showing->text(), QStringLiteral("Showing : 1 - 20"));
+
+        await(desk->fetchData(2));
+        QCOMPARE(desk->state()->phase(), LoadedStateView::Phase::Failed);
+        QCOMPARE(total->text(), QStringLiteral("Total : —"));
+        QCOMPARE(showing->text(), QStringLiteral("Showing : —"));
+    }
+
     // A refresh of the page on show that fails keeps its rows under the not-current notice
     // (another page's failure above shows the error block); Try again brings them back current.
     void aFailedRefreshKeepsThePageNotCurrent()

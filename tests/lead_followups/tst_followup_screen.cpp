@@ -10,6 +10,7 @@
 #include "core/app_error.h"
 #include "core/async.h"
 #include "core/net/net.h"
+#include "core/widgets/error_retry_block.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/time_picker_dialog.h"
@@ -28,6 +29,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QUrlQuery>
+#include <algorithm>
 
 using namespace followups_test;
 using norvane::test::await;
@@ -408,6 +410,22 @@ private slots:
         QVERIFY(state);
         QCOMPARE(state->phase(), LoadedStateView::Phase::Failed);
         QVERIFY(!state->content()->isVisible());
+        // No figure stands beside the failure: no tiles, banner or "Showing 0–0 of 0 leads".
+        const auto shown = [screen](const char *name) {
+            const auto found = screen->findChildren<QWidget *>(QLatin1String(name));
+            return std::any_of(found.begin(), found.end(),
+                               [](QWidget *w) { return w->isVisible(); });
+        };
+        for (const char *name : {"followUpTiles", "followUpBanner", "followUpResults"})
+            QVERIFY2(!shown(name), name);
+
+        m_backend->on("GET", kDashboardApi,
+                      FakeBackend::json(200, dashboard({lead(5, "Asha", day(-3))})));
+        norvane::test::click(norvane::test::child<ErrorRetryBlock>(state, "loadedStateError"),
+                             "errorRetryButton");
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Rows);
+        QTRY_VERIFY(shown("followUpTiles"));
+        QVERIFY(norvane::test::showsText(screen, "Showing 1–1 of 1 leads"));
     }
 };
 

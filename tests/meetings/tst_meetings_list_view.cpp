@@ -147,6 +147,45 @@ private slots:
         QCOMPARE(c->meetings().size(), 1);
     }
 
+    // The heading's total and the tiles' counts are an answer's: a failed first load tells
+    // none (never "0"), a failed reload keeps them with the meetings, another view's failure
+    // drops them.
+    void totalsNeverZeroUnderAFailure()
+    {
+        const auto down = FakeBackend::json(500, QJsonObject{{"detail", "Meetings are down"}});
+        m_backend->on("GET", kMeetingsPath, down);
+        WindowFixture fx;
+        QVERIFY(fx.open(QSize(1200, 800), [](Navigator &n) { registerMeetingsListRoutes(n); }));
+        auto *screen = fx.push<MeetingsOverviewScreen>(meetings_routes::overview());
+        QVERIFY(screen);
+        auto *state = child<LoadedStateView>(screen, "meetingsState");
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Failed);
+        auto *badge = child<QLabel>(screen, "meetingsCount");
+        auto *upcoming = child<MtgKpiTile>(screen, "kpi_upcoming");
+        QCOMPARE(badge->text(), QStringLiteral("–"));
+        QCOMPARE(upcoming->valueText(), QStringLiteral("–"));
+
+        m_backend->on("GET", kMeetingsPath,
+                      viewPage({viewMeeting(1), viewMeeting(2)}, {{"upcoming", 2}, {"today", 1}}));
+        emit state->retryRequested();
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Rows);
+        QCOMPARE(badge->text(), QStringLiteral("2"));
+        QCOMPARE(upcoming->valueText(), QStringLiteral("2"));
+
+        m_backend->on("GET", kMeetingsPath, down);
+        emit state->retryRequested();
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Stale);
+        QCOMPARE(badge->text(), QStringLiteral("2"));
+        QCOMPARE(upcoming->valueText(), QStringLiteral("2"));
+
+        click(screen, "kpi_today");
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Failed);
+        QTRY_VERIFY(!screen->controller()->loading());
+        QCOMPARE(badge->text(), QStringLiteral("–"));
+        QCOMPARE(upcoming->valueText(), QStringLiteral("–"));
+        QCOMPARE(child<MtgKpiTile>(screen, "kpi_today")->valueText(), QStringLiteral("–"));
+    }
+
     // Rows take the list's width: when the list scrolls, its bar narrows them and no
     // sideways bar comes (the cards' right ends were cut under it), with the not-current
     // notice over them too.

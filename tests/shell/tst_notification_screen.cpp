@@ -12,6 +12,7 @@
 #include "features/shell/notification_ui_routes.h"
 #include "features/shell/screens/notification_screen.h"
 #include "features/shell/screens/notification_screen_routes.h"
+#include "features/shell/screens/portal_notifications_screen.h"
 #include "features/shell/services/notification_store.h"
 #include "features/shell/widgets/common_app_bar.h"
 #include "features/shell/widgets/notification_briefing_card.h"
@@ -233,6 +234,38 @@ private slots:
         click(notice, "loadedStateStaleRetry");
         QVERIFY(waitForText(screen, "No Notifications"));
         QVERIFY(showsText(screen, "You're all caught up."));
+    }
+
+    // A portal's page: its All and Unread chips count the list held; a failed first load
+    // reads their names alone (never "All (0)"), a failed refresh keeps the counts with the list.
+    void portalChipsCountOnlyAnAnswer()
+    {
+        m_f.backend->onSequence("GET", kList,
+                                {FakeBackend::json(500, QJsonObject{{"detail", "Database down"}}),
+                                 FakeBackend::json(200, array(inbox())),
+                                 FakeBackend::json(503, QJsonObject{{"detail", "Busy"}})});
+        m_f.w->nav->registerRoute(QStringLiteral("/portal-notifications"), [](const QVariantMap &) {
+            return new PortalNotificationsScreen(QStringLiteral("LMS"), QStringLiteral("lms"));
+        });
+        auto *screen =
+            m_f.openLoaded<PortalNotificationsScreen>(QStringLiteral("/portal-notifications"));
+        QVERIFY(screen);
+        auto *all = child<QPushButton>(screen, "lmsAllChip");
+        auto *unread = child<QPushButton>(screen, "lmsUnreadChip");
+        auto *error = child<ErrorRetryBlock>(screen, "loadError");
+        QVERIFY(error->isVisible());
+        QCOMPARE(all->text(), QStringLiteral("All"));
+        QCOMPARE(unread->text(), QStringLiteral("Unread"));
+
+        click(error, "errorRetryButton");
+        QVERIFY(waitUntil([&] { return all->text() == QStringLiteral("All (6)"); }));
+        QCOMPARE(unread->text(), QStringLiteral("Unread (3)"));
+
+        click(screen, "appBarRefresh");
+        auto *state = screen->findChild<LoadedStateView *>();
+        QVERIFY(waitUntil([&] { return state->phase() == LoadedStateView::Phase::Stale; }));
+        QCOMPARE(all->text(), QStringLiteral("All (6)"));
+        QCOMPARE(unread->text(), QStringLiteral("Unread (3)"));
     }
 
     // A list that never comes ends with the time-out and a retry, never as an empty inbox.

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <stdexcept>
 #include <qcoro/qcorotimer.h>
 
 using namespace norvane::test;
@@ -29,6 +30,12 @@ const QString kHrmsHome = QStringLiteral("/hrms/home");
 QCoro::Task<std::optional<QString>> home(QString route)
 {
     co_return route;
+}
+
+QCoro::Task<std::optional<QString>> fail(QString why)
+{
+    throw std::runtime_error(why.toStdString());
+    co_return std::nullopt;
 }
 
 QCoro::Task<std::optional<QString>> refuse(QWidget *context)
@@ -154,6 +161,39 @@ private slots:
         click(button, "portalSwitch:LMS");
         QVERIFY(waitForText(m_w->window.get(), "No LMS role"));
         QCOMPARE(m_built, QStringList({"LMS"}));
+        QCOMPARE(m_w->nav->pageRoutes(), QStringList({"/crm/home"}));
+        QCOMPARE(stored().value(TokenStorage::kCurrentPortal), QStringLiteral("CRM"));
+    }
+
+    // A switch that cannot be made says why and changes nothing: a builder that fails, a home
+    // this build does not have.
+    void failedSwitchSaysWhy_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("builder fails") << 0 << "Could not switch to LMS: Keychain is locked";
+        QTest::newRow("unknown home") << 1 << "Could not switch to LMS: its home page is not available.";
+        QTest::newRow("empty home") << 2 << "Could not switch to LMS: its home page is not available.";
+        QTest::newRow("no builder") << 3 << "Could not switch to LMS.";
+    }
+
+    void failedSwitchSaysWhy()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, message);
+        PortalTarget lms{"LMS", "LMS", {}};
+        if (kind == 0)
+            lms.homeBuilder = [](QWidget *) { return fail(QStringLiteral("Keychain is locked")); };
+        else if (kind != 3)
+            lms.homeBuilder = [kind](QWidget *) {
+                return home(kind == 1 ? QStringLiteral("/lms/nowhere") : QString());
+            };
+        auto *button =
+            new PortalSwitchButton(PortalSwitcher{{lms}, "CRM"}, m_w->nav->currentPage());
+        button->show();
+        QVERIFY(waitUntil([&] { return buttonTexts(button).size() == 1; }));
+        click(button, "portalSwitch:LMS");
+        QVERIFY(waitForText(m_w->window.get(), message));
         QCOMPARE(m_w->nav->pageRoutes(), QStringList({"/crm/home"}));
         QCOMPARE(stored().value(TokenStorage::kCurrentPortal), QStringLiteral("CRM"));
     }

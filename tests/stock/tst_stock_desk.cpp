@@ -7,6 +7,7 @@
 #include "core/navigator.h"
 #include "core/net/error_text.h"
 #include "core/widgets/loaded_state.h"
+#include "core/widgets/not_current_notice.h"
 #include "core/widgets/sheet_host.h"
 #include "features/stock/models/stock_table_model.h"
 #include "features/stock/screens/stock_dashboard.h"
@@ -598,6 +599,74 @@ private slots:
                 QCOMPARE(desk->page(), int(StockDashboard::StockPage));
                 QCOMPARE(desk->batches().size(), 1);
             });
+    }
+
+    // The header's totals are the batches' on show: a failed first load tells none (never
+    // "0 batches"), Retry brings them, a failed reload keeps them with the batches.
+    void headerTotalsNeverZeroUnderAFailure()
+    {
+        m_session.start(QStringLiteral("ADMIN"));
+        m_session.backend->on("GET", kUsers, FakeBackend::json(200, stockUsers()));
+        m_session.backend->on("GET", kBatches,
+                              FakeBackend::json(500, QJsonObject{{"detail", "Stock is down"}}));
+        QVERIFY(m_fx.open(QSize(1500, 900), [](Navigator &n) { registerStockRoutes(n); }));
+        auto *desk = m_fx.push<StockDashboard>(QStringLiteral("/stock"));
+        QVERIFY(desk);
+        auto *state = desk->findChild<LoadedStateView *>();
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Failed);
+        const QString none = QStringLiteral("— batches  ·  — available  ·  — allocated");
+        QCOMPARE(desk->header()->totalsText(), none);
+
+        m_session.backend->on("GET", kBatches, FakeBackend::json(200, QJsonArray{batchSeven()}));
+        QSignalSpy loaded(desk, &StockDashboard::loadFinished);
+        QTest::mouseClick(desk->findChild<QPushButton *>(QStringLiteral("errorRetryButton")),
+                          Qt::LeftButton);
+        QVERIFY(loaded.wait());
+        const QString figures = QStringLiteral("1 batches  ·  50 available  ·  30 allocated");
+        QCOMPARE(desk->header()->totalsText(), figures);
+
+        m_session.backend->on("GET", kBatches,
+                              FakeBackend::json(500, QJsonObject{{"detail", "Stock is down"}}));
+        desk->load();
+        QVERIFY(loaded.wait());
+        QCOMPARE(state->phase(), LoadedStateView::Phase::Stale);
+        QCOMPARE(desk->header()->totalsText(), figures);
+    }
+
+    // The narrow layout's detail sheet covers the desk: a failed reload puts the not-current
+    // notice over the panel in the sheet, and its Try again brings the batch back current.
+    void narrowSheetKeepsThePanelUnderTheNotice()
+    {
+        m_session.start(QStringLiteral("ADMIN"));
+        StockDashboard *desk = openDesk(QJsonArray{batchSeven()}, QSize(900, 800));
+        QVERIFY(desk && tapBatch(desk, 7));
+        QVERIFY(QTest::qWaitFor([&] { return desk->detailPanel() != nullptr; }));
+        SheetHost *sheet = SheetHost::of(desk->detailPanel());
+        QVERIFY(sheet && sheet->isOpen());
+        auto notice = [sheet] {
+            return sheet->findChild<NotCurrentNotice *>(QStringLiteral("stockSheetNotCurrent"));
+        };
+        QVERIFY(notice() && !notice()->isVisibleTo(sheet));
+
+        m_session.backend->on("GET", kBatches,
+                              FakeBackend::json(500, QJsonObject{{"detail", "Stock is down"}}));
+        QSignalSpy loaded(desk, &StockDashboard::loadFinished);
+        desk->load();
+        QVERIFY(loaded.wait());
+        QVERIFY(notice()->isVisibleTo(sheet));
+        QVERIFY(notice()->message().contains(QStringLiteral("Stock is down")));
+        QVERIFY(desk->detailPanel() && SheetHost::of(desk->detailPanel()) == sheet);
+
+        m_session.backend->on(
+            "GET", kBatches,
+            FakeBackend::json(200, QJsonArray{batchSeven({{"qty_available_for_sale", 19}})}));
+        QTest::mouseClick(notice()->retryButton(), Qt::LeftButton);
+        QVERIFY(loaded.wait());
+        QVERIFY(!notice()->isVisibleTo(sheet));
+        QTRY_COMPARE(desk->detailPanel()
+                         ->findChild<QLabel *>(QStringLiteral("panelAvailableFigure"))
+                         ->text(),
+                     QStringLiteral("19/100"));
     }
 
     void selectionFollowsReloadsByBatchId()

@@ -390,11 +390,15 @@ QString JournalEntriesScreen::tabText(int tab) const
 void JournalEntriesScreen::refreshTabs()
 {
     const std::optional<qint64> count =
-        json::optInteger(m_balanceSummary, QStringLiteral("count"));
+        m_balancesAnswered ? json::optInteger(m_balanceSummary, QStringLiteral("count"))
+                           : std::nullopt;
     m_tabBar->setTabText(BalancesTab, QStringLiteral("Open Balances (") +
                                           (count ? QString::number(*count) : QStringLiteral("–")) +
                                           QLatin1Char(')'));
-    const qint64 pending = json::optInteger(m_entrySummary, QStringLiteral("pending_count")).value_or(0);
+    const qint64 pending =
+        m_entriesAnswered
+            ? json::optInteger(m_entrySummary, QStringLiteral("pending_count")).value_or(0)
+            : 0;
     m_tabBar->setTabText(EntriesTab,
                          pending > 0 ? QStringLiteral("Entries • ") + QString::number(pending) +
                                            QStringLiteral(" pending")
@@ -452,24 +456,33 @@ void JournalEntriesScreen::refreshStrip()
     };
     const QJsonObject &s = m_entrySummary;
     const QJsonObject &b = m_balanceSummary;
+    // A summary not had (loading first, or a failed load) tells "—", never 0 or ₹0.00.
+    const auto count = [](bool answered, const QJsonObject &summary, const QString &key) {
+        return answered ? countText(summary, key) : QStringLiteral("—");
+    };
+    const auto amount = [](bool answered, const QJsonObject &summary, const QString &key) {
+        return answered ? journal::fmtMoney(summary.value(key)) : QString();
+    };
+    const bool e = m_entriesAnswered;
+    const bool o = m_balancesAnswered;
     QList<Tile> tiles;
-    tiles.append({QStringLiteral("Pending approval"), countText(s, QStringLiteral("pending_count")),
-                  journal::fmtMoney(s.value(QStringLiteral("pending_amount"))), pending,
+    tiles.append({QStringLiteral("Pending approval"), count(e, s, QStringLiteral("pending_count")),
+                  amount(e, s, QStringLiteral("pending_amount")), pending,
                   QStringLiteral("hourglass_empty"), true});
     if (m_meta.canApprove)
-        tiles.append({QStringLiteral("Waiting on you"), countText(s, QStringLiteral("awaiting_me")),
+        tiles.append({QStringLiteral("Waiting on you"), count(e, s, QStringLiteral("awaiting_me")),
                       QStringLiteral("raised by others"), indigo, QStringLiteral("how_to_reg"),
                       false});
     tiles.append({QStringLiteral("Settled this month"),
-                  countText(s, QStringLiteral("approved_month_count")),
-                  journal::fmtMoney(s.value(QStringLiteral("approved_month_amount"))), approved,
+                  count(e, s, QStringLiteral("approved_month_count")),
+                  amount(e, s, QStringLiteral("approved_month_amount")), approved,
                   QStringLiteral("check_circle"), false});
-    tiles.append({QStringLiteral("Balances due"), countText(b, QStringLiteral("short_count")),
-                  journal::fmtMoney(b.value(QStringLiteral("short_total"))), rejected,
+    tiles.append({QStringLiteral("Balances due"), count(o, b, QStringLiteral("short_count")),
+                  amount(o, b, QStringLiteral("short_total")), rejected,
                   QStringLiteral("south_west"), false});
-    tiles.append({QStringLiteral("Excess"), countText(b, QStringLiteral("excess_count")),
-                  journal::fmtMoney(b.value(QStringLiteral("excess_total"))), teal,
-                  QStringLiteral("north_east"), false});
+    tiles.append({QStringLiteral("Excess"), count(o, b, QStringLiteral("excess_count")),
+                  amount(o, b, QStringLiteral("excess_total")), teal, QStringLiteral("north_east"),
+                  false});
     for (const Tile &t : tiles) {
         auto *frame = new QFrame(m_strip);
         frame->setObjectName(QStringLiteral("journalTile"));
@@ -600,8 +613,11 @@ QWidget *JournalEntriesScreen::buildEntriesTab()
 
 void JournalEntriesScreen::refreshChips()
 {
-    const qint64 pendingCount =
-        json::optInteger(m_entrySummary, QStringLiteral("pending_count")).value_or(0);
+    const std::optional<qint64> pendingCount =
+        m_entriesAnswered
+            ? std::optional<qint64>(
+                  json::optInteger(m_entrySummary, QStringLiteral("pending_count")).value_or(0))
+            : std::nullopt;
     for (QPushButton *chip : std::as_const(m_statusChips)) {
         const QString code = chip->property("statusCode").toString();
         chip->setText(journal::statusChipLabel(code, pendingCount));
@@ -634,12 +650,21 @@ QCoro::Task<> JournalEntriesScreen::loadEntries()
     if (!reply.ok) {
         const QString text = QStringLiteral("Could not load entries: ") + reply.error;
         m_entriesState->fail(load, text);
+        // The figures stay with entries kept under the not-current notice; another status or
+        // search that fails has none to tell.
+        if (m_entriesState->phase() != LoadedStateView::Phase::Stale && m_entriesAnswered) {
+            m_entriesAnswered = false;
+            refreshTabs();
+            refreshStrip();
+            refreshChips();
+        }
         snack(text, true);
         emit entriesLoaded();
         co_return;
     }
     m_entries = json::objects(reply.value.value(QStringLiteral("rows")));
     m_entrySummary = json::object(reply.value, QStringLiteral("summary"));
+    m_entriesAnswered = true;
     refreshTabs();
     refreshStrip();
     refreshChips();
@@ -964,12 +989,18 @@ QCoro::Task<> JournalEntriesScreen::loadBalances()
                              (reply.ok ? QStringLiteral("Unexpected response from the server.")
                                        : reply.error);
         m_balancesState->fail(load, text);
+        if (m_balancesState->phase() != LoadedStateView::Phase::Stale && m_balancesAnswered) {
+            m_balancesAnswered = false;
+            refreshTabs();
+            refreshStrip();
+        }
         snack(text, true);
         emit balancesLoaded();
         co_return;
     }
     m_balances = json::objects(rows);
     m_balanceSummary = json::object(reply.value, QStringLiteral("summary"));
+    m_balancesAnswered = true;
     refreshTabs();
     refreshStrip();
     rebuildBalanceRows();

@@ -131,6 +131,9 @@ private:
     // Entries.
     QList<QJsonObject> m_entries;
     QJsonObject m_entrySummary;
+    // A summary of an answer is held (kept after a failed reload of the same view); without
+    // one the strip, chip and tabs tell no figure.
+    bool m_entriesAnswered = false;
     bool m_entriesLoading = true;
     QString m_statusFilter = journal::kAll;
     QString m_entriesSearch;
@@ -139,6 +142,7 @@ private:
     // Open balances.
     QList<QJsonObject> m_balances;
     QJsonObject m_balanceSummary;
+    bool m_balancesAnswered = false;
     bool m_balancesLoading = true;
     QString m_balancesSearch;
     QString m_dealType;

@@ -122,10 +122,12 @@ QStringList statusChipCodes()
     return {kPending, kApproved, kRejected, kReversed, kAll};
 }
 
-QString statusChipLabel(const QString &code, qint64 pendingCount)
+QString statusChipLabel(const QString &code, std::optional<qint64> pendingCount)
 {
     if (code == kPending)
-        return QStringLiteral("Pending (") + QString::number(pendingCount) + QLatin1Char(')');
+        return pendingCount
+                   ? QStringLiteral("Pending (") + QString::number(*pendingCount) + QLatin1Char(')')
+                   : QStringLiteral("Pending");
     if (code == kApproved)
         return QStringLiteral("Approved");
     if (code == kRejected)

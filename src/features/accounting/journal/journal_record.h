@@ -86,8 +86,9 @@ inline const QString kAll = QStringLiteral("ALL");
 
 // The chips of the entries tab, in order.
 QStringList statusChipCodes();
-// "Pending (3)", "Approved", ...; pendingCount for the PENDING chip.
-QString statusChipLabel(const QString &code, qint64 pendingCount);
+// "Pending (3)", "Approved", ...; pendingCount for the PENDING chip ("Pending" alone without
+// one).
+QString statusChipLabel(const QString &code, std::optional<qint64> pendingCount);
 // The status colour (ARGB) of chips and pills; grey 700 for ALL and any other code.
 quint32 statusColor(const QString &code);
 

@@ -44,6 +44,7 @@ bool CustomerListController::dropOtherSession()
         return false;
     m_session = net::sessionGeneration();
     m_answered = false;
+    m_failure.clear();
     setRows({});
     m_search.clear();
     m_category = QStringLiteral("ALL");
@@ -100,9 +101,11 @@ QCoro::Task<> CustomerListController::loadOnce()
     if (got && session == net::sessionGeneration()) {
         m_session = session;
         m_answered = true;
+        m_failure.clear();
         setRows(std::move(*got));
     } else if (!got) {
-        emit failed(QStringLiteral("Failed to fetch customers: ") + failure_text::readable(failure));
+        m_failure = QStringLiteral("Failed to fetch customers: ") + failure_text::readable(failure);
+        emit failed(m_failure);
     }
     applyFilters();
 }

@@ -33,6 +33,8 @@ public:
     bool isLoading() const { return m_loading; }
     // Rows of a load's answer are in hand (of this session); without, there is no count to tell.
     bool answered() const { return m_answered; }
+    // The failure of the newest load; empty once one has answered.
+    QString failure() const { return m_failure; }
 
     void setCategory(const QString &category);
     void setSearch(const QString &text);
@@ -61,6 +63,7 @@ private:
     QString m_search;
     bool m_loading = false;
     bool m_answered = false;
+    QString m_failure;
     QueuedLoad m_loads;
     quint64 m_session = 0;
 };

@@ -1,25 +1,26 @@
 #include "features/approval_queues/screens/customer_screens.h"
 
 #include "core/async.h"
-#include "core/send/send_guard.h"
 #include "core/navigator.h"
 #include "core/screen_openers.h"
+#include "core/send/send_guard.h"
 #include "core/session/live_state.h"
 #include "core/utils/media_auth.h"
-#include "core/widgets/app_messages.h"
 #include "core/widgets/app_loader.h"
+#include "core/widgets/app_messages.h"
 #include "core/widgets/copyable_code.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/layout_clear.h"
-#include "core/widgets/snack_bar.h"
+#include "core/widgets/not_current_notice.h"
 #include "core/widgets/page_back.h"
+#include "core/widgets/snack_bar.h"
 #include "core/widgets/wrapped_label.h"
-#include "features/approval_queues/screens/desk_kit.h"
-#include "features/approval_queues/screens/notices.h"
 #include "features/approval_queues/approval_queues_routes.h"
 #include "features/approval_queues/models/customer_list_controller.h"
 #include "features/approval_queues/models/customer_rules.h"
 #include "features/approval_queues/models/failure_text.h"
+#include "features/approval_queues/screens/desk_kit.h"
+#include "features/approval_queues/screens/notices.h"
 #include "features/clients/models/ba_document_status.h"
 #include "features/clients/widgets/ba_document_status_dialog.h"
 #include "features/crm_client/services/client_service.h"
@@ -275,6 +276,13 @@ CustomerListScreen::CustomerListScreen(QWidget *parent) : QWidget(parent)
         l->addStretch(1);
     }
     m_stack->addWidget(failed);
+    // A failed reload keeps the rows on show under this notice.
+    m_notCurrent = new NotCurrentNotice(this);
+    m_notCurrent->setObjectName(QStringLiteral("customersNotCurrent"));
+    m_notCurrent->hide();
+    connect(m_notCurrent, &NotCurrentNotice::retryRequested, this,
+            [this] { detach(m_controller->fetchCustomers()); });
+    m_body->addWidget(m_notCurrent);
     m_body->addWidget(m_stack, 1);
     col->addLayout(m_body, 1);
     connect(m_controller.get(), &CustomerListController::changed, this, &CustomerListScreen::render);
@@ -283,8 +291,7 @@ CustomerListScreen::CustomerListScreen(QWidget *parent) : QWidget(parent)
             text->setText(m);
         if (m_controller->allRows().isEmpty())
             m_stack->setCurrentIndex(3);
-        if (m_live->isLive())
-            SnackBar::show(this, m, SnackBar::Kind::Error);
+        render();
     });
     screen_openers::declare(this, QStringLiteral("first customer"), [this] { detach(openRow(0)); });
     render();
@@ -313,8 +320,13 @@ QString CustomerListScreen::chipText(const QString &chip) const
 void CustomerListScreen::render()
 {
     // A first load, or one that failed, has no count to tell: the chips read their names alone.
+    // A failed reload keeps the rows and their counts under the not-current notice.
     const QMap<QString, int> counts = m_controller->categoryCounts();
-    const bool answered = m_controller->answered();
+    const bool kept = m_controller->answered() && !m_controller->allRows().isEmpty();
+    const bool stale = kept && !m_controller->failure().isEmpty();
+    const bool answered = m_controller->answered() && (m_controller->failure().isEmpty() || kept);
+    m_notCurrent->setMessage(stale ? m_controller->failure() : QString());
+    m_notCurrent->setVisible(stale);
     for (QPushButton *b : m_chips) {
         const QString c = b->objectName().mid(5);
         b->setText(answered ? customer_rules::categoryLabel(c) + QStringLiteral(" (%1)").arg(counts.value(c))

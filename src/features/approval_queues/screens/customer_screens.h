@@ -13,6 +13,7 @@
 class CustomerListController;
 class CustomerRowsModel;
 class LiveState;
+class NotCurrentNotice;
 class QLabel;
 class QLineEdit;
 class QListView;
@@ -47,6 +48,7 @@ private:
     CustomerRowsModel *m_model = nullptr;
     QListView *m_list = nullptr;
     QStackedWidget *m_stack = nullptr;
+    NotCurrentNotice *m_notCurrent = nullptr;
     QLineEdit *m_search = nullptr;
     QList<QPushButton *> m_chips;
     QVBoxLayout *m_body = nullptr;

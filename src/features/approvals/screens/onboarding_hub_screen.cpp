@@ -305,8 +305,9 @@ void OnboardingHubScreen::refreshTab(Tab tab)
         state.pages->setCurrentIndex(HubSpinnerPage);
         return;
     }
+    // A failed load has no count to tell (never "0"); a failed reload keeps the cards' count.
     state.badge->setText(QString::number(state.shown.size()));
-    state.badge->show();
+    state.badge->setVisible(state.state->phase() != LoadedStateView::Phase::Failed);
     if (!state.shown.isEmpty()) {
         state.pages->setCurrentIndex(HubCardsPage);
         return;

@@ -98,9 +98,10 @@ public:
         layout->addWidget(m_figures);
     }
 
-    void setSummary(const QString &count, const ReportSummary &summary)
+    // known false: no answer for the filters on show, the figures read "—".
+    void setSummary(const QString &count, const ReportSummary &summary, bool known = true)
     {
-        m_count->setText(count);
+        m_count->setText(known ? count : QStringLiteral("—"));
         m_positive = summary.headline >= 0;
         clearLayout(m_flow, LayoutClear::Delete);
         for (qsizetype i = 0; i < summary.figures.size(); ++i) {
@@ -113,8 +114,10 @@ public:
                                                report_look::captionText, theme::weightMedium, box);
             caption->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.85);"));
             // Every value shrinks to fit its place.
-            auto *value = new FitLabel(currency_format::formatInrSymbol(summary.figures.at(i).second),
-                                       box);
+            auto *value =
+                new FitLabel(known ? currency_format::formatInrSymbol(summary.figures.at(i).second)
+                                   : QStringLiteral("—"),
+                             box);
             value->setFont(report_look::font(big ? report_look::summaryBig : report_look::summaryValue,
                                              theme::weightBold));
             value->setColor(Qt::white);
@@ -643,7 +646,11 @@ void FilteredReportScreen::refreshSummary()
     if (!m_summary || !m_config.summary)
         return;
     const QList<QJsonObject> &rows = m_model->rows();
-    m_summary->setSummary(countText(rows.size(), m_config.summaryNoun), m_config.summary(rows));
+    // The figures of the rows on show (kept under the notice after a failed reload); a first
+    // load, another filter's load or its failure has none to tell, never 0 or the last one's.
+    const bool known = m_state->showsRows() || m_state->phase() == LoadedStateView::Phase::Empty;
+    m_summary->setSummary(countText(rows.size(), m_config.summaryNoun), m_config.summary(rows),
+                          known);
     QString stale;
     if (!m_current) {
         const LoadedStateView::Phase phase = m_state->phase();

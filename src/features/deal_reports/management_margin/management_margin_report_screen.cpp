@@ -652,13 +652,15 @@ void ManagementMarginReportScreen::refresh()
     const QStringList values{moneyOf(t.totalMargin), currency_format::formatCount(t.deals),
                              qtyText(t.totalQty).isEmpty() ? QStringLiteral("0") : qtyText(t.totalQty),
                              moneyOf(t.marginPerShare), currency_format::formatCount(t.lossDeals)};
+    // Before an answer (loading first, or a failed load) the tiles read "—", never ₹0.00; a
+    // failed reload keeps the rows and their figures under the not-current notice.
     for (int i = 0; i < m_tileValues.size(); ++i) {
-        m_tileValues.at(i)->setText(values.at(i));
+        m_tileValues.at(i)->setText(m_loaded ? values.at(i) : QStringLiteral("—"));
     }
     auto *loss = static_cast<StatTile *>(m_tiles.at(4));
     loss->setColour(t.lossDeals == 0 ? report_look::muted : report_look::loss);
     m_dealsHint->setText(QString::number(t.withoutMargin) + QStringLiteral(" without buy link"));
-    m_dealsHint->setVisible(t.withoutMargin >= 1);
+    m_dealsHint->setVisible(m_loaded && t.withoutMargin >= 1);
     m_emptyText->setText(m_filters.any() ? QStringLiteral("No deals match these filters")
                                          : QStringLiteral("No approved deals yet"));
     refreshFilterControls();

@@ -601,8 +601,12 @@ QString IEPFScreen::importText() const
 
 void IEPFScreen::updateControls()
 {
-    m_total->setText(QStringLiteral("Total : %1").arg(m_count));
-    m_showing->setText(showingText());
+    // The figures of the page on show (kept under the not-current notice); none while a first
+    // load runs or after a failed one, nor another page's figures beside its failure.
+    const bool answered = m_state->showsRows() || m_state->phase() == LoadedStateView::Phase::Empty;
+    m_total->setText(answered ? QStringLiteral("Total : %1").arg(m_count)
+                              : QStringLiteral("Total : —"));
+    m_showing->setText(answered ? showingText() : QStringLiteral("Showing : —"));
     const qsizetype selected = m_grid->selectionModel()->selectedRows().size();
     m_selected->setText(QStringLiteral("Selected : %1").arg(selected));
     m_pageLabel->setText(QStringLiteral("Page %1 / %2").arg(m_page).arg(m_pages));

@@ -283,7 +283,10 @@ void FollowUpScreen::refresh()
         before = m_list->grab();
     clearLayout(m_listLayout, LayoutClear::HideAndDeleteLater);
 
-    if (m_controller->isLoading() && m_controller->leads().isEmpty()) {
+    // Without leads of an answer (a first load, or one that failed) the banner, tiles, strip
+    // and results have nothing to count: the block stands alone, never a row of zeros.
+    if ((m_controller->isLoading() && m_controller->leads().isEmpty()) ||
+        m_state->phase() == LoadedStateView::Phase::Failed) {
         m_sections->addWidget(m_state, 1);
         if (m_state->phase() == LoadedStateView::Phase::Idle)
             m_load = m_state->begin();

@@ -136,6 +136,7 @@ QCoro::Task<> CrmMeetingsListController::refreshList()
                 m_meetings.clear();
                 ++m_meetingsRevision;
                 m_total = 0;
+                m_counts.clear();
                 m_hasMore = false;
                 m_skipped = 0;
             }

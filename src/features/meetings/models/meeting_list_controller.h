@@ -62,6 +62,9 @@ public:
     // them, not current (stale()).
     std::optional<QString> failure() const { return m_failure; }
     bool stale() const { return m_stale; }
+    // Meetings of an answer are held (of the view asked for, or kept not current); without,
+    // the total and the counts tell nothing.
+    bool answered() const { return m_answered; }
     // The view (filters, period, search) the newest first-page load asks for.
     QString requestKey() const { return m_requestKey; }
     // Meetings of the loaded pages that could not be read and are not shown.

@@ -532,7 +532,10 @@ void CrmMeetingsListView::refreshState()
             .arg(color.blue()));
     m_headingText->setText(view.label + QStringLiteral(" meetings"));
     const bool loading = m_controller->loading();
-    m_badge->setText(loading ? QStringLiteral("Loading…") : QString::number(m_controller->total()));
+    // No answer for this view (a failed load) has no total to tell, never 0.
+    m_badge->setText(loading                    ? QStringLiteral("Loading…")
+                     : m_controller->answered() ? QString::number(m_controller->total())
+                                                : QStringLiteral("–"));
 
     const bool hasRows = !m_controller->meetings().isEmpty();
     m_reloadBar->setVisible(loading && hasRows);

@@ -107,6 +107,7 @@ QCoro::Task<> NotificationPage::load()
         co_return;
     }
     m_notifications = answer.value;
+    m_answered = true;
     render();
     // A page without an empty text always has content (a briefing, the filters).
     m_state->succeed(load, m_countsRows ? m_notifications.size() : 1, answer.skipped);

@@ -65,6 +65,9 @@ protected:
     void showPage(QWidget *page);
 
     LoadedStateView *loadedState() const { return m_state; }
+    // A load has answered: the list held is one (kept under the not-current notice after a
+    // failed reload); before, there is nothing to count.
+    bool answered() const { return m_answered; }
     bool isLive() const;
     QString portal() const { return m_portal; }
 
@@ -80,6 +83,7 @@ private:
     QList<QJsonObject> m_notifications;
     bool m_loading = true;
     bool m_countsRows = false;
+    bool m_answered = false;
     std::function<QDateTime()> m_clock;
 
     CommonAppBar *m_appBar = nullptr;

@@ -130,9 +130,13 @@ QCoro::Task<> PortalNotificationsScreen::openNotification(QJsonObject item)
 void PortalNotificationsScreen::renderControls()
 {
     const int unread = unreadCount();
-    m_allChip->setText(QStringLiteral("All (") + QString::number(notifications().size()) +
-                       QLatin1Char(')'));
-    m_unreadChip->setText(QStringLiteral("Unread (") + QString::number(unread) + QLatin1Char(')'));
+    // Without an answer the chips read their names alone, never "(0)".
+    const auto counted = [this](const QString &name, qsizetype count) {
+        return answered() ? name + QStringLiteral(" (") + QString::number(count) + QLatin1Char(')')
+                          : name;
+    };
+    m_allChip->setText(counted(QStringLiteral("All"), notifications().size()));
+    m_unreadChip->setText(counted(QStringLiteral("Unread"), unread));
     m_allChip->setChecked(!m_unreadOnly);
     m_unreadChip->setChecked(m_unreadOnly);
     m_markAll->setVisible(unread > 0);

@@ -200,22 +200,32 @@ QCoro::Task<> PortalSwitchButton::switchTo(PortalTarget target)
 {
     QPointer<PortalSwitchButton> self(this);
     m_switching = true;
+    const QString cannot = QStringLiteral("Could not switch to ") + target.label;
     std::optional<QString> home;
+    // A builder that gives no home has told the user why; one that fails has not.
+    QString failure;
     try {
-        if (target.homeBuilder) {
+        if (!target.homeBuilder)
+            failure = cannot + QLatin1Char('.');
+        else {
             QCoro::Task<std::optional<QString>> building = target.homeBuilder(this);
             home = co_await building;
         }
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
         home.reset();
+        failure = cannot + QStringLiteral(": ") + AppError::userText(QString::fromUtf8(e.what()));
     }
     if (!self)
         co_return;
-    if (!home || home->isEmpty()) {
+    Navigator *nav = Navigator::of(this);
+    if (failure.isEmpty() && home && (home->isEmpty() || !nav || !nav->hasRoute(*home)))
+        failure = cannot + QStringLiteral(": its home page is not available.");
+    if (!failure.isEmpty() || !home) {
         m_switching = false;
+        if (!failure.isEmpty())
+            SnackBar::show(this, failure, SnackBar::Kind::Error);
         co_return;
     }
-    QString failure;
     try {
         co_await TokenStorage::saveCurrentPortal(target.portal);
     } catch (const std::exception &e) {

@@ -12,6 +12,7 @@
 #include "core/theme/palette.h"
 #include "core/widgets/app_loader.h"
 #include "core/widgets/loaded_state.h"
+#include "core/widgets/not_current_notice.h"
 #include "core/widgets/sheet_host.h"
 #include "core/widgets/snack_bar.h"
 #include "features/crm_client/services/crm_service.h"
@@ -365,7 +366,12 @@ std::optional<QJsonObject> StockDashboard::getUserById(qint64 id) const
 
 void StockDashboard::rebuild()
 {
-    m_header->setValues(records().size(), totalAvailable(), totalAllocated());
+    // The totals of the batches on show (kept with them under the not-current notice); a first
+    // load or a failed one has none to tell.
+    if (m_state->showsRows() || m_state->phase() == LoadedStateView::Phase::Empty)
+        m_header->setValues(records().size(), totalAvailable(), totalAllocated());
+    else
+        m_header->setNoValues();
     QList<StockHeaderAction> actions;
     actions.append(
         {QStringLiteral("people"),
@@ -408,9 +414,15 @@ void StockDashboard::placePanel()
             m_panelSheet->dismiss();
             return;
         }
-        // The open sheet shows the current selection.
+        // The open sheet shows the current selection, under the not-current notice when the
+        // desk it covers is (the wide panel has the desk's own).
         QWidget *content = m_panelSheet->content();
         dropPanel();
+        if (m_sheetNotice) {
+            const bool stale = m_state->phase() == LoadedStateView::Phase::Stale;
+            m_sheetNotice->setMessage(stale ? m_state->message() : QString());
+            m_sheetNotice->setVisible(stale);
+        }
         m_panel = new StockDetailPanel(*m_selected, m_canManageAll, content);
         content->layout()->addWidget(m_panel);
         wirePanel();
@@ -465,6 +477,11 @@ QCoro::Task<> StockDashboard::openNarrowSheet()
     auto *content = new QWidget;
     auto *box = new QVBoxLayout(content);
     box->setContentsMargins(0, 0, 0, 0);
+    m_sheetNotice = new NotCurrentNotice(content);
+    m_sheetNotice->setObjectName(QStringLiteral("stockSheetNotCurrent"));
+    m_sheetNotice->hide();
+    connect(m_sheetNotice, &NotCurrentNotice::retryRequested, this, [this] { load(); });
+    box->addWidget(m_sheetNotice);
     SheetOptions options;
     options.heightFactor = 0.9;
     m_panelSheet = SheetHost::open(window(), content, options);

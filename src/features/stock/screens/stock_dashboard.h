@@ -27,6 +27,7 @@ class QLabel;
 class QPushButton;
 class QHBoxLayout;
 class SheetHost;
+class NotCurrentNotice;
 class StockDashboardHeader;
 class StockDetailPanel;
 class StockFilterBar;
@@ -148,4 +149,6 @@ private:
     StockTable *m_table = nullptr;
     QPointer<StockDetailPanel> m_panel;
     QPointer<SheetHost> m_panelSheet;
+    // Over the narrow sheet's panel while the desk under it is not current.
+    QPointer<NotCurrentNotice> m_sheetNotice;
 };

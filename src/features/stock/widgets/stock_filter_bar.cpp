@@ -75,7 +75,7 @@ StockDashboardHeader::StockDashboardHeader(QWidget *parent) : QWidget(parent)
     m_actionsLayout = new QHBoxLayout;
     m_actionsLayout->setSpacing(8);
     row->addLayout(m_actionsLayout);
-    setValues(0, 0, 0);
+    setNoValues();
 }
 
 void StockDashboardHeader::setValues(qint64 batchCount, qint64 availableQty, qint64 allocatedQty)
@@ -83,19 +83,35 @@ void StockDashboardHeader::setValues(qint64 batchCount, qint64 availableQty, qin
     m_batches = batchCount;
     m_available = availableQty;
     m_allocated = allocatedQty;
-    const auto part = [](qint64 n, const char *word) {
-        return QStringLiteral("<b>%1</b> %2").arg(StockTheme::qty(n), QLatin1String(word));
+    showValues();
+}
+
+void StockDashboardHeader::setNoValues()
+{
+    m_batches.reset();
+    m_available.reset();
+    m_allocated.reset();
+    showValues();
+}
+
+void StockDashboardHeader::showValues()
+{
+    const auto part = [](const std::optional<qint64> &n, const char *word) {
+        return QStringLiteral("<b>%1</b> %2")
+            .arg(n ? StockTheme::qty(*n) : QStringLiteral("—"), QLatin1String(word));
     };
-    m_totals->setText(part(batchCount, "batches") + QStringLiteral("  ·  ") +
-                      part(availableQty, "available") + QStringLiteral("  ·  ") +
-                      part(allocatedQty, "allocated"));
+    m_totals->setText(part(m_batches, "batches") + QStringLiteral("  ·  ") +
+                      part(m_available, "available") + QStringLiteral("  ·  ") +
+                      part(m_allocated, "allocated"));
 }
 
 QString StockDashboardHeader::totalsText() const
 {
-    return StockTheme::qty(m_batches) + QStringLiteral(" batches  ·  ") +
-           StockTheme::qty(m_available) + QStringLiteral(" available  ·  ") +
-           StockTheme::qty(m_allocated) + QStringLiteral(" allocated");
+    const auto qty = [](const std::optional<qint64> &n) {
+        return n ? StockTheme::qty(*n) : QStringLiteral("—");
+    };
+    return qty(m_batches) + QStringLiteral(" batches  ·  ") + qty(m_available) +
+           QStringLiteral(" available  ·  ") + qty(m_allocated) + QStringLiteral(" allocated");
 }
 
 void StockDashboardHeader::setActions(const QList<StockHeaderAction> &actions)

@@ -36,6 +36,8 @@ public:
     explicit StockDashboardHeader(QWidget *parent = nullptr);
 
     void setValues(qint64 batchCount, qint64 availableQty, qint64 allocatedQty);
+    // No answer on show (loading first, or a failed load): the totals read "—".
+    void setNoValues();
     void setActions(const QList<StockHeaderAction> &actions);
     QString totalsText() const;
     bool isCompact() const { return width() < 700; }
@@ -48,13 +50,14 @@ protected:
 
 private:
     void rebuildActions();
+    void showValues();
 
     QWidget *m_iconBox = nullptr;
     QLabel *m_totals = nullptr;
     QHBoxLayout *m_actionsLayout = nullptr;
     QList<StockHeaderAction> m_actions;
     bool m_builtCompact = false;
-    qint64 m_batches = 0, m_available = 0, m_allocated = 0;
+    std::optional<qint64> m_batches, m_available, m_allocated;
 };
 
 // A tile that opens a menu of options: an all entry (option value none) then the options.
