@@ -749,6 +749,34 @@ private slots:
         QVERIFY(!overview->findChild<QWidget *>(QStringLiteral("loadedStateStale"))->isVisible());
     }
 
+    // The heading counts only an answer: a failed first load reads "Bank accounts" (never
+    // "0 bank accounts"), Retry brings the count, a failed reload keeps it not current.
+    void overviewHeadingCountsOnlyAnAnswer()
+    {
+        fx.setUp(3);
+        const auto down = FakeBackend::json(500, QJsonObject{{"detail", "Banks are down"}});
+        fx.backend->onSequence(
+            "GET", kBanks,
+            {down,
+             FakeBackend::json(200,
+                               QJsonObject{{"banks", QJsonArray{bankBookBank(1, "HDFC Bank", 5)}},
+                                           {"totals", QJsonObject{{"bank_count", 1}}}}),
+             down});
+        BankBookScreen *overview = fx.openOverview();
+        QVERIFY(overview);
+        QVERIFY(QTest::qWaitFor([&] { return !overview->isLoading(); }));
+        QCOMPARE(overview->state()->phase(), LoadedStateView::Phase::Failed);
+        QCOMPARE(overview->heroTexts().first(), QStringLiteral("Bank accounts"));
+        norvane::test::click(overview, QStringLiteral("errorRetryButton"));
+        QVERIFY(fx.backend->waitForRequests("GET", kBanks, 2));
+        QTRY_COMPARE(overview->state()->phase(), LoadedStateView::Phase::Rows);
+        QCOMPARE(overview->heroTexts().first(), QStringLiteral("1 bank account"));
+        detach(overview->load());
+        QVERIFY(fx.backend->waitForRequests("GET", kBanks, 3));
+        QTRY_COMPARE(overview->state()->phase(), LoadedStateView::Phase::Stale);
+        QCOMPARE(overview->heroTexts().first(), QStringLiteral("1 bank account"));
+    }
+
     void overviewFailureShowsNoOldFigures()
     {
         fx.setUp(3);

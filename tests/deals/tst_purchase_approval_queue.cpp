@@ -163,6 +163,28 @@ private slots:
         QVERIFY(!error->isVisible());
     }
 
+    // The count under the title tells only an answer on show: the name alone after a failed
+    // first load, the count once Retry answers, and that count kept under the not-current
+    // notice when a refresh fails.
+    void countTellsOnlyAnAnswer()
+    {
+        const auto busy = FakeBackend::json(500, QJsonObject{{"error", "Server busy"}});
+        auto *screen = openQueue(
+            {busy, FakeBackend::json(200, QJsonArray{pendingPurchase(1), pendingPurchase(2)}),
+             busy});
+        QVERIFY(screen);
+        auto *state = screen->findChild<LoadedStateView *>();
+        auto *count = child<QLabel>(screen, "pendingCount");
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Failed);
+        QCOMPARE(count->text(), QStringLiteral("Pending Purchases"));
+        click(child<ErrorRetryBlock>(screen, "loadedStateError"), "errorRetryButton");
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Rows);
+        QCOMPARE(count->text(), QStringLiteral("2 Pending Purchases"));
+        click(screen, "refreshButton");
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Stale);
+        QCOMPARE(count->text(), QStringLiteral("2 Pending Purchases"));
+    }
+
     // A pending row whose id cannot be read, or whose figures no deal could have, is left out
     // and counted; rows that are not pending are not the queue's to count.
     void unreadableRowsLeftOut()

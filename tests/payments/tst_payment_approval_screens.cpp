@@ -199,6 +199,43 @@ private slots:
         QCOMPARE(fx.backend->requests("GET", kPayments).last().query.query(), "status=PENDING");
     }
 
+    // The header's figures tell only an answer on show: nothing after a failed first load or a
+    // failed load of another status (the caption alone), the answer's figures once Retry
+    // answers, kept under the not-current notice when a refresh fails.
+    void headerFiguresTellOnlyAnAnswer_data()
+    {
+        QTest::addColumn<QString>("figure");
+        QTest::addColumn<QString>("answered");
+        QTest::newRow("groups") << "groupCount" << "2";
+        QTest::newRow("total") << "groupTotal" << "₹12,515.00";
+    }
+
+    void headerFiguresTellOnlyAnAnswer()
+    {
+        QFETCH(QString, figure);
+        QFETCH(QString, answered);
+        fx.setUp();
+        const auto down = FakeBackend::json(500, QJsonObject{{"detail", "Down"}});
+        fx.backend->onSequence("GET", kPayments,
+                               {down, FakeBackend::json(200, approvalScreenPending()), down, down});
+        auto *queue = fx.open<PaymentApprovalListScreen>(payments_routes::paymentApproval());
+        QVERIFY(queue);
+        auto *state = queue->findChild<LoadedStateView *>();
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Failed);
+        QCOMPARE(approvalScreenLabel(queue, figure), QString());
+        QCOMPARE(approvalScreenLabel(queue, "groupCountCaption"), "Pending groups");
+        click(child<ErrorRetryBlock>(queue, "loadedStateError"), "errorRetryButton");
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Rows);
+        QCOMPARE(approvalScreenLabel(queue, figure), answered);
+        click(queue, "refreshButton");
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Stale);
+        QCOMPARE(approvalScreenLabel(queue, figure), answered);
+        queue->selectStatus(QStringLiteral("APPROVED"));
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Failed);
+        QCOMPARE(approvalScreenLabel(queue, figure), QString());
+        QCOMPARE(approvalScreenLabel(queue, "groupCountCaption"), "Approved groups");
+    }
+
     // Without the right the queue and the desk do not open, and nothing is fetched.
     void rightOnEntry()
     {

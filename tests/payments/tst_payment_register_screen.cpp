@@ -354,6 +354,39 @@ private slots:
         QCOMPARE(screen->model()->rowCount(), 1);
     }
 
+    // The count pill tells only an answer on show: none after a failed first load, the count
+    // once Retry answers, kept under the not-current notice when a reload fails, none after a
+    // failed load for other filters.
+    void countTellsOnlyAnAnswer()
+    {
+        const auto down = FakeBackend::json(500, QJsonObject{{"detail", "Server down"}});
+        Screen *screen = openRegister(
+            {down, FakeBackend::json(200, QJsonArray{paymentRegisterRow(1), paymentRegisterRow(2)}),
+             down, down});
+        QVERIFY(screen);
+        auto *state = screen->findChild<LoadedStateView *>();
+        auto *count = screen->findChild<QLabel *>(QStringLiteral("paymentCount"));
+        QVERIFY(state && count);
+        QVERIFY(waitForLoads(screen, 1));
+        QCOMPARE(state->phase(), LoadedStateView::Phase::Failed);
+        QVERIFY(!count->isVisible());
+        emit screen->findChild<ErrorRetryBlock *>(QStringLiteral("loadedStateError"))
+            ->retryRequested();
+        QVERIFY(waitForLoads(screen, 2));
+        QCOMPARE(state->phase(), LoadedStateView::Phase::Rows);
+        QVERIFY(count->isVisible());
+        QCOMPARE(count->text(), QStringLiteral("2 payments"));
+        detach(screen->load());
+        QVERIFY(waitForLoads(screen, 3));
+        QCOMPARE(state->phase(), LoadedStateView::Phase::Stale);
+        QVERIFY(count->isVisible());
+        QCOMPARE(count->text(), QStringLiteral("2 payments"));
+        screen->setTypeFilter(QStringLiteral("RECEIVE"));
+        QVERIFY(waitForLoads(screen, 4));
+        QCOMPARE(state->phase(), LoadedStateView::Phase::Failed);
+        QVERIFY(!count->isVisible());
+    }
+
     // The workbook holds every shown row (not only those on screen) and its TOTAL equals the
     // total pill; nothing shown downloads nothing.
     void exportShownRows()

@@ -194,9 +194,14 @@ QWidget *BankBookScreen::buildHero()
 
 void BankBookScreen::showTotals()
 {
+    // The count of an answer for the period and status on show, or one kept not current after
+    // a failed reload of them; without one the heading is the name alone, never 0.
     const qint64 n = qint64(std::round(num(m_totals, "bank_count")));
-    m_heading->setText(QString::number(n) + QStringLiteral(" bank ") +
-                       (n == 1 ? QStringLiteral("account") : QStringLiteral("accounts")));
+    const bool counted = m_totalsCurrent || m_state->phase() == LoadedStateView::Phase::Stale;
+    m_heading->setText(counted ? QString::number(n) + QStringLiteral(" bank ") +
+                                     (n == 1 ? QStringLiteral("account")
+                                             : QStringLiteral("accounts"))
+                               : QStringLiteral("Bank accounts"));
     m_periodPill->setText(book_format::periodLabel(m_from, m_to));
     const QString key = BankBookEntry::textOf(m_totals.value(QLatin1String("cash_in"))) +
                         QLatin1Char('|') +

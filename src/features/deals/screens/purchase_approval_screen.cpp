@@ -136,6 +136,7 @@ PurchaseApprovalScreen::PurchaseApprovalScreen(QWidget *parent)
     m_state->setEmptyWidget(
         purchase_list_ui::emptyState(QStringLiteral("inventory_2"), emptyLines, m_state));
     connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
+    connect(m_state, &LoadedStateView::phaseChanged, this, &PurchaseApprovalScreen::showCount);
     column->addWidget(m_state, 1);
 
     m_loader = new PurchaseListLoader(this, m_proxy, nullptr, m_live, QStringLiteral("purchase"));
@@ -167,8 +168,19 @@ void PurchaseApprovalScreen::setLoading(bool)
 void PurchaseApprovalScreen::refreshBody()
 {
     const int shown = m_proxy->rowCount();
-    m_count->setText(QString::number(shown) + QStringLiteral(" Pending Purchases"));
     m_state->setRowCount(shown);
+    showCount();
+}
+
+void PurchaseApprovalScreen::showCount()
+{
+    // The count of the answer on show (kept under the not-current notice after a failed
+    // reload); a first load or a failed one has none to tell, never 0.
+    const bool answered =
+        m_state->showsRows() || m_state->phase() == LoadedStateView::Phase::Empty;
+    m_count->setText(answered ? QString::number(m_proxy->rowCount()) +
+                                    QStringLiteral(" Pending Purchases")
+                              : QStringLiteral("Pending Purchases"));
 }
 
 void PurchaseApprovalScreen::fadeIn()

@@ -49,6 +49,8 @@ signals:
 
 private:
     void refreshBody();
+    // "N Pending Purchases", or the name alone without an answer on show.
+    void showCount();
     void setLoading(bool loading);
     void fadeIn();
     // Shows the pending records, oldest request first.

@@ -66,8 +66,7 @@ PaymentApprovalListScreen::PaymentApprovalListScreen(QWidget *parent)
     bandLayout->setSpacing(12);
     auto *figures = new QHBoxLayout;
     auto *left = new QVBoxLayout;
-    m_count =
-        look::label(QStringLiteral("0"), look::white, look::figureText, theme::weightBold, band);
+    m_count = look::label(QString(), look::white, look::figureText, theme::weightBold, band);
     m_count->setObjectName(QStringLiteral("groupCount"));
     m_countCaption =
         look::label(QString(), look::white, look::smallText, theme::weightMedium, band);
@@ -154,6 +153,8 @@ PaymentApprovalListScreen::PaymentApprovalListScreen(QWidget *parent)
             });
     m_state = new LoadedStateView(m_cards, content);
     connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
+    connect(m_state, &LoadedStateView::phaseChanged, this,
+            &PaymentApprovalListScreen::refreshHeader);
 
     auto *emptyPage = new QWidget(m_state);
     emptyPage->setObjectName(QStringLiteral("emptyState"));
@@ -208,12 +209,18 @@ void PaymentApprovalListScreen::setLoading(bool loading)
 
 void PaymentApprovalListScreen::refreshHeader()
 {
+    // Figures of the answer on show (kept under the not-current notice after a failed reload);
+    // a first load, another status's or a failed one has none to tell, never 0: the captions
+    // stand alone.
+    const bool answered =
+        m_state->showsRows() || m_state->phase() == LoadedStateView::Phase::Empty;
     const qsizetype n = m_groups->rowCount();
-    m_count->setText(QString::number(n));
+    m_count->setText(answered ? QString::number(n) : QString());
     m_countCaption->setText(payment_approval::statusLabel(m_status) + QStringLiteral(" group") +
-                            (n == 1 ? QString() : QStringLiteral("s")));
-    m_total->setText(
-        currency_format::formatPaiseSymbol(payment_approval::totalAmount(m_groups->groups())));
+                            (answered && n == 1 ? QString() : QStringLiteral("s")));
+    m_total->setText(answered ? currency_format::formatPaiseSymbol(
+                                    payment_approval::totalAmount(m_groups->groups()))
+                              : QString());
 }
 
 void PaymentApprovalListScreen::refreshBody()

@@ -263,6 +263,7 @@ PaymentListScreen::PaymentListScreen(QWidget *parent, QDate today)
     m_state = new LoadedStateView(m_table, this);
     m_state->setEmptyWidget(empty);
     connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
+    connect(m_state, &LoadedStateView::phaseChanged, this, &PaymentListScreen::showCount);
 
     auto *content = new QVBoxLayout;
     content->setContentsMargins(look::padding, look::padding, look::padding, look::padding);
@@ -390,6 +391,7 @@ void PaymentListScreen::refresh()
     m_count->setText(searched
                          ? QString::number(shown) + QStringLiteral(" of ") + QString::number(loaded)
                          : QString::number(loaded) + QStringLiteral(" payments"));
+    showCount();
     m_total->setText(QStringLiteral("Total ") +
                      currency_format::formatPaiseSymbol(m_proxy->shownTotal()));
     m_total->setVisible(shown > 0 && !m_loading);
@@ -399,6 +401,13 @@ void PaymentListScreen::refresh()
                               : QStringLiteral("No approved payments"));
     m_emptyClear->setVisible(filtered);
     m_state->setRowCount(shown);
+}
+
+void PaymentListScreen::showCount()
+{
+    // The count of the answer on show (kept under the not-current notice after a failed
+    // reload); a first load, one of other filters or a failed one has none to tell, never 0.
+    m_count->setVisible(m_state->showsRows() || m_state->phase() == LoadedStateView::Phase::Empty);
 }
 
 QCoro::Task<> PaymentListScreen::loadPermission()

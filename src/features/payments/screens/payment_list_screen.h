@@ -78,6 +78,8 @@ signals:
 
 private:
     void refresh();
+    // The count pill on show only with an answer on show.
+    void showCount();
     void refreshFilterControls();
     void changeFilters(const payment_register::Filters &filters);
     QCoro::Task<> pickDate(bool first);
