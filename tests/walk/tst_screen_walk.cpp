@@ -404,6 +404,7 @@ private slots:
             int presses = 0;
             int openings = 0;
             qint64 ms = 0;
+            qint64 failedMs = 0; // the pages opened again with the backend out of reach
         } pressed;
         QElapsedTimer walkClock;
         walkClock.start();
@@ -579,6 +580,8 @@ private slots:
             // The page opened again with the backend out of reach: what its first load leaves
             // on show never reads as an answer. Looked at once, at the first size.
             if (opened && kind == Navigator::RouteKind::Page && size == QSize(1280, 720)) {
+                QElapsedTimer failedClock;
+                failedClock.start();
                 setDown(true);
                 SnackBar::hideAll();
                 openRoute(nav, route);
@@ -608,6 +611,7 @@ private slots:
                 }
                 belowAlone(nav);
                 settle();
+                pressed.failedMs += failedClock.elapsed();
             }
             // Without the backend every picture after this one is of an error.
             if (!m_server.running()) {
@@ -628,11 +632,13 @@ private slots:
         gone.sort();
         fresh.sort();
         const QString pressCounts =
-            QStringLiteral("%1 pages, %2 presses, %3 openings; %4 s of presses in a walk of %5 s")
+            QStringLiteral("%1 pages, %2 presses, %3 openings; %4 s of presses and %5 s of failed "
+                           "first loads in a walk of %6 s")
                 .arg(pressed.pages)
                 .arg(pressed.presses)
                 .arg(pressed.openings)
                 .arg(pressed.ms / 1000)
+                .arg(pressed.failedMs / 1000)
                 .arg(walkClock.elapsed() / 1000);
         QFile report(out + (shards == 1
                                 ? QStringLiteral("/findings.txt")
