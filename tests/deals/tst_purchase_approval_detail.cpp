@@ -155,6 +155,18 @@ private slots:
         QCOMPARE(row(detail, "Cost To Brevanta"), QStringLiteral("₹4,900.00"));
     }
 
+    // Opened without a purchase (no arguments), the net payments have no figures to tell:
+    // each row reads "-", never ₹0.00.
+    void noPurchaseNoFigures()
+    {
+        detach(fx.nav->push(purchase_routes::approvalDetail()));
+        auto *detail = fx.waitForPage<PurchaseApproveDetail>();
+        QVERIFY(detail);
+        for (const char *name :
+             {"Cost To Brevanta", "Total Purchase", "Net Due Vendor", "Due Introducer"})
+            QCOMPARE(row(detail, QString::fromLatin1(name)), QStringLiteral("-"));
+    }
+
     // Amounts of the record show in the one money form, whatever form they were sent in.
     void recordAmounts_data()
     {

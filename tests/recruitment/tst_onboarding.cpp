@@ -267,6 +267,36 @@ private slots:
         QCOMPARE(bar->value(), target);
     }
 
+    // The wide layout's count tells the steps done of the profile it was opened with; opened
+    // without one it reads "—", never "0 of 5 done".
+    void progressCountNeedsAProfile_data()
+    {
+        QTest::addColumn<QVariantMap>("args");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("no profile") << QVariantMap{} << QStringLiteral("— of 5 done");
+        QTest::newRow("first time")
+            << QVariantMap{{recruitment_routes::argProfile,
+                            QJsonObject{{"full_name", "Kiran"}}.toVariantMap()}}
+            << QStringLiteral("0 of 5 done");
+        QTest::newRow("sent back")
+            << QVariantMap{{recruitment_routes::argProfile,
+                            QJsonObject{{"full_name", "Kiran"}, {"onboarding_note", "Fix the PAN"}}
+                                .toVariantMap()}}
+            << QStringLiteral("1 of 5 done");
+    }
+    void progressCountNeedsAProfile()
+    {
+        QFETCH(QVariantMap, args);
+        QFETCH(QString, shown);
+        m_backend = recruit_test::backend({});
+        m_fx = recruit_test::window(QSize(1300, 800));
+        auto *screen = m_fx->push<OnboardingScreen>(recruitment_routes::onboarding(), args);
+        QVERIFY(screen && screen->isWide());
+        auto *progress = findChildWidget<QLabel>(screen, QStringLiteral("onboardingProgress"));
+        QVERIFY(progress->isVisible());
+        QCOMPARE(progress->text(), shown);
+    }
+
     // Wide: two fields a row (the address alone), a green tick on each done section and a
     // progress fill that glides to the share done. Narrow: one field a row, and a change of
     // step cross-fades the section in.

@@ -10,6 +10,7 @@
 #include "core/widgets/not_current_notice.h"
 #include "core/widgets/sheet_host.h"
 #include "features/stock/models/stock_table_model.h"
+#include "features/stock/screens/available_stock_report_screen.h"
 #include "features/stock/screens/stock_dashboard.h"
 #include "features/stock/stock_routes.h"
 #include "features/stock/widgets/stock_action_sheets.h"
@@ -30,6 +31,7 @@
 #include <QTableView>
 #include <QTcpServer>
 #include <QTest>
+#include <QToolButton>
 #include <atomic>
 
 using namespace stock_test;
@@ -631,6 +633,52 @@ private slots:
         QVERIFY(loaded.wait());
         QCOMPARE(state->phase(), LoadedStateView::Phase::Stale);
         QCOMPARE(desk->header()->totalsText(), figures);
+    }
+
+    // The available stock report gets the desk's batches only with an answer on show: after a
+    // failed first load it tells no figures and says the list has not loaded (it read
+    // "0 Available" over "No available stock found"); after Retry it counts the batches.
+    void availableReportTellsOnlyAnAnswer()
+    {
+        m_session.start(QStringLiteral("ADMIN"));
+        m_session.backend->on("GET", kUsers, FakeBackend::json(200, stockUsers()));
+        m_session.backend->on("GET", kBatches,
+                              FakeBackend::json(500, QJsonObject{{"detail", "Stock is down"}}));
+        QVERIFY(m_fx.open(QSize(1500, 900), [](Navigator &n) { registerStockRoutes(n); }));
+        auto *desk = m_fx.push<StockDashboard>(QStringLiteral("/stock"));
+        QVERIFY(desk);
+        auto *state = desk->findChild<LoadedStateView *>();
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Failed);
+        const auto openReport = [&]() -> AvailableStockReportScreen * {
+            for (auto *b : desk->header()->findChildren<QAbstractButton *>(
+                     QStringLiteral("stockHeaderAction")))
+                if (b->text() == u"Available Stock Report") {
+                    b->click();
+                    return m_fx.waitForPage<AvailableStockReportScreen>();
+                }
+            return nullptr;
+        };
+
+        AvailableStockReportScreen *report = openReport();
+        QVERIFY(report);
+        QCOMPARE(report->summaryText(), QStringLiteral("— Available  •  — Total  •  — Batches"));
+        QVERIFY(report->isEmptyShown());
+        QVERIFY(report->findChild<QLabel *>(QStringLiteral("reportEmpty"))
+                    ->text()
+                    .contains(QStringLiteral("has not loaded")));
+        QVERIFY(!report->findChild<QToolButton *>(QStringLiteral("reportDownload"))->isEnabled());
+        m_fx.nav->pop();
+        QTRY_COMPARE(m_fx.nav->currentPage(), desk);
+
+        m_session.backend->on("GET", kBatches, FakeBackend::json(200, QJsonArray{batchSeven()}));
+        QSignalSpy loaded(desk, &StockDashboard::loadFinished);
+        QTest::mouseClick(desk->findChild<QPushButton *>(QStringLiteral("errorRetryButton")),
+                          Qt::LeftButton);
+        QVERIFY(loaded.wait());
+        report = openReport();
+        QVERIFY(report);
+        QCOMPARE(report->summaryText(), QStringLiteral("50 Available  •  100 Total  •  1 Batches"));
+        QVERIFY(!report->isEmptyShown());
     }
 
     // The narrow layout's detail sheet covers the desk: a failed reload puts the not-current

@@ -20,7 +20,9 @@ void registerStockRoutes(Navigator &navigator)
                             [](const QVariantMap &args) -> QWidget * {
                                 const QVariant batches =
                                     args.value(AvailableStockReportScreen::argBatches());
-                                return new AvailableStockReportScreen(
-                                    batches.value<QList<QJsonObject>>());
+                                std::optional<QList<QJsonObject>> given;
+                                if (batches.metaType() == QMetaType::fromType<QList<QJsonObject>>())
+                                    given = batches.value<QList<QJsonObject>>();
+                                return new AvailableStockReportScreen(given);
                             });
 }

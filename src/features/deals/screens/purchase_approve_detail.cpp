@@ -521,24 +521,28 @@ QWidget *PurchaseApproveDetail::paymentCard()
     const bool associateAboveLanding =
         deal.rateToAssociate && *deal.rateToAssociate > deal.landingRate;
 
+    // Figures of a purchase only: opened without one (no id), each row reads "-", never 0.
+    const bool purchase = json::integer(r, QStringLiteral("id")) > 0;
+    const auto figure = [purchase](qint64 paise) { return purchase ? amount(paise) : QString(); };
+
     QList<QWidget *> rows;
     rows.append(infoRow(
         QStringLiteral("Cost To Brevanta"),
-        amount(money::paiseFromJson(r.value(QStringLiteral("cost_to_brevanta"))).value_or(0))));
+        figure(money::paiseFromJson(r.value(QStringLiteral("cost_to_brevanta"))).value_or(0))));
     if (f.viaAssociate) {
         rows.append(
             infoRow(QStringLiteral("Rate To Associate"),
                     currency_format::formatInrSymbol(pa::fromMicros(*deal.rateToAssociate))));
         if (!associateAboveLanding)
-            rows.append(infoRow(QStringLiteral("Associate TDS"), amount(f.associateTdsPaise)));
+            rows.append(infoRow(QStringLiteral("Associate TDS"), figure(f.associateTdsPaise)));
     }
-    rows.append(infoRow(QStringLiteral("Total Purchase"), amount(f.totalPaise)));
-    rows.append(infoRow(QStringLiteral("Net Due Vendor"), amount(f.dueVendorPaise)));
+    rows.append(infoRow(QStringLiteral("Total Purchase"), figure(f.totalPaise)));
+    rows.append(infoRow(QStringLiteral("Net Due Vendor"), figure(f.dueVendorPaise)));
     if (f.viaAssociate && !associateAboveLanding)
-        rows.append(infoRow(QStringLiteral("Net Due Associate"), amount(f.dueAssociatePaise)));
+        rows.append(infoRow(QStringLiteral("Net Due Associate"), figure(f.dueAssociatePaise)));
     rows.append(infoRow(
         QStringLiteral("Due Introducer"),
-        amount(
+        figure(
             money::paiseFromJson(r.value(QStringLiteral("due_payment_introducer"))).value_or(0))));
     if (associateAboveLanding) {
         QLabel *note = recovery_look::label(refused, "fieldError");

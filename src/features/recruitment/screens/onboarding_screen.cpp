@@ -827,7 +827,10 @@ void OnboardingScreen::refresh()
     m_header->setVisible(!wide);
     m_topBar->setVisible(wide);
     layoutFields(wide);
-    m_progress->setText(QStringLiteral("%1 of 5 done").arg(doneCount()));
+    // What is done hangs on the profile (its values, whether it is sent again): opened without
+    // one there is no count to tell, never 0.
+    m_progress->setText(m_profile.isEmpty() ? QStringLiteral("— of 5 done")
+                                            : QStringLiteral("%1 of 5 done").arg(doneCount()));
     m_bar->setTarget(doneCount() / 5.0, motion().fillMs);
     for (int i = 0; i < m_ticks.size(); ++i)
         m_ticks[i]->setVisible(wide && stepDone(i));

@@ -115,8 +115,10 @@ QVariant AvailableStockModel::headerData(int section, Qt::Orientation orientatio
     return {};
 }
 
-AvailableStockReportScreen::AvailableStockReportScreen(QList<QJsonObject> batches, QWidget *parent)
-    : QWidget(parent), m_batches(std::move(batches))
+AvailableStockReportScreen::AvailableStockReportScreen(std::optional<QList<QJsonObject>> batches,
+                                                       QWidget *parent)
+    : QWidget(parent), m_batches(batches.value_or(QList<QJsonObject>())),
+      m_hasBatches(batches.has_value())
 {
     setObjectName(QStringLiteral("availableStockReport"));
     m_live = new LiveState(this, this);
@@ -143,10 +145,14 @@ AvailableStockReportScreen::AvailableStockReportScreen(QList<QJsonObject> batche
     layout->addWidget(m_search);
 
     m_body = new QStackedWidget(this);
-    auto *empty = new QLabel(QStringLiteral("No available stock found"), m_body);
-    empty->setObjectName(QStringLiteral("reportEmpty"));
-    empty->setAlignment(Qt::AlignCenter);
-    m_body->addWidget(empty);
+    m_empty = new QLabel(m_hasBatches ? QStringLiteral("No available stock found")
+                                      : QStringLiteral("The stock list has not loaded. Go back "
+                                                       "to the stock desk and try again."),
+                         m_body);
+    m_empty->setObjectName(QStringLiteral("reportEmpty"));
+    m_empty->setAlignment(Qt::AlignCenter);
+    m_empty->setWordWrap(true);
+    m_body->addWidget(m_empty);
     m_model = new AvailableStockModel(this);
     auto *table = new QTableView(m_body);
     table->setObjectName(QStringLiteral("reportTable"));
@@ -183,17 +189,21 @@ void AvailableStockReportScreen::rebuild()
         available += b.availableForSale();
         total += b.totalStock();
     }
-    m_summary->setText(QString::number(available) + QStringLiteral(" Available  •  ") +
-                       QString::number(total) + QStringLiteral(" Total  •  ") +
-                       QString::number(rows.size()) + QStringLiteral(" Batches"));
+    // Without the desk's batches there is nothing to count, never 0.
+    const auto figure = [this](qint64 n) {
+        return m_hasBatches ? QString::number(n) : QStringLiteral("—");
+    };
+    m_summary->setText(figure(available) + QStringLiteral(" Available  •  ") + figure(total) +
+                       QStringLiteral(" Total  •  ") + figure(rows.size()) +
+                       QStringLiteral(" Batches"));
     m_model->setRows(rows);
     m_body->setCurrentIndex(rows.isEmpty() ? 0 : 1);
-    m_download->setEnabled(!m_exporting);
+    m_download->setEnabled(m_hasBatches && !m_exporting);
 }
 
 QCoro::Task<> AvailableStockReportScreen::exportReport()
 {
-    if (m_exporting)
+    if (m_exporting || !m_hasBatches)
         co_return;
     QPointer<AvailableStockReportScreen> self(this);
     m_exporting = true;

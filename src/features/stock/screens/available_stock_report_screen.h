@@ -1,13 +1,15 @@
 #pragma once
 
 // "Available Stock Report": the batches with shares still available for sale, by entity then
-// product, with a summary line, a search and an Excel download. Loads nothing itself.
+// product, with a summary line, a search and an Excel download. Loads nothing itself: opened
+// without the desk's batches, it tells no figures and says the stock list has not loaded.
 
 #include "features/stock/models/stock_models.h"
 
 #include <QAbstractTableModel>
 #include <QJsonObject>
 #include <QWidget>
+#include <optional>
 #include <qcoro/qcorotask.h>
 
 class LiveState;
@@ -43,10 +45,12 @@ class AvailableStockReportScreen : public QWidget
 {
     Q_OBJECT
 public:
-    // The route argument holding the batch maps (QList<QJsonObject>).
+    // The route argument holding the batch maps (QList<QJsonObject>); absent when the desk has
+    // no answer on show.
     static QString argBatches() { return QStringLiteral("batches"); }
 
-    explicit AvailableStockReportScreen(QList<QJsonObject> batches, QWidget *parent = nullptr);
+    explicit AvailableStockReportScreen(std::optional<QList<QJsonObject>> batches,
+                                        QWidget *parent = nullptr);
 
     QList<StockBatch> shownRows() const;
     QString summaryText() const;
@@ -62,10 +66,12 @@ private:
 
     LiveState *m_live = nullptr;
     QList<QJsonObject> m_batches;
+    bool m_hasBatches = false;
     bool m_exporting = false;
     QLineEdit *m_search = nullptr;
     QLabel *m_summary = nullptr;
     QToolButton *m_download = nullptr;
     QStackedWidget *m_body = nullptr;
+    QLabel *m_empty = nullptr;
     AvailableStockModel *m_model = nullptr;
 };

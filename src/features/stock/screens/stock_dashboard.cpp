@@ -724,6 +724,11 @@ QCoro::Task<> StockDashboard::sell()
 
 QCoro::Task<> StockDashboard::openAvailableReport()
 {
+    // Without an answer on show the report gets no batches, and says so.
+    if (!m_state->showsRows() && m_state->phase() != LoadedStateView::Phase::Empty) {
+        co_await pushRoute(crm_desk_routes::availableStockReport, {});
+        co_return;
+    }
     // Every batch's map, read on the thread pool.
     QPointer<StockDashboard> self(this);
     QList<QByteArray> texts;
