@@ -551,6 +551,41 @@ private slots:
         QVERIFY(waitUntil([&] { return chipText("poolAll").startsWith("All ("); }));
     }
 
+    // A refresh keeps the pool chips' counts with the leads on show while it runs (a change
+    // meanwhile draws the chips again) and after it fails.
+    void poolChipsKeepTheirCountsThroughARefresh()
+    {
+        auto screen = open("TL");
+        CampaignDetailScreen *page = screen.get();
+        const auto chip = [page](const char *name) -> QPushButton * {
+            for (auto *b : page->findChildren<QPushButton *>(name))
+                if (b->isVisible())
+                    return b;
+            return nullptr;
+        };
+        const auto texts = [&] {
+            QStringList out;
+            for (const char *name : {"poolAll", "poolNotAssigned", "poolAssigned"})
+                out << (chip(name) ? chip(name)->text() : QString());
+            return out;
+        };
+        const QStringList counted{"All (3)", "Not assigned (2)", "Assigned (1)"};
+        QCOMPARE(texts(), counted);
+        auto *state = page->findChild<LoadedStateView *>();
+        m_backend->on("GET", detailPath(7),
+                      FakeBackend::json(500, QJsonObject{{"detail", "Pool down"}}));
+        m_backend->hold("GET", detailPath(7));
+        click(page, "crmPlainRefresh");
+        QVERIFY(m_backend->waitForHeld("GET", detailPath(7), 1));
+        QVERIFY(state->showsRows());
+        QTest::mouseClick(chip("poolNotAssigned"), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return chip("poolNotAssigned")->isChecked(); }));
+        QCOMPARE(texts(), counted);
+        m_backend->release("GET", detailPath(7));
+        QVERIFY(waitUntil([state] { return state->phase() == LoadedStateView::Phase::Stale; }));
+        QCOMPARE(texts(), counted);
+    }
+
     void flattenAndSearchPeople()
     {
         const CampaignPeople p = CampaignPeople::fromJson(peopleJson(true));

@@ -470,12 +470,10 @@ void CampaignDetailScreen::rebuild()
                      {Pool::NotAssigned, QStringLiteral("Not assigned"), inPool, "poolNotAssigned"},
                      {Pool::Assigned, QStringLiteral("Assigned"), matching.size() - inPool,
                       "poolAssigned"}};
-        // Counts only of an answer on show (kept under the not-current notice); leads held
-        // behind another view's failure are not that view's.
-        const LoadedStateView::Phase phase = m_state->phase();
-        const bool answered = phase == LoadedStateView::Phase::Rows ||
-                              phase == LoadedStateView::Phase::Stale ||
-                              phase == LoadedStateView::Phase::Empty;
+        // Counts only of an answer on show (kept under the not-current notice, or while a
+        // reload of it runs); leads held behind another view's failure are not that view's.
+        const bool answered =
+            m_state->showsRows() || m_state->phase() == LoadedStateView::Phase::Empty;
         for (const auto &chip : chips) {
             auto *b = new QPushButton(
                 answered ? QStringLiteral("%1 (%2)").arg(chip.label).arg(chip.count) : chip.label,
