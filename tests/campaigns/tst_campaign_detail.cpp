@@ -517,22 +517,26 @@ private slots:
         auto *state = screen->findChild<LoadedStateView *>();
         m_backend->on("GET", detailPath(7),
                       FakeBackend::json(500, QJsonObject{{"detail", "Pool down"}}));
-        CampaignLeadFilter lost;
-        lost.statuses.insert(QStringLiteral("LOST"));
-        screen->setFilter(lost);
-        QVERIFY(waitUntil([state] { return state->phase() == LoadedStateView::Phase::Failed; }));
-        QVERIFY(!state->content()->isVisible());
-        QVERIFY(!findChildWidget(state, QStringLiteral("loadedStateStale")) ||
-                !findChildWidget(state, QStringLiteral("loadedStateStale"))->isVisible());
-        QVERIFY(child<QWidget>(state, "loadedStateError")->isVisible());
-        // The pool chips tell no count of the leads held behind the failure (they read
-        // "All (0)" for the lost leads that never came).
+        // The pool chips tell no count of the leads held behind the load or its failure (they
+        // read "All (0)" for the lost leads that never came).
         const auto chipText = [&](const char *name) {
             for (auto *b : screen->findChildren<QPushButton *>(name))
                 if (b->isVisible())
                     return b->text();
             return QString();
         };
+        m_backend->hold("GET", detailPath(7));
+        CampaignLeadFilter lost;
+        lost.statuses.insert(QStringLiteral("LOST"));
+        screen->setFilter(lost);
+        QVERIFY(m_backend->waitForHeld("GET", detailPath(7), 1));
+        QCOMPARE(chipText("poolAll"), QStringLiteral("All"));
+        m_backend->release("GET", detailPath(7));
+        QVERIFY(waitUntil([state] { return state->phase() == LoadedStateView::Phase::Failed; }));
+        QVERIFY(!state->content()->isVisible());
+        QVERIFY(!findChildWidget(state, QStringLiteral("loadedStateStale")) ||
+                !findChildWidget(state, QStringLiteral("loadedStateStale"))->isVisible());
+        QVERIFY(child<QWidget>(state, "loadedStateError")->isVisible());
         QVERIFY(waitUntil([&] { return chipText("poolAll") == "All"; }));
         QCOMPARE(chipText("poolNotAssigned"), QStringLiteral("Not assigned"));
         QCOMPARE(chipText("poolAssigned"), QStringLiteral("Assigned"));

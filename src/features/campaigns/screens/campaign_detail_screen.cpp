@@ -163,11 +163,12 @@ void CampaignDetailScreen::setFilter(const CampaignLeadFilter &filter)
     const bool reload = filter.wantsClosed() && !m_filter.wantsClosed();
     m_filter = filter;
     m_selected.clear();
-    rebuild();
     if (reload) {
         m_otherView = true;
         detach(load());
     }
+    // After the load of another view has begun: the leads held are not that view's to count.
+    rebuild();
 }
 
 QList<Lead> CampaignDetailScreen::shown() const
