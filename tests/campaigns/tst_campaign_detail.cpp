@@ -531,6 +531,13 @@ private slots:
         screen->setFilter(lost);
         QVERIFY(m_backend->waitForHeld("GET", detailPath(7), 1));
         QCOMPARE(chipText("poolAll"), QStringLiteral("All"));
+        const auto autoAssignLocked = [&] {
+            for (auto *b : screen->findChildren<QPushButton *>("autoAssign"))
+                if (b->isVisible())
+                    return !b->isEnabled();
+            return false;
+        };
+        QVERIFY(autoAssignLocked()); // nor the open leads held behind the load
         m_backend->release("GET", detailPath(7));
         QVERIFY(waitUntil([state] { return state->phase() == LoadedStateView::Phase::Failed; }));
         QVERIFY(!state->content()->isVisible());
@@ -541,12 +548,7 @@ private slots:
         QCOMPARE(chipText("poolNotAssigned"), QStringLiteral("Not assigned"));
         QCOMPARE(chipText("poolAssigned"), QStringLiteral("Assigned"));
         // The open leads held behind the failure take no auto assignment.
-        QVERIFY(waitUntil([&] {
-            for (auto *b : screen->findChildren<QPushButton *>("autoAssign"))
-                if (b->isVisible())
-                    return !b->isEnabled();
-            return false;
-        }));
+        QVERIFY(waitUntil(autoAssignLocked));
         m_backend->on("GET", detailPath(7), FakeBackend::json(200, poolDetail()));
         click(state, "errorRetryButton");
         QVERIFY(waitUntil([state] { return state->phase() == LoadedStateView::Phase::Rows; }));

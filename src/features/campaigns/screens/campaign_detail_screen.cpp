@@ -265,6 +265,9 @@ bool CampaignDetailScreen::locked() const
     if (m_busy || !m_state)
         return m_busy;
     const LoadedStateView::Phase phase = m_state->phase();
+    // The leads held behind another view's load are not that view's to act on.
+    if (phase == LoadedStateView::Phase::Loading)
+        return !m_state->showsRows();
     return phase == LoadedStateView::Phase::Stale || phase == LoadedStateView::Phase::Failed;
 }
 
