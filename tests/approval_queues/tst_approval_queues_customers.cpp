@@ -227,6 +227,36 @@ private slots:
         QCOMPARE(screen->chipText("ALL"), QStringLiteral("All (5)"));
     }
 
+    // The directory opened again after a failed first load shows that failure with Retry, never
+    // "No customers".
+    void directoryOpenedAgainAfterAFailureShowsIt()
+    {
+        entityRoutes();
+        m_backend->on("GET", "/api/crm/associates/",
+                      FakeBackend::json(500, QJsonObject{{"detail", "Server is down"}}));
+        QVERIFY(m_fx.open(QSize(1200, 800), [](Navigator &n) { registerApprovalQueuesRoutes(n); }));
+        m_fx.addBlankRoute("/below");
+        m_fx.nav->push("/below");
+        auto *screen = m_fx.push<CustomerListScreen>(approval_queues_routes::customerList);
+        QVERIFY(screen);
+        QTRY_VERIFY(child<QLabel>(screen, "customersFailure")->isVisibleTo(screen));
+        m_fx.nav->pop();
+        QTRY_COMPARE(m_fx.nav->currentRoute(), QStringLiteral("/below"));
+
+        auto *again = m_fx.push<CustomerListScreen>(approval_queues_routes::customerList);
+        QVERIFY(again);
+        auto *failure = child<QLabel>(again, "customersFailure");
+        QTRY_VERIFY(failure->isVisibleTo(again));
+        QVERIFY2(failure->text().startsWith(QStringLiteral("Failed to fetch customers: ")),
+                 qPrintable(failure->text()));
+        QVERIFY(!child<QLabel>(again, "customersEmpty")->isVisibleTo(again));
+        QCOMPARE(again->chipText("ALL"), QStringLiteral("All"));
+        entityRoutes();
+        click(again, "customersRetry");
+        QTRY_COMPARE(again->list()->model()->rowCount(), 5);
+        QCOMPARE(again->chipText("ALL"), QStringLiteral("All (5)"));
+    }
+
     // A failed reload keeps the rows and the chips' counts under the not-current notice (not
     // a passing snack over rows read as current); its Try again brings them back current.
     void directoryFailedReloadKeepsTheRowsNotCurrent()

@@ -130,6 +130,41 @@ private slots:
         QTRY_COMPARE(screen->statTexts().value(0).section(u' ', 0, 0), QStringLiteral("1"));
     }
 
+    // A reload of the status on show (refresh, pull, the one after a decision) runs over its
+    // requests: their cards, figures and chip count stay until the answer.
+    void reloadRunsOverTheRequests()
+    {
+        const QString path = api("/asset-requests/queue/");
+        auto backend = asset_test::backendWith({asset_test::kEdit});
+        auto *screen = open(*backend, {row(1, "NEW"), row(2, "NEW")});
+        QVERIFY(screen);
+        LoadedStateView *state = screen->state();
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Rows);
+        const auto visibleApproves = [screen] {
+            int n = 0;
+            for (auto *b : screen->findChildren<QPushButton *>(QStringLiteral("queueApprove")))
+                n += b->isVisibleTo(screen) ? 1 : 0;
+            return n;
+        };
+        QTRY_COMPARE(visibleApproves(), 2);
+
+        backend->hold("GET", path);
+        QCoro::Task<> t = screen->reload();
+        QVERIFY(backend->waitForHeld("GET", path, 1));
+        QCOMPARE(state->phase(), LoadedStateView::Phase::Loading);
+        QVERIFY(state->showsRows());
+        QCOMPARE(visibleApproves(), 2);
+        QCOMPARE(screen->statTexts(), (QStringList{"2 to decide", "2 asks"}));
+        auto *bar = screen->findChild<AssetFilterBar *>(QStringLiteral("queueFilters"));
+        QVERIFY(bar && bar->chip(QStringLiteral("PENDING")));
+        QVERIFY(bar->chip(QStringLiteral("PENDING"))->text().contains(u'2'));
+
+        backend->releaseAll();
+        QTRY_VERIFY(!screen->isLoading());
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Rows);
+        QTRY_COMPARE(visibleApproves(), 2);
+    }
+
     void allocateAndApproveCarriesTheAsset()
     {
         auto backend = asset_test::backendWith({asset_test::kEdit});

@@ -517,38 +517,79 @@ private slots:
         auto *state = screen->findChild<LoadedStateView *>();
         m_backend->on("GET", detailPath(7),
                       FakeBackend::json(500, QJsonObject{{"detail", "Pool down"}}));
-        CampaignLeadFilter lost;
-        lost.statuses.insert(QStringLiteral("LOST"));
-        screen->setFilter(lost);
-        QVERIFY(waitUntil([state] { return state->phase() == LoadedStateView::Phase::Failed; }));
-        QVERIFY(!state->content()->isVisible());
-        QVERIFY(!findChildWidget(state, QStringLiteral("loadedStateStale")) ||
-                !findChildWidget(state, QStringLiteral("loadedStateStale"))->isVisible());
-        QVERIFY(child<QWidget>(state, "loadedStateError")->isVisible());
-        // The pool chips tell no count of the leads held behind the failure (they read
-        // "All (0)" for the lost leads that never came).
+        // The pool chips tell no count of the leads held behind the load or its failure (they
+        // read "All (0)" for the lost leads that never came).
         const auto chipText = [&](const char *name) {
             for (auto *b : screen->findChildren<QPushButton *>(name))
                 if (b->isVisible())
                     return b->text();
             return QString();
         };
-        QVERIFY(waitUntil([&] { return chipText("poolAll") == "All"; }));
-        QCOMPARE(chipText("poolNotAssigned"), QStringLiteral("Not assigned"));
-        QCOMPARE(chipText("poolAssigned"), QStringLiteral("Assigned"));
-        // The open leads held behind the failure take no auto assignment.
-        QVERIFY(waitUntil([&] {
+        m_backend->hold("GET", detailPath(7));
+        CampaignLeadFilter lost;
+        lost.statuses.insert(QStringLiteral("LOST"));
+        screen->setFilter(lost);
+        QVERIFY(m_backend->waitForHeld("GET", detailPath(7), 1));
+        QCOMPARE(chipText("poolAll"), QStringLiteral("All"));
+        const auto autoAssignLocked = [&] {
             for (auto *b : screen->findChildren<QPushButton *>("autoAssign"))
                 if (b->isVisible())
                     return !b->isEnabled();
             return false;
-        }));
+        };
+        QVERIFY(autoAssignLocked()); // nor the open leads held behind the load
+        m_backend->release("GET", detailPath(7));
+        QVERIFY(waitUntil([state] { return state->phase() == LoadedStateView::Phase::Failed; }));
+        QVERIFY(!state->content()->isVisible());
+        QVERIFY(!findChildWidget(state, QStringLiteral("loadedStateStale")) ||
+                !findChildWidget(state, QStringLiteral("loadedStateStale"))->isVisible());
+        QVERIFY(child<QWidget>(state, "loadedStateError")->isVisible());
+        QVERIFY(waitUntil([&] { return chipText("poolAll") == "All"; }));
+        QCOMPARE(chipText("poolNotAssigned"), QStringLiteral("Not assigned"));
+        QCOMPARE(chipText("poolAssigned"), QStringLiteral("Assigned"));
+        // The open leads held behind the failure take no auto assignment.
+        QVERIFY(waitUntil(autoAssignLocked));
         m_backend->on("GET", detailPath(7), FakeBackend::json(200, poolDetail()));
         click(state, "errorRetryButton");
         QVERIFY(waitUntil([state] { return state->phase() == LoadedStateView::Phase::Rows; }));
         QCOMPARE(m_backend->requests("GET", detailPath(7)).last().query.toString(),
                  QStringLiteral("closed=1"));
         QVERIFY(waitUntil([&] { return chipText("poolAll").startsWith("All ("); }));
+    }
+
+    // A refresh keeps the pool chips' counts with the leads on show while it runs (a change
+    // meanwhile draws the chips again) and after it fails.
+    void poolChipsKeepTheirCountsThroughARefresh()
+    {
+        auto screen = open("TL");
+        CampaignDetailScreen *page = screen.get();
+        const auto chip = [page](const char *name) -> QPushButton * {
+            for (auto *b : page->findChildren<QPushButton *>(name))
+                if (b->isVisible())
+                    return b;
+            return nullptr;
+        };
+        const auto texts = [&] {
+            QStringList out;
+            for (const char *name : {"poolAll", "poolNotAssigned", "poolAssigned"})
+                out << (chip(name) ? chip(name)->text() : QString());
+            return out;
+        };
+        const QStringList counted{"All (3)", "Not assigned (2)", "Assigned (1)"};
+        QCOMPARE(texts(), counted);
+        auto *state = page->findChild<LoadedStateView *>();
+        m_backend->on("GET", detailPath(7),
+                      FakeBackend::json(500, QJsonObject{{"detail", "Pool down"}}));
+        m_backend->hold("GET", detailPath(7));
+        click(page, "crmPlainRefresh");
+        QVERIFY(m_backend->waitForHeld("GET", detailPath(7), 1));
+        QVERIFY(state->showsRows());
+        QTest::mouseClick(chip("poolNotAssigned"), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return chip("poolNotAssigned")->isChecked(); }));
+        QCOMPARE(texts(), counted);
+        m_backend->release("GET", detailPath(7));
+        QVERIFY(waitUntil([state] { return state->phase() == LoadedStateView::Phase::Stale; }));
+        QCOMPARE(texts(), counted);
     }
 
     void flattenAndSearchPeople()

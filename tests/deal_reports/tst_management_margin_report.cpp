@@ -270,6 +270,44 @@ private slots:
         QVERIFY(exportButton->isEnabled());
     }
 
+    // A refresh that fails while the filters leave no row on show gets the error block, and the
+    // tiles beside it tell no figure (they read ₹0.00 and 0 deals), however the filters then
+    // change; Retry brings them back.
+    void failedRefreshOverNoShownRowsTellsNoFigure()
+    {
+        const QJsonObject reply{{"rows", QJsonArray{marginRow("S1", 100, "2026-04-01"),
+                                                    marginRow("S2", -40, "2026-04-02")}}};
+        auto *screen = openReport(reply);
+        QVERIFY(screen);
+        auto *state = screen->findChild<LoadedStateView *>();
+        const auto tiles = [screen] {
+            QStringList texts;
+            for (const FitLabel *value : screen->findChildren<FitLabel *>("marginTileValue"))
+                texts << value->text();
+            return texts;
+        };
+        const QStringList dashes(5, QStringLiteral("—"));
+        QVERIFY(tiles() != dashes);
+        Screen::Filters none;
+        none.search = QStringLiteral("no such deal");
+        screen->setFilters(none);
+        QCOMPARE(state->phase(), LoadedStateView::Phase::Empty);
+
+        fx.backend->on("GET", kManagement,
+                       FakeBackend::json(500, QJsonObject{{"error", "Database busy"}}));
+        norvane::test::await(screen->load());
+        QCOMPARE(state->phase(), LoadedStateView::Phase::Failed);
+        QCOMPARE(tiles(), dashes);
+        screen->setFilters(Screen::Filters{});
+        QCOMPARE(state->phase(), LoadedStateView::Phase::Failed);
+        QCOMPARE(tiles(), dashes);
+
+        fx.backend->on("GET", kManagement, FakeBackend::json(200, reply));
+        norvane::test::click(screen, QStringLiteral("errorRetryButton"));
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Rows);
+        QCOMPARE(tiles().at(1), QStringLiteral("2"));
+    }
+
     // On a machine far from India the table, the card and the workbook show the India day
     // the filter keeps: 20:00 UTC on 3 April is 4 April; a zone-less time is India's own.
     void shownCardAndExportedDatesAreIndiaDays()

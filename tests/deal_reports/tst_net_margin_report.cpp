@@ -239,9 +239,8 @@ private slots:
         QCOMPARE(person->items().size(), personsFail ? 1 : 2);
     }
 
-    // A failed reload shows a short readable text (never the HTML page), keeps the exports off
-    // and the summary marked; Retry loads again. A 403 says so.
-    // A failed first load tells no figure in the summary, never "0 Sales" and ₹0.00.
+    // A failed first load tells no figure in the summary, never "0 Sales" and ₹0.00, nor marks
+    // the dashes not current: there is nothing kept to be so.
     void failedFirstLoadTellsNoFigure()
     {
         fx.setUp(QSize(1400, 900));
@@ -255,8 +254,11 @@ private slots:
         for (const char *value :
              {"reportSummaryValue0", "reportSummaryValue1", "reportSummaryValue2"})
             QCOMPARE(labelText(screen, value), QStringLiteral("—"));
+        QVERIFY(!screen->findChild<QLabel *>("reportSummaryStale")->isVisible());
     }
 
+    // Another filter's failure shows a short readable text (never the HTML page), keeps the
+    // exports off and tells none of the last filter's figures; Retry loads again. A 403 says so.
     void failureAndRetry()
     {
         auto *screen = openReport(QJsonArray{marginRow(1, "SL-1")});
@@ -275,9 +277,8 @@ private slots:
         QVERIFY(norvane::test::showsText(screen, QStringLiteral("Couldn't load report")));
         QVERIFY(!button(screen, "reportExportExcel")->isEnabled());
         QVERIFY(!button(screen, "reportPrint")->isEnabled());
-        QCOMPARE(labelText(screen, "reportSummaryStale"),
-                 QStringLiteral("Not current: the last load failed"));
-        // Another product's failure tells none of the last product's figures.
+        // Another product's failure tells none of the last product's figures, and marks none.
+        QVERIFY(!screen->findChild<QLabel *>("reportSummaryStale")->isVisible());
         QCOMPARE(labelText(screen, "reportSummaryCount"), QStringLiteral("—"));
         QCOMPARE(labelText(screen, "reportSummaryValue2"), QStringLiteral("—"));
         norvane::test::click(screen, QStringLiteral("errorRetryButton"));

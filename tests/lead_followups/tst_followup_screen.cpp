@@ -410,13 +410,15 @@ private slots:
         QVERIFY(state);
         QCOMPARE(state->phase(), LoadedStateView::Phase::Failed);
         QVERIFY(!state->content()->isVisible());
-        // No figure stands beside the failure: no tiles, banner or "Showing 0–0 of 0 leads".
+        // No figure stands beside the failure: no tiles, banner or "Showing 0–0 of 0 leads";
+        // nor the search field without its filter row.
         const auto shown = [screen](const char *name) {
             const auto found = screen->findChildren<QWidget *>(QLatin1String(name));
             return std::any_of(found.begin(), found.end(),
                                [](QWidget *w) { return w->isVisible(); });
         };
-        for (const char *name : {"followUpTiles", "followUpBanner", "followUpResults"})
+        for (const char *name :
+             {"followUpTiles", "followUpBanner", "followUpResults", "followUpSearch"})
             QVERIFY2(!shown(name), name);
 
         m_backend->on("GET", kDashboardApi,
@@ -425,6 +427,7 @@ private slots:
                              "errorRetryButton");
         QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Rows);
         QTRY_VERIFY(shown("followUpTiles"));
+        QVERIFY(shown("followUpSearch"));
         QVERIFY(norvane::test::showsText(screen, "Showing 1–1 of 1 leads"));
     }
 };

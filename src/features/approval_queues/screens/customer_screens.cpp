@@ -334,12 +334,16 @@ void CustomerListScreen::render()
         b->setChecked(c == m_controller->category());
     }
     m_model->setRows(&m_controller->filteredRows());
-    if (m_controller->isLoading() && m_controller->allRows().isEmpty())
+    if (m_controller->isLoading() && m_controller->allRows().isEmpty()) {
         m_stack->setCurrentIndex(1);
-    else if (m_stack->currentIndex() == 3 && m_controller->allRows().isEmpty())
-        return;
-    else
+    } else if (!m_controller->failure().isEmpty() && m_controller->allRows().isEmpty()) {
+        // The failure held, also for a screen opened again after it.
+        if (auto *text = findChild<QLabel *>(QStringLiteral("customersFailure")))
+            text->setText(m_controller->failure());
+        m_stack->setCurrentIndex(3);
+    } else {
         m_stack->setCurrentIndex(m_controller->filteredRows().isEmpty() ? 2 : 0);
+    }
 }
 
 QCoro::Task<> CustomerListScreen::openRow(int row)

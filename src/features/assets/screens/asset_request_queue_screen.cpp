@@ -345,8 +345,9 @@ QCoro::Task<> AssetRequestQueueScreen::load()
 QStringList AssetRequestQueueScreen::statTexts() const
 {
     QStringList out;
-    // Figures only of requests on show, never of another status's or a failed load.
-    if (!state_holder::shown(m_state))
+    // Figures only of requests on show (a reload runs over them), never of another status's
+    // or a failed load.
+    if (!state_holder::drawn(m_state))
         return out;
     if (m_employee && m_record) {
         const QJsonObject s = m_record->value(QStringLiteral("summary")).toObject();
@@ -406,7 +407,8 @@ void AssetRequestQueueScreen::rebuild()
     m_state->setParent(nullptr);
     state_holder::clear(m_rowsBox);
     delete m_current;
-    const bool shown = state_holder::shown(m_state);
+    // The requests on show stay while a reload of them runs.
+    const bool shown = state_holder::drawn(m_state);
     auto *page = new QWidget;
     auto *col = new QVBoxLayout(page);
     col->setContentsMargins(16, 10, 16, 16);

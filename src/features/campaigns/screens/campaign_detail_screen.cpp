@@ -163,11 +163,12 @@ void CampaignDetailScreen::setFilter(const CampaignLeadFilter &filter)
     const bool reload = filter.wantsClosed() && !m_filter.wantsClosed();
     m_filter = filter;
     m_selected.clear();
-    rebuild();
     if (reload) {
         m_otherView = true;
         detach(load());
     }
+    // After the load of another view has begun: the leads held are not that view's to count.
+    rebuild();
 }
 
 QList<Lead> CampaignDetailScreen::shown() const
@@ -264,6 +265,9 @@ bool CampaignDetailScreen::locked() const
     if (m_busy || !m_state)
         return m_busy;
     const LoadedStateView::Phase phase = m_state->phase();
+    // The leads held behind another view's load are not that view's to act on.
+    if (phase == LoadedStateView::Phase::Loading)
+        return !m_state->showsRows();
     return phase == LoadedStateView::Phase::Stale || phase == LoadedStateView::Phase::Failed;
 }
 
@@ -470,12 +474,10 @@ void CampaignDetailScreen::rebuild()
                      {Pool::NotAssigned, QStringLiteral("Not assigned"), inPool, "poolNotAssigned"},
                      {Pool::Assigned, QStringLiteral("Assigned"), matching.size() - inPool,
                       "poolAssigned"}};
-        // Counts only of an answer on show (kept under the not-current notice); leads held
-        // behind another view's failure are not that view's.
-        const LoadedStateView::Phase phase = m_state->phase();
-        const bool answered = phase == LoadedStateView::Phase::Rows ||
-                              phase == LoadedStateView::Phase::Stale ||
-                              phase == LoadedStateView::Phase::Empty;
+        // Counts only of an answer on show (kept under the not-current notice, or while a
+        // reload of it runs); leads held behind another view's failure are not that view's.
+        const bool answered =
+            m_state->showsRows() || m_state->phase() == LoadedStateView::Phase::Empty;
         for (const auto &chip : chips) {
             auto *b = new QPushButton(
                 answered ? QStringLiteral("%1 (%2)").arg(chip.label).arg(chip.count) : chip.label,

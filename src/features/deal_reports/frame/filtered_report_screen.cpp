@@ -651,12 +651,14 @@ void FilteredReportScreen::refreshSummary()
     const bool known = m_state->showsRows() || m_state->phase() == LoadedStateView::Phase::Empty;
     m_summary->setSummary(countText(rows.size(), m_config.summaryNoun), m_config.summary(rows),
                           known);
+    // The mark is on figures kept; beside a failure that shows none the error block tells it.
     QString stale;
     if (!m_current) {
         const LoadedStateView::Phase phase = m_state->phase();
-        stale = phase == LoadedStateView::Phase::Failed || phase == LoadedStateView::Phase::Stale
-                    ? LoadedStateView::staleText()
-                    : QStringLiteral("Updating…");
+        if (phase == LoadedStateView::Phase::Stale)
+            stale = LoadedStateView::staleText();
+        else if (phase != LoadedStateView::Phase::Failed)
+            stale = QStringLiteral("Updating…");
     }
     m_summary->setStale(stale);
 }

@@ -507,6 +507,8 @@ QCoro::Task<> ManagementMarginReportScreen::load()
         asList.error = reply.error;
         const QString text = FilteredReportScreen::failureText(asList);
         m_state->fail(token, reply.status == 403 ? text : QStringLiteral("Failed to load: ") + text);
+        // The tiles follow: a failure that keeps no rows takes their figures away.
+        refresh();
         co_return;
     }
     QList<QJsonObject> rows;
@@ -652,15 +654,17 @@ void ManagementMarginReportScreen::refresh()
     const QStringList values{moneyOf(t.totalMargin), currency_format::formatCount(t.deals),
                              qtyText(t.totalQty).isEmpty() ? QStringLiteral("0") : qtyText(t.totalQty),
                              moneyOf(t.marginPerShare), currency_format::formatCount(t.lossDeals)};
-    // Before an answer (loading first, or a failed load) the tiles read "—", never ₹0.00; a
-    // failed reload keeps the rows and their figures under the not-current notice.
+    // Before an answer (loading first) or beside a failure (a first load's, or a reload's over
+    // no rows on show) the tiles read "—", never ₹0.00; a failed reload over rows keeps them
+    // and their figures under the not-current notice.
+    const bool known = m_loaded && m_state->phase() != LoadedStateView::Phase::Failed;
     for (int i = 0; i < m_tileValues.size(); ++i) {
-        m_tileValues.at(i)->setText(m_loaded ? values.at(i) : QStringLiteral("—"));
+        m_tileValues.at(i)->setText(known ? values.at(i) : QStringLiteral("—"));
     }
     auto *loss = static_cast<StatTile *>(m_tiles.at(4));
     loss->setColour(t.lossDeals == 0 ? report_look::muted : report_look::loss);
     m_dealsHint->setText(QString::number(t.withoutMargin) + QStringLiteral(" without buy link"));
-    m_dealsHint->setVisible(m_loaded && t.withoutMargin >= 1);
+    m_dealsHint->setVisible(known && t.withoutMargin >= 1);
     m_emptyText->setText(m_filters.any() ? QStringLiteral("No deals match these filters")
                                          : QStringLiteral("No approved deals yet"));
     refreshFilterControls();

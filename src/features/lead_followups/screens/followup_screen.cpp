@@ -288,6 +288,8 @@ void FollowUpScreen::refresh()
     if ((m_controller->isLoading() && m_controller->leads().isEmpty()) ||
         m_state->phase() == LoadedStateView::Phase::Failed) {
         m_sections->addWidget(m_state, 1);
+        // The search waits for its filter row (it stood clipped over the page's corner).
+        m_search->hide();
         if (m_state->phase() == LoadedStateView::Phase::Idle)
             m_load = m_state->begin();
         return;
