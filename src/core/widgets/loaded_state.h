@@ -139,6 +139,8 @@ public:
     }
     // The rows are on show: an answer's, ones not current, or ones a reload keeps while it runs.
     bool showsRows() const;
+    // An answer is on show: its rows (current, kept or not current) or its empty page.
+    bool showsAnswer() const { return showsRows() || m_phase == Phase::Empty; }
     QString message() const { return m_message; }
     int skipped() const { return m_skipped; }
     QWidget *content() const { return m_content; }

@@ -394,7 +394,7 @@ void BaDocumentStatusScreen::render()
     // Counts of the rows on show only (kept under the notice after a failed reload): a first
     // load, or one that failed, has none to tell, never 0.
     const bool answered =
-        m_state->showsRows() || m_state->phase() == LoadedStateView::Phase::Empty;
+        m_state->showsAnswer();
     for (QPushButton *chip : m_chips) {
         const QString f = chip->objectName().mid(7);
         chip->setText(answered ? chipLabel(f) + QStringLiteral(" (%1)").arg(count(f)) : chipLabel(f));

@@ -298,9 +298,8 @@ bool TlAssociatesScreen::copyCode(int row)
 void TlAssociatesScreen::render()
 {
     const QList<QJsonObject> shown = visible();
-    const LoadedStateView::Phase phase = m_state->phase();
     // The rows of an answer of this view: on show, kept by the running reload, or not current.
-    const bool answered = m_state->showsRows() || phase == LoadedStateView::Phase::Empty;
+    const bool answered = m_state->showsAnswer();
     if (m_mode == Mode::Onboarded) {
         const qsizetype n = shown.size();
         if (m_loading)

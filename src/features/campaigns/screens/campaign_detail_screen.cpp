@@ -477,7 +477,7 @@ void CampaignDetailScreen::rebuild()
         // Counts only of an answer on show (kept under the not-current notice, or while a
         // reload of it runs); leads held behind another view's failure are not that view's.
         const bool answered =
-            m_state->showsRows() || m_state->phase() == LoadedStateView::Phase::Empty;
+            m_state->showsAnswer();
         for (const auto &chip : chips) {
             auto *b = new QPushButton(
                 answered ? QStringLiteral("%1 (%2)").arg(chip.label).arg(chip.count) : chip.label,

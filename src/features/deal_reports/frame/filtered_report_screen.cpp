@@ -648,7 +648,7 @@ void FilteredReportScreen::refreshSummary()
     const QList<QJsonObject> &rows = m_model->rows();
     // The figures of the rows on show (kept under the notice after a failed reload); a first
     // load, another filter's load or its failure has none to tell, never 0 or the last one's.
-    const bool known = m_state->showsRows() || m_state->phase() == LoadedStateView::Phase::Empty;
+    const bool known = m_state->showsAnswer();
     m_summary->setSummary(countText(rows.size(), m_config.summaryNoun), m_config.summary(rows),
                           known);
     // The mark is on figures kept; beside a failure that shows none the error block tells it.

@@ -177,7 +177,7 @@ void PurchaseApprovalScreen::showCount()
     // The count of the answer on show (kept under the not-current notice after a failed
     // reload); a first load or a failed one has none to tell, never 0.
     const bool answered =
-        m_state->showsRows() || m_state->phase() == LoadedStateView::Phase::Empty;
+        m_state->showsAnswer();
     m_count->setText(answered ? QString::number(m_proxy->rowCount()) +
                                     QStringLiteral(" Pending Purchases")
                               : QStringLiteral("Pending Purchases"));

@@ -603,7 +603,7 @@ void IEPFScreen::updateControls()
 {
     // The figures of the page on show (kept under the not-current notice); none while a first
     // load runs or after a failed one, nor another page's figures beside its failure.
-    const bool answered = m_state->showsRows() || m_state->phase() == LoadedStateView::Phase::Empty;
+    const bool answered = m_state->showsAnswer();
     m_total->setText(answered ? QStringLiteral("Total : %1").arg(m_count)
                               : QStringLiteral("Total : —"));
     m_showing->setText(answered ? showingText() : QStringLiteral("Showing : —"));

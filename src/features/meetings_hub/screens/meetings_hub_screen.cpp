@@ -646,7 +646,7 @@ void CrmMeetingsHubScreen::showBucketCounts()
     // a first load, another person's or a failed one has none to tell, never 0.
     CrmMeetingsHubController *c = m_controller.get();
     const bool answered =
-        m_dueState->showsRows() || m_dueState->phase() == LoadedStateView::Phase::Empty;
+        m_dueState->showsAnswer();
     const QList<QPair<QString, int>> counts{{QStringLiteral("All"), c->totalCount()},
                                             {QStringLiteral("Overdue"), c->overdueCount()},
                                             {QStringLiteral("Today"), c->todayCount()},

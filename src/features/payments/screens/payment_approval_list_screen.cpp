@@ -213,7 +213,7 @@ void PaymentApprovalListScreen::refreshHeader()
     // a first load, another status's or a failed one has none to tell, never 0: the captions
     // stand alone.
     const bool answered =
-        m_state->showsRows() || m_state->phase() == LoadedStateView::Phase::Empty;
+        m_state->showsAnswer();
     const qsizetype n = m_groups->rowCount();
     m_count->setText(answered ? QString::number(n) : QString());
     m_countCaption->setText(payment_approval::statusLabel(m_status) + QStringLiteral(" group") +

@@ -407,7 +407,7 @@ void PaymentListScreen::showCount()
 {
     // The count of the answer on show (kept under the not-current notice after a failed
     // reload); a first load, one of other filters or a failed one has none to tell, never 0.
-    m_count->setVisible(m_state->showsRows() || m_state->phase() == LoadedStateView::Phase::Empty);
+    m_count->setVisible(m_state->showsAnswer());
 }
 
 QCoro::Task<> PaymentListScreen::loadPermission()

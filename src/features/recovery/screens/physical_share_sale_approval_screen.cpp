@@ -306,7 +306,7 @@ void PhysicalShareSaleApprovalScreen::showRows()
 {
     const QList<QJsonObject> visible = visibleRows();
     // The answer on show: fresh, kept while its reload runs, or not current.
-    const bool answered = m_state->showsRows() || m_state->phase() == LoadedStateView::Phase::Empty;
+    const bool answered = m_state->showsAnswer();
     m_panel->setCount(answered ? QVariant(int(visible.size())) : QVariant());
     m_model->setContent(queueColumns(documents(), m_status), answered ? visible : QList<QJsonObject>());
     placeActions(answered ? visible : QList<QJsonObject>());

@@ -446,7 +446,7 @@ void ReimbursementScreen::rebuild()
                                            : key == kApprove || key == kApproved ? m_queueState
                                                                                  : m_allState;
             const bool answered =
-                state->showsRows() || state->phase() == LoadedStateView::Phase::Empty;
+                state->showsAnswer();
             auto *tab = new QPushButton(answered ? label + QStringLiteral("  ") + QString::number(count)
                                                  : label);
             tab->setObjectName(QStringLiteral("viewTab_") + key);

@@ -368,7 +368,7 @@ void StockDashboard::rebuild()
 {
     // The totals of the batches on show (kept with them under the not-current notice); a first
     // load or a failed one has none to tell.
-    if (m_state->showsRows() || m_state->phase() == LoadedStateView::Phase::Empty)
+    if (m_state->showsAnswer())
         m_header->setValues(records().size(), totalAvailable(), totalAllocated());
     else
         m_header->setNoValues();
@@ -725,7 +725,7 @@ QCoro::Task<> StockDashboard::sell()
 QCoro::Task<> StockDashboard::openAvailableReport()
 {
     // Without an answer on show the report gets no batches, and says so.
-    if (!m_state->showsRows() && m_state->phase() != LoadedStateView::Phase::Empty) {
+    if (!m_state->showsAnswer()) {
         co_await pushRoute(crm_desk_routes::availableStockReport, {});
         co_return;
     }
