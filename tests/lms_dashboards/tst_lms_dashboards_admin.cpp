@@ -58,6 +58,17 @@ class TstLmsDashboardsAdmin : public QObject
     WindowFixture m_fx;
     QTemporaryDir m_dir;
 
+    // A CRM sales manager with no other portal.
+    static void signInAsSalesManager()
+    {
+        LoginRecord r;
+        r.accessToken = makeJwt(3600);
+        r.refreshToken = "x";
+        r.username = "crm.only";
+        r.crmRole = QStringLiteral("SALES_MANAGER");
+        await(TokenStorage::saveLogin(r));
+    }
+
 private slots:
     void init()
     {
@@ -91,12 +102,7 @@ private slots:
 
     void hierarchyScreenKeepsItsViewOnFailure()
     {
-        LoginRecord r;
-        r.accessToken = makeJwt(3600);
-        r.refreshToken = "x";
-        r.username = "crm.only";
-        r.crmRole = QStringLiteral("SALES_MANAGER");
-        await(TokenStorage::saveLogin(r));
+        signInAsSalesManager();
         m_backend->onSequence("GET", "/api/auth/admin/users-hierarchy/",
                               {FakeBackend::json(200, adminJson(R"({"CRM":[{"role":"SALES_MANAGER","users":[{"username":"x"}]}]})")),
                                FakeBackend::json(500, QJsonObject{})});
@@ -119,12 +125,7 @@ private slots:
     // search; Retry brings the groups.
     void hierarchyFailedFirstLoadShowsTheFailure()
     {
-        LoginRecord r;
-        r.accessToken = makeJwt(3600);
-        r.refreshToken = "x";
-        r.username = "crm.only";
-        r.crmRole = QStringLiteral("SALES_MANAGER");
-        await(TokenStorage::saveLogin(r));
+        signInAsSalesManager();
         m_backend->on("GET", "/api/auth/admin/users-hierarchy/",
                       FakeBackend::json(500, QJsonObject{{"detail", "Server is down"}}));
         auto *s = m_fx.push<AdminUsersHierarchyScreen>(lms_dashboards_routes::hierarchy);

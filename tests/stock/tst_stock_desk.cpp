@@ -52,6 +52,20 @@ class TstStockDesk : public QObject
         m_fx.addBlankRoute(QStringLiteral("/sale"));
         return m_fx.push<StockDashboard>(QStringLiteral("/stock"));
     }
+    // The desk as an admin sees it after its first load of batches failed.
+    StockDashboard *openFailedDesk()
+    {
+        m_session.start(QStringLiteral("ADMIN"));
+        m_session.backend->on("GET", kUsers, FakeBackend::json(200, stockUsers()));
+        m_session.backend->on("GET", kBatches,
+                              FakeBackend::json(500, QJsonObject{{"detail", "Stock is down"}}));
+        if (!m_fx.open(QSize(1500, 900), [](Navigator &n) { registerStockRoutes(n); }))
+            return nullptr;
+        auto *desk = m_fx.push<StockDashboard>(QStringLiteral("/stock"));
+        auto *state = desk ? desk->findChild<LoadedStateView *>() : nullptr;
+        const auto failed = [state] { return state->phase() == LoadedStateView::Phase::Failed; };
+        return state && QTest::qWaitFor(failed) ? desk : nullptr;
+    }
     // Clicks the table's row holding batch id.
     bool tapBatch(StockDashboard *desk, qint64 id)
     {
@@ -607,15 +621,9 @@ private slots:
     // "0 batches"), Retry brings them, a failed reload keeps them with the batches.
     void headerTotalsNeverZeroUnderAFailure()
     {
-        m_session.start(QStringLiteral("ADMIN"));
-        m_session.backend->on("GET", kUsers, FakeBackend::json(200, stockUsers()));
-        m_session.backend->on("GET", kBatches,
-                              FakeBackend::json(500, QJsonObject{{"detail", "Stock is down"}}));
-        QVERIFY(m_fx.open(QSize(1500, 900), [](Navigator &n) { registerStockRoutes(n); }));
-        auto *desk = m_fx.push<StockDashboard>(QStringLiteral("/stock"));
+        StockDashboard *desk = openFailedDesk();
         QVERIFY(desk);
         auto *state = desk->findChild<LoadedStateView *>();
-        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Failed);
         const QString none = QStringLiteral("— batches  ·  — available  ·  — allocated");
         QCOMPARE(desk->header()->totalsText(), none);
 
@@ -640,15 +648,8 @@ private slots:
     // "0 Available" over "No available stock found"); after Retry it counts the batches.
     void availableReportTellsOnlyAnAnswer()
     {
-        m_session.start(QStringLiteral("ADMIN"));
-        m_session.backend->on("GET", kUsers, FakeBackend::json(200, stockUsers()));
-        m_session.backend->on("GET", kBatches,
-                              FakeBackend::json(500, QJsonObject{{"detail", "Stock is down"}}));
-        QVERIFY(m_fx.open(QSize(1500, 900), [](Navigator &n) { registerStockRoutes(n); }));
-        auto *desk = m_fx.push<StockDashboard>(QStringLiteral("/stock"));
+        StockDashboard *desk = openFailedDesk();
         QVERIFY(desk);
-        auto *state = desk->findChild<LoadedStateView *>();
-        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Failed);
         const auto openReport = [&]() -> AvailableStockReportScreen * {
             for (auto *b : desk->header()->findChildren<QAbstractButton *>(
                      QStringLiteral("stockHeaderAction")))

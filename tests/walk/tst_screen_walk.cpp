@@ -164,33 +164,30 @@ std::pair<int, int> shardOf()
     return {index, count};
 }
 
-QSet<QString> knownFindings()
+// The lines of a list file, without its comments; a line's own "   #" reason is cut off.
+QSet<QString> listLines(const QString &path)
 {
-    QSet<QString> known;
-    QFile file(QStringLiteral(NORVANE_WALK_KNOWN));
+    QSet<QString> lines;
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return known;
+        return lines;
     while (!file.atEnd()) {
         const QString line = QString::fromUtf8(file.readLine()).trimmed();
         if (!line.isEmpty() && !line.startsWith(QLatin1Char('#')))
-            known.insert(line);
+            lines.insert(line.section(QStringLiteral("   #"), 0, 0).trimmed());
     }
-    return known;
+    return lines;
+}
+
+QSet<QString> knownFindings()
+{
+    return listLines(QStringLiteral(NORVANE_WALK_KNOWN));
 }
 
 // What a failed first load may leave on show (route|kind|where), each with its reason.
 QSet<QString> allowedAfterFailure()
 {
-    QSet<QString> allowed;
-    QFile file(QStringLiteral(NORVANE_WALK_FAILED_ALLOWED));
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return allowed;
-    while (!file.atEnd()) {
-        const QString line = QString::fromUtf8(file.readLine()).trimmed();
-        if (!line.isEmpty() && !line.startsWith(QLatin1Char('#')))
-            allowed.insert(line.section(QStringLiteral("   #"), 0, 0).trimmed());
-    }
-    return allowed;
+    return listLines(QStringLiteral(NORVANE_WALK_FAILED_ALLOWED));
 }
 
 // Closes the menus, sheets and dialogs an opener showed.
