@@ -591,10 +591,20 @@ private slots:
         const auto down = FakeBackend::json(500, QJsonObject{{"error", "Server down"}});
         m_backend->on("GET", hrmsPath("/attendance/"), down);
         m_backend->on("GET", hrmsPath("/attendance/by-employee/"), down);
-        if (otherMonth)
+        if (otherMonth) {
+            // While the other month loads, the dates before tell no figure either.
+            m_backend->hold("GET", hrmsPath("/attendance/"));
+            m_backend->hold("GET", hrmsPath("/attendance/by-employee/"));
             breakdown.stepMonth(-1);
-        else
+            QVERIFY(m_backend->waitForHeld("GET", hrmsPath("/attendance/"), 1));
+            const QStringList loading = figures();
+            QVERIFY(!loading.isEmpty());
+            QCOMPARE(loading, QStringList(loading.size(), QStringLiteral("—")));
+            QCOMPARE(count->text(), QStringLiteral("—"));
+            m_backend->releaseAll();
+        } else {
             await(breakdown.load(true));
+        }
         QTRY_VERIFY(!breakdown.isLoading());
         auto *notice = findChildWidget(breakdown.loadState(), "loadedStateStale");
         if (otherMonth) {

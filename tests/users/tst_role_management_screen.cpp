@@ -252,7 +252,15 @@ private slots:
         QCOMPARE(statTexts(s), (QStringList{"4 ROLES", "— PERMISSIONS AVAILABLE",
                                             "1 WITH NO PERMISSIONS"}));
 
+        // While another portal's roles load, the last portal's figures are gone.
+        const auto lms = [](const RecordedRequest &r) {
+            return r.query.queryItemValue("portal") == "LMS";
+        };
+        fx.backend->hold("GET", kRoles, lms);
         norvane::test::click(s, "rolePortal_LMS");
+        QVERIFY(fx.backend->waitForHeld("GET", kRoles, 1));
+        QCOMPARE(statTexts(s), QStringList{});
+        fx.backend->release("GET", kRoles);
         QVERIFY(waitUntil([&] { return failedBlock(s); }));
         QCOMPARE(statTexts(s), QStringList{});
     }
