@@ -128,6 +128,37 @@ class TstLeadEditForm : public QObject
 private slots:
     void cleanup() { SnackBar::hideAll(); }
 
+    // The onboarding type chosen is drawn apart from the others (all five were the same filled
+    // button), and a pick moves that look.
+    void chosenOnboardingTypeStandsOut()
+    {
+        EditFormFixture f;
+        f.open(formLead({{"client_type", "CLIENT"}}));
+        QVERIFY(QTest::qWaitForWindowExposed(f.host.get()));
+        const auto lightness = [&f](const QString &code) {
+            auto *chip = f.form->findChild<QAbstractButton *>(QStringLiteral("editType_") + code);
+            if (!chip)
+                return -1.0;
+            const QImage image = chip->grab().toImage();
+            double sum = 0;
+            int n = 0;
+            for (int y = 0; y < image.height(); y += 2)
+                for (int x = 0; x < image.width(); x += 2, ++n)
+                    sum += image.pixelColor(x, y).lightness();
+            return n ? sum / n : -1.0;
+        };
+        const double chosen = lightness("CLIENT");
+        QVERIFY(chosen >= 0);
+        for (const QString &code : {"ASSOCIATE_CLIENT", "ASSOCIATE", "ASSOCIATE_AS_CLIENT",
+                                    "INTRODUCER"}) {
+            const double other = lightness(code);
+            QVERIFY2(other - chosen > 40,
+                     qPrintable(QStringLiteral("%1: %2 against %3").arg(code).arg(other).arg(chosen)));
+        }
+        click(f.form, "editType_ASSOCIATE");
+        QVERIFY(waitUntil([&] { return lightness("CLIENT") - lightness("ASSOCIATE") > 40; }));
+    }
+
     void savesOnlyTheChangesInOnePatch()
     {
         EditFormFixture f;

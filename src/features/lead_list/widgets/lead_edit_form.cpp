@@ -11,6 +11,7 @@
 #include "core/widgets/spinner.h"
 #include "features/lead_list/services/case_form_service.h"
 #include "features/lead_list/widgets/lead_activity_look.h"
+#include "features/lead_list/widgets/lead_filter_chip.h"
 #include "features/leads/models/lead_field_options.h"
 #include "features/leads/models/onboarding_type_options.h"
 #include "features/leads/services/lead_send.h"
@@ -197,12 +198,12 @@ QWidget *LeadEditForm::buildOnboarding()
         card(QStringLiteral("leadEditOnboarding"), QStringLiteral("Onboarding As"), &body);
     m_types = new OnboardingTypeChipGroups(
         [this](QWidget *parent, const QString &code) -> QWidget * {
-            auto *chip = new QPushButton(OnboardingTypeOptions::label(code), parent);
+            // A choice chip draws the type chosen apart from the others.
+            auto *chip = new LeadChoiceChip(OnboardingTypeOptions::label(code),
+                                            LeadChoiceChip::Style::Filled, parent);
             chip->setObjectName(QStringLiteral("editType_") + code);
-            chip->setCheckable(true);
-            chip->setChecked(code == m_values.clientType);
-            chip->setAutoDefault(false);
-            connect(chip, &QPushButton::clicked, this, [this, code] { pickClientType(code); });
+            chip->setPicked(code == m_values.clientType);
+            connect(chip, &LeadChoiceChip::clicked, this, [this, code] { pickClientType(code); });
             return chip;
         },
         OnboardingTypeChipGroups::editLeadOptions());
