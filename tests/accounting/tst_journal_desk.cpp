@@ -2,6 +2,7 @@
 #include "tst_journal_support.h"
 
 #include "core/async.h"
+#include "core/widgets/error_retry_block.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/pill.h"
 #include "features/accounting/journal/journal_entries_screen.h"
@@ -352,8 +353,9 @@ private slots:
         QCOMPARE(fx.server->statusOf(5), QStringLiteral("REJECTED"));
     }
 
-    // A failed meta: a 403 reads as no access, anything else as the backend's message or a
-    // short text with the status, never "Exception: " or the HTML page; Refresh asks again.
+    // A failed meta: a 403 reads as no access (the locked page, Refresh asks again), anything
+    // else as the backend's message or a short text with the status, with Retry (never a
+    // locked page); never "Exception: " or the HTML page.
     void metaFailures_data()
     {
         QTest::addColumn<int>("status");
@@ -379,12 +381,19 @@ private slots:
                                 FakeBackend::json(200, meta())});
         JournalEntriesScreen *screen = push();
         QVERIFY(screen);
-        QCOMPARE(screen->page(), int(JournalEntriesScreen::MessagePage));
-        QCOMPARE(child<QLabel>(screen, "journalMetaError")->text(), shown);
         QVERIFY(!child<QWidget>(screen, "journalTabRow")->isVisible());
         QVERIFY(!shown.contains("Exception") && !shown.contains("<html"));
-
-        click(child<QAbstractButton>(screen, "appBarRefresh"));
+        if (status == 403) {
+            QCOMPARE(screen->page(), int(JournalEntriesScreen::MessagePage));
+            QCOMPARE(child<QLabel>(screen, "journalMetaError")->text(), shown);
+            click(child<QAbstractButton>(screen, "appBarRefresh"));
+        } else {
+            QCOMPARE(screen->page(), int(JournalEntriesScreen::FailedPage));
+            auto *failure = child<ErrorRetryBlock>(screen, "journalMetaFailure");
+            QVERIFY(failure->isVisible());
+            QCOMPARE(failure->message(), shown);
+            click(child<QAbstractButton>(failure, "errorRetryButton"));
+        }
         QTRY_COMPARE(screen->page(), int(JournalEntriesScreen::DeskPage));
         QCOMPARE(fx.backend->requests("GET", kMeta).size(), 2);
         QVERIFY(child<QWidget>(screen, "journalTabRow")->isVisible());

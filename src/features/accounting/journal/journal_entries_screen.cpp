@@ -1,5 +1,7 @@
 #include "features/accounting/journal/journal_entries_screen.h"
 
+#include "core/widgets/error_retry_block.h"
+
 #include "core/async.h"
 #include "core/json.h"
 #include "core/screen_openers.h"
@@ -9,6 +11,7 @@
 #include "core/theme/icons.h"
 #include "core/utils/money.h"
 #include "core/widgets/app_loader.h"
+#include "core/widgets/error_retry_block.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/layout_clear.h"
 #include "core/widgets/loaded_state.h"
@@ -282,6 +285,15 @@ JournalEntriesScreen::JournalEntriesScreen(QWidget *parent)
     m_tabs->addWidget(buildEntriesTab());
     deskLayout->addWidget(m_tabs, 1);
     m_pages->addWidget(desk);
+    // A meta that failed (not a refusal) shows why with Retry, never a locked page.
+    m_metaFailure = new ErrorRetryBlock(QString(), m_pages);
+    m_metaFailure->setObjectName(QStringLiteral("journalMetaFailure"));
+    m_metaFailure->setTitle(QStringLiteral("Couldn't load journal entries"));
+    connect(m_metaFailure, &ErrorRetryBlock::retryRequested, this, [this] {
+        m_metaFailure->setRetryEnabled(false);
+        detach(refreshAll());
+    });
+    m_pages->addWidget(m_metaFailure);
     connect(m_tabBar, &QTabBar::currentChanged, m_tabs, &QStackedWidget::setCurrentIndex);
 
     auto *layout = new QVBoxLayout(this);
@@ -375,10 +387,12 @@ void JournalEntriesScreen::showPage()
     if (m_metaLoading)
         m_pages->setCurrentIndex(LoadingPage);
     else if (m_metaError)
-        m_pages->setCurrentIndex(MessagePage);
+        m_pages->setCurrentIndex(m_metaDenied ? MessagePage : FailedPage);
     else
         m_pages->setCurrentIndex(DeskPage);
     m_messageText->setText(m_metaError.value_or(QString()));
+    m_metaFailure->setMessage(m_metaError.value_or(QString()));
+    m_metaFailure->setRetryEnabled(true);
     m_tabBar->parentWidget()->setVisible(!m_metaError);
 }
 
@@ -1185,11 +1199,13 @@ QCoro::Task<> JournalEntriesScreen::loadMeta()
     const CrmObject reply = co_await std::move(task);
     if (!self || !m_live->isLive() || !m_metaLoads.isCurrent(generation))
         co_return;
+    m_metaDenied = false;
     if (reply.ok) {
         m_meta = journal::Meta::fromJson(reply.value);
         m_metaError.reset();
     } else if (reply.status == 403 || reply.error.contains(QStringLiteral("access"))) {
         m_metaError = QStringLiteral("You do not have access to journal entries.");
+        m_metaDenied = true;
     } else {
         m_metaError = QStringLiteral("Failed to load: ") + reply.error;
     }

@@ -19,6 +19,7 @@
 #include <qcoro/qcorotask.h>
 
 class CommonAppBar;
+class ErrorRetryBlock;
 class LiveState;
 class LoadedStateView;
 class QComboBox;
@@ -39,7 +40,8 @@ class JournalEntriesScreen : public QWidget
     Q_OBJECT
 public:
     enum Tab { BalancesTab = 0, EntriesTab = 1 };
-    enum Page { LoadingPage = 0, MessagePage = 1, DeskPage = 2 };
+    // MessagePage: no access; FailedPage: the meta failed, with Retry.
+    enum Page { LoadingPage = 0, MessagePage = 1, DeskPage = 2, FailedPage = 3 };
 
     explicit JournalEntriesScreen(QWidget *parent = nullptr);
     ~JournalEntriesScreen() override;
@@ -127,6 +129,7 @@ private:
     journal::Meta m_meta;
     bool m_metaLoading = true;
     std::optional<QString> m_metaError;
+    bool m_metaDenied = false;
 
     // Entries.
     QList<QJsonObject> m_entries;
@@ -158,6 +161,7 @@ private:
     QTabBar *m_tabBar = nullptr;
     QStackedWidget *m_pages = nullptr;
     QLabel *m_messageText = nullptr;
+    ErrorRetryBlock *m_metaFailure = nullptr;
     QWidget *m_strip = nullptr;
     QGridLayout *m_stripGrid = nullptr;
     QList<QWidget *> m_tiles;
