@@ -3,6 +3,7 @@
 #include "support/xlsx_reader.h"
 #include "tst_deal_reports_support.h"
 
+#include "core/widgets/error_retry_block.h"
 #include "core/widgets/fit_label.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/resizable_data_table.h"
@@ -204,7 +205,9 @@ private slots:
         QVERIFY(button(screen, "reportExportExcel")->isEnabled());
     }
 
-    // The product and sales-person lists load apart: one failing leaves the other's choices.
+    // The product and sales-person lists load apart: one failing leaves the other's choices,
+    // and says so under the filters with Retry, its drop-down off (it offered "All" alone for
+    // good); Retry asks again and fills it.
     void filterListsLoadApart_data()
     {
         QTest::addColumn<bool>("productsFail");
@@ -237,6 +240,27 @@ private slots:
         QTest::qWait(50);
         QCOMPARE(product->items().size(), productsFail ? 1 : 3);
         QCOMPARE(person->items().size(), personsFail ? 1 : 2);
+        QCOMPARE(product->isEnabled(), !productsFail);
+        QCOMPARE(person->isEnabled(), !personsFail);
+        auto *failure = screen->findChild<ErrorRetryBlock *>("reportListsFailure");
+        QVERIFY(failure && failure->isVisible());
+        const QString why = productsFail
+                                ? QStringLiteral("Products could not be loaded: busy")
+                                : QStringLiteral("Sales persons could not be loaded: busy");
+        QCOMPARE(failure->message(), why);
+
+        fx.backend->on(
+            "GET", kProducts,
+            FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 7}, {"short_name", "ORBIT"}},
+                                              QJsonObject{{"id", 9}, {"name", "Zenith"}}}));
+        fx.backend->on(
+            "GET", kPersons,
+            FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 3}, {"username", "asha"}}}));
+        QTest::mouseClick(failure->findChild<QPushButton *>("errorRetryButton"), Qt::LeftButton);
+        QTRY_VERIFY(!failure->isVisible());
+        QCOMPARE(product->items().size(), 3);
+        QCOMPARE(person->items().size(), 2);
+        QVERIFY(product->isEnabled() && person->isEnabled());
     }
 
     // A failed first load tells no figure in the summary, never "0 Sales" and ₹0.00, nor marks

@@ -149,11 +149,12 @@ private slots:
         };
         const double chosen = lightness("CLIENT");
         QVERIFY(chosen >= 0);
-        for (const QString &code : {"ASSOCIATE_CLIENT", "ASSOCIATE", "ASSOCIATE_AS_CLIENT",
-                                    "INTRODUCER"}) {
+        for (const QString &code :
+             {"ASSOCIATE_CLIENT", "ASSOCIATE", "ASSOCIATE_AS_CLIENT", "INTRODUCER"}) {
             const double other = lightness(code);
-            QVERIFY2(other - chosen > 40,
-                     qPrintable(QStringLiteral("%1: %2 against %3").arg(code).arg(other).arg(chosen)));
+            QVERIFY2(
+                other - chosen > 40,
+                qPrintable(QStringLiteral("%1: %2 against %3").arg(code).arg(other).arg(chosen)));
         }
         click(f.form, "editType_ASSOCIATE");
         QVERIFY(waitUntil([&] { return lightness("CLIENT") - lightness("ASSOCIATE") > 40; }));

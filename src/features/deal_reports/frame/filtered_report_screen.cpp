@@ -9,6 +9,7 @@
 #include "core/widgets/compact_filter_bar.h"
 #include "core/widgets/copy_cell_delegate.h"
 #include "core/widgets/date_pick_dialog.h"
+#include "core/widgets/error_retry_block.h"
 #include "core/widgets/fit_label.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/loaded_state.h"
@@ -483,9 +484,11 @@ QCoro::Task<> FilteredReportScreen::loadProducts()
     QPointer<FilteredReportScreen> self(this);
     auto task = CRMService::fetchSaleProducts();
     const CrmList products = co_await std::move(task);
-    if (!self || !products.ok || !m_live->isLive())
-        co_return; // the drop-down keeps "All" alone
-    m_product->setItems(optionItems(products.value, "short_name"));
+    if (!self || !m_live->isLive())
+        co_return;
+    showListFailure(QStringLiteral("Products"), products);
+    if (products.ok)
+        m_product->setItems(optionItems(products.value, "short_name"));
 }
 
 QCoro::Task<> FilteredReportScreen::loadSalesPersons()
@@ -493,9 +496,41 @@ QCoro::Task<> FilteredReportScreen::loadSalesPersons()
     QPointer<FilteredReportScreen> self(this);
     auto task = CRMService::fetchSalesPersons();
     const CrmList persons = co_await std::move(task);
-    if (!self || !persons.ok || !m_live->isLive() || !m_salesPerson)
+    if (!self || !m_live->isLive() || !m_salesPerson)
         co_return;
-    m_salesPerson->setItems(optionItems(persons.value, "username"));
+    showListFailure(QStringLiteral("Sales persons"), persons);
+    if (persons.ok)
+        m_salesPerson->setItems(optionItems(persons.value, "username"));
+}
+
+void FilteredReportScreen::showListFailure(const QString &list, const CrmList &reply)
+{
+    if (reply.ok)
+        m_listErrors.remove(list);
+    else
+        m_listErrors.insert(list, reply.error);
+    (list == u"Products" ? m_product : m_salesPerson)->setEnabled(reply.ok);
+    if (m_listErrors.isEmpty()) {
+        if (m_listsFailure)
+            m_listsFailure->hide();
+        return;
+    }
+    if (!m_listsFailure) {
+        m_listsFailure = new ErrorRetryBlock(ErrorRetryBlock::Style::Compact, QString(), this);
+        m_listsFailure->setObjectName(QStringLiteral("reportListsFailure"));
+        connect(m_listsFailure, &ErrorRetryBlock::retryRequested, this, [this] {
+            if (m_listErrors.contains(QStringLiteral("Products")))
+                detach(loadProducts());
+            if (m_listErrors.contains(QStringLiteral("Sales persons")))
+                detach(loadSalesPersons());
+        });
+        m_filterCardLayout->addWidget(m_listsFailure);
+    }
+    QStringList lines;
+    for (auto it = m_listErrors.cbegin(); it != m_listErrors.cend(); ++it)
+        lines << it.key() + QStringLiteral(" could not be loaded: ") + it.value();
+    m_listsFailure->setMessage(lines.join(QLatin1Char('\n')));
+    m_listsFailure->show();
 }
 
 QCoro::Task<> FilteredReportScreen::load()
@@ -778,7 +813,7 @@ void FilteredReportScreen::rebuildFilterBar()
         m_filterBar->deleteLater();
     }
     m_filterBar = bar;
-    m_filterCardLayout->addWidget(bar);
+    m_filterCardLayout->insertWidget(0, bar);
 }
 
 QCoro::Task<QList<QVariantList>> FilteredReportScreen::exportValues() const

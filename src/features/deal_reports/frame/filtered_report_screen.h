@@ -21,12 +21,14 @@
 #include <QDate>
 #include <QJsonObject>
 #include <QList>
+#include <QMap>
 #include <QWidget>
 #include <functional>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
 class CommonAppBar;
+class ErrorRetryBlock;
 class FlowLayout;
 class LoadedStateView;
 class QLabel;
@@ -147,6 +149,8 @@ private:
     void loadFilters();
     QCoro::Task<> loadProducts();
     QCoro::Task<> loadSalesPersons();
+    // A filter list that failed says so with Retry under the bar, its drop-down off.
+    void showListFailure(const QString &list, const CrmList &reply);
     void runSearch();
     QList<QJsonObject> matching(const QString &query);
     void showRows(QList<QJsonObject> rows);
@@ -177,6 +181,8 @@ private:
     ReportSummaryBar *m_summary = nullptr;
     QWidget *m_filterCard = nullptr;
     QVBoxLayout *m_filterCardLayout = nullptr;
+    ErrorRetryBlock *m_listsFailure = nullptr;
+    QMap<QString, QString> m_listErrors; // list name -> why it failed
     QWidget *m_filterBar = nullptr;
     QLineEdit *m_search = nullptr;
     SearchableDropdown *m_salesPerson = nullptr;
