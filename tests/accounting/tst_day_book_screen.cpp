@@ -679,9 +679,17 @@ private slots:
         fakePrinting().printed.clear();
         fakePrinting().shared.clear();
         QSignalSpy done(screen, &DayBookScreen::exportFinished);
-        // A page of nineteen columns is drawn off the event loop: slow on a loaded machine.
+        // A page of nineteen columns is drawn off the event loop: slow on a loaded machine. The
+        // buttons wait for the day book's load and for the export before them: a press on a
+        // switched-off one does nothing.
+        const auto enabled = [screen](const char *name) {
+            auto *button = screen->findChild<QAbstractButton *>(QLatin1String(name));
+            return button && button->isEnabled();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(enabled("dayBookPrint"), 30000);
         click(screen, "dayBookPrint");
         QVERIFY(done.wait(30000));
+        QTRY_VERIFY_WITH_TIMEOUT(enabled("dayBookPdf"), 30000);
         click(screen, "dayBookPdf");
         QVERIFY(done.wait(30000));
         QCOMPARE(fakePrinting().printed.size(), 1);

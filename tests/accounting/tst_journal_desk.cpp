@@ -185,7 +185,12 @@ private slots:
         click(child<QAbstractButton>(dialog, "journalApproveConfirm"));
         QVERIFY(fx.backend->waitForHeld("POST", decisionPath(5, "approve"), 1));
         // A second press while it posts: the buttons are locked and a direct call sends nothing.
-        QTRY_VERIFY(!child<QPushButton>(cardOf(screen, "JE-5"), "journalApprove")->isEnabled());
+        // The cards may be drawn again meanwhile: the one on show at each look.
+        const auto approveOnCard = [screen]() -> QPushButton * {
+            QWidget *now = cardOf(screen, "JE-5");
+            return now ? now->findChild<QPushButton *>("journalApprove") : nullptr;
+        };
+        QTRY_VERIFY(approveOnCard() && !approveOnCard()->isEnabled());
         QSignalSpy finished(screen, &JournalEntriesScreen::decisionFinished);
         detach(screen->approve(entry(5)));
         QVERIFY(!norvane::test::openDialog("journalApprove"));
@@ -199,7 +204,7 @@ private slots:
         QVERIFY(fx.backend->requests("GET", kBalances).size() > balanceLoads);
         QCOMPARE(fx.server->statusOf(5), QStringLiteral("APPROVED"));
         QTRY_COMPARE(screen->balances().size(), 1);
-        QTRY_VERIFY(!cardOf(screen, "JE-5")->findChild<QPushButton *>("journalApprove"));
+        QTRY_VERIFY(cardOf(screen, "JE-5") && !approveOnCard());
     }
 
     // The server refuses a decision by the maker, without the right, or on an entry that is not
