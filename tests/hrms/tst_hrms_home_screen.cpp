@@ -278,12 +278,17 @@ private slots:
 
         m_b.backend->on("GET", kDashboard,
                         FakeBackend::json(500, QJsonObject{{"error", "Dashboard is down"}}));
+        home->window()->resize(1300, 480); // the day's sections run below the window
         home->stepDay(-1);
         QTRY_VERIFY(!home->loadError().isEmpty());
         QTRY_VERIFY(!home->isLoading());
         QCOMPARE(state->phase(), LoadedStateView::Phase::Failed);
         QVERIFY(!home->dashboard());
         QVERIFY(dayError(home));
+        // The failure stands under the day picker in a block of its own size, not in the room
+        // the day's sections took (a page of blank over it with a fuller day).
+        QTRY_VERIFY2(state->height() < home->window()->height(),
+                     qPrintable(QString::number(state->height())));
         QVERIFY(!notice());
         QVERIFY(!shown<AttendanceClockCard>(home));
         QVERIFY(!shown<QWidget>(home, "kpiGrid"));
