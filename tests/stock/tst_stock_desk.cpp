@@ -718,6 +718,21 @@ private slots:
                      QStringLiteral("19/100"));
     }
 
+    // The narrow detail sheet belongs to the desk's page: Sell Shares opens the sale form over
+    // the desk, sheet and all (the sheet stood over the form, and the first Back only closed it).
+    void narrowSheetStaysWithTheDesk()
+    {
+        m_session.start(QStringLiteral("ADMIN"));
+        StockDashboard *desk = openDesk(QJsonArray{batchSeven()}, QSize(900, 800));
+        QVERIFY(desk && tapBatch(desk, 7));
+        QVERIFY(QTest::qWaitFor([&] { return desk->detailPanel() != nullptr; }));
+        QPointer<SheetHost> sheet = SheetHost::of(desk->detailPanel());
+        QVERIFY(sheet && sheet->isVisible());
+        clickPanel(desk, "panelSell");
+        QTRY_COMPARE(m_fx.nav->currentRoute(), QStringLiteral("/sale"));
+        QTRY_VERIFY(!sheet || !sheet->isVisible());
+    }
+
     void selectionFollowsReloadsByBatchId()
     {
         m_session.start(QStringLiteral("ADMIN"));

@@ -484,7 +484,8 @@ QCoro::Task<> StockDashboard::openNarrowSheet()
     box->addWidget(m_sheetNotice);
     SheetOptions options;
     options.heightFactor = 0.9;
-    m_panelSheet = SheetHost::open(window(), content, options);
+    // Over the desk's page, so that a page opened from it (Sell Shares) covers it too.
+    m_panelSheet = SheetHost::open(this, content, options);
     placePanel();
     QPointer<SheetHost> sheet = m_panelSheet;
     co_await sheet->result();
