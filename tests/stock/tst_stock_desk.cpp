@@ -66,6 +66,16 @@ class TstStockDesk : public QObject
         const auto failed = [state] { return state->phase() == LoadedStateView::Phase::Failed; };
         return state && QTest::qWaitFor(failed) ? desk : nullptr;
     }
+    // A 900-px desk of one batch with that batch tapped: its detail sheet, or null.
+    SheetHost *openNarrowSheet(StockDashboard **desk)
+    {
+        m_session.start(QStringLiteral("ADMIN"));
+        *desk = openDesk(QJsonArray{batchSeven()}, QSize(900, 800));
+        if (!*desk || !tapBatch(*desk, 7) ||
+            !QTest::qWaitFor([desk] { return (*desk)->detailPanel() != nullptr; }))
+            return nullptr;
+        return SheetHost::of((*desk)->detailPanel());
+    }
     // Clicks the table's row holding batch id.
     bool tapBatch(StockDashboard *desk, qint64 id)
     {
@@ -686,11 +696,8 @@ private slots:
     // notice over the panel in the sheet, and its Try again brings the batch back current.
     void narrowSheetKeepsThePanelUnderTheNotice()
     {
-        m_session.start(QStringLiteral("ADMIN"));
-        StockDashboard *desk = openDesk(QJsonArray{batchSeven()}, QSize(900, 800));
-        QVERIFY(desk && tapBatch(desk, 7));
-        QVERIFY(QTest::qWaitFor([&] { return desk->detailPanel() != nullptr; }));
-        SheetHost *sheet = SheetHost::of(desk->detailPanel());
+        StockDashboard *desk = nullptr;
+        SheetHost *sheet = openNarrowSheet(&desk);
         QVERIFY(sheet && sheet->isOpen());
         auto notice = [sheet] {
             return sheet->findChild<NotCurrentNotice *>(QStringLiteral("stockSheetNotCurrent"));
@@ -722,11 +729,8 @@ private slots:
     // the desk, sheet and all (the sheet stood over the form, and the first Back only closed it).
     void narrowSheetStaysWithTheDesk()
     {
-        m_session.start(QStringLiteral("ADMIN"));
-        StockDashboard *desk = openDesk(QJsonArray{batchSeven()}, QSize(900, 800));
-        QVERIFY(desk && tapBatch(desk, 7));
-        QVERIFY(QTest::qWaitFor([&] { return desk->detailPanel() != nullptr; }));
-        QPointer<SheetHost> sheet = SheetHost::of(desk->detailPanel());
+        StockDashboard *desk = nullptr;
+        QPointer<SheetHost> sheet = openNarrowSheet(&desk);
         QVERIFY(sheet && sheet->isVisible());
         clickPanel(desk, "panelSell");
         QTRY_COMPARE(m_fx.nav->currentRoute(), QStringLiteral("/sale"));
@@ -779,11 +783,8 @@ private slots:
 
     void narrowLayoutShowsThePanelInASheet()
     {
-        m_session.start(QStringLiteral("ADMIN"));
-        StockDashboard *desk = openDesk(QJsonArray{batchSeven()}, QSize(900, 800));
-        QVERIFY(desk && tapBatch(desk, 7));
-        QVERIFY(QTest::qWaitFor([&] { return desk->detailPanel() != nullptr; }));
-        SheetHost *sheet = SheetHost::of(desk->detailPanel());
+        StockDashboard *desk = nullptr;
+        SheetHost *sheet = openNarrowSheet(&desk);
         QVERIFY(sheet && sheet->isOpen());
         sheet->dismiss();
         QVERIFY(QTest::qWaitFor([&] { return !desk->selected(); }));
