@@ -149,8 +149,9 @@ private slots:
         };
         const double chosen = lightness("CLIENT");
         QVERIFY(chosen >= 0);
-        for (const QString &code :
-             {"ASSOCIATE_CLIENT", "ASSOCIATE", "ASSOCIATE_AS_CLIENT", "INTRODUCER"}) {
+        const QStringList others{"ASSOCIATE_CLIENT", "ASSOCIATE", "ASSOCIATE_AS_CLIENT",
+                                 "INTRODUCER"};
+        for (const QString &code : others) {
             const double other = lightness(code);
             QVERIFY2(
                 other - chosen > 40,
