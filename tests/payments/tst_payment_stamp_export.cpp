@@ -123,6 +123,8 @@ private slots:
         auto *screen = fx.push<StampSettlementScreen>(payments_routes::stampSettlement());
         QVERIFY(screen);
         click(screen, "stampView3");
+        // The report may still be loading on a busy machine: export once the Nil row shows.
+        QTRY_COMPARE(screen->proxy()->rowCount(), 1);
         const XlsxSheet sheet = exportShown(screen);
         QVERIFY(QRegularExpression("^Stamp_Duty_Nil_")
                     .match(fakeFileSaver().saves.first().fileName)
