@@ -2,6 +2,7 @@
 
 #include "core/app_error.h"
 #include "core/async.h"
+#include "core/session/access_right.h"
 #include "features/meetings/services/crm_meetings_service.h"
 
 #include <QPointer>
@@ -200,6 +201,7 @@ QCoro::Task<> CrmMeetingsListController::loadCampaigns()
 QCoro::Task<> CrmMeetingsListController::loadEmployees()
 {
     QPointer<CrmMeetingsListController> self(this);
+    QString failure;
     try {
         const CrmMeetingEmployeeOptions options =
             co_await CrmMeetingsService::fetchEmployeeOptions();
@@ -209,14 +211,29 @@ QCoro::Task<> CrmMeetingsListController::loadEmployees()
         m_wholeOrg = options.wholeOrg;
         m_canFilterEmployees = options.canFilter;
         m_employeesFailure.clear();
+        emit changed();
+        co_return;
     } catch (const std::exception &e) {
-        if (!self)
-            co_return;
-        // Whether the filter applies is not known: its failure shows, never a missing filter.
-        m_canFilterEmployees = false;
-        m_employeesFailure = errorText(e);
+        failure = errorText(e);
     }
+    if (!self)
+        co_return;
+    // Whether the filter applies is not known: its failure shows, never a missing filter. The
+    // scope is the user's right (an administrator sees the whole organisation), not the lack
+    // of a list.
+    QCoro::Task<bool> admin = AccessRight::isHeld(AccessRight::adminOnly());
+    const bool wholeOrg = co_await std::move(admin);
+    if (!self)
+        co_return;
+    m_canFilterEmployees = false;
+    m_wholeOrg = wholeOrg;
+    m_employeesFailure = failure;
     emit changed();
+}
+
+bool CrmMeetingsListController::seesOthers() const
+{
+    return m_canFilterEmployees || (!m_employeesFailure.isEmpty() && m_wholeOrg);
 }
 
 void CrmMeetingsListController::retryEmployees()

@@ -48,7 +48,13 @@ public:
     QString employeesFailure() const { return m_employeesFailure; }
     // Why the newest campaign load failed; empty once one succeeds.
     QString campaignsFailure() const { return m_campaignsFailure; }
+    // The caller's scope is the whole organisation: the options' answer; after their failure,
+    // the caller's right (an administrator).
     bool wholeOrg() const { return m_wholeOrg; }
+    // The list covers people besides the caller (the heading's "Team" or "Everyone's"): the
+    // options' answer; after their failure, the whole-organisation right alone, since a team
+    // is known only from the options.
+    bool seesOthers() const;
     QString search() const { return m_search; }
     const QList<CrmMeeting> &meetings() const { return m_meetings; }
     // Moves on whenever the meetings are replaced or a page is appended.
