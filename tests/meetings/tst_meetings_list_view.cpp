@@ -678,9 +678,10 @@ private slots:
         QVERIFY(c.employeesFailure().isEmpty() && c.campaignsFailure().isEmpty());
     }
 
-    // The people fail to load: the heading keeps the scope the user's right gives (an
-    // administrator's is everyone's), never "My Meetings" for want of the list; the people
-    // line tells the failure with Retry, and the answer of Retry decides from then on.
+    // Until the people answer (while they load, and after they fail) the heading keeps the
+    // scope the user's right gives (an administrator's is everyone's), never "My Meetings" for
+    // want of the list; the people line tells the failure with Retry, and the answer of Retry
+    // decides from then on.
     void failedPeopleKeepTheScopeOfTheRights_data()
     {
         QTest::addColumn<QString>("role");
@@ -696,13 +697,18 @@ private slots:
         m_backend->on("GET", kMeetingsPath, viewPage({viewMeeting(1)}, {{"upcoming", 1}}));
         m_backend->on("GET", kOptionsPath,
                       FakeBackend::json(500, QJsonObject{{"detail", "People are down"}}));
+        m_backend->hold("GET", kOptionsPath);
         WindowFixture fx;
         QVERIFY(fx.open(QSize(1200, 800), [](Navigator &n) { registerMeetingsListRoutes(n); }));
         auto *screen = fx.push<MeetingsOverviewScreen>(meetings_routes::overview());
         QVERIFY(screen);
         CrmMeetingsListController *c = screen->controller();
-        QVERIFY(waitUntil([&] { return !c->loading() && !c->employeesFailure().isEmpty(); }));
+        QVERIFY(m_backend->waitForHeld("GET", kOptionsPath, 1));
+        QVERIFY(waitUntil([&] { return !c->loading(); }));
         auto *title = child<QLabel>(screen, "overviewTitle");
+        QTRY_COMPARE(title->text(), heading);
+        m_backend->release("GET", kOptionsPath);
+        QVERIFY(waitUntil([&] { return !c->employeesFailure().isEmpty(); }));
         QCOMPARE(title->text(), heading);
         CrmEmployeeFilter *people = employeeFilterOf(screen);
         QVERIFY(people->isVisibleTo(screen));

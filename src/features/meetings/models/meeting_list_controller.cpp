@@ -31,6 +31,7 @@ void CrmMeetingsListController::onInit(const QString &initialWhen)
     else if (!initialWhen.isEmpty())
         m_when = initialWhen;
     detach(refreshList());
+    detach(loadRights());
     detach(loadEmployees());
     detach(loadCampaigns());
 }
@@ -198,10 +199,23 @@ QCoro::Task<> CrmMeetingsListController::loadCampaigns()
     emit changed();
 }
 
+QCoro::Task<> CrmMeetingsListController::loadRights()
+{
+    QPointer<CrmMeetingsListController> self(this);
+    QCoro::Task<bool> admin = AccessRight::isHeld(AccessRight::adminOnly());
+    const bool wholeOrg = co_await std::move(admin);
+    if (!self)
+        co_return;
+    m_rightsWholeOrg = wholeOrg;
+    if (m_employeesAnswered)
+        co_return;
+    m_wholeOrg = wholeOrg;
+    emit changed();
+}
+
 QCoro::Task<> CrmMeetingsListController::loadEmployees()
 {
     QPointer<CrmMeetingsListController> self(this);
-    QString failure;
     try {
         const CrmMeetingEmployeeOptions options =
             co_await CrmMeetingsService::fetchEmployeeOptions();
@@ -210,30 +224,24 @@ QCoro::Task<> CrmMeetingsListController::loadEmployees()
         m_employees = options.employees;
         m_wholeOrg = options.wholeOrg;
         m_canFilterEmployees = options.canFilter;
+        m_employeesAnswered = true;
         m_employeesFailure.clear();
-        emit changed();
-        co_return;
     } catch (const std::exception &e) {
-        failure = errorText(e);
+        if (!self)
+            co_return;
+        // Whether the filter applies is not known: its failure shows, never a missing filter;
+        // the scope stays the user's right until an answer tells it.
+        m_canFilterEmployees = false;
+        m_employeesFailure = errorText(e);
     }
-    if (!self)
-        co_return;
-    // Whether the filter applies is not known: its failure shows, never a missing filter. The
-    // scope is the user's right (an administrator sees the whole organisation), not the lack
-    // of a list.
-    QCoro::Task<bool> admin = AccessRight::isHeld(AccessRight::adminOnly());
-    const bool wholeOrg = co_await std::move(admin);
-    if (!self)
-        co_return;
-    m_canFilterEmployees = false;
-    m_wholeOrg = wholeOrg;
-    m_employeesFailure = failure;
     emit changed();
 }
 
 bool CrmMeetingsListController::seesOthers() const
 {
-    return m_canFilterEmployees || (!m_employeesFailure.isEmpty() && m_wholeOrg);
+    if (m_employeesAnswered && m_employeesFailure.isEmpty())
+        return m_canFilterEmployees;
+    return m_canFilterEmployees || m_wholeOrg;
 }
 
 void CrmMeetingsListController::retryEmployees()
