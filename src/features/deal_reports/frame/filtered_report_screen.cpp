@@ -489,13 +489,14 @@ QCoro::Task<> FilteredReportScreen::loadProducts()
     if (!self)
         co_return;
     --m_listsLoading;
-    if (!m_live->isLive())
-        co_return;
-    m_productsFailure = products.ok ? QString() : products.error;
-    m_product->setEnabled(products.ok);
+    if (m_live->isLive()) {
+        m_productsFailure = products.ok ? QString() : products.error;
+        m_product->setEnabled(products.ok);
+        if (products.ok)
+            m_product->setItems(optionItems(products.value, "short_name"));
+    }
+    // Retry comes back on whether or not the answer counts.
     showListFailures();
-    if (products.ok)
-        m_product->setItems(optionItems(products.value, "short_name"));
 }
 
 QCoro::Task<> FilteredReportScreen::loadSalesPersons()
@@ -508,13 +509,13 @@ QCoro::Task<> FilteredReportScreen::loadSalesPersons()
     if (!self)
         co_return;
     --m_listsLoading;
-    if (!m_live->isLive() || !m_salesPerson)
-        co_return;
-    m_salesPersonsFailure = persons.ok ? QString() : persons.error;
-    m_salesPerson->setEnabled(persons.ok);
+    if (m_live->isLive() && m_salesPerson) {
+        m_salesPersonsFailure = persons.ok ? QString() : persons.error;
+        m_salesPerson->setEnabled(persons.ok);
+        if (persons.ok)
+            m_salesPerson->setItems(optionItems(persons.value, "username"));
+    }
     showListFailures();
-    if (persons.ok)
-        m_salesPerson->setItems(optionItems(persons.value, "username"));
 }
 
 void FilteredReportScreen::showListFailures()
