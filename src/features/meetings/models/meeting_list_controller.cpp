@@ -206,7 +206,6 @@ QCoro::Task<> CrmMeetingsListController::loadRights()
     const bool wholeOrg = co_await std::move(admin);
     if (!self)
         co_return;
-    m_rightsWholeOrg = wholeOrg;
     if (m_employeesAnswered)
         co_return;
     m_wholeOrg = wholeOrg;

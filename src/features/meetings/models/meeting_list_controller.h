@@ -127,7 +127,6 @@ private:
     QList<CrmMeetingEmployee> m_employees;
     bool m_canFilterEmployees = false;
     bool m_employeesAnswered = false;
-    bool m_rightsWholeOrg = false;
     QString m_employeesFailure;
     QString m_campaignsFailure;
     bool m_wholeOrg = false;
