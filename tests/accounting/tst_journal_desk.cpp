@@ -5,6 +5,7 @@
 #include "core/widgets/error_retry_block.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/pill.h"
+#include "core/widgets/snack_bar.h"
 #include "features/accounting/journal/journal_entries_screen.h"
 #include "features/accounting/journal/journal_entry_dialogs.h"
 #include "features/accounting/journal/journal_entry_form.h"
@@ -407,7 +408,8 @@ private slots:
     // Chips and search ask the server again; the search waits 350 ms after the last key; a
     // failed load shows the backend's message with Retry, never the earlier rows.
     // A failed reload of the entries or balances on show keeps them under the not-current
-    // notice; Try again recovers; another status that fails shows the failure alone.
+    // notice, which alone tells the failure (no snack as well); Try again recovers; another
+    // status that fails shows the failure alone.
     void failedReloadKeepsTheCards()
     {
         open();
@@ -433,6 +435,7 @@ private slots:
         QCOMPARE(entries->phase(), LoadedStateView::Phase::Stale);
         QCOMPARE(visibleCardCodes(screen), shown);
         QVERIFY(child<QWidget>(entries, "loadedStateStale")->isVisible());
+        QCOMPARE(fx.snackText(), QString());
 
         fx.server->install(*fx.backend);
         loaded.clear();
@@ -448,6 +451,7 @@ private slots:
         QVERIFY(loaded.wait(5000));
         QCOMPARE(entries->phase(), LoadedStateView::Phase::Failed);
         QVERIFY(visibleCardCodes(screen).isEmpty());
+        SnackBar::hideAll();
 
         screen->setCurrentTab(JournalEntriesScreen::BalancesTab);
         auto *balances = child<LoadedStateView>(screen, "journalBalancesState");
@@ -460,6 +464,7 @@ private slots:
         QCOMPARE(balances->phase(), LoadedStateView::Phase::Stale);
         QVERIFY(balances->content()->isVisible());
         QVERIFY(child<QWidget>(balances, "loadedStateStale")->isVisible());
+        QCOMPARE(fx.snackText(), QString());
     }
 
     // The strip, the Pending chip and the tabs tell the figures of a summary had: a failed

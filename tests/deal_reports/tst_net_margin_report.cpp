@@ -263,6 +263,52 @@ private slots:
         QVERIFY(product->isEnabled() && person->isEnabled());
     }
 
+    // Both lists fail: both say so, products first; Retry is off while they load again, so a
+    // second press asks nothing more: one request of each list per press that counts.
+    void filterListsRetryOncePerLoad()
+    {
+        fx.setUp();
+        const auto busy = FakeBackend::json(500, QJsonObject{{"detail", "busy"}});
+        fx.backend->on("GET", kProducts, busy);
+        fx.backend->on("GET", kPersons, FakeBackend::json(500, QJsonObject{{"detail", "down"}}));
+        fx.backend->on("GET", kNetMargin, FakeBackend::json(200, QJsonArray{marginRow(1, "SL-1")}));
+        auto *screen = fx.openReport<NetMarginReportScreen>(deal_reports_routes::netMargin());
+        QVERIFY(screen);
+        ErrorRetryBlock *failure = nullptr;
+        QTRY_VERIFY((failure = screen->findChild<ErrorRetryBlock *>("reportListsFailure")) &&
+                    failure->message().count(QLatin1Char('\n')) == 1);
+        QCOMPARE(failure->message(), QStringLiteral("Products could not be loaded: busy\n"
+                                                    "Sales persons could not be loaded: down"));
+        auto *retry = failure->findChild<QPushButton *>("errorRetryButton");
+        QVERIFY(retry->isEnabled());
+
+        fx.backend->on(
+            "GET", kProducts,
+            FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 7}, {"short_name", "ORBIT"}}}));
+        fx.backend->on(
+            "GET", kPersons,
+            FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 3}, {"username", "asha"}}}));
+        fx.backend->hold("GET", kProducts);
+        fx.backend->hold("GET", kPersons);
+        QTest::mouseClick(retry, Qt::LeftButton);
+        QVERIFY(fx.backend->waitForHeld("GET", kProducts, 1));
+        QVERIFY(fx.backend->waitForHeld("GET", kPersons, 1));
+        QVERIFY(failure->isVisible());
+        QVERIFY(!retry->isEnabled());
+        QTest::mouseClick(retry, Qt::LeftButton);
+        QTest::qWait(100);
+        QCOMPARE(fx.backend->requests("GET", kProducts).size(), 2);
+        QCOMPARE(fx.backend->requests("GET", kPersons).size(), 2);
+
+        fx.backend->release("GET", kProducts);
+        fx.backend->release("GET", kPersons);
+        QTRY_VERIFY(!failure->isVisible());
+        QCOMPARE(screen->findChild<SearchableDropdown *>("reportProduct")->items().size(), 2);
+        QCOMPARE(screen->findChild<SearchableDropdown *>("reportSalesPerson")->items().size(), 2);
+        QCOMPARE(fx.backend->requests("GET", kProducts).size(), 2);
+        QCOMPARE(fx.backend->requests("GET", kPersons).size(), 2);
+    }
+
     // A failed first load tells no figure in the summary, never "0 Sales" and ₹0.00, nor marks
     // the dashes not current: there is nothing kept to be so.
     void failedFirstLoadTellsNoFigure()

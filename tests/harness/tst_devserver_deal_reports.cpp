@@ -116,6 +116,43 @@ private slots:
         QCOMPARE(std::round(margin * 100), std::round(profit * 100));
     }
 
+    // The management margin's product filter is built from its rows' ids: every row names
+    // its product's id, one id per product and one product per id, an id of the sale
+    // products list; filtering the net margin by one of them finds that product's sales.
+    void managementMarginRowsNameTheirProducts()
+    {
+        QNetworkRequest request = requestAs(*m_server, "crm.admin",
+                                            QStringLiteral("/api/crm/reports/management-margin/"));
+        const Answer a = QCoro::waitFor(send(m_nam, request, "GET", {}));
+        QCOMPARE(a.status, 200);
+        const QJsonArray rows = QJsonDocument::fromJson(a.body).object().value("rows").toArray();
+        QSet<qint64> listed;
+        for (const QJsonValue &v : array(QStringLiteral("/api/crm/share-sales/products/")))
+            listed.insert(v.toObject().value("id").toInteger());
+        QHash<qint64, QString> nameOf;
+        QHash<QString, qint64> idOf;
+        for (const QJsonValue &v : rows) {
+            const QJsonObject r = v.toObject();
+            const QString name = r.value("product").toString();
+            const qint64 id = r.value("product_id").toInteger();
+            QVERIFY2(id > 0, qPrintable(r.value("sale_code").toString()));
+            QVERIFY2(listed.contains(id), qPrintable(QString::number(id)));
+            QCOMPARE(nameOf.value(id, name), name);
+            QCOMPARE(idOf.value(name, id), id);
+            nameOf.insert(id, name);
+            idOf.insert(name, id);
+        }
+        QVERIFY(nameOf.size() >= 3);
+        const qint64 hdb = idOf.value(QStringLiteral("HDB"));
+        qsizetype hdbRows = 0;
+        for (const QJsonValue &v : rows)
+            hdbRows += v.toObject().value("product_id").toInteger() == hdb;
+        QVERIFY(hdbRows > 1);
+        QCOMPARE(
+            array(QStringLiteral("/api/crm/reports/net-margin/?product_id=%1").arg(hdb)).size(),
+            hdbRows);
+    }
+
     // A saved ID matches the batch; a blank one makes it pending again.
     void transactionIdsRoundTrip()
     {

@@ -133,9 +133,9 @@ private slots:
         QCOMPARE(desk->cachedPages(), 1);
     }
 
-    // The pager's Total and Showing are the page on show's: a failed first load tells none
-    // (never "Total : 0"), nor does another page's failure tell the page before's; a failed
-    // refresh keeps them with the rows.
+    // The pager's Total, Showing and page figure are the page on show's: a failed first load
+    // tells none (never "Total : 0" or "Page 1 / 1"), nor does another page's failure tell the
+    // page before's; a failed refresh keeps them with the rows.
     void pagerFiguresNeverStandForAFailure()
     {
         fx.setUp();
@@ -146,13 +146,16 @@ private slots:
         QCOMPARE(desk->state()->phase(), LoadedStateView::Phase::Failed);
         auto *total = child<QLabel>(desk, "iepfTotal");
         auto *showing = child<QLabel>(desk, "iepfShowing");
+        auto *page = child<QLabel>(desk, "iepfPageLabel");
         QCOMPARE(total->text(), QStringLiteral("Total : —"));
         QCOMPARE(showing->text(), QStringLiteral("Showing : —"));
+        QCOMPARE(page->text(), QStringLiteral("Page — / —"));
 
         fx.backend->on("GET", kList, pagedServer(45, false));
         await(desk->fetchData(1));
         QCOMPARE(total->text(), QStringLiteral("Total : 45"));
         QCOMPARE(showing->text(), QStringLiteral("Showing : 1 - 20"));
+        QCOMPARE(page->text(), QStringLiteral("Page 1 / 3"));
 
         fx.backend->on("GET", kList,
                        FakeBackend::json(500, QJsonObject{{"detail", "Database busy"}}));
@@ -160,11 +163,13 @@ private slots:
         QTRY_COMPARE(desk->state()->phase(), LoadedStateView::Phase::Stale);
         QCOMPARE(total->text(), QStringLiteral("Total : 45"));
         QCOMPARE(showing->text(), QStringLiteral("Showing : 1 - 20"));
+        QCOMPARE(page->text(), QStringLiteral("Page 1 / 3"));
 
         await(desk->fetchData(2));
         QCOMPARE(desk->state()->phase(), LoadedStateView::Phase::Failed);
         QCOMPARE(total->text(), QStringLiteral("Total : —"));
         QCOMPARE(showing->text(), QStringLiteral("Showing : —"));
+        QCOMPARE(page->text(), QStringLiteral("Page — / —"));
     }
 
     // A refresh of the page on show that fails keeps its rows under the not-current notice

@@ -678,6 +678,54 @@ private slots:
         QVERIFY(c.employeesFailure().isEmpty() && c.campaignsFailure().isEmpty());
     }
 
+    // Until the people answer (while they load, and after they fail) the heading keeps the
+    // scope the user's right gives (an administrator's is everyone's), never "My Meetings" for
+    // want of the list; the people line tells the failure with Retry, and the answer of Retry
+    // decides from then on.
+    void failedPeopleKeepTheScopeOfTheRights_data()
+    {
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<QString>("heading");
+        QTest::newRow("administrator") << "ADMIN" << "Everyone's Meetings";
+        QTest::newRow("member") << "EMPLOYEE" << "My Meetings";
+    }
+    void failedPeopleKeepTheScopeOfTheRights()
+    {
+        QFETCH(QString, role);
+        QFETCH(QString, heading);
+        await(TokenStorage::updateActiveCrmRole(role, {}));
+        m_backend->on("GET", kMeetingsPath, viewPage({viewMeeting(1)}, {{"upcoming", 1}}));
+        m_backend->on("GET", kOptionsPath,
+                      FakeBackend::json(500, QJsonObject{{"detail", "People are down"}}));
+        m_backend->hold("GET", kOptionsPath);
+        WindowFixture fx;
+        QVERIFY(fx.open(QSize(1200, 800), [](Navigator &n) { registerMeetingsListRoutes(n); }));
+        auto *screen = fx.push<MeetingsOverviewScreen>(meetings_routes::overview());
+        QVERIFY(screen);
+        CrmMeetingsListController *c = screen->controller();
+        QVERIFY(m_backend->waitForHeld("GET", kOptionsPath, 1));
+        QVERIFY(waitUntil([&] { return !c->loading(); }));
+        auto *title = child<QLabel>(screen, "overviewTitle");
+        QTRY_COMPARE(title->text(), heading);
+        m_backend->release("GET", kOptionsPath);
+        QVERIFY(waitUntil([&] { return !c->employeesFailure().isEmpty(); }));
+        QCOMPARE(title->text(), heading);
+        CrmEmployeeFilter *people = employeeFilterOf(screen);
+        QVERIFY(people->isVisibleTo(screen));
+        auto *failure = child<ErrorRetryBlock>(people, "employeeFilterFailure");
+        QVERIFY(failure->isVisibleTo(screen));
+        QVERIFY(failure->message().contains(QStringLiteral("People are down")));
+
+        m_backend->on("GET", kOptionsPath,
+                      FakeBackend::json(200, QJsonObject{{"can_filter", true},
+                                                         {"whole_org", false},
+                                                         {"employees", QJsonArray{}}}));
+        click(failure, "errorRetryButton");
+        QVERIFY(waitUntil([&] { return c->employeesFailure().isEmpty(); }));
+        QCOMPARE(title->text(), QStringLiteral("Team Meetings"));
+        QVERIFY(!failure->isVisibleTo(screen));
+    }
+
     // The campaign menu holds every active campaign: with more than a short menu holds, each
     // one is still reached by the arrow keys and shown whole, inside the window, and chosen
     // with Enter.

@@ -664,15 +664,17 @@ QCoro::Task<> JournalEntriesScreen::loadEntries()
     if (!reply.ok) {
         const QString text = QStringLiteral("Could not load entries: ") + reply.error;
         m_entriesState->fail(load, text);
-        // The figures stay with entries kept under the not-current notice; another status or
-        // search that fails has none to tell.
-        if (m_entriesState->phase() != LoadedStateView::Phase::Stale && m_entriesAnswered) {
+        // The figures stay with entries kept under the not-current notice, which tells the
+        // failure; another status or search that fails has none to tell.
+        const bool kept = m_entriesState->phase() == LoadedStateView::Phase::Stale;
+        if (!kept && m_entriesAnswered) {
             m_entriesAnswered = false;
             refreshTabs();
             refreshStrip();
             refreshChips();
         }
-        snack(text, true);
+        if (!kept)
+            snack(text, true);
         emit entriesLoaded();
         co_return;
     }
@@ -1003,12 +1005,15 @@ QCoro::Task<> JournalEntriesScreen::loadBalances()
                              (reply.ok ? QStringLiteral("Unexpected response from the server.")
                                        : reply.error);
         m_balancesState->fail(load, text);
-        if (m_balancesState->phase() != LoadedStateView::Phase::Stale && m_balancesAnswered) {
+        // Balances kept under the not-current notice: the notice tells the failure.
+        const bool kept = m_balancesState->phase() == LoadedStateView::Phase::Stale;
+        if (!kept && m_balancesAnswered) {
             m_balancesAnswered = false;
             refreshTabs();
             refreshStrip();
         }
-        snack(text, true);
+        if (!kept)
+            snack(text, true);
         emit balancesLoaded();
         co_return;
     }

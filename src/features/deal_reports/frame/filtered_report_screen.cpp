@@ -482,35 +482,50 @@ void FilteredReportScreen::loadFilters()
 QCoro::Task<> FilteredReportScreen::loadProducts()
 {
     QPointer<FilteredReportScreen> self(this);
+    ++m_listsLoading;
+    showListFailures();
     auto task = CRMService::fetchSaleProducts();
     const CrmList products = co_await std::move(task);
-    if (!self || !m_live->isLive())
+    if (!self)
         co_return;
-    showListFailure(QStringLiteral("Products"), products);
-    if (products.ok)
-        m_product->setItems(optionItems(products.value, "short_name"));
+    --m_listsLoading;
+    if (m_live->isLive()) {
+        m_productsFailure = products.ok ? QString() : products.error;
+        m_product->setEnabled(products.ok);
+        if (products.ok)
+            m_product->setItems(optionItems(products.value, "short_name"));
+    }
+    // Retry comes back on whether or not the answer counts.
+    showListFailures();
 }
 
 QCoro::Task<> FilteredReportScreen::loadSalesPersons()
 {
     QPointer<FilteredReportScreen> self(this);
+    ++m_listsLoading;
+    showListFailures();
     auto task = CRMService::fetchSalesPersons();
     const CrmList persons = co_await std::move(task);
-    if (!self || !m_live->isLive() || !m_salesPerson)
+    if (!self)
         co_return;
-    showListFailure(QStringLiteral("Sales persons"), persons);
-    if (persons.ok)
-        m_salesPerson->setItems(optionItems(persons.value, "username"));
+    --m_listsLoading;
+    if (m_live->isLive() && m_salesPerson) {
+        m_salesPersonsFailure = persons.ok ? QString() : persons.error;
+        m_salesPerson->setEnabled(persons.ok);
+        if (persons.ok)
+            m_salesPerson->setItems(optionItems(persons.value, "username"));
+    }
+    showListFailures();
 }
 
-void FilteredReportScreen::showListFailure(const QString &list, const CrmList &reply)
+void FilteredReportScreen::showListFailures()
 {
-    if (reply.ok)
-        m_listErrors.remove(list);
-    else
-        m_listErrors.insert(list, reply.error);
-    (list == u"Products" ? m_product : m_salesPerson)->setEnabled(reply.ok);
-    if (m_listErrors.isEmpty()) {
+    QStringList lines;
+    if (!m_productsFailure.isEmpty())
+        lines << QStringLiteral("Products could not be loaded: ") + m_productsFailure;
+    if (!m_salesPersonsFailure.isEmpty())
+        lines << QStringLiteral("Sales persons could not be loaded: ") + m_salesPersonsFailure;
+    if (lines.isEmpty()) {
         if (m_listsFailure)
             m_listsFailure->hide();
         return;
@@ -519,17 +534,16 @@ void FilteredReportScreen::showListFailure(const QString &list, const CrmList &r
         m_listsFailure = new ErrorRetryBlock(ErrorRetryBlock::Style::Compact, QString(), this);
         m_listsFailure->setObjectName(QStringLiteral("reportListsFailure"));
         connect(m_listsFailure, &ErrorRetryBlock::retryRequested, this, [this] {
-            if (m_listErrors.contains(QStringLiteral("Products")))
+            if (!m_productsFailure.isEmpty())
                 detach(loadProducts());
-            if (m_listErrors.contains(QStringLiteral("Sales persons")))
+            if (!m_salesPersonsFailure.isEmpty())
                 detach(loadSalesPersons());
         });
         m_filterCardLayout->addWidget(m_listsFailure);
     }
-    QStringList lines;
-    for (auto it = m_listErrors.cbegin(); it != m_listErrors.cend(); ++it)
-        lines << it.key() + QStringLiteral(" could not be loaded: ") + it.value();
     m_listsFailure->setMessage(lines.join(QLatin1Char('\n')));
+    // Off while a list loads again: a second press would ask a second time.
+    m_listsFailure->setRetryEnabled(m_listsLoading == 0);
     m_listsFailure->show();
 }
 

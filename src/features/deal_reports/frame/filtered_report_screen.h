@@ -21,7 +21,6 @@
 #include <QDate>
 #include <QJsonObject>
 #include <QList>
-#include <QMap>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -149,8 +148,9 @@ private:
     void loadFilters();
     QCoro::Task<> loadProducts();
     QCoro::Task<> loadSalesPersons();
-    // A filter list that failed says so with Retry under the bar, its drop-down off.
-    void showListFailure(const QString &list, const CrmList &reply);
+    // The filter lists that failed say so with Retry under the bar (their drop-downs off);
+    // Retry is off while a list loads.
+    void showListFailures();
     void runSearch();
     QList<QJsonObject> matching(const QString &query);
     void showRows(QList<QJsonObject> rows);
@@ -182,7 +182,9 @@ private:
     QWidget *m_filterCard = nullptr;
     QVBoxLayout *m_filterCardLayout = nullptr;
     ErrorRetryBlock *m_listsFailure = nullptr;
-    QMap<QString, QString> m_listErrors; // list name -> why it failed
+    QString m_productsFailure;     // why the products failed to load; empty once they load
+    QString m_salesPersonsFailure; // the same for the sales persons
+    int m_listsLoading = 0;        // filter lists loading
     QWidget *m_filterBar = nullptr;
     QLineEdit *m_search = nullptr;
     SearchableDropdown *m_salesPerson = nullptr;

@@ -609,7 +609,8 @@ void IEPFScreen::updateControls()
     m_showing->setText(answered ? showingText() : QStringLiteral("Showing : —"));
     const qsizetype selected = m_grid->selectionModel()->selectedRows().size();
     m_selected->setText(QStringLiteral("Selected : %1").arg(selected));
-    m_pageLabel->setText(QStringLiteral("Page %1 / %2").arg(m_page).arg(m_pages));
+    m_pageLabel->setText(answered ? QStringLiteral("Page %1 / %2").arg(m_page).arg(m_pages)
+                                  : QStringLiteral("Page — / —"));
     m_first->setEnabled(m_page >= 2);
     m_prev->setEnabled(m_page >= 2);
     m_next->setEnabled(m_page < m_pages);

@@ -2,6 +2,7 @@
 
 #include "core/app_error.h"
 #include "core/async.h"
+#include "core/session/access_right.h"
 #include "features/meetings/services/crm_meetings_service.h"
 
 #include <QPointer>
@@ -30,6 +31,7 @@ void CrmMeetingsListController::onInit(const QString &initialWhen)
     else if (!initialWhen.isEmpty())
         m_when = initialWhen;
     detach(refreshList());
+    detach(loadRights());
     detach(loadEmployees());
     detach(loadCampaigns());
 }
@@ -197,6 +199,19 @@ QCoro::Task<> CrmMeetingsListController::loadCampaigns()
     emit changed();
 }
 
+QCoro::Task<> CrmMeetingsListController::loadRights()
+{
+    QPointer<CrmMeetingsListController> self(this);
+    QCoro::Task<bool> admin = AccessRight::isHeld(AccessRight::adminOnly());
+    const bool wholeOrg = co_await std::move(admin);
+    if (!self)
+        co_return;
+    if (m_employeesAnswered)
+        co_return;
+    m_wholeOrg = wholeOrg;
+    emit changed();
+}
+
 QCoro::Task<> CrmMeetingsListController::loadEmployees()
 {
     QPointer<CrmMeetingsListController> self(this);
@@ -208,15 +223,24 @@ QCoro::Task<> CrmMeetingsListController::loadEmployees()
         m_employees = options.employees;
         m_wholeOrg = options.wholeOrg;
         m_canFilterEmployees = options.canFilter;
+        m_employeesAnswered = true;
         m_employeesFailure.clear();
     } catch (const std::exception &e) {
         if (!self)
             co_return;
-        // Whether the filter applies is not known: its failure shows, never a missing filter.
+        // Whether the filter applies is not known: its failure shows, never a missing filter;
+        // the scope stays the user's right until an answer tells it.
         m_canFilterEmployees = false;
         m_employeesFailure = errorText(e);
     }
     emit changed();
+}
+
+bool CrmMeetingsListController::seesOthers() const
+{
+    if (m_employeesAnswered && m_employeesFailure.isEmpty())
+        return m_canFilterEmployees;
+    return m_canFilterEmployees || m_wholeOrg;
 }
 
 void CrmMeetingsListController::retryEmployees()

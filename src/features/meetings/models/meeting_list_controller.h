@@ -48,7 +48,13 @@ public:
     QString employeesFailure() const { return m_employeesFailure; }
     // Why the newest campaign load failed; empty once one succeeds.
     QString campaignsFailure() const { return m_campaignsFailure; }
+    // The caller's scope is the whole organisation: the options' answer; until one comes (while
+    // they load or after their failure), the caller's right (an administrator).
     bool wholeOrg() const { return m_wholeOrg; }
+    // The list covers people besides the caller (the heading's "Team" or "Everyone's"): the
+    // options' answer; until one comes, the whole-organisation right alone, since a team is
+    // known only from the options.
+    bool seesOthers() const;
     QString search() const { return m_search; }
     const QList<CrmMeeting> &meetings() const { return m_meetings; }
     // Moves on whenever the meetings are replaced or a page is appended.
@@ -102,6 +108,8 @@ signals:
     void errorRaised(const QString &text);
 
 private:
+    // The caller's right to the whole organisation, the scope until the options answer.
+    QCoro::Task<> loadRights();
     QCoro::Task<> loadEmployees();
     void startRefresh();
     void showError(const std::exception &error);
@@ -118,6 +126,7 @@ private:
     std::optional<CrmMeetingPeriod> m_period;
     QList<CrmMeetingEmployee> m_employees;
     bool m_canFilterEmployees = false;
+    bool m_employeesAnswered = false;
     QString m_employeesFailure;
     QString m_campaignsFailure;
     bool m_wholeOrg = false;

@@ -59,9 +59,8 @@ MeetingsOverviewScreen::MeetingsOverviewScreen(const QVariantMap &args, QWidget 
     layout->addWidget(m_list);
 
     connect(m_controller, &CrmMeetingsListController::changed, this, [this] {
-        m_overview->setHeading(
-            headingFor(m_controller->canFilterEmployees(), m_controller->wholeOrg()),
-            kOverviewSubtitle);
+        m_overview->setHeading(headingFor(m_controller->seesOthers(), m_controller->wholeOrg()),
+                               kOverviewSubtitle);
     });
     connect(m_list, &CrmMeetingsListView::openRequested, this,
             [this](const CrmMeeting &meeting) { detach(openMeeting(meeting)); });

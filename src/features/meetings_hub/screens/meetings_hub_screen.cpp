@@ -694,7 +694,7 @@ void CrmMeetingsHubScreen::rebuildMeetingsTab()
     clearLayout(m_meetingsLayout, LayoutClear::HideAndDeleteLater);
     m_meetingDetail = nullptr;
     CrmMeetingsListController *mc = m_meetings.get();
-    const QString heading = meetingsHeading(mc->canFilterEmployees(), mc->wholeOrg());
+    const QString heading = meetingsHeading(mc->seesOthers(), mc->wholeOrg());
     if (!isWide()) {
         auto *list = new CrmMeetingsListView(mc, false, m_meetingsTab);
         auto *overview = new CrmMeetingsOverview(mc, false, heading, kMeetingsSubtitle);
@@ -703,14 +703,15 @@ void CrmMeetingsHubScreen::rebuildMeetingsTab()
         connect(list, &CrmMeetingsListView::openRequested, this,
                 [this](const CrmMeeting &m) { openMeeting(false, m); });
         connect(mc, &CrmMeetingsListController::changed, overview, [overview, mc] {
-            overview->setHeading(meetingsHeading(mc->canFilterEmployees(), mc->wholeOrg()), kMeetingsSubtitle);
+            overview->setHeading(meetingsHeading(mc->seesOthers(), mc->wholeOrg()),
+                                 kMeetingsSubtitle);
         });
         m_meetingsLayout->addWidget(list);
         return;
     }
     auto *overview = new CrmMeetingsOverview(mc, true, heading, kMeetingsSubtitle, nullptr, m_meetingsTab);
     connect(mc, &CrmMeetingsListController::changed, overview, [overview, mc] {
-        overview->setHeading(meetingsHeading(mc->canFilterEmployees(), mc->wholeOrg()), kMeetingsSubtitle);
+        overview->setHeading(meetingsHeading(mc->seesOthers(), mc->wholeOrg()), kMeetingsSubtitle);
     });
     auto *topWrap = new QWidget(m_meetingsTab);
     auto *tw = new QVBoxLayout(topWrap);
