@@ -148,6 +148,61 @@ private slots:
         QCOMPARE(retried.size(), 1);
     }
 
+    // The failure line made on first need: nothing before a failure, made and placed once, the
+    // same line shown again with the next message and hidden (kept) once nothing fails.
+    void failureLineMadeOnFirstNeed()
+    {
+        QWidget form;
+        auto *column = new QVBoxLayout(&form);
+        auto *first = new QLabel(QStringLiteral("Templates"), &form);
+        auto *last = new QLabel(QStringLiteral("Message"), &form);
+        column->addWidget(first);
+        column->addWidget(last);
+        form.show();
+        ErrorRetryBlock *line = nullptr;
+        int placed = 0;
+        int retries = 0;
+        const auto place = [&](ErrorRetryBlock *made) {
+            ++placed;
+            made->setObjectName(QStringLiteral("templatesFailure"));
+            connect(made, &ErrorRetryBlock::retryRequested, &form, [&] { ++retries; });
+            column->insertWidget(column->indexOf(first) + 1, made);
+        };
+        const auto shown = [&] {
+            return line->findChild<QLabel *>(QStringLiteral("errorRetryMessage"))->text();
+        };
+
+        QCOMPARE(ErrorRetryBlock::showLine(line, &form, QString(), place), nullptr);
+        QCOMPARE(line, nullptr);
+        QCOMPARE(placed, 0);
+        QVERIFY(!form.findChild<ErrorRetryBlock *>());
+
+        ErrorRetryBlock *const returned =
+            ErrorRetryBlock::showLine(line, &form, QStringLiteral("Server down"), place);
+        QCOMPARE(returned, line);
+        QVERIFY(line);
+        QCOMPARE(placed, 1);
+        QCOMPARE(line->parentWidget(), &form);
+        QCOMPARE(line->style(), ErrorRetryBlock::Style::Compact);
+        QCOMPARE(column->indexOf(line), 1);
+        QVERIFY(line->isVisible());
+        QCOMPARE(shown(), QStringLiteral("Server down"));
+        QTest::mouseClick(line->findChild<QPushButton *>(QStringLiteral("errorRetryButton")),
+                          Qt::LeftButton);
+        QCOMPARE(retries, 1);
+
+        ErrorRetryBlock *const made = line;
+        ErrorRetryBlock::showLine(line, &form, QString(), place);
+        QCOMPARE(line, made);
+        QVERIFY(line->isHidden());
+        ErrorRetryBlock::showLine(line, &form, QStringLiteral("Timed out"), place);
+        QCOMPARE(line, made);
+        QCOMPARE(placed, 1);
+        QVERIFY(line->isVisible());
+        QCOMPARE(shown(), QStringLiteral("Timed out"));
+        QCOMPARE(form.findChildren<ErrorRetryBlock *>().size(), 1);
+    }
+
     // One line of plain text cut to the width it gets; the whole text stays its size hint.
     void elidedLabel()
     {

@@ -9,6 +9,7 @@
 
 #include "core/api_config.h"
 #include "core/async.h"
+#include "core/session/api_client.h"
 #include "core/session/lms_access.h"
 #include "core/session/token_storage.h"
 #include "core/utils/date_utils.h"
@@ -30,8 +31,8 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
-#include <QSignalSpy>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTest>
 #include <qcoro/qcorotimer.h>
 
@@ -118,6 +119,7 @@ private slots:
         m_w.reset();
         m_backend.reset();
         LmsAccess::resetForTesting();
+        ApiClient::runSessionClearers(); // the badges' counts go with the session
     }
 
     // After the identity load: the role's menu, the account menu with the user, and the
@@ -172,9 +174,9 @@ private slots:
         QCOMPARE(m_w->nav->pageRoutes().size(), 3);
     }
 
-    // Today's follow-ups and meetings from the calendar make the badge; a failed calendar
-    // shows a "!" badge with the reason (never no badge, which reads as none), and the count is
-    // asked again when the follow-ups page closes.
+    // Today's follow-ups and meetings from the calendar make the badge; a day never counted
+    // shows no badge when the calendar fails, the reason in the tooltip, and the count is asked
+    // again when the follow-ups page closes.
     void todayCountFromTheCalendar_data()
     {
         QTest::addColumn<int>("status");
@@ -206,11 +208,10 @@ private slots:
             QVERIFY(!today->isBadgeUnknown());
             return;
         }
-        QVERIFY(waitUntil([today] { return today->isBadgeUnknown(); }));
+        QVERIFY(waitUntil([today] { return today->toolTip().contains("could not be counted"); }));
         QVERIFY(!shell->todayCount());
-        QVERIFY(today->isBadgeShown());
-        QCOMPARE(today->badge()->text(), QStringLiteral("!"));
-        QVERIFY(today->toolTip().contains(QStringLiteral("could not be counted")));
+        QVERIFY(!today->isBadgeShown());
+        QVERIFY(!today->isBadgeUnknown());
         QVERIFY(today->toolTip().contains(QStringLiteral("Calendar is down")));
 
         // Back from the follow-ups page: counted again.
@@ -223,6 +224,62 @@ private slots:
         QVERIFY(!today->isBadgeUnknown());
         QCOMPARE(today->badgeCount(), 5);
         QCOMPARE(today->toolTip(), QStringLiteral("Today's follow-ups"));
+    }
+
+    // The badges of a page opened later: the day's count and the unread count that the page
+    // before read show at once, and stay when the new page's own reads fail; a new session
+    // forgets them.
+    void laterPageKeepsTheBadgesWhenItsReadsFail()
+    {
+        m_backend->on(
+            "GET", "/api/crm/notifications/",
+            FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 1}, {"is_read", false}},
+                                              QJsonObject{{"id", 2}, {"is_read", false}},
+                                              QJsonObject{{"id", 3}, {"is_read", true}}}));
+        storeSession("USER", R"(["LMS"])");
+        LmsPageShell *first = openShell();
+        QVERIFY(first);
+        QVERIFY(waitUntil([first] { return first->todayCount() == 5; }));
+        QVERIFY(waitUntil([first] { return first->bell()->badgeCount() == 2; }));
+
+        const QJsonObject down{{"detail", "Server is down"}};
+        m_backend->on("GET", "/api/dashboard/calendar/", FakeBackend::json(503, down));
+        m_backend->on("GET", "/api/crm/notifications/", FakeBackend::json(503, down));
+        m_backend->hold("GET", "/api/dashboard/calendar/");
+        m_backend->hold("GET", "/api/crm/notifications/");
+        LmsPageShell *later = openShell();
+        QVERIFY(later && later != first);
+        // While its own reads run.
+        QCOMPARE(later->todayCount(), std::optional<int>(5));
+        QCOMPARE(later->todayButton()->badgeCount(), 5);
+        QVERIFY(later->todayButton()->isBadgeShown());
+        QCOMPARE(later->bell()->badgeCount(), 2);
+        QVERIFY(later->bell()->isBadgeShown());
+        // After they failed.
+        m_backend->release("GET", "/api/dashboard/calendar/");
+        m_backend->release("GET", "/api/crm/notifications/");
+        QVERIFY(waitUntil([later] { return !later->bell()->lastError().isEmpty(); }));
+        QVERIFY(waitUntil(
+            [later] { return later->todayButton()->toolTip().contains("could not be counted"); }));
+        QVERIFY(later->todayButton()->toolTip().contains("Server is down"));
+        QCOMPARE(later->todayCount(), std::optional<int>(5));
+        QCOMPARE(later->todayButton()->badgeCount(), 5);
+        QVERIFY(later->todayButton()->isBadgeShown());
+        QCOMPARE(later->bell()->badgeCount(), 2);
+        QVERIFY(later->bell()->isBadgeShown());
+
+        // Another session has read nothing yet: no badges.
+        ApiClient::runSessionClearers();
+        storeSession("USER", R"(["LMS"])");
+        LmsPageShell *next = openShell();
+        QVERIFY(next);
+        QVERIFY(waitUntil([next] { return !next->bell()->lastError().isEmpty(); }));
+        QVERIFY(waitUntil(
+            [next] { return next->todayButton()->toolTip().contains("could not be counted"); }));
+        QVERIFY(!next->todayCount());
+        QVERIFY(!next->todayButton()->isBadgeShown());
+        QCOMPARE(next->bell()->badgeCount(), 0);
+        QVERIFY(!next->bell()->isBadgeShown());
     }
 
     // Help and the assistant are live, with their tooltips: in the bar, as the floating

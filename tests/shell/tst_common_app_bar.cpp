@@ -2,6 +2,7 @@
 #include "support/fake_backend.h"
 #include "support/fake_platform.h"
 #include "support/fake_secure_store.h"
+#include "support/jwt_fixture.h"
 #include "support/norvane_test.h"
 #include "support/widget_helpers.h"
 #include "tst_nav_support.h"
@@ -15,6 +16,7 @@
 #include "core/widgets/header_icon_button.h"
 #include "core/widgets/pill.h"
 #include "core/widgets/profile_avatar.h"
+#include "features/shell/services/notification_store.h"
 #include "features/shell/widgets/common_app_bar.h"
 #include "features/shell/widgets/notification_category_bar.h"
 
@@ -366,11 +368,16 @@ private slots:
         QFETCH(bool, shell);
         QFETCH(int, height);
         crmShellActive = shell;
+        // Signed in, with nothing failed before: the strip shows no failure under its pills.
+        await(TokenStorage::saveAccessToken(norvane::test::makeJwt(3600)));
+        NotificationStore::instance()->clear();
         CommonAppBar::Options o = withLogout();
         o.showCategoryBar = true;
         o.showNotificationBell = true;
         CommonAppBar *bar = show(o);
         QVERIFY(bar);
+        if (shell)
+            QVERIFY(waitUntil([] { return NotificationStore::instance()->loaded(); }));
         QCOMPARE(bar->preferredHeight(), height);
         QCOMPARE(bar->height(), height);
         QVERIFY(bar->notificationBell());

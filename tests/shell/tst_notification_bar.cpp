@@ -3,9 +3,9 @@
 #include "tst_notification_ui_support.h"
 
 #include "core/async.h"
-#include "core/widgets/loaded_state.h"
 #include "core/session/api_client.h"
 #include "core/widgets/error_retry_block.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/pill.h"
 #include "features/shell/models/notification_list_model.h"
 #include "features/shell/models/notification_style.h"
@@ -17,6 +17,7 @@
 #include "features/shell/widgets/app_bar_level_pill.h"
 #include "features/shell/widgets/category_dropdown_card.h"
 #include "features/shell/widgets/category_pill.h"
+#include "features/shell/widgets/common_app_bar.h"
 #include "features/shell/widgets/notification_category_bar.h"
 #include "features/shell/widgets/notification_chips.h"
 #include "features/shell/widgets/notification_list_view.h"
@@ -29,6 +30,7 @@
 #include <QSignalSpy>
 #include <QTimeZone>
 #include <QTimer>
+#include <QVBoxLayout>
 
 using namespace norvane::test;
 using namespace notif_test;
@@ -198,25 +200,84 @@ private slots:
         QVERIFY(!error->isVisible());
     }
 
-    // A failure's message wraps within the strip and reads whole there, Retry beside it.
-    void failureReadsWholeInTheStrip()
+    // A failure of any length lines up under the pills, wraps and reads whole with its Retry:
+    // the strip, and the app bar holding it, grow to hold it, and shrink back once it is mended.
+    void failureReadsWholeUnderThePills_data()
     {
-        const QString detail = QStringLiteral("Notifications are being moved to a new server "
-                                              "and cannot be shown right now, try again in a "
-                                              "minute.");
-        m_backend->on("GET", kList, FakeBackend::json(503, QJsonObject{{"detail", detail}}));
-        NotificationCategoryBar *bar = addBar();
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("detail");
+        const QString shortText = QStringLiteral("Service unavailable.");
+        const QString longText = QStringLiteral(
+            "Notifications are being moved to a new server and cannot be shown right now. The "
+            "move takes a few minutes; the list comes back by itself once it is done, and "
+            "nothing that was marked read on this device is lost in the meantime. Tell the "
+            "support desk if it is not back within the hour.");
+        QTest::newRow("short, 1280") << 1280 << shortText;
+        QTest::newRow("long, 1280") << 1280 << longText;
+        QTest::newRow("long, 700") << 700 << longText;
+    }
+
+    void failureReadsWholeUnderThePills()
+    {
+        QFETCH(int, width);
+        QFETCH(QString, detail);
+        m_backend->onSequence(
+            "GET", kList,
+            {FakeBackend::json(200, array({item(1, "TASK_DUE_SOON"), item(2, "PAYMENT_APPROVAL")})),
+             FakeBackend::json(503, QJsonObject{{"detail", detail}}),
+             FakeBackend::json(200, array({item(1, "TASK_DUE_SOON")}))});
+        QWidget page;
+        page.resize(width, 600);
+        auto *column = new QVBoxLayout(&page);
+        column->setContentsMargins(0, 0, 0, 0);
+        CommonAppBar::Options options;
+        options.title = QStringLiteral("Home");
+        options.showCategoryBar = true;
+        auto *appBar = new CommonAppBar(options, &page);
+        column->addWidget(appBar);
+        column->addStretch(1);
+        page.show();
+        NotificationCategoryBar *bar = appBar->categoryBar();
+        QVERIFY(waitUntil([&] { return bar->pill("PAYMENT_APPROVAL"); }));
+        await(store()->refresh());
+
         auto *error = child<ErrorRetryBlock>(bar, "categoryBarError");
         QVERIFY(waitUntil([&] { return error->isVisible(); }));
+        QTRY_COMPARE(appBar->height(), CommonAppBar::kToolbarHeight + bar->height());
+        QCoreApplication::processEvents(); // laid out
         auto *line = child<QLabel>(error, "errorRetryMessage");
+        auto *retry = error->findChild<QWidget *>("errorRetryButton");
         QCOMPARE(line->text(), detail);
-        QVERIFY(line->height() >= line->heightForWidth(line->width()));
-        const QRect text(line->mapTo(bar, QPoint()), line->size());
-        const QRect retry(error->findChild<QWidget *>("errorRetryButton")->mapTo(bar, QPoint()),
-                          error->findChild<QWidget *>("errorRetryButton")->size());
-        QVERIFY2(bar->rect().contains(text), qPrintable(QString::number(text.height())));
-        QVERIFY(bar->rect().contains(retry));
+        const auto inBar = [bar](QWidget *w) { return QRect(w->mapTo(bar, QPoint()), w->size()); };
+
+        // The whole message and Retry inside the strip, the strip inside the app bar.
+        QVERIFY2(line->height() >= line->heightForWidth(line->width()),
+                 qPrintable(QStringLiteral("%1 < %2")
+                                .arg(line->height())
+                                .arg(line->heightForWidth(line->width()))));
+        QVERIFY(bar->rect().contains(inBar(line)));
+        QVERIFY(bar->rect().contains(inBar(retry)));
+        QVERIFY(retry->isVisible());
+        QVERIFY(appBar->rect().contains(QRect(bar->mapTo(appBar, QPoint()), bar->size())));
+
+        // Under the pills' row, clear of the AI pill, the pills and "Mark all read".
+        const QRect block = inBar(error);
+        for (QWidget *chip : {static_cast<QWidget *>(bar->aiPill()),
+                              static_cast<QWidget *>(bar->pill("TASK_DUE_SOON")),
+                              static_cast<QWidget *>(bar->pill("PAYMENT_APPROVAL")),
+                              child<QWidget>(bar, "categoryBarMarkAll")}) {
+            QVERIFY(chip->isVisible());
+            QVERIFY2(!inBar(chip).intersects(block),
+                     qPrintable(QStringLiteral("%1 under the failure").arg(chip->objectName())));
+        }
+        QVERIFY(block.top() >= notif_look::stripHeight - 1);
+
+        // Mended: the strip and the bar are back to their own heights.
+        click(error, "errorRetryButton");
+        QVERIFY(waitUntil([&] { return !bar->pill("PAYMENT_APPROVAL"); }));
+        QVERIFY(!error->isVisible());
         QCOMPARE(bar->height(), notif_look::stripHeight);
+        QTRY_COMPARE(appBar->height(), CommonAppBar::kToolbarHeight + notif_look::stripHeight);
     }
 
     // The tick keeps the stores fresh while the shell shows; it does nothing after the flag
@@ -459,18 +520,22 @@ private slots:
         AiInsightStore::instance()->clear();
         const int before = int(m_backend->requests("GET", kBriefing).size());
         auto first = std::make_shared<bool>(true);
-        m_backend->hold("GET", kBriefing, [first](const RecordedRequest &) { return std::exchange(*first, false); });
+        m_backend->hold("GET", kBriefing,
+                        [first](const RecordedRequest &) { return std::exchange(*first, false); });
         detach(AiInsightStore::instance()->refresh());
         QVERIFY(m_backend->waitForHeld("GET", kBriefing, 1));
         QVERIFY(waitUntil([&] { return state->phase() == LoadedStateView::Phase::Failed; }));
         QCOMPARE(state->message(), LoadedStateView::timeoutText());
 
-        m_backend->on("GET", kBriefing, FakeBackend::json(200, QJsonObject{{"text", "After retry."}}));
+        m_backend->on("GET", kBriefing,
+                      FakeBackend::json(200, QJsonObject{{"text", "After retry."}}));
         auto *retry = child<QWidget>(popover, "errorRetryButton");
-        QVERIFY(waitUntil([&] { return retry->isVisible() && retry->height() > 0 && popover->height() > 0; }));
+        QVERIFY(waitUntil(
+            [&] { return retry->isVisible() && retry->height() > 0 && popover->height() > 0; }));
         click(popover, "errorRetryButton");
-        QVERIFY2(waitUntil([&] { return m_backend->requests("GET", kBriefing).size() >= before + 2; }),
-                 qPrintable(QString::number(m_backend->requests("GET", kBriefing).size() - before)));
+        QVERIFY2(
+            waitUntil([&] { return m_backend->requests("GET", kBriefing).size() >= before + 2; }),
+            qPrintable(QString::number(m_backend->requests("GET", kBriefing).size() - before)));
         QVERIFY(waitUntil([&] { return popover->bodyText() == QStringLiteral("After retry."); }));
         QCOMPARE(state->phase(), LoadedStateView::Phase::Rows);
         const int replies = m_backend->replyCount("GET", kBriefing);

@@ -176,6 +176,15 @@ private slots:
             child<QWidget>(s, "roleCard_Manager")->findChild<QLabel *>("roleCardSubtitle")->text(),
             QStringLiteral("No permissions granted"));
         QVERIFY(waitUntil([&] { return norvane::test::showsText(s, "WITH NO PERMISSIONS"); }));
+        // Its figure is light on the blue strip, as its neighbours' are.
+        QMap<QString, QColor> figures;
+        for (WfStatPill *p : s->findChildren<WfStatPill *>())
+            if (p->isVisible())
+                figures.insert(p->caption(), p->valueColor());
+        QCOMPARE(figures.keys(),
+                 (QStringList{"PERMISSIONS AVAILABLE", "ROLES", "WITH NO PERMISSIONS"}));
+        for (const QColor &figure : std::as_const(figures))
+            QCOMPARE(figure, QColor(Qt::white));
 
         // Back from the editor without a save: no reload; after a save: a reload.
         norvane::test::click(admin->findChild<QWidget *>("rolePermissions"));

@@ -42,6 +42,25 @@ ErrorRetryBlock::ErrorRetryBlock(Style style, const QString &message, QWidget *p
     setMessage(message);
 }
 
+ErrorRetryBlock *ErrorRetryBlock::showLine(ErrorRetryBlock *&line, QWidget *parent,
+                                           const QString &message,
+                                           const std::function<void(ErrorRetryBlock *)> &place)
+{
+    if (message.isEmpty()) {
+        if (line)
+            line->hide();
+        return line;
+    }
+    if (!line) {
+        line = new ErrorRetryBlock(Style::Compact, QString(), parent);
+        if (place)
+            place(line);
+    }
+    line->setMessage(message);
+    line->show();
+    return line;
+}
+
 void ErrorRetryBlock::buildPage()
 {
     m_message = new QLabel(this);

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class QLabel;
 class QPixmap;
 class QPushButton;
@@ -21,6 +23,14 @@ public:
     explicit ErrorRetryBlock(QWidget *parent = nullptr);
     explicit ErrorRetryBlock(const QString &message, QWidget *parent = nullptr);
     ErrorRetryBlock(Style style, const QString &message, QWidget *parent = nullptr);
+
+    // A compact failure line made on its first need and kept after. With a message: makes
+    // line (a child of parent) when there is none yet, hands it once to place, which names it,
+    // lays it out and connects its Retry, then shows the message in it. With an empty message:
+    // hides line when there is one. Returns line (null while no failure has been shown).
+    static ErrorRetryBlock *showLine(ErrorRetryBlock *&line, QWidget *parent,
+                                     const QString &message,
+                                     const std::function<void(ErrorRetryBlock *)> &place);
 
     Style style() const { return m_style; }
     QString message() const { return m_text; }

@@ -66,23 +66,18 @@ void LeadSendSheet::setFailure(std::exception_ptr error)
 
 void LeadSendSheet::showFailure()
 {
-    if (m_failure.isEmpty() || m_loading) {
-        if (m_failed)
-            m_failed->hide();
-        return;
+    QString text;
+    if (!m_failure.isEmpty() && !m_loading) {
+        // Templates of an earlier load stay on offer, marked not current.
+        text = chips().isEmpty() ? m_failure
+                                 : LoadedStateView::staleText() + QStringLiteral(". ") + m_failure;
     }
     // Made on the first failure, just under the chips.
-    if (!m_failed) {
-        m_failed = new ErrorRetryBlock(ErrorRetryBlock::Style::Compact, QString(), this);
-        m_failed->setObjectName(QStringLiteral("templatesFailure"));
-        connect(m_failed, &ErrorRetryBlock::retryRequested, this, [this] { detach(load()); });
-        m_root->insertWidget(m_root->indexOf(m_chips) + 1, m_failed);
-    }
-    // Templates of an earlier load stay on offer, marked not current.
-    m_failed->setMessage(chips().isEmpty()
-                             ? m_failure
-                             : LoadedStateView::staleText() + QStringLiteral(". ") + m_failure);
-    m_failed->show();
+    ErrorRetryBlock::showLine(m_failed, this, text, [this](ErrorRetryBlock *line) {
+        line->setObjectName(QStringLiteral("templatesFailure"));
+        connect(line, &ErrorRetryBlock::retryRequested, this, [this] { detach(load()); });
+        m_root->insertWidget(m_root->indexOf(m_chips) + 1, line);
+    });
 }
 
 QPushButton *LeadSendSheet::manageButton(QWidget *parent)

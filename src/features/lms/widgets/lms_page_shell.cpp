@@ -2,6 +2,7 @@
 
 #include "core/async.h"
 #include "core/navigator.h"
+#include "core/session/badge_memory.h"
 #include "core/session/lms_access.h"
 #include "core/session/role_helper.h"
 #include "core/session/token_storage.h"
@@ -108,9 +109,8 @@ LmsPageShell::LmsPageShell(Options options, QWidget *parent)
 
     m_help = newHelpSupportButton(theme::color(look::white));
     m_help->setEnabled(true);
-    connect(m_help, &QAbstractButton::clicked, this, [this] {
-        assistant_routes::openSupport(this, QStringLiteral("lms"));
-    });
+    connect(m_help, &QAbstractButton::clicked, this,
+            [this] { assistant_routes::openSupport(this, QStringLiteral("lms")); });
     leading << m_help;
 
     for (QWidget *w : std::as_const(leading)) {
@@ -183,6 +183,14 @@ QCoro::Task<> LmsPageShell::loadTodayCount()
 {
     QPointer<LmsPageShell> self(this);
     const QDate today = date_utils::todayIst();
+    const QString key = QStringLiteral("lms.today.") + today.toString(Qt::ISODate);
+    // The day's count an earlier page read shows while this one is asked for.
+    if (!m_todayCount) {
+        if (const std::optional<int> last = badge_memory::last(key)) {
+            m_todayCount = last;
+            m_today->setBadgeCount(*last);
+        }
+    }
     std::optional<int> count;
     QString failure;
     try {
@@ -194,18 +202,18 @@ QCoro::Task<> LmsPageShell::loadTodayCount()
     }
     if (!self || !isLive())
         co_return;
-    m_todayCount = count;
     m_todayCountFailed = !count;
     if (count) {
+        m_todayCount = count;
+        badge_memory::remember(key, *count);
         m_today->setBadgeCount(*count);
         m_today->setToolTip(tr("Today's follow-ups"));
         co_return;
     }
-    // Not counted is never a count of none: a "!" badge, the reason in the tooltip, and the
-    // count asked again when the follow-ups page closes.
+    // A failed count keeps the last one on show (none when the day was never counted); the
+    // tooltip names the failure, and the count is asked again when the follow-ups page closes.
     while (failure.endsWith(QLatin1Char('.')))
         failure.chop(1);
-    m_today->setBadgeUnknown();
     m_today->setToolTip(
         tr("Today's follow-ups could not be counted: %1. Open them to try again.").arg(failure));
 }

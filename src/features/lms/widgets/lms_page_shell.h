@@ -35,7 +35,8 @@ public:
 
     QString lmsRole() const { return m_role; }
     bool isIdentityLoaded() const { return m_identityLoaded; }
-    // Today's follow-ups and meetings; none while not counted or when the count failed.
+    // Today's follow-ups and meetings: the day's last count read in this session (a failed
+    // count keeps it); none while the day was never counted.
     std::optional<int> todayCount() const { return m_todayCount; }
     bool isRefreshing() const { return m_refreshing; }
 

@@ -74,6 +74,9 @@ CommonAppBar::CommonAppBar(Options options, QWidget *parent)
     if (m_options.showCategoryBar) {
         m_categoryBar = new NotificationCategoryBar(this);
         column->addWidget(m_categoryBar);
+        // The bar grows with the strip (a failure shown under its pills).
+        connect(m_categoryBar, &NotificationCategoryBar::heightChanged, this,
+                [this] { setFixedHeight(preferredHeight()); });
     }
 
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -410,7 +413,7 @@ QColor CommonAppBar::shadowColor() const
 int CommonAppBar::preferredHeight() const
 {
     const bool category = m_categoryBar && m_categoryBar->isActive();
-    return kToolbarHeight + (category ? kCategoryBarHeight : 0);
+    return kToolbarHeight + (category ? m_categoryBar->minimumHeight() : 0);
 }
 
 QSize CommonAppBar::sizeHint() const

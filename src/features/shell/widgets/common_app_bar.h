@@ -31,7 +31,6 @@ class CommonAppBar : public QWidget
     Q_OBJECT
 public:
     static constexpr int kToolbarHeight = 48;
-    static constexpr int kCategoryBarHeight = 44;
     static constexpr int kNarrowBelow = 640; // window width
 
     struct Options
@@ -87,7 +86,7 @@ public:
     QColor avatarRingColor() const;
     int elevation() const;
     QColor shadowColor() const;
-    // 48, plus 44 while the category bar shows.
+    // 48, plus the category bar's height (44, more while it shows a failure) while it shows.
     int preferredHeight() const;
 
     HeaderIconButton *refreshButton() const { return m_refresh; }

@@ -6,6 +6,7 @@
 #include "core/theme/icons.h"
 #include "core/widgets/app_messages.h"
 #include "core/widgets/error_retry_block.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/side_scroll.h"
 #include "features/shell/notification_look.h"
 #include "features/shell/services/ai_insight_store.h"
@@ -14,7 +15,6 @@
 #include "features/shell/widgets/category_pill.h"
 #include "features/shell/widgets/notification_popover.h"
 #include "features/shell/widgets/notification_widgets.h"
-#include "core/widgets/layout_clear.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -23,10 +23,12 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
+#include <QVBoxLayout>
 
 namespace {
-// Wide enough that a failure's message, wrapped, reads whole in two lines of the strip.
-constexpr int kErrorTextWidth = 360;
+// A failure's message wraps at this width, so that Retry stays beside its end.
+constexpr int kErrorTextWidth = 720;
+constexpr int kErrorBottom = 8;
 } // namespace
 
 NotificationCategoryBar::NotificationCategoryBar(QWidget *parent, int tickMs)
@@ -41,9 +43,14 @@ NotificationCategoryBar::NotificationCategoryBar(QWidget *parent, int tickMs)
     setFixedHeight(notif_look::stripHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 
-    m_aiPill = new AiInsightPill(this);
+    // The pills' row keeps its height; a failure lines up under it and the strip grows.
+    m_chipRow = new QWidget(this);
+    m_chipRow->setObjectName(QStringLiteral("categoryBarRow"));
+    m_chipRow->setFixedHeight(notif_look::stripHeight - 1);
 
-    m_scroll = new QScrollArea(this);
+    m_aiPill = new AiInsightPill(m_chipRow);
+
+    m_scroll = new QScrollArea(m_chipRow);
     m_scroll->setObjectName(QStringLiteral("categoryPillScroll"));
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
@@ -67,18 +74,20 @@ NotificationCategoryBar::NotificationCategoryBar(QWidget *parent, int tickMs)
     m_scroll->setWidget(m_pillRow);
 
     m_empty = notification_ui::textLabel(tr("No new notifications"), 11.5, theme::weightMedium,
-                                         notif_look::color(notif_look::textFaint), this);
+                                         notif_look::color(notif_look::textFaint), m_chipRow);
     m_empty->setObjectName(QStringLiteral("categoryBarEmpty"));
 
     m_error = new ErrorRetryBlock(ErrorRetryBlock::Style::Compact, QString(), this);
     m_error->setObjectName(QStringLiteral("categoryBarError"));
     m_error->setFont(notif_look::font(11, theme::weightMedium));
     m_error->setMessageMaxWidth(kErrorTextWidth);
-    m_error->layout()->setContentsMargins(6, 0, 0, 0);
+    m_error->layout()->setContentsMargins(notif_look::stripEdge, 0, notif_look::stripEdge,
+                                          kErrorBottom);
+    m_error->hide();
     connect(m_error, &ErrorRetryBlock::retryRequested, this,
             [] { detach(NotificationStore::instance()->refresh()); });
 
-    m_markAll = new QPushButton(tr("Mark all read"), this);
+    m_markAll = new QPushButton(tr("Mark all read"), m_chipRow);
     m_markAll->setObjectName(QStringLiteral("categoryBarMarkAll"));
     m_markAll->setCursor(Qt::PointingHandCursor);
     m_markAll->setIcon(
@@ -88,16 +97,21 @@ NotificationCategoryBar::NotificationCategoryBar(QWidget *parent, int tickMs)
                                                          notif_look::color(notif_look::blue), 13));
     connect(m_markAll, &QPushButton::clicked, this, [this] { detach(markAllRead()); });
 
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(notif_look::stripEdge, 0, notif_look::stripEdge, 1);
+    auto *row = new QHBoxLayout(m_chipRow);
+    row->setContentsMargins(notif_look::stripEdge, 0, notif_look::stripEdge, 0);
     row->setSpacing(0);
     row->addWidget(m_aiPill);
     row->addSpacing(4);
     row->addWidget(m_scroll, 1);
     row->addWidget(m_empty, 1);
-    row->addWidget(m_error);
     row->addSpacing(6);
     row->addWidget(m_markAll);
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 1); // the divider
+    column->setSpacing(0);
+    column->addWidget(m_chipRow);
+    column->addWidget(m_error);
 
     connect(NotificationStore::instance(), &NotificationStore::changed, this,
             &NotificationCategoryBar::rebuild);
@@ -118,12 +132,32 @@ NotificationCategoryBar::NotificationCategoryBar(QWidget *parent, int tickMs)
 
 QSize NotificationCategoryBar::sizeHint() const
 {
-    return m_active ? QSize(QWIDGETSIZE_MAX, notif_look::stripHeight) : QSize(0, 0);
+    return m_active ? QSize(QWIDGETSIZE_MAX, minimumHeight()) : QSize(0, 0);
 }
 
 QSize NotificationCategoryBar::minimumSizeHint() const
 {
-    return m_active ? QSize(0, notif_look::stripHeight) : QSize(0, 0);
+    return m_active ? QSize(0, minimumHeight()) : QSize(0, 0);
+}
+
+void NotificationCategoryBar::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // The failure wraps to the new width.
+    fitHeight();
+}
+
+void NotificationCategoryBar::fitHeight()
+{
+    if (!m_active)
+        return;
+    int h = notif_look::stripHeight;
+    if (!m_error->isHidden())
+        h += m_error->heightForWidth(width());
+    if (h == minimumHeight() && h == maximumHeight())
+        return;
+    setFixedHeight(h);
+    emit heightChanged(h);
 }
 
 CategoryDropdownCard *NotificationCategoryBar::openCard() const
@@ -193,11 +227,12 @@ void NotificationCategoryBar::rebuild()
 
     m_scroll->setVisible(!order.isEmpty());
     m_empty->setVisible(order.isEmpty() && store->loaded() && !store->hasError());
-    m_error->setVisible(store->hasError());
     m_error->setMessage(app_messages::describeApiError(store->error()));
+    m_error->setVisible(store->hasError());
 
     m_error->setRetryEnabled(!store->loading());
     m_markAll->setVisible(store->unreadCount() > 0);
+    fitHeight();
 }
 
 void NotificationCategoryBar::tick()

@@ -6,7 +6,7 @@
 // the type read. While the strip shows it keeps NotificationStore and AiInsightStore fresh on
 // a 30-second tick. It exists only inside the CRM shell: with crmShellActive off at its
 // creation it takes no space and does nothing. A failed refresh shows its message with a
-// retry; the pills keep what the store had.
+// retry under the pills, the strip growing to hold it whole; the pills keep what the store had.
 
 #include "features/shell/services/notification_store.h"
 
@@ -58,11 +58,17 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
+signals:
+    // The strip's height changed (a failure shown, hidden or wrapped anew).
+    void heightChanged(int height);
+
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void rebuild();
+    void fitHeight();
     void tick();
     QCoro::Task<> markAllRead();
 
@@ -70,6 +76,7 @@ private:
     LiveState *m_live = nullptr;
     QTimer *m_timer = nullptr;
     AiInsightPill *m_aiPill = nullptr;
+    QWidget *m_chipRow = nullptr;
     QScrollArea *m_scroll = nullptr;
     QWidget *m_pillRow = nullptr;
     QHBoxLayout *m_pillLayout = nullptr;

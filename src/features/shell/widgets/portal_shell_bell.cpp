@@ -2,6 +2,7 @@
 
 #include "core/async.h"
 #include "core/navigator.h"
+#include "core/session/badge_memory.h"
 #include "core/session/live_state.h"
 #include "core/theme/theme_tokens.h"
 #include "core/widgets/app_messages.h"
@@ -15,6 +16,11 @@ namespace {
 constexpr QRgb kIcon = theme::onPrimary;
 constexpr QRgb kBadge = theme::badge;
 constexpr QRgb kRing = theme::primary;
+
+QString memoryKey(const QString &portal)
+{
+    return QStringLiteral("bell.") + portal;
+}
 } // namespace
 
 PortalShellBell::PortalShellBell(const QString &portal, const QString &route, const QString &icon,
@@ -24,6 +30,12 @@ PortalShellBell::PortalShellBell(const QString &portal, const QString &route, co
 {
     setToolTip(tr("Notifications"));
     setBadgeColors(QColor::fromRgba(kBadge), QColor::fromRgba(kRing));
+    // The bell of the page before this one read this count; it shows until this bell's own
+    // poll answers, and stays when that poll fails.
+    if (const std::optional<int> last = badge_memory::last(memoryKey(m_portal))) {
+        m_unread = *last;
+        setBadgeCount(*last);
+    }
     connect(this, &QAbstractButton::clicked, this, [this] { detach(open()); });
 
     m_timer = new QTimer(this);
@@ -73,6 +85,7 @@ void PortalShellBell::showUnreadOf(const QList<QJsonObject> &list)
     }
     m_unread = unread;
     setBadgeCount(unread);
+    badge_memory::remember(memoryKey(m_portal), unread);
 }
 
 QCoro::Task<> PortalShellBell::open()

@@ -3,8 +3,9 @@
 // The notification bell in the bar of a portal page shell: it polls the portal's
 // notifications (every 30 s by default) and shows the unread count as its badge; a click opens
 // the portal's notifications page (when this build has it) and polls again when it closes. A
-// failed poll keeps the last count. Subclasses name the portal and page, may add work after a
-// successful poll, and start the polling at the end of their constructor.
+// failed poll keeps the last count, also the one the bell of an earlier page of the session
+// read (a new bell shows it until its own poll answers). Subclasses name the portal and page, may
+// add work after a successful poll, and start the polling at the end of their constructor.
 
 #include "core/widgets/header_icon_button.h"
 
@@ -22,7 +23,7 @@ class PortalShellBell : public HeaderIconButton
 public:
     static constexpr int kPollMs = 30000;
 
-    // Unread notifications of the last successful poll.
+    // Unread notifications of the last successful poll (of this session's bells of the portal).
     int unread() const { return m_unread; }
     // The failure of the last poll; empty after a successful one.
     QString lastError() const { return m_error; }

@@ -317,7 +317,7 @@ void RoleManagementScreen::rebuild()
                           [](const QJsonObject &r) { return grantCount(r) == 0; });
         if (unconfigured > 0)
             stats << WfStat{QString::number(unconfigured), QStringLiteral("with no permissions"),
-                            hr_look::color(hr_look::warning)};
+                            std::nullopt};
     }
     m_page->setStats(stats);
 
