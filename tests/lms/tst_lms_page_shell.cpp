@@ -174,9 +174,9 @@ private slots:
         QCOMPARE(m_w->nav->pageRoutes().size(), 3);
     }
 
-    // Today's follow-ups and meetings from the calendar make the badge; a day never counted
-    // shows no badge when the calendar fails, the reason in the tooltip, and the count is asked
-    // again when the follow-ups page closes.
+    // Today's follow-ups and meetings from the calendar make the badge; a failed calendar of a
+    // day never counted shows a "!" badge with the reason (never no badge, which reads as
+    // none), and the count is asked again when the follow-ups page closes.
     void todayCountFromTheCalendar_data()
     {
         QTest::addColumn<int>("status");
@@ -208,10 +208,11 @@ private slots:
             QVERIFY(!today->isBadgeUnknown());
             return;
         }
-        QVERIFY(waitUntil([today] { return today->toolTip().contains("could not be counted"); }));
+        QVERIFY(waitUntil([today] { return today->isBadgeUnknown(); }));
         QVERIFY(!shell->todayCount());
-        QVERIFY(!today->isBadgeShown());
-        QVERIFY(!today->isBadgeUnknown());
+        QVERIFY(today->isBadgeShown());
+        QCOMPARE(today->badge()->text(), QStringLiteral("!"));
+        QVERIFY(today->toolTip().contains(QStringLiteral("could not be counted")));
         QVERIFY(today->toolTip().contains(QStringLiteral("Calendar is down")));
 
         // Back from the follow-ups page: counted again.
@@ -268,7 +269,8 @@ private slots:
         QCOMPARE(later->bell()->badgeCount(), 2);
         QVERIFY(later->bell()->isBadgeShown());
 
-        // Another session has read nothing yet: no badges.
+        // Another session has read nothing yet: no count of the last one; the day's count
+        // that fails reads "!".
         ApiClient::runSessionClearers();
         storeSession("USER", R"(["LMS"])");
         LmsPageShell *next = openShell();
@@ -277,7 +279,7 @@ private slots:
         QVERIFY(waitUntil(
             [next] { return next->todayButton()->toolTip().contains("could not be counted"); }));
         QVERIFY(!next->todayCount());
-        QVERIFY(!next->todayButton()->isBadgeShown());
+        QVERIFY(next->todayButton()->isBadgeUnknown());
         QCOMPARE(next->bell()->badgeCount(), 0);
         QVERIFY(!next->bell()->isBadgeShown());
     }

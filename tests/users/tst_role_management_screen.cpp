@@ -176,15 +176,19 @@ private slots:
             child<QWidget>(s, "roleCard_Manager")->findChild<QLabel *>("roleCardSubtitle")->text(),
             QStringLiteral("No permissions granted"));
         QVERIFY(waitUntil([&] { return norvane::test::showsText(s, "WITH NO PERMISSIONS"); }));
-        // Its figure is light on the blue strip, as its neighbours' are.
+        // Its figure is amber, and light enough on the blue strip to read as its white
+        // neighbours do.
         QMap<QString, QColor> figures;
         for (WfStatPill *p : s->findChildren<WfStatPill *>())
             if (p->isVisible())
                 figures.insert(p->caption(), p->valueColor());
         QCOMPARE(figures.keys(),
                  (QStringList{"PERMISSIONS AVAILABLE", "ROLES", "WITH NO PERMISSIONS"}));
-        for (const QColor &figure : std::as_const(figures))
-            QCOMPARE(figure, QColor(Qt::white));
+        QCOMPARE(figures.value("ROLES"), QColor(Qt::white));
+        QCOMPARE(figures.value("PERMISSIONS AVAILABLE"), QColor(Qt::white));
+        const QColor amber = figures.value("WITH NO PERMISSIONS");
+        QVERIFY2(amber.hslHue() >= 30 && amber.hslHue() <= 50 && amber.lightnessF() > 0.55,
+                 qPrintable(amber.name()));
 
         // Back from the editor without a save: no reload; after a save: a reload.
         norvane::test::click(admin->findChild<QWidget *>("rolePermissions"));

@@ -525,26 +525,20 @@ void FilteredReportScreen::showListFailures()
         lines << QStringLiteral("Products could not be loaded: ") + m_productsFailure;
     if (!m_salesPersonsFailure.isEmpty())
         lines << QStringLiteral("Sales persons could not be loaded: ") + m_salesPersonsFailure;
-    if (lines.isEmpty()) {
-        if (m_listsFailure)
-            m_listsFailure->hide();
-        return;
-    }
-    if (!m_listsFailure) {
-        m_listsFailure = new ErrorRetryBlock(ErrorRetryBlock::Style::Compact, QString(), this);
-        m_listsFailure->setObjectName(QStringLiteral("reportListsFailure"));
-        connect(m_listsFailure, &ErrorRetryBlock::retryRequested, this, [this] {
-            if (!m_productsFailure.isEmpty())
-                detach(loadProducts());
-            if (!m_salesPersonsFailure.isEmpty())
-                detach(loadSalesPersons());
-        });
-        m_filterCardLayout->addWidget(m_listsFailure);
-    }
-    m_listsFailure->setMessage(lines.join(QLatin1Char('\n')));
+    ErrorRetryBlock::showLine(m_listsFailure, this, lines.join(QLatin1Char('\n')),
+                              [this](ErrorRetryBlock *line) {
+                                  line->setObjectName(QStringLiteral("reportListsFailure"));
+                                  connect(line, &ErrorRetryBlock::retryRequested, this, [this] {
+                                      if (!m_productsFailure.isEmpty())
+                                          detach(loadProducts());
+                                      if (!m_salesPersonsFailure.isEmpty())
+                                          detach(loadSalesPersons());
+                                  });
+                                  m_filterCardLayout->addWidget(line);
+                              });
     // Off while a list loads again: a second press would ask a second time.
-    m_listsFailure->setRetryEnabled(m_listsLoading == 0);
-    m_listsFailure->show();
+    if (m_listsFailure)
+        m_listsFailure->setRetryEnabled(m_listsLoading == 0);
 }
 
 QCoro::Task<> FilteredReportScreen::load()

@@ -210,10 +210,13 @@ QCoro::Task<> LmsPageShell::loadTodayCount()
         m_today->setToolTip(tr("Today's follow-ups"));
         co_return;
     }
-    // A failed count keeps the last one on show (none when the day was never counted); the
-    // tooltip names the failure, and the count is asked again when the follow-ups page closes.
+    // A failed count keeps the last one on show; a day never counted shows a "!" (never no
+    // badge, which reads as none). The tooltip names the failure, and the count is asked again
+    // when the follow-ups page closes.
     while (failure.endsWith(QLatin1Char('.')))
         failure.chop(1);
+    if (!m_todayCount)
+        m_today->setBadgeUnknown();
     m_today->setToolTip(
         tr("Today's follow-ups could not be counted: %1. Open them to try again.").arg(failure));
 }

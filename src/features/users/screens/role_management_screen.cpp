@@ -6,6 +6,7 @@
 #include "core/navigator.h"
 #include "core/net/record_path.h"
 #include "core/theme/icons.h"
+#include "core/theme/palette.h"
 #include "core/widgets/layout_clear.h"
 #include "core/widgets/loaded_state.h"
 #include "features/auth/services/role_service.h"
@@ -316,8 +317,9 @@ void RoleManagementScreen::rebuild()
             std::count_if(m_roles.cbegin(), m_roles.cend(),
                           [](const QJsonObject &r) { return grantCount(r) == 0; });
         if (unconfigured > 0)
+            // Amber, light enough to read on the blue strip.
             stats << WfStat{QString::number(unconfigured), QStringLiteral("with no permissions"),
-                            std::nullopt};
+                            QColor(palette::amber400)};
     }
     m_page->setStats(stats);
 
