@@ -7,7 +7,6 @@
 #include "support/fake_secure_store.h"
 #include "support/loaded_state_phases.h"
 #include "support/norvane_test.h"
-#include "support/painted_texts.h"
 #include "support/signed_in_backend.h"
 #include "support/widget_helpers.h"
 
@@ -29,10 +28,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QPlainTextEdit>
-#include <QPainter>
 #include <QPushButton>
-#include <QScrollBar>
-#include <QStyleOptionViewItem>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -547,74 +543,6 @@ private slots:
         QCOMPARE(embedded.loadState()->phase(), LoadedStateView::Phase::Stale);
         QVERIFY(embedded.loadState()->message().contains(QStringLiteral("no list of days")));
         QCOMPARE(embedded.days()->rowCount(), 1);
-    }
-
-    // The cards follow their list's width once it scrolls: the register keeps two cards to a
-    // row on a wide window, and a breakdown's day cards neither run under the scroll bar nor
-    // elide a day's name that fits.
-    void cardsFollowTheListsWidth()
-    {
-        QJsonArray tallies;
-        for (int i = 0; i < 12; ++i) {
-            QJsonObject t = tally(QStringLiteral("Person %1").arg(i));
-            t.insert("employee", i + 1);
-            tallies.append(t);
-        }
-        m_backend->on("GET", hrmsPath("/employees/"), FakeBackend::json(200, QJsonArray{}));
-        m_backend->on("GET", hrmsPath("/attendance/by-employee/"),
-                      FakeBackend::json(200, QJsonObject{{"results", tallies}, {"days", 10}}));
-        QJsonArray days;
-        for (int d = 31; d >= 18; --d)
-            days.append(QJsonObject{{"id", d},
-                                    {"date", QStringLiteral("2026-12-%1").arg(d)},
-                                    {"status", "PRESENT"},
-                                    {"check_in", "2026-12-01T09:05:00+05:30"}});
-        m_backend->on("GET", hrmsPath("/attendance/"),
-                      FakeBackend::json(200, QJsonObject{{"results", days}}));
-
-        AllAttendanceScreen screen;
-        screen.resize(1280, 720);
-        screen.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&screen));
-        QTRY_VERIFY(!screen.isLoading());
-        auto *cards = findChildWidget<QListView>(&screen, "registerEmployees");
-        QVERIFY(cards);
-        QTRY_VERIFY(cards->verticalScrollBar()->isVisible());
-        QTRY_COMPARE(cards->visualRect(screen.employeeRows()->index(1)).top(),
-                     cards->visualRect(screen.employeeRows()->index(0)).top());
-
-        EmployeeBreakdown::Params params;
-        params.row = QJsonObject{{"employee", 4}, {"full_name", "Ravi"}, {"days", 14}};
-        params.periodFrom = "2026-12-01";
-        params.periodTo = "2026-12-31";
-        params.periodLabel = "December 2026";
-        EmployeeBreakdown breakdown(params);
-        breakdown.resize(460, 640);
-        breakdown.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&breakdown));
-        QTRY_VERIFY(!breakdown.isLoading());
-        QListView *list = breakdown.list();
-        QTRY_VERIFY(list->verticalScrollBar()->isVisible());
-        QTRY_VERIFY2(list->visualRect(list->model()->index(0, 0)).right() <
-                         list->viewport()->width(),
-                     qPrintable(QString::number(list->visualRect(list->model()->index(0, 0)).right())));
-        QCOMPARE(list->horizontalScrollBar()->maximum(), 0);
-        const QStringList weekdays{"Monday", "Tuesday", "Wednesday", "Thursday",
-                                   "Friday", "Saturday", "Sunday"};
-        QStringList painted;
-        for (int row = 0; row < list->model()->rowCount(); ++row) {
-            const QModelIndex index = list->model()->index(row, 0);
-            QStyleOptionViewItem option;
-            option.initFrom(list->viewport());
-            option.rect = list->visualRect(index);
-            QVERIFY2(option.rect.right() < list->viewport()->width(),
-                     qPrintable(QString::number(option.rect.right())));
-            painted += norvane::test::paintedTexts(
-                [&](QPainter *p) { list->itemDelegate()->paint(p, option, index); },
-                list->viewport()->size() + QSize(0, option.rect.bottom()));
-        }
-        for (const QString &day : weekdays)
-            QVERIFY2(painted.contains(day), qPrintable(day + " in " + painted.join(", ")));
     }
 
     // A failed reload of the dates on show keeps their days and totals under the not-current

@@ -698,10 +698,7 @@ void AllAttendanceScreen::refreshBody()
         m_body->setCurrentWidget(m_dayPage);
         return;
     }
-    // The cells leave room for the scroll bar, so that its coming with a longer list does not
-    // push the second column under the first.
-    const int width = m_rowList->maximumViewportSize().width() -
-                      m_rowList->verticalScrollBar()->sizeHint().width();
+    const int width = m_rowList->viewport()->width();
     const int columns = width >= kRegisterTwoColumnWidth ? 2 : 1;
     m_rowList->setGridSize(QSize(qMax(200, (width - 1) / columns), 102));
     m_body->setCurrentWidget(m_rowList);

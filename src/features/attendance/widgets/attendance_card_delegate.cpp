@@ -177,11 +177,9 @@ void AttendanceCardDelegate::paintDay(QPainter *p, const QRect &r, const QJsonOb
     p->setFont(cardFont(14, 600));
     p->setPen(hr_look::color(hr_look::nameText));
     const QFontMetrics fm(p->font());
-    // Elided to the room first: an advance rounded down would elide a title that fits.
-    const QString shownTitle = fm.elidedText(title, Qt::ElideRight, qMax(0, right - x - 120));
-    const int titleWidth = fm.horizontalAdvance(shownTitle);
-    p->drawText(QRect(x, r.top() + 10, titleWidth + 1, fm.height()),
-                Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip, shownTitle);
+    const int titleWidth = qMin(fm.horizontalAdvance(title), right - x - 120);
+    p->drawText(QRect(x, r.top() + 10, titleWidth, fm.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                fm.elidedText(title, Qt::ElideRight, titleWidth));
     cardPill(p, QPoint(x + titleWidth + 8, r.top() + 9), look.label.toUpper(), look.color, 9.5,
              false);
 

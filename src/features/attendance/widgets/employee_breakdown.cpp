@@ -128,9 +128,6 @@ EmployeeBreakdown::EmployeeBreakdown(Params params, QWidget *parent)
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setSelectionMode(QAbstractItemView::NoSelection);
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    // The cards follow the list's width, also once the scroll bar takes its room.
-    m_list->setResizeMode(QListView::Adjust);
-    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     listColumn->addWidget(m_list, 1);
     auto *more = new QHBoxLayout;
     m_moreState = hr_look::label({}, 12, hr_look::danger);
