@@ -186,6 +186,11 @@ bool DashboardTodoCard::loadFailed() const
     return m_state->phase() == LoadedStateView::Phase::Failed;
 }
 
+bool DashboardTodoCard::needsReload() const
+{
+    return loadFailed() || m_state->phase() == LoadedStateView::Phase::Stale;
+}
+
 void DashboardTodoCard::add()
 {
     const QString text = m_input->text().trimmed();
