@@ -26,6 +26,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -305,10 +306,29 @@ private slots:
         QVERIFY(screen.canEnterManually());
     }
 
+    // A failed load (of the rows, or of the employees that come with them) is told: no empty
+    // period, no figures, the download off and the employee search not "Loading" ever after;
+    // Retry brings the answer and turns the download on.
+    void failedLoadIsNotAnEmptyPeriod_data()
+    {
+        QTest::addColumn<QString>("failing");
+        QTest::addColumn<QString>("searchHint");
+        QTest::newRow("rows") << "/attendance/by-employee/"
+                              << "Search an employee by name, code or designation";
+        QTest::newRow("employees") << "/employees/" << "Employees could not be loaded";
+    }
     void failedLoadIsNotAnEmptyPeriod()
     {
-        m_backend->on("GET", hrmsPath("/employees/"), FakeBackend::json(200, QJsonArray{}));
-        m_backend->on("GET", hrmsPath("/attendance/by-employee/"),
+        QFETCH(QString, failing);
+        QFETCH(QString, searchHint);
+        const auto answerAll = [this] {
+            m_backend->on("GET", hrmsPath("/employees/"),
+                          FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 4}, {"full_name", "Asha"}}}));
+            m_backend->on("GET", hrmsPath("/attendance/by-employee/"),
+                          FakeBackend::json(200, QJsonObject{{"results", QJsonArray{}}, {"days", 0}}));
+        };
+        answerAll();
+        m_backend->on("GET", hrmsPath(failing),
                       FakeBackend::json(403, QJsonObject{{"detail", "Not allowed here"}}));
         AllAttendanceScreen screen;
         QTRY_VERIFY(!screen.isLoading());
@@ -316,12 +336,22 @@ private slots:
         QCOMPARE(screen.loadedState()->message(), QStringLiteral("Not allowed here"));
         QVERIFY(!findChildWidget<QWidget>(&screen, "registerEmpty"));
         QCOMPARE(screen.statTexts(), QStringList{});
+        auto *download = findChildWidget<QWidget>(&screen, "downloadButton");
+        QVERIFY(download);
+        QVERIFY(!download->isEnabled());
+        auto *search = findChildWidget<QLineEdit>(&screen, "employeeSearch");
+        QVERIFY(search);
+        QCOMPARE(search->isEnabled(), failing == u"/attendance/by-employee/");
+        QCOMPARE(search->placeholderText(), searchHint);
         // Retry loads again.
-        m_backend->on("GET", hrmsPath("/attendance/by-employee/"),
-                      FakeBackend::json(200, QJsonObject{{"results", QJsonArray{}}, {"days", 0}}));
+        answerAll();
         emit screen.loadedState()->retryRequested();
         QTRY_COMPARE(screen.loadedState()->phase(), LoadedStateView::Phase::Rows);
         QTRY_VERIFY(findChildWidget<QWidget>(&screen, "registerEmpty"));
+        QVERIFY(download->isEnabled());
+        QVERIFY(search->isEnabled());
+        QCOMPARE(search->placeholderText(),
+                 QStringLiteral("Search an employee by name, code or designation"));
     }
 
     // An answer of the wrong shape is a failure, never an empty period; items that are not
@@ -352,6 +382,8 @@ private slots:
         QTRY_VERIFY(findChildWidget<QWidget>(&screen, "registerDenied"));
         QTest::qWait(50);
         QCOMPARE(m_backend->requests("GET", hrmsPath("/attendance/by-employee/")).size(), 0);
+        // No register on show, nothing to download from it.
+        QVERIFY(!findChildWidget<QWidget>(&screen, "downloadButton")->isEnabled());
     }
 
     void failedNextPageKeepsLoadMore()

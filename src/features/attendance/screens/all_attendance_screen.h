@@ -99,6 +99,7 @@ private:
 
     attendance_period::RegisterPeriod m_period;
     QList<QJsonObject> m_employees;
+    bool m_employeesFailed = false; // the last load could not read the employees
     QStringList m_employeeNames;
     std::optional<qint64> m_employeeId;
     QString m_statusFilter;
