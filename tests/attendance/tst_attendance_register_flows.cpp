@@ -1,6 +1,7 @@
 #include "core/async.h"
 #include "core/utils/date_utils.h"
 #include "support/await.h"
+#include "support/app_look.h"
 #include "support/fake_backend.h"
 #include "support/fake_file_saver.h"
 #include "support/fake_platform.h"
@@ -663,6 +664,55 @@ private slots:
         QCOMPARE(count->text(), QStringLiteral("1"));
         // The kept pages keep their place: the next one is still on offer.
         QVERIFY(breakdown.hasMore());
+    }
+
+    // The dialog's header band is dark: its month label, month steps and close mark are drawn
+    // in the band's light text, as the name beside them, never in dark text on the blue.
+    void breakdownBandControlsAreLight()
+    {
+        norvane::test::AppLookScope look;
+        m_backend->on(
+            "GET", hrmsPath("/attendance/"),
+            FakeBackend::json(200, QJsonObject{{"results", QJsonArray{QJsonObject{{"id", 1}}}},
+                                               {"next", QJsonValue()}}));
+        m_backend->on(
+            "GET", hrmsPath("/attendance/by-employee/"),
+            FakeBackend::json(200, QJsonObject{{"results", QJsonArray{tally("Ravi")}}}));
+        EmployeeBreakdown::Params params;
+        params.row = QJsonObject{{"employee", 4}, {"full_name", "Ravi"}, {"days", 3}};
+        params.periodFrom = "2025-03-01";
+        params.periodTo = "2025-03-31";
+        params.periodLabel = "March 2025";
+        EmployeeBreakdown breakdown(params);
+        breakdown.resize(460, 640);
+        breakdown.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&breakdown));
+        QTRY_VERIFY(!breakdown.isLoading());
+        const QImage shot = breakdown.grab().toImage();
+        // How much lighter the control's text is than the band behind it (the median of its
+        // box); below 0 the text is darker than the band.
+        const auto lift = [&](const QString &name) {
+            auto *w = findChildWidget<QWidget>(&breakdown, name);
+            if (!w)
+                return -1000;
+            const QRect box = QRect(w->mapTo(&breakdown, QPoint()), w->size()) & shot.rect();
+            QList<int> values;
+            for (int y = box.top(); y <= box.bottom(); ++y)
+                for (int x = box.left(); x <= box.right(); ++x)
+                    values << shot.pixelColor(x, y).lightness();
+            if (values.isEmpty())
+                return -1000;
+            std::sort(values.begin(), values.end());
+            const int band = values.at(values.size() / 2);
+            int ink = band;
+            for (int v : std::as_const(values))
+                if (qAbs(v - band) > qAbs(ink - band))
+                    ink = v;
+            return ink - band;
+        };
+        for (const QString name : {"breakdownName", "breakdownMonthLabel", "breakdownPrevMonth",
+                                   "breakdownNextMonth", "breakdownClose"})
+            QVERIFY2(lift(name) > 60, qPrintable(name + ": " + QString::number(lift(name))));
     }
 
     void breakdownRangeIsPickedOnTheRangePicker()
