@@ -31,6 +31,7 @@
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -480,6 +481,35 @@ private slots:
         QTRY_VERIFY(!screen.isLoading());
         QCOMPARE(screen.loadedState()->phase(), LoadedStateView::Phase::Rows);
         QCOMPARE(chip->text(), QStringLiteral("Full Day • 7  ×"));
+    }
+
+    // A wide register lays its tallies out two to a line, also when the list's scroll bar
+    // comes with the first answer and narrows the room the cards were sized for.
+    void wideRegisterListsTwoCardsALine()
+    {
+        m_backend->on("GET", hrmsPath("/employees/"), FakeBackend::json(200, QJsonArray{}));
+        QJsonArray rows;
+        for (const QString name : {"Asha", "Ben", "Chitra", "Dev", "Esha", "Farah", "Gita", "Hari", "Isha"})
+            rows.append(tally(name));
+        m_backend->on("GET", hrmsPath("/attendance/by-employee/"),
+                      FakeBackend::json(200, QJsonObject{{"results", rows}, {"days", 10}}));
+        AllAttendanceScreen screen;
+        screen.resize(1280, 720);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        QTRY_VERIFY(!screen.isLoading());
+        auto *list = findChildWidget<QListView>(&screen, "registerEmployees");
+        QVERIFY(list);
+        QTRY_VERIFY(list->isVisible() && list->verticalScrollBar()->isVisible());
+        QCoreApplication::processEvents();
+        const QRect first = list->visualRect(list->model()->index(0, 0));
+        const QRect second = list->visualRect(list->model()->index(1, 0));
+        QVERIFY2(second.top() == first.top() && second.left() > first.right(),
+                 qPrintable(QStringLiteral("first %1,%2 second %3,%4 viewport %5")
+                                .arg(first.left()).arg(first.top())
+                                .arg(second.left()).arg(second.top())
+                                .arg(list->viewport()->width())));
+        QVERIFY(second.right() <= list->viewport()->width());
     }
 
     // A reload of the same period (after a correction or an entry) that fails keeps the
