@@ -29,6 +29,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPaintEngine>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -57,6 +58,57 @@ QJsonObject tally(const QString &name, int late = 0)
             {"late", late},
             {"work_hours", 80.5}};
 }
+
+// A paint device that keeps the texts painted on it, one entry per text drawn.
+class TextRecorder : public QPaintDevice
+{
+public:
+    explicit TextRecorder(QSize size) : m_size(size) {}
+    QPaintEngine *paintEngine() const override { return &m_engine; }
+    QStringList texts() const { return m_engine.texts; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth:
+            return m_size.width();
+        case PdmHeight:
+            return m_size.height();
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return 96;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(devicePixelRatioFScale());
+        case PdmDepth:
+            return 32;
+        case PdmNumColors:
+            return INT_MAX;
+        default:
+            return 0;
+        }
+    }
+
+private:
+    struct Engine : QPaintEngine
+    {
+        QStringList texts;
+        bool begin(QPaintDevice *) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState &) override {}
+        void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
+        void drawPolygon(const QPointF *, int, PolygonDrawMode) override {}
+        void drawPolygon(const QPoint *, int, PolygonDrawMode) override {}
+        void drawTextItem(const QPointF &, const QTextItem &item) override { texts << item.text(); }
+        Type type() const override { return User; }
+    };
+    QSize m_size;
+    mutable Engine m_engine;
+};
 
 } // namespace
 
@@ -743,6 +795,41 @@ private slots:
         for (const QString name : {"breakdownName", "breakdownMonthLabel", "breakdownPrevMonth",
                                    "breakdownNextMonth", "breakdownClose"})
             QVERIFY2(lift(name) > 60, qPrintable(name + ": " + QString::number(lift(name))));
+    }
+
+    // The breakdown's day tiles name their weekday whole: none is cut with "…" in the
+    // dialog's width, where there is room to spare.
+    void breakdownDaysNameTheirWeekdayWhole()
+    {
+        norvane::test::AppLookScope look;
+        QJsonArray week;
+        for (int day = 3; day <= 9; ++day) // Monday 3 .. Sunday 9 March 2025
+            week.append(QJsonObject{{"id", day},
+                                    {"date", QStringLiteral("2025-03-%1").arg(day, 2, 10, QLatin1Char('0'))},
+                                    {"status", "PRESENT"}});
+        m_backend->on("GET", hrmsPath("/attendance/"),
+                      FakeBackend::json(200, QJsonObject{{"results", week}, {"next", QJsonValue()}}));
+        m_backend->on(
+            "GET", hrmsPath("/attendance/by-employee/"),
+            FakeBackend::json(200, QJsonObject{{"results", QJsonArray{tally("Ravi")}}}));
+        EmployeeBreakdown::Params params;
+        params.row = QJsonObject{{"employee", 4}, {"full_name", "Ravi"}, {"days", 7}};
+        params.periodFrom = "2025-03-01";
+        params.periodTo = "2025-03-31";
+        params.periodLabel = "March 2025";
+        EmployeeBreakdown breakdown(params);
+        breakdown.resize(460, 1400);
+        breakdown.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&breakdown));
+        QTRY_VERIFY(!breakdown.isLoading());
+        QCOMPARE(breakdown.days()->rowCount(), 7);
+        QWidget *viewport = breakdown.list()->viewport();
+        TextRecorder recorder(viewport->size());
+        viewport->render(&recorder);
+        const QStringList texts = recorder.texts();
+        for (const QString day : {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday",
+                                  "Saturday", "Sunday"})
+            QVERIFY2(texts.contains(day), qPrintable(day + " not in: " + texts.join(" | ")));
     }
 
     void breakdownRangeIsPickedOnTheRangePicker()
