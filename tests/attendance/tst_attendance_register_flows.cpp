@@ -797,9 +797,9 @@ private slots:
             QVERIFY2(lift(name) > 60, qPrintable(name + ": " + QString::number(lift(name))));
     }
 
-    // The breakdown's day tiles name their weekday whole: none is cut with "…" in the
-    // dialog's width, where there is room to spare.
-    void breakdownDaysNameTheirWeekdayWhole()
+    // The breakdown's day tiles fit the dialog: each names its weekday whole (none is cut
+    // with "…" where there is room to spare), and they take the width the list leaves.
+    void breakdownDayTilesFitTheDialog()
     {
         norvane::test::AppLookScope look;
         QJsonArray week;
@@ -830,6 +830,18 @@ private slots:
         for (const QString day : {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday",
                                   "Saturday", "Sunday"})
             QVERIFY2(texts.contains(day), qPrintable(day + " not in: " + texts.join(" | ")));
+
+        // In the dialog's height the days scroll up and down only: the tiles fit the width
+        // the scroll bar leaves.
+        breakdown.resize(460, 640);
+        QTRY_VERIFY(breakdown.list()->verticalScrollBar()->isVisible());
+        QCoreApplication::processEvents();
+        QTRY_VERIFY(!breakdown.list()->horizontalScrollBar()->isVisible());
+        const QRect tile = breakdown.list()->visualRect(breakdown.days()->index(0, 0));
+        QVERIFY2(tile.right() < breakdown.list()->viewport()->width() &&
+                     tile.width() >= breakdown.list()->viewport()->width() - 1,
+                 qPrintable(QStringLiteral("%1 of %2").arg(tile.right()).arg(
+                     breakdown.list()->viewport()->width())));
     }
 
     void breakdownRangeIsPickedOnTheRangePicker()

@@ -131,7 +131,11 @@ QSize AttendanceCardDelegate::sizeHint(const QStyleOptionViewItem &option,
                                        const QModelIndex &) const
 {
     const int height = m_kind == Kind::BreakdownDay ? 62 : (m_kind == Kind::Employee ? 92 : 96);
-    return {qMax(200, option.rect.width()), height};
+    if (m_kind == Kind::Employee)
+        return {qMax(200, option.rect.width()), height};
+    // A day card takes the list's width, which the list gives it; asking for the width it had
+    // would keep it as wide after the list narrowed (a scroll bar came), scrolling sideways.
+    return {200, height};
 }
 
 void AttendanceCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
