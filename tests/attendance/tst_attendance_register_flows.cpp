@@ -539,6 +539,7 @@ private slots:
     // comes with the first answer and narrows the room the cards were sized for.
     void wideRegisterListsTwoCardsALine()
     {
+        norvane::test::AppLookScope look; // the app's style sheet, as the screen is built under
         m_backend->on("GET", hrmsPath("/employees/"), FakeBackend::json(200, QJsonArray{}));
         QJsonArray rows;
         for (const QString name : {"Asha", "Ben", "Chitra", "Dev", "Esha", "Farah", "Gita", "Hari", "Isha"})

@@ -212,7 +212,8 @@ AllAttendanceScreen::AllAttendanceScreen(QWidget *parent)
     m_rowList->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_rowList->installEventFilter(this);
     // The viewport narrows when the scroll bar comes: the cards are sized again to fit.
-    m_rowList->viewport()->installEventFilter(this);
+    m_rowViewport = m_rowList->viewport();
+    m_rowViewport->installEventFilter(this);
     m_body->addWidget(m_rowList);
 
     m_breakdownPage = new QWidget;
@@ -297,7 +298,7 @@ bool AllAttendanceScreen::eventFilter(QObject *watched, QEvent *event)
             closeSuggestions();
         });
     }
-    if ((watched == m_rowList || watched == m_rowList->viewport()) &&
+    if ((watched == m_rowList || watched == m_rowViewport) &&
         event->type() == QEvent::Resize && m_body->currentWidget() == m_rowList)
         refreshBody();
     return QWidget::eventFilter(watched, event);

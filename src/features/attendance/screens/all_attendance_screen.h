@@ -131,6 +131,7 @@ private:
     QLabel *m_dayFooter = nullptr;
     QPushButton *m_reload = nullptr;
     QListView *m_rowList = nullptr;
+    QWidget *m_rowViewport = nullptr; // compared only: it may be gone before this
     QWidget *m_breakdownPage = nullptr;
     EmployeeBreakdown *m_breakdown = nullptr;
     QString m_breakdownKey;
