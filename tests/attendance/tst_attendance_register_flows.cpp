@@ -1,7 +1,7 @@
 #include "core/async.h"
 #include "core/utils/date_utils.h"
-#include "support/await.h"
 #include "support/app_look.h"
+#include "support/await.h"
 #include "support/fake_backend.h"
 #include "support/fake_file_saver.h"
 #include "support/fake_platform.h"
@@ -369,17 +369,20 @@ private slots:
         QTest::addColumn<QString>("searchHint");
         QTest::newRow("rows") << "/attendance/by-employee/"
                               << "Search an employee by name, code or designation";
-        QTest::newRow("employees") << "/employees/" << "Employees could not be loaded";
+        QTest::newRow("employees") << "/employees/"
+                                   << "Employees could not be loaded";
     }
     void failedLoadIsNotAnEmptyPeriod()
     {
         QFETCH(QString, failing);
         QFETCH(QString, searchHint);
         const auto answerAll = [this] {
-            m_backend->on("GET", hrmsPath("/employees/"),
-                          FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 4}, {"full_name", "Asha"}}}));
-            m_backend->on("GET", hrmsPath("/attendance/by-employee/"),
-                          FakeBackend::json(200, QJsonObject{{"results", QJsonArray{}}, {"days", 0}}));
+            m_backend->on(
+                "GET", hrmsPath("/employees/"),
+                FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 4}, {"full_name", "Asha"}}}));
+            m_backend->on(
+                "GET", hrmsPath("/attendance/by-employee/"),
+                FakeBackend::json(200, QJsonObject{{"results", QJsonArray{}}, {"days", 0}}));
         };
         answerAll();
         m_backend->on("GET", hrmsPath(failing),
@@ -542,7 +545,8 @@ private slots:
         norvane::test::AppLookScope look; // the app's style sheet, as the screen is built under
         m_backend->on("GET", hrmsPath("/employees/"), FakeBackend::json(200, QJsonArray{}));
         QJsonArray rows;
-        for (const QString name : {"Asha", "Ben", "Chitra", "Dev", "Esha", "Farah", "Gita", "Hari", "Isha"})
+        for (const QString name :
+             {"Asha", "Ben", "Chitra", "Dev", "Esha", "Farah", "Gita", "Hari", "Isha"})
             rows.append(tally(name));
         m_backend->on("GET", hrmsPath("/attendance/by-employee/"),
                       FakeBackend::json(200, QJsonObject{{"results", rows}, {"days", 10}}));
@@ -559,8 +563,10 @@ private slots:
         const QRect second = list->visualRect(list->model()->index(1, 0));
         QVERIFY2(second.top() == first.top() && second.left() > first.right(),
                  qPrintable(QStringLiteral("first %1,%2 second %3,%4 viewport %5")
-                                .arg(first.left()).arg(first.top())
-                                .arg(second.left()).arg(second.top())
+                                .arg(first.left())
+                                .arg(first.top())
+                                .arg(second.left())
+                                .arg(second.top())
                                 .arg(list->viewport()->width())));
         QVERIFY(second.right() <= list->viewport()->width());
     }
@@ -758,9 +764,8 @@ private slots:
             "GET", hrmsPath("/attendance/"),
             FakeBackend::json(200, QJsonObject{{"results", QJsonArray{QJsonObject{{"id", 1}}}},
                                                {"next", QJsonValue()}}));
-        m_backend->on(
-            "GET", hrmsPath("/attendance/by-employee/"),
-            FakeBackend::json(200, QJsonObject{{"results", QJsonArray{tally("Ravi")}}}));
+        m_backend->on("GET", hrmsPath("/attendance/by-employee/"),
+                      FakeBackend::json(200, QJsonObject{{"results", QJsonArray{tally("Ravi")}}}));
         EmployeeBreakdown::Params params;
         params.row = QJsonObject{{"employee", 4}, {"full_name", "Ravi"}, {"days", 3}};
         params.periodFrom = "2025-03-01";
@@ -805,14 +810,15 @@ private slots:
         norvane::test::AppLookScope look;
         QJsonArray week;
         for (int day = 3; day <= 9; ++day) // Monday 3 .. Sunday 9 March 2025
-            week.append(QJsonObject{{"id", day},
-                                    {"date", QStringLiteral("2025-03-%1").arg(day, 2, 10, QLatin1Char('0'))},
-                                    {"status", "PRESENT"}});
-        m_backend->on("GET", hrmsPath("/attendance/"),
-                      FakeBackend::json(200, QJsonObject{{"results", week}, {"next", QJsonValue()}}));
+            week.append(QJsonObject{
+                {"id", day},
+                {"date", QStringLiteral("2025-03-%1").arg(day, 2, 10, QLatin1Char('0'))},
+                {"status", "PRESENT"}});
         m_backend->on(
-            "GET", hrmsPath("/attendance/by-employee/"),
-            FakeBackend::json(200, QJsonObject{{"results", QJsonArray{tally("Ravi")}}}));
+            "GET", hrmsPath("/attendance/"),
+            FakeBackend::json(200, QJsonObject{{"results", week}, {"next", QJsonValue()}}));
+        m_backend->on("GET", hrmsPath("/attendance/by-employee/"),
+                      FakeBackend::json(200, QJsonObject{{"results", QJsonArray{tally("Ravi")}}}));
         EmployeeBreakdown::Params params;
         params.row = QJsonObject{{"employee", 4}, {"full_name", "Ravi"}, {"days", 7}};
         params.periodFrom = "2025-03-01";
@@ -828,8 +834,8 @@ private slots:
         TextRecorder recorder(viewport->size());
         viewport->render(&recorder);
         const QStringList texts = recorder.texts();
-        for (const QString day : {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday",
-                                  "Saturday", "Sunday"})
+        for (const QString day :
+             {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"})
             QVERIFY2(texts.contains(day), qPrintable(day + " not in: " + texts.join(" | ")));
 
         // In the dialog's height the days scroll up and down only: the tiles fit the width
@@ -841,8 +847,9 @@ private slots:
         const QRect tile = breakdown.list()->visualRect(breakdown.days()->index(0, 0));
         QVERIFY2(tile.right() < breakdown.list()->viewport()->width() &&
                      tile.width() >= breakdown.list()->viewport()->width() - 1,
-                 qPrintable(QStringLiteral("%1 of %2").arg(tile.right()).arg(
-                     breakdown.list()->viewport()->width())));
+                 qPrintable(QStringLiteral("%1 of %2")
+                                .arg(tile.right())
+                                .arg(breakdown.list()->viewport()->width())));
     }
 
     void breakdownRangeIsPickedOnTheRangePicker()

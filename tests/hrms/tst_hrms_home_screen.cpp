@@ -8,8 +8,6 @@
 #include "core/utils/date_utils.h"
 #include "core/utils/profile_photo_service.h"
 #include "core/widgets/error_retry_block.h"
-#include "features/hrms_client/models/punch_location.h"
-#include "features/hrms_client/widgets/reject_reason_dialog.h"
 #include "features/hrms/models/hrms_home_text.h"
 #include "features/hrms/screens/hrms_home_hooks.h"
 #include "features/hrms/screens/hrms_home_screen.h"
@@ -17,6 +15,8 @@
 #include "features/hrms/widgets/attendance_clock_card.h"
 #include "features/hrms/widgets/dashboard_todo_card.h"
 #include "features/hrms/widgets/leave_approvals_card.h"
+#include "features/hrms_client/models/punch_location.h"
+#include "features/hrms_client/widgets/reject_reason_dialog.h"
 #include "features/lms_dashboards/widgets/broadcast_banner.h"
 
 #include "core/widgets/loaded_state.h"
@@ -255,7 +255,8 @@ private slots:
         if (dashboardFails)
             m_b.backend->on("GET", kDashboard,
                             FakeBackend::json(500, QJsonObject{{"error", "Dashboard is down"}}));
-        m_b.backend->on("GET", todos, FakeBackend::json(500, QJsonObject{{"error", "To-dos are down"}}));
+        m_b.backend->on("GET", todos,
+                        FakeBackend::json(500, QJsonObject{{"error", "To-dos are down"}}));
         HrmsHomeScreen *home = loadedHome();
         QVERIFY(home);
         auto *todo = home->findChild<DashboardTodoCard *>();
@@ -264,9 +265,10 @@ private slots:
         QTRY_VERIFY(!home->isLoading());
 
         answer(dashboardFor("today"));
-        m_b.backend->on("GET", todos,
-                        FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 3}, {"text", "Call Ravi"},
-                                                                      {"date", todayKey()}}}));
+        m_b.backend->on(
+            "GET", todos,
+            FakeBackend::json(200, QJsonArray{QJsonObject{
+                                       {"id", 3}, {"text", "Call Ravi"}, {"date", todayKey()}}}));
         if (dashboardFails) {
             auto *error = dayError(home);
             QVERIFY(error);

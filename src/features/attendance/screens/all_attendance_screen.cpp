@@ -298,8 +298,8 @@ bool AllAttendanceScreen::eventFilter(QObject *watched, QEvent *event)
             closeSuggestions();
         });
     }
-    if ((watched == m_rowList || watched == m_rowViewport) &&
-        event->type() == QEvent::Resize && m_body->currentWidget() == m_rowList)
+    if ((watched == m_rowList || watched == m_rowViewport) && event->type() == QEvent::Resize &&
+        m_body->currentWidget() == m_rowList)
         refreshBody();
     return QWidget::eventFilter(watched, event);
 }

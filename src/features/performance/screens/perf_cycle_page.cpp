@@ -78,17 +78,16 @@ QWidget *PerfCyclePage::cyclePicker(const QString &unread)
         items << DropdownItem{QVariant(qlonglong(*cid)), name};
     }
     QPointer<PerfCyclePage> self(this);
-    QWidget *box = pickerBox(QStringLiteral("perfCyclePicker"), QStringLiteral("Cycle"),
-                             QStringLiteral("event"),
-                             unread.isEmpty() ? QStringLiteral("No cycle") : unread, items,
-                             m_cycle ? QVariant(qlonglong(*m_cycle)) : QVariant(),
-                             [self](const QVariant &v) {
-                                 if (!self)
-                                     return;
-                                 const qint64 cycleId = v.toLongLong();
-                                 if (cycleId != self->m_cycle)
-                                     detach(self->pickCycle(cycleId));
-                             });
+    QWidget *box = pickerBox(
+        QStringLiteral("perfCyclePicker"), QStringLiteral("Cycle"), QStringLiteral("event"),
+        unread.isEmpty() ? QStringLiteral("No cycle") : unread, items,
+        m_cycle ? QVariant(qlonglong(*m_cycle)) : QVariant(), [self](const QVariant &v) {
+            if (!self)
+                return;
+            const qint64 cycleId = v.toLongLong();
+            if (cycleId != self->m_cycle)
+                detach(self->pickCycle(cycleId));
+        });
     box->setEnabled(unread.isEmpty());
     return box;
 }

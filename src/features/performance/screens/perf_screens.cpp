@@ -643,21 +643,22 @@ QWidget *AssignKraScreen::toolbar()
         if (const auto did = id(d.value(QStringLiteral("id"))))
             items << DropdownItem{QVariant(qlonglong(*did)), text(d, "name")};
     }
-    QWidget *departments = pickerBox(
-        QStringLiteral("assignDepartmentPicker"), QStringLiteral("Department"),
-        QStringLiteral("apartment"),
-        m_listsRead ? QString()
-        : failed    ? QStringLiteral("Departments could not be loaded")
-                    : QStringLiteral("Loading departments…"),
-        items, m_listsRead ? QVariant(qlonglong(m_department.value_or(0))) : QVariant(),
-        [self](const QVariant &v) {
-            if (!self)
-                return;
-            const qlonglong d = v.toLongLong();
-            const std::optional<qint64> next = d ? std::optional<qint64>(d) : std::nullopt;
-            if (next != self->m_department)
-                detach(self->pickDepartment(next));
-        });
+    QWidget *departments =
+        pickerBox(QStringLiteral("assignDepartmentPicker"), QStringLiteral("Department"),
+                  QStringLiteral("apartment"),
+                  m_listsRead ? QString()
+                  : failed    ? QStringLiteral("Departments could not be loaded")
+                              : QStringLiteral("Loading departments…"),
+                  items, m_listsRead ? QVariant(qlonglong(m_department.value_or(0))) : QVariant(),
+                  [self](const QVariant &v) {
+                      if (!self)
+                          return;
+                      const qlonglong d = v.toLongLong();
+                      const std::optional<qint64> next =
+                          d ? std::optional<qint64>(d) : std::nullopt;
+                      if (next != self->m_department)
+                          detach(self->pickDepartment(next));
+                  });
     departments->setEnabled(m_listsRead);
     row->addWidget(departments);
     int assigned = 0;
