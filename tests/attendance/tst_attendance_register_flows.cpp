@@ -1,5 +1,6 @@
 #include "core/async.h"
 #include "core/utils/date_utils.h"
+#include "support/app_look.h"
 #include "support/await.h"
 #include "support/fake_backend.h"
 #include "support/fake_file_saver.h"
@@ -26,9 +27,12 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
+#include <QPaintEngine>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -54,6 +58,57 @@ QJsonObject tally(const QString &name, int late = 0)
             {"late", late},
             {"work_hours", 80.5}};
 }
+
+// A paint device that keeps the texts painted on it, one entry per text drawn.
+class TextRecorder : public QPaintDevice
+{
+public:
+    explicit TextRecorder(QSize size) : m_size(size) {}
+    QPaintEngine *paintEngine() const override { return &m_engine; }
+    QStringList texts() const { return m_engine.texts; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth:
+            return m_size.width();
+        case PdmHeight:
+            return m_size.height();
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return 96;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(devicePixelRatioFScale());
+        case PdmDepth:
+            return 32;
+        case PdmNumColors:
+            return INT_MAX;
+        default:
+            return 0;
+        }
+    }
+
+private:
+    struct Engine : QPaintEngine
+    {
+        QStringList texts;
+        bool begin(QPaintDevice *) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState &) override {}
+        void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
+        void drawPolygon(const QPointF *, int, PolygonDrawMode) override {}
+        void drawPolygon(const QPoint *, int, PolygonDrawMode) override {}
+        void drawTextItem(const QPointF &, const QTextItem &item) override { texts << item.text(); }
+        Type type() const override { return User; }
+    };
+    QSize m_size;
+    mutable Engine m_engine;
+};
 
 } // namespace
 
@@ -305,10 +360,32 @@ private slots:
         QVERIFY(screen.canEnterManually());
     }
 
+    // A failed load (of the rows, or of the employees that come with them) is told: no empty
+    // period, no figures, the download off and the employee search not "Loading" ever after;
+    // Retry brings the answer and turns the download on.
+    void failedLoadIsNotAnEmptyPeriod_data()
+    {
+        QTest::addColumn<QString>("failing");
+        QTest::addColumn<QString>("searchHint");
+        QTest::newRow("rows") << "/attendance/by-employee/"
+                              << "Search an employee by name, code or designation";
+        QTest::newRow("employees") << "/employees/"
+                                   << "Employees could not be loaded";
+    }
     void failedLoadIsNotAnEmptyPeriod()
     {
-        m_backend->on("GET", hrmsPath("/employees/"), FakeBackend::json(200, QJsonArray{}));
-        m_backend->on("GET", hrmsPath("/attendance/by-employee/"),
+        QFETCH(QString, failing);
+        QFETCH(QString, searchHint);
+        const auto answerAll = [this] {
+            m_backend->on(
+                "GET", hrmsPath("/employees/"),
+                FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 4}, {"full_name", "Asha"}}}));
+            m_backend->on(
+                "GET", hrmsPath("/attendance/by-employee/"),
+                FakeBackend::json(200, QJsonObject{{"results", QJsonArray{}}, {"days", 0}}));
+        };
+        answerAll();
+        m_backend->on("GET", hrmsPath(failing),
                       FakeBackend::json(403, QJsonObject{{"detail", "Not allowed here"}}));
         AllAttendanceScreen screen;
         QTRY_VERIFY(!screen.isLoading());
@@ -316,12 +393,22 @@ private slots:
         QCOMPARE(screen.loadedState()->message(), QStringLiteral("Not allowed here"));
         QVERIFY(!findChildWidget<QWidget>(&screen, "registerEmpty"));
         QCOMPARE(screen.statTexts(), QStringList{});
+        auto *download = findChildWidget<QWidget>(&screen, "downloadButton");
+        QVERIFY(download);
+        QVERIFY(!download->isEnabled());
+        auto *search = findChildWidget<QLineEdit>(&screen, "employeeSearch");
+        QVERIFY(search);
+        QCOMPARE(search->isEnabled(), failing == u"/attendance/by-employee/");
+        QCOMPARE(search->placeholderText(), searchHint);
         // Retry loads again.
-        m_backend->on("GET", hrmsPath("/attendance/by-employee/"),
-                      FakeBackend::json(200, QJsonObject{{"results", QJsonArray{}}, {"days", 0}}));
+        answerAll();
         emit screen.loadedState()->retryRequested();
         QTRY_COMPARE(screen.loadedState()->phase(), LoadedStateView::Phase::Rows);
         QTRY_VERIFY(findChildWidget<QWidget>(&screen, "registerEmpty"));
+        QVERIFY(download->isEnabled());
+        QVERIFY(search->isEnabled());
+        QCOMPARE(search->placeholderText(),
+                 QStringLiteral("Search an employee by name, code or designation"));
     }
 
     // An answer of the wrong shape is a failure, never an empty period; items that are not
@@ -352,6 +439,8 @@ private slots:
         QTRY_VERIFY(findChildWidget<QWidget>(&screen, "registerDenied"));
         QTest::qWait(50);
         QCOMPARE(m_backend->requests("GET", hrmsPath("/attendance/by-employee/")).size(), 0);
+        // No register on show, nothing to download from it.
+        QVERIFY(!findChildWidget<QWidget>(&screen, "downloadButton")->isEnabled());
     }
 
     void failedNextPageKeepsLoadMore()
@@ -447,6 +536,39 @@ private slots:
         QTRY_VERIFY(!screen.isLoading());
         QCOMPARE(screen.loadedState()->phase(), LoadedStateView::Phase::Rows);
         QCOMPARE(chip->text(), QStringLiteral("Full Day • 7  ×"));
+    }
+
+    // A wide register lays its tallies out two to a line, also when the list's scroll bar
+    // comes with the first answer and narrows the room the cards were sized for.
+    void wideRegisterListsTwoCardsALine()
+    {
+        norvane::test::AppLookScope look; // the app's style sheet, as the screen is built under
+        m_backend->on("GET", hrmsPath("/employees/"), FakeBackend::json(200, QJsonArray{}));
+        QJsonArray rows;
+        for (const QString name :
+             {"Asha", "Ben", "Chitra", "Dev", "Esha", "Farah", "Gita", "Hari", "Isha"})
+            rows.append(tally(name));
+        m_backend->on("GET", hrmsPath("/attendance/by-employee/"),
+                      FakeBackend::json(200, QJsonObject{{"results", rows}, {"days", 10}}));
+        AllAttendanceScreen screen;
+        screen.resize(1280, 720);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        QTRY_VERIFY(!screen.isLoading());
+        auto *list = findChildWidget<QListView>(&screen, "registerEmployees");
+        QVERIFY(list);
+        QTRY_VERIFY(list->isVisible() && list->verticalScrollBar()->isVisible());
+        QCoreApplication::processEvents();
+        const QRect first = list->visualRect(list->model()->index(0, 0));
+        const QRect second = list->visualRect(list->model()->index(1, 0));
+        QVERIFY2(second.top() == first.top() && second.left() > first.right(),
+                 qPrintable(QStringLiteral("first %1,%2 second %3,%4 viewport %5")
+                                .arg(first.left())
+                                .arg(first.top())
+                                .arg(second.left())
+                                .arg(second.top())
+                                .arg(list->viewport()->width())));
+        QVERIFY(second.right() <= list->viewport()->width());
     }
 
     // A reload of the same period (after a correction or an entry) that fails keeps the
@@ -631,6 +753,103 @@ private slots:
         QCOMPARE(count->text(), QStringLiteral("1"));
         // The kept pages keep their place: the next one is still on offer.
         QVERIFY(breakdown.hasMore());
+    }
+
+    // The dialog's header band is dark: its month label, month steps and close mark are drawn
+    // in the band's light text, as the name beside them, never in dark text on the blue.
+    void breakdownBandControlsAreLight()
+    {
+        norvane::test::AppLookScope look;
+        m_backend->on(
+            "GET", hrmsPath("/attendance/"),
+            FakeBackend::json(200, QJsonObject{{"results", QJsonArray{QJsonObject{{"id", 1}}}},
+                                               {"next", QJsonValue()}}));
+        m_backend->on("GET", hrmsPath("/attendance/by-employee/"),
+                      FakeBackend::json(200, QJsonObject{{"results", QJsonArray{tally("Ravi")}}}));
+        EmployeeBreakdown::Params params;
+        params.row = QJsonObject{{"employee", 4}, {"full_name", "Ravi"}, {"days", 3}};
+        params.periodFrom = "2025-03-01";
+        params.periodTo = "2025-03-31";
+        params.periodLabel = "March 2025";
+        EmployeeBreakdown breakdown(params);
+        breakdown.resize(460, 640);
+        breakdown.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&breakdown));
+        QTRY_VERIFY(!breakdown.isLoading());
+        const QImage shot = breakdown.grab().toImage();
+        // How much lighter the control's text is than the band behind it (the median of its
+        // box); below 0 the text is darker than the band.
+        const auto lift = [&](const QString &name) {
+            auto *w = findChildWidget<QWidget>(&breakdown, name);
+            if (!w)
+                return -1000;
+            const QRect box = QRect(w->mapTo(&breakdown, QPoint()), w->size()) & shot.rect();
+            QList<int> values;
+            for (int y = box.top(); y <= box.bottom(); ++y)
+                for (int x = box.left(); x <= box.right(); ++x)
+                    values << shot.pixelColor(x, y).lightness();
+            if (values.isEmpty())
+                return -1000;
+            std::sort(values.begin(), values.end());
+            const int band = values.at(values.size() / 2);
+            int ink = band;
+            for (int v : std::as_const(values))
+                if (qAbs(v - band) > qAbs(ink - band))
+                    ink = v;
+            return ink - band;
+        };
+        for (const QString name : {"breakdownName", "breakdownMonthLabel", "breakdownPrevMonth",
+                                   "breakdownNextMonth", "breakdownClose"})
+            QVERIFY2(lift(name) > 60, qPrintable(name + ": " + QString::number(lift(name))));
+    }
+
+    // The breakdown's day tiles fit the dialog: each names its weekday whole (none is cut
+    // with "…" where there is room to spare), and they take the width the list leaves.
+    void breakdownDayTilesFitTheDialog()
+    {
+        norvane::test::AppLookScope look;
+        QJsonArray week;
+        for (int day = 3; day <= 9; ++day) // Monday 3 .. Sunday 9 March 2025
+            week.append(QJsonObject{
+                {"id", day},
+                {"date", QStringLiteral("2025-03-%1").arg(day, 2, 10, QLatin1Char('0'))},
+                {"status", "PRESENT"}});
+        m_backend->on(
+            "GET", hrmsPath("/attendance/"),
+            FakeBackend::json(200, QJsonObject{{"results", week}, {"next", QJsonValue()}}));
+        m_backend->on("GET", hrmsPath("/attendance/by-employee/"),
+                      FakeBackend::json(200, QJsonObject{{"results", QJsonArray{tally("Ravi")}}}));
+        EmployeeBreakdown::Params params;
+        params.row = QJsonObject{{"employee", 4}, {"full_name", "Ravi"}, {"days", 7}};
+        params.periodFrom = "2025-03-01";
+        params.periodTo = "2025-03-31";
+        params.periodLabel = "March 2025";
+        EmployeeBreakdown breakdown(params);
+        breakdown.resize(460, 1400);
+        breakdown.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&breakdown));
+        QTRY_VERIFY(!breakdown.isLoading());
+        QCOMPARE(breakdown.days()->rowCount(), 7);
+        QWidget *viewport = breakdown.list()->viewport();
+        TextRecorder recorder(viewport->size());
+        viewport->render(&recorder);
+        const QStringList texts = recorder.texts();
+        for (const QString day :
+             {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"})
+            QVERIFY2(texts.contains(day), qPrintable(day + " not in: " + texts.join(" | ")));
+
+        // In the dialog's height the days scroll up and down only: the tiles fit the width
+        // the scroll bar leaves.
+        breakdown.resize(460, 640);
+        QTRY_VERIFY(breakdown.list()->verticalScrollBar()->isVisible());
+        QCoreApplication::processEvents();
+        QTRY_VERIFY(!breakdown.list()->horizontalScrollBar()->isVisible());
+        const QRect tile = breakdown.list()->visualRect(breakdown.days()->index(0, 0));
+        QVERIFY2(tile.right() < breakdown.list()->viewport()->width() &&
+                     tile.width() >= breakdown.list()->viewport()->width() - 1,
+                 qPrintable(QStringLiteral("%1 of %2")
+                                .arg(tile.right())
+                                .arg(breakdown.list()->viewport()->width())));
     }
 
     void breakdownRangeIsPickedOnTheRangePicker()

@@ -8,14 +8,15 @@
 #include "core/utils/date_utils.h"
 #include "core/utils/profile_photo_service.h"
 #include "core/widgets/error_retry_block.h"
-#include "features/hrms_client/models/punch_location.h"
-#include "features/hrms_client/widgets/reject_reason_dialog.h"
 #include "features/hrms/models/hrms_home_text.h"
 #include "features/hrms/screens/hrms_home_hooks.h"
 #include "features/hrms/screens/hrms_home_screen.h"
 #include "features/hrms/widgets/announcement_dialog.h"
 #include "features/hrms/widgets/attendance_clock_card.h"
+#include "features/hrms/widgets/dashboard_todo_card.h"
 #include "features/hrms/widgets/leave_approvals_card.h"
+#include "features/hrms_client/models/punch_location.h"
+#include "features/hrms_client/widgets/reject_reason_dialog.h"
 #include "features/lms_dashboards/widgets/broadcast_banner.h"
 
 #include "core/widgets/loaded_state.h"
@@ -237,6 +238,51 @@ private slots:
         QTRY_VERIFY(!dayError(home));
         QVERIFY(shown<AttendanceClockCard>(home));
         QTRY_COMPARE(m_missedAsked, 1);
+    }
+
+    // A to-do list whose load failed comes again with the page's load: the Retry of a failed
+    // first load, or a refresh after the to-dos alone failed.
+    void pageLoadReloadsAFailedTodoList_data()
+    {
+        QTest::addColumn<bool>("dashboardFails");
+        QTest::newRow("first load failed, page Retry") << true;
+        QTest::newRow("to-dos alone failed, refresh") << false;
+    }
+    void pageLoadReloadsAFailedTodoList()
+    {
+        QFETCH(bool, dashboardFails);
+        const QString todos = api("/todos/");
+        if (dashboardFails)
+            m_b.backend->on("GET", kDashboard,
+                            FakeBackend::json(500, QJsonObject{{"error", "Dashboard is down"}}));
+        m_b.backend->on("GET", todos,
+                        FakeBackend::json(500, QJsonObject{{"error", "To-dos are down"}}));
+        HrmsHomeScreen *home = loadedHome();
+        QVERIFY(home);
+        auto *todo = home->findChild<DashboardTodoCard *>();
+        QVERIFY(todo);
+        QTRY_VERIFY(todo->loadFailed());
+        QTRY_VERIFY(!home->isLoading());
+
+        answer(dashboardFor("today"));
+        m_b.backend->on(
+            "GET", todos,
+            FakeBackend::json(200, QJsonArray{QJsonObject{
+                                       {"id", 3}, {"text", "Call Ravi"}, {"date", todayKey()}}}));
+        if (dashboardFails) {
+            auto *error = dayError(home);
+            QVERIFY(error);
+            emit error->retryRequested();
+        } else {
+            detach(home->load());
+        }
+        QTRY_VERIFY(home->dashboard());
+        QTRY_VERIFY(!todo->isLoading());
+        QVERIFY(!todo->loadFailed());
+        QCOMPARE(todo->todos().size(), 1);
+        QTRY_VERIFY(shown<DashboardTodoCard>(home));
+        QVERIFY(norvane::test::showsText(home, "Call Ravi"));
+        QVERIFY(!norvane::test::showsText(home, "To-dos are down"));
     }
 
     // A failed reload of the day on show keeps that day's clock and overview under the

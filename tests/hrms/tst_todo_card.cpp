@@ -9,6 +9,7 @@
 #include "core/widgets/loaded_state.h"
 #include "features/hrms/widgets/dashboard_todo_card.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QToolButton>
@@ -81,6 +82,14 @@ private slots:
         QVERIFY(card);
         QCOMPARE(card->bodyMessage(), text);
         QCOMPARE(card->input()->isVisible(), editable);
+        // The empty note takes its own height in the card, not that of the failure page.
+        auto *state = card->findChild<LoadedStateView *>("todoState");
+        auto *note = card->findChild<QLabel *>("todoEmpty");
+        QVERIFY(state && note);
+        QVERIFY2(state->sizeHint().height() <= note->sizeHint().height() + 24,
+                 qPrintable(QStringLiteral("%1 for a note of %2")
+                                .arg(state->sizeHint().height())
+                                .arg(note->sizeHint().height())));
         QCOMPARE(m_b.backend->requests("GET", api("/todos/")).first().query.queryItemValue("date"),
                  kToday);
     }

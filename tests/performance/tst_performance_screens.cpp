@@ -368,6 +368,48 @@ private slots:
         QTRY_COMPARE(tabTexts(page, tabs), counted);
     }
 
+    // Over a failed first load of the cycles (or of the departments that come with them)
+    // Assign KRA's pickers are disabled and say the lists could not be loaded, never "No
+    // cycle" or "All departments"; Try again brings the lists and a cycle to pick.
+    void assignKraPickersOverAFailedFirstLoad_data()
+    {
+        QTest::addColumn<QString>("request");
+        QTest::newRow("cycles") << "/performance-cycles/";
+        QTest::newRow("departments") << "/departments/";
+    }
+    void assignKraPickersOverAFailedFirstLoad()
+    {
+        QFETCH(QString, request);
+        m_backend = perf_test::backend();
+        answerEverything();
+        m_backend->on("GET", hrms(request),
+                      FakeBackend::json(500, QJsonObject{{"detail", "Performance is offline."}}));
+        m_fx = perf_test::window();
+        auto *screen = m_fx->push<AssignKraScreen>(performance_routes::assignKra());
+        QVERIFY(screen);
+        QVERIFY(waitForText(screen, "Performance is offline."));
+        QTRY_VERIFY(!screen->isLoading());
+        auto *cycles = child<SearchableDropdown>(screen, "perfCyclePicker");
+        auto *departments = child<SearchableDropdown>(screen, "assignDepartmentPicker");
+        QVERIFY(!cycles->isEnabled());
+        QVERIFY(!departments->isEnabled());
+        QVERIFY(showsText(screen, "Cycles could not be loaded"));
+        QVERIFY(showsText(screen, "Departments could not be loaded"));
+        QVERIFY(!showsText(screen, "No cycle"));
+        QVERIFY(!showsText(screen, "All departments"));
+
+        answerEverything();
+        click(child<QPushButton>(shownState(screen), "errorRetryButton"));
+        QVERIFY(waitUntil([&] { return !screen->isLoading() && showsText(screen, "Ravi Kumar"); }));
+        cycles = child<SearchableDropdown>(screen, "perfCyclePicker");
+        departments = child<SearchableDropdown>(screen, "assignDepartmentPicker");
+        QVERIFY(cycles->isEnabled());
+        QVERIFY(departments->isEnabled());
+        QVERIFY(showsText(screen, "FY 2025"));
+        QVERIFY(showsText(screen, "All departments"));
+        QVERIFY(!showsText(screen, "could not be loaded"));
+    }
+
     // The newest load wins: an older answer arriving last changes nothing.
     void newestLoadWins()
     {

@@ -211,6 +211,9 @@ AllAttendanceScreen::AllAttendanceScreen(QWidget *parent)
     m_rowList->setSelectionMode(QAbstractItemView::NoSelection);
     m_rowList->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_rowList->installEventFilter(this);
+    // The viewport narrows when the scroll bar comes: the cards are sized again to fit.
+    m_rowViewport = m_rowList->viewport();
+    m_rowViewport->installEventFilter(this);
     m_body->addWidget(m_rowList);
 
     m_breakdownPage = new QWidget;
@@ -295,7 +298,7 @@ bool AllAttendanceScreen::eventFilter(QObject *watched, QEvent *event)
             closeSuggestions();
         });
     }
-    if (watched == m_rowList && event->type() == QEvent::Resize &&
+    if ((watched == m_rowList || watched == m_rowViewport) && event->type() == QEvent::Resize &&
         m_body->currentWidget() == m_rowList)
         refreshBody();
     return QWidget::eventFilter(watched, event);
@@ -596,12 +599,15 @@ void AllAttendanceScreen::refresh()
                                                          : QStringLiteral("filter_alt"));
     m_manualButton->setVisible(m_canManual);
     m_downloadButton->setVisible(!m_exporting);
-    m_downloadButton->setEnabled(!m_loading);
+    // Off until the register has an answer on show: never over a failed load.
+    m_downloadButton->setEnabled(!m_loading && !m_failed && m_viewAllowed);
     m_downloadSpinner->setVisible(m_exporting);
     m_search->setEnabled(!m_employees.isEmpty());
+    // A failed read of the employees is told, not left as if they were still loading.
     m_search->setPlaceholderText(
-        m_employees.isEmpty() ? QStringLiteral("Loading employees...")
-                              : QStringLiteral("Search an employee by name, code or designation"));
+        !m_employees.isEmpty() ? QStringLiteral("Search an employee by name, code or designation")
+        : m_employeesFailed && !m_loading ? QStringLiteral("Employees could not be loaded")
+                                          : QStringLiteral("Loading employees..."));
     m_searchClear->setVisible(m_employeeId.has_value() || !m_search->text().isEmpty());
     m_searchClear->setToolTip(m_employeeId ? QStringLiteral("Show all employees")
                                            : QStringLiteral("Clear search"));
@@ -780,16 +786,19 @@ QCoro::Task<> AllAttendanceScreen::load()
     }
     if (failure.isEmpty() && !answer.value(QStringLiteral("results")).isArray())
         failure = QStringLiteral("The register's answer could not be read.");
+    bool employeesFailed = false;
     if (employeesTask) {
         try {
             employees = co_await *employeesTask;
         } catch (const std::exception &e) {
+            employeesFailed = true;
             if (failure.isEmpty())
                 failure = AppError::userText(QString::fromUtf8(e.what()));
         }
     }
     if (!self || !m_loads.isCurrent(gen))
         co_return;
+    m_employeesFailed = employeesFailed;
     Q_UNUSED(failureStatus);
     if (!employees.isEmpty() && m_employees.isEmpty()) {
         for (const QJsonValue &v : std::as_const(employees))

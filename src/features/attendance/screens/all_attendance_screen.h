@@ -99,6 +99,7 @@ private:
 
     attendance_period::RegisterPeriod m_period;
     QList<QJsonObject> m_employees;
+    bool m_employeesFailed = false; // the last load could not read the employees
     QStringList m_employeeNames;
     std::optional<qint64> m_employeeId;
     QString m_statusFilter;
@@ -130,6 +131,7 @@ private:
     QLabel *m_dayFooter = nullptr;
     QPushButton *m_reload = nullptr;
     QListView *m_rowList = nullptr;
+    QWidget *m_rowViewport = nullptr; // compared only: it may be gone before this
     QWidget *m_breakdownPage = nullptr;
     EmployeeBreakdown *m_breakdown = nullptr;
     QString m_breakdownKey;

@@ -131,7 +131,11 @@ QSize AttendanceCardDelegate::sizeHint(const QStyleOptionViewItem &option,
                                        const QModelIndex &) const
 {
     const int height = m_kind == Kind::BreakdownDay ? 62 : (m_kind == Kind::Employee ? 92 : 96);
-    return {qMax(200, option.rect.width()), height};
+    if (m_kind == Kind::Employee)
+        return {qMax(200, option.rect.width()), height};
+    // A day card takes the list's width, which the list gives it; asking for the width it had
+    // would keep it as wide after the list narrowed (a scroll bar came), scrolling sideways.
+    return {200, height};
 }
 
 void AttendanceCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
@@ -177,9 +181,13 @@ void AttendanceCardDelegate::paintDay(QPainter *p, const QRect &r, const QJsonOb
     p->setFont(cardFont(14, 600));
     p->setPen(hr_look::color(hr_look::nameText));
     const QFontMetrics fm(p->font());
-    const int titleWidth = qMin(fm.horizontalAdvance(title), right - x - 120);
-    p->drawText(QRect(x, r.top() + 10, titleWidth, fm.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                fm.elidedText(title, Qt::ElideRight, titleWidth));
+    // Whole while it fits, measured as the pill painter measures (a rounded advance cut
+    // "Tuesday" to "Tuesd…"); cut only past the room it has.
+    const int need = pill::textWidth(p->font(), title, p->device());
+    const int titleWidth = qMin(need, right - x - 120);
+    p->drawText(QRect(x, r.top() + 10, titleWidth + pill::kSlack, fm.height()),
+                Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip,
+                need <= titleWidth ? title : fm.elidedText(title, Qt::ElideRight, titleWidth));
     cardPill(p, QPoint(x + titleWidth + 8, r.top() + 9), look.label.toUpper(), look.color, 9.5,
              false);
 

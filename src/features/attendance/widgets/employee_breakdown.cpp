@@ -222,15 +222,18 @@ QWidget *EmployeeBreakdown::buildHeader()
     auto *who = new QVBoxLayout;
     const QString name = person_name::personName(m_row);
     auto *nameLabel = hr_look::label(name.isEmpty() ? QStringLiteral("Attendance") : name, 15,
-                                     hr_look::white, 700);
+                                     hr_look::bandText, 700);
     nameLabel->setObjectName(QStringLiteral("breakdownName"));
     who->addWidget(nameLabel);
     const QString email = person_name::personEmail(m_row);
     if (!email.isEmpty())
-        who->addWidget(hr_look::label(email, 12, hr_look::at(hr_look::white, 0.8)));
+        who->addWidget(hr_look::label(email, 12, hr_look::at(hr_look::bandText, 0.8)));
     top->addLayout(who, 1);
     auto *close = breakdownIconButton(QStringLiteral("×"), QStringLiteral("Close"),
                                       QStringLiteral("breakdownClose"));
+    // The band's controls take its light text, as the name and e-mail beside them.
+    close->setStyleSheet(hr_look::bandButtonSheet());
+    m_rangeClear->setStyleSheet(hr_look::bandButtonSheet());
     connect(close, &QToolButton::clicked, this, [this] {
         if (auto *dialog = qobject_cast<QDialog *>(window()))
             dialog->reject();
@@ -246,6 +249,9 @@ QWidget *EmployeeBreakdown::buildHeader()
     m_monthLabel = new QPushButton;
     m_monthLabel->setObjectName(QStringLiteral("breakdownMonthLabel"));
     m_monthLabel->setFlat(true);
+    m_monthLabel->setStyleSheet(hr_look::bandButtonSheet(true));
+    m_prevMonth->setStyleSheet(hr_look::bandButtonSheet());
+    m_nextMonth->setStyleSheet(hr_look::bandButtonSheet());
     connect(m_prevMonth, &QToolButton::clicked, this, [this] { stepMonth(-1); });
     connect(m_nextMonth, &QToolButton::clicked, this, [this] { stepMonth(1); });
     connect(m_monthLabel, &QPushButton::clicked, this, [this] {

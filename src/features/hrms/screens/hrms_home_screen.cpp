@@ -323,6 +323,10 @@ QCoro::Task<> HrmsHomeScreen::load()
     const QDate day = m_day;
     ++m_running;
     redraw();
+    // The day's to-dos come again with the page (its Retry, a refresh) when their own load
+    // failed; a card given another day is loading that day already.
+    if (m_todo && m_todo->day() == hrms_home::dayKey(day) && m_todo->needsReload())
+        m_todo->reload();
 
     auto dashTask = HrmsService::fetchDashboard(hrms_home::dayKey(day));
     auto queueTask = HrmsService::fetchLeaveApprovalQueue();

@@ -44,6 +44,8 @@ public:
     // The failure on show (load, add, tick or delete); empty when none.
     QString failure() const { return m_failure; }
     bool loadFailed() const;
+    // The day's list on show is no answer of its last load (failed, or kept not current).
+    bool needsReload() const;
     QLineEdit *input() const { return m_input; }
     // "done/all", or empty for an empty list.
     QString countText() const;

@@ -93,6 +93,18 @@ QString textButtonSheet(const QColor &color, bool bold)
              theme::css(at(color.rgba(), 0.08)), theme::css(hr_look::color(muted)));
 }
 
+QString bandButtonSheet(bool bold)
+{
+    return QStringLiteral("QPushButton, QToolButton { background: transparent; color: %1;"
+                          " border: none; padding: 4px 8px; font-weight: %2; }"
+                          "QPushButton:hover, QToolButton:hover { background: %3;"
+                          " border-radius: 8px; }"
+                          "QPushButton:disabled, QToolButton:disabled { color: %4;"
+                          " background: transparent; }")
+        .arg(theme::css(color(bandText)), bold ? QStringLiteral("700") : QStringLiteral("500"),
+             theme::css(at(bandText, 0.12)), theme::css(at(bandText, theme::disabledTextOpacity)));
+}
+
 QPushButton *textButton(const QString &text, const QString &objectName, const QColor &color)
 {
     auto *b = new QPushButton(text);

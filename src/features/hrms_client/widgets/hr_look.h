@@ -43,7 +43,8 @@ inline constexpr QRgb tints[8] = {palette::blue600,   palette::violet600, succes
                                   palette::amber600,  0xFFDB2777,         0xFF0891B2,
                                   palette::indigo600, 0xFFCA8A04};
 
-// Header gradient (deep blue to green)
+// Header gradient (deep blue to green) and the light text on it
+inline constexpr QRgb bandText = white;
 inline constexpr QRgb auroraStart = palette::brandBlue;
 inline constexpr QRgb auroraMiddle = 0xFF1160A8;
 inline constexpr QRgb auroraEnd = 0xFF0F8A6E;
@@ -105,6 +106,9 @@ QString primaryButtonSheet(const QColor &color);
 QString secondaryButtonSheet(const QColor &color);
 // A flat text button in colour.
 QString textButtonSheet(const QColor &color, bool bold = false);
+// A flat text button (push or tool button) on the coloured header band, in the band's light
+// text as the labels beside it: a faint light hover, the text faded while disabled.
+QString bandButtonSheet(bool bold = false);
 // A flat, bold text button in colour with a pointing hand.
 QPushButton *textButton(const QString &text, const QString &objectName, const QColor &color);
 // A filled field: page fill, line border, brand blue 1.6 when focused, corner 12.

@@ -64,7 +64,7 @@ QWidget *PerfCyclePage::pickerBox(const QString &name, const QString &label, con
     return new PerfPickerBox(label, icon, dropdown);
 }
 
-QWidget *PerfCyclePage::cyclePicker()
+QWidget *PerfCyclePage::cyclePicker(const QString &unread)
 {
     QList<DropdownItem> items;
     for (const QJsonValue &v : std::as_const(m_cycles)) {
@@ -78,16 +78,18 @@ QWidget *PerfCyclePage::cyclePicker()
         items << DropdownItem{QVariant(qlonglong(*cid)), name};
     }
     QPointer<PerfCyclePage> self(this);
-    return pickerBox(QStringLiteral("perfCyclePicker"), QStringLiteral("Cycle"),
-                     QStringLiteral("event"), QStringLiteral("No cycle"), items,
-                     m_cycle ? QVariant(qlonglong(*m_cycle)) : QVariant(),
-                     [self](const QVariant &v) {
-                         if (!self)
-                             return;
-                         const qint64 cycleId = v.toLongLong();
-                         if (cycleId != self->m_cycle)
-                             detach(self->pickCycle(cycleId));
-                     });
+    QWidget *box = pickerBox(
+        QStringLiteral("perfCyclePicker"), QStringLiteral("Cycle"), QStringLiteral("event"),
+        unread.isEmpty() ? QStringLiteral("No cycle") : unread, items,
+        m_cycle ? QVariant(qlonglong(*m_cycle)) : QVariant(), [self](const QVariant &v) {
+            if (!self)
+                return;
+            const qint64 cycleId = v.toLongLong();
+            if (cycleId != self->m_cycle)
+                detach(self->pickCycle(cycleId));
+        });
+    box->setEnabled(unread.isEmpty());
+    return box;
 }
 
 QWidget *PerfCyclePage::toolbar()

@@ -57,7 +57,9 @@ protected:
         co_return answer;
     }
     // The picker box over the cycles; a pick other than the shown cycle goes to pickCycle.
-    QWidget *cyclePicker();
+    // With unread set (the cycles have not come: their first load runs or failed) it is
+    // disabled and its hint says so, never "No cycle".
+    QWidget *cyclePicker(const QString &unread = {});
     // A plain, open drop-down named name over items (hint while none is chosen) in a picker box
     // titled label with icon, showing value when valid; a valid pick goes to onPick.
     static QWidget *pickerBox(const QString &name, const QString &label, const QString &icon,

@@ -554,6 +554,7 @@ QCoro::Task<> AssignKraScreen::fetch()
             co_return;
         takeCycles(*cycles);
         m_departments = *departments;
+        m_listsRead = true;
     }
     if (!m_cycle)
         co_return;
@@ -628,24 +629,38 @@ QWidget *AssignKraScreen::toolbar()
     QLayout *row = m_pickers->layout();
     clearLayout(row, LayoutClear::Delete);
     static_cast<QHBoxLayout *>(row)->setSpacing(10);
-    row->addWidget(cyclePicker());
-    QList<DropdownItem> items{DropdownItem{QVariant(qlonglong(0)), QStringLiteral("All departments")}};
+    // Until the cycles and departments have come, the pickers say they are loading or could
+    // not be loaded (the failure's Try again is below), never a choice.
+    const bool failed = !isLoading() && error();
+    row->addWidget(cyclePicker(m_listsRead ? QString()
+                               : failed    ? QStringLiteral("Cycles could not be loaded")
+                                           : QStringLiteral("Loading cycles…")));
+    QList<DropdownItem> items;
+    if (m_listsRead)
+        items << DropdownItem{QVariant(qlonglong(0)), QStringLiteral("All departments")};
     for (const QJsonValue &v : m_departments) {
         const QJsonObject d = v.toObject();
         if (const auto did = id(d.value(QStringLiteral("id"))))
             items << DropdownItem{QVariant(qlonglong(*did)), text(d, "name")};
     }
-    row->addWidget(pickerBox(
-        QStringLiteral("assignDepartmentPicker"), QStringLiteral("Department"),
-        QStringLiteral("apartment"), {}, items, QVariant(qlonglong(m_department.value_or(0))),
-        [self](const QVariant &v) {
-            if (!self)
-                return;
-            const qlonglong d = v.toLongLong();
-            const std::optional<qint64> next = d ? std::optional<qint64>(d) : std::nullopt;
-            if (next != self->m_department)
-                detach(self->pickDepartment(next));
-        }));
+    QWidget *departments =
+        pickerBox(QStringLiteral("assignDepartmentPicker"), QStringLiteral("Department"),
+                  QStringLiteral("apartment"),
+                  m_listsRead ? QString()
+                  : failed    ? QStringLiteral("Departments could not be loaded")
+                              : QStringLiteral("Loading departments…"),
+                  items, m_listsRead ? QVariant(qlonglong(m_department.value_or(0))) : QVariant(),
+                  [self](const QVariant &v) {
+                      if (!self)
+                          return;
+                      const qlonglong d = v.toLongLong();
+                      const std::optional<qint64> next =
+                          d ? std::optional<qint64>(d) : std::nullopt;
+                      if (next != self->m_department)
+                          detach(self->pickDepartment(next));
+                  });
+    departments->setEnabled(m_listsRead);
+    row->addWidget(departments);
     int assigned = 0;
     for (const QJsonValue &v : m_rows)
         assigned += v.toObject().value(QStringLiteral("assigned")) == QJsonValue(true) ? 1 : 0;

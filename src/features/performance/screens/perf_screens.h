@@ -126,6 +126,7 @@ protected:
 
 private:
     QJsonArray m_departments;
+    bool m_listsRead = false; // the cycles and departments have come once
     std::optional<qint64> m_department;
     QJsonArray m_rows;
     QList<QJsonObject> m_rowRecords; // m_rows read once
