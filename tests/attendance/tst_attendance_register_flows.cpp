@@ -8,6 +8,7 @@
 #include "support/fake_secure_store.h"
 #include "support/loaded_state_phases.h"
 #include "support/norvane_test.h"
+#include "support/painted_texts.h"
 #include "support/signed_in_backend.h"
 #include "support/widget_helpers.h"
 
@@ -29,7 +30,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
-#include <QPaintEngine>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -58,57 +59,6 @@ QJsonObject tally(const QString &name, int late = 0)
             {"late", late},
             {"work_hours", 80.5}};
 }
-
-// A paint device that keeps the texts painted on it, one entry per text drawn.
-class TextRecorder : public QPaintDevice
-{
-public:
-    explicit TextRecorder(QSize size) : m_size(size) {}
-    QPaintEngine *paintEngine() const override { return &m_engine; }
-    QStringList texts() const { return m_engine.texts; }
-
-protected:
-    int metric(PaintDeviceMetric metric) const override
-    {
-        switch (metric) {
-        case PdmWidth:
-            return m_size.width();
-        case PdmHeight:
-            return m_size.height();
-        case PdmDpiX:
-        case PdmDpiY:
-        case PdmPhysicalDpiX:
-        case PdmPhysicalDpiY:
-            return 96;
-        case PdmDevicePixelRatio:
-            return 1;
-        case PdmDevicePixelRatioScaled:
-            return int(devicePixelRatioFScale());
-        case PdmDepth:
-            return 32;
-        case PdmNumColors:
-            return INT_MAX;
-        default:
-            return 0;
-        }
-    }
-
-private:
-    struct Engine : QPaintEngine
-    {
-        QStringList texts;
-        bool begin(QPaintDevice *) override { return true; }
-        bool end() override { return true; }
-        void updateState(const QPaintEngineState &) override {}
-        void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
-        void drawPolygon(const QPointF *, int, PolygonDrawMode) override {}
-        void drawPolygon(const QPoint *, int, PolygonDrawMode) override {}
-        void drawTextItem(const QPointF &, const QTextItem &item) override { texts << item.text(); }
-        Type type() const override { return User; }
-    };
-    QSize m_size;
-    mutable Engine m_engine;
-};
 
 } // namespace
 
@@ -831,9 +781,8 @@ private slots:
         QTRY_VERIFY(!breakdown.isLoading());
         QCOMPARE(breakdown.days()->rowCount(), 7);
         QWidget *viewport = breakdown.list()->viewport();
-        TextRecorder recorder(viewport->size());
-        viewport->render(&recorder);
-        const QStringList texts = recorder.texts();
+        const QStringList texts = norvane::test::paintedTexts(
+            [viewport](QPainter *p) { viewport->render(p); }, viewport->size());
         for (const QString day :
              {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"})
             QVERIFY2(texts.contains(day), qPrintable(day + " not in: " + texts.join(" | ")));
