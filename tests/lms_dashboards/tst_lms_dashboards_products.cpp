@@ -127,7 +127,8 @@ private slots:
         auto *content = child<QWidget>(s, "productMasterContent");
         QVERIFY(waitUntil([&] { return content->isVisible() && !s->categories().isEmpty(); }));
 
-        m_backend->on("GET", "/api/product-catalog/", FakeBackend::json(500, QJsonObject{{"detail", "Catalogue is down"}}));
+        m_backend->on("GET", "/api/product-catalog/",
+                      FakeBackend::json(500, QJsonObject{{"detail", "Catalogue is down"}}));
         detach(s->load());
         auto *error = child<QWidget>(child<LoadedStateView>(s, "loadedState"), "loadedStateError");
         QVERIFY(waitUntil([&] { return error->isVisible(); }));

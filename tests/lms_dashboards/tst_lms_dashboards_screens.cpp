@@ -218,8 +218,11 @@ private slots:
         QCOMPARE(retry->text(), QStringLiteral("Retry"));
         click(retry);
         QVERIFY(waitUntil([&] { return card.data().has_value() && !card.isLoading(); }));
-        QVERIFY(waitUntil([&] { return card.findChild<QWidget *>("aiInsightContent") != nullptr; }));
-        QCOMPARE(m_backend->requests("GET", "/api/leads/ai/insights/").last().query.queryItemValue("refresh"),
+        QVERIFY(
+            waitUntil([&] { return card.findChild<QWidget *>("aiInsightContent") != nullptr; }));
+        QCOMPARE(m_backend->requests("GET", "/api/leads/ai/insights/")
+                     .last()
+                     .query.queryItemValue("refresh"),
                  QStringLiteral("1"));
     }
 

@@ -745,7 +745,8 @@ private slots:
             failure = form->findChild<ErrorRetryBlock *>("meetingsError");
             return failure && failure->isVisible();
         }));
-        QVERIFY2(failure->message().startsWith(QStringLiteral("Couldn't load your meetings: ")), qPrintable(failure->message()));
+        QVERIFY2(failure->message().startsWith(QStringLiteral("Couldn't load your meetings: ")),
+                 qPrintable(failure->message()));
         QVERIFY(showsText(failure, "Meetings are down"));
         auto *again = child<QPushButton>(failure, "errorRetryButton");
         QCOMPARE(again->text(), QStringLiteral("Try again"));

@@ -505,7 +505,8 @@ private slots:
         SheetHost *sheet = nullptr;
         QVERIFY(waitUntil([&] {
             sheet = f.window.window->findChild<SheetHost *>();
-            return sheet && sheet->isOpen() && sheet->findChild<ErrorRetryBlock *>(QStringLiteral("waGuideError"));
+            return sheet && sheet->isOpen() &&
+                   sheet->findChild<ErrorRetryBlock *>(QStringLiteral("waGuideError"));
         }));
         auto *failure = sheet->findChild<ErrorRetryBlock *>(QStringLiteral("waGuideError"));
         QCOMPARE(failure->message(), QStringLiteral("Server down"));
@@ -513,7 +514,8 @@ private slots:
             "POST", explain,
             FakeBackend::json(200, jobj("{'summary':'Talk to leads','what_it_does':'Opens "
                                         "chats','live':true,'engine':'ai'}")));
-        QPointer<QPushButton> again = child<QPushButton>(failure, QStringLiteral("errorRetryButton"));
+        QPointer<QPushButton> again =
+            child<QPushButton>(failure, QStringLiteral("errorRetryButton"));
         QCOMPARE(again->text(), QStringLiteral("Try again"));
         QTest::mouseClick(again, Qt::LeftButton);
         QVERIFY2(again, "freed under its own click");

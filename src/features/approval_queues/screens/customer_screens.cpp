@@ -6,7 +6,6 @@
 #include "core/send/send_guard.h"
 #include "core/session/live_state.h"
 #include "core/utils/media_auth.h"
-#include "core/widgets/app_loader.h"
 #include "core/widgets/app_messages.h"
 #include "core/widgets/copyable_code.h"
 #include "core/widgets/flow_layout.h"
@@ -34,12 +33,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
@@ -250,10 +248,12 @@ CustomerListScreen::CustomerListScreen(QWidget *parent) : QWidget(parent)
     // The controller's load shown: a failed reload keeps the rows under the not-current notice.
     m_state = new LoadedStateView(m_list, this);
     m_state->setEmptyText(QStringLiteral("No customers"));
-    connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(m_controller->fetchCustomers()); });
+    connect(m_state, &LoadedStateView::retryRequested, this,
+            [this] { detach(m_controller->fetchCustomers()); });
     m_body->addWidget(m_state, 1);
     col->addLayout(m_body, 1);
-    connect(m_controller.get(), &CustomerListController::changed, this, &CustomerListScreen::render);
+    connect(m_controller.get(), &CustomerListController::changed, this,
+            &CustomerListScreen::render);
     screen_openers::declare(this, QStringLiteral("first customer"), [this] { detach(openRow(0)); });
     render();
 }

@@ -3,8 +3,8 @@
 #include "core/app_error.h"
 #include "core/async.h"
 #include "core/session/live_state.h"
-#include "core/widgets/error_retry_block.h"
 #include "core/widgets/effects.h"
+#include "core/widgets/error_retry_block.h"
 #include "core/widgets/layout_clear.h"
 #include "features/lead_meetings/widgets/lead_meetings_look.h"
 #include "features/leads/services/lead_ai_service.h"
@@ -265,8 +265,8 @@ void AiInsightCard::rebuild()
         return;
     }
     if (m_error) {
-        auto *failure = new ErrorRetryBlock(m_error->isEmpty() ? QStringLiteral("Couldn't build the brief.") : *m_error,
-                                            host);
+        auto *failure = new ErrorRetryBlock(
+            m_error->isEmpty() ? QStringLiteral("Couldn't build the brief.") : *m_error, host);
         failure->setObjectName(QStringLiteral("aiInsightError"));
         failure->setIcon(QStringLiteral("cloud_off"));
         connect(failure, &ErrorRetryBlock::retryRequested, this, [this] { detach(load(true)); });

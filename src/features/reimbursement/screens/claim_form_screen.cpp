@@ -25,13 +25,13 @@
 #include "features/reimbursement/widgets/reimb_dialogs.h"
 #include "platform/platform.h"
 
-#include <QApplication>
-#include <QCheckBox>
-#include <QGridLayout>
 #include "core/widgets/elided_label.h"
 #include "core/widgets/error_retry_block.h"
 #include "core/widgets/layout_clear.h"
 #include "core/widgets/wrapped_label.h"
+#include <QApplication>
+#include <QCheckBox>
+#include <QGridLayout>
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -1083,12 +1083,15 @@ QWidget *ClaimFormScreen::meetingBody(int index, QWidget *categoryField)
     }
     col->addLayout(head);
     if (rows.isEmpty() && m_meetingsError.isEmpty()) {
-        col->addWidget(note(QStringLiteral("Nothing left to claim in ") + reimb::monthLabel(month) +
-                                QStringLiteral(". A meeting has to be marked completed in CRM or LMS before it can be claimed, and one already claimed isn't listed."),
-                            false, QStringLiteral("noMeetingsNote")));
+        col->addWidget(
+            note(QStringLiteral("Nothing left to claim in ") + reimb::monthLabel(month) +
+                     QStringLiteral(". A meeting has to be marked completed in CRM or LMS before "
+                                    "it can be claimed, and one already claimed isn't listed."),
+                 false, QStringLiteral("noMeetingsNote")));
     } else if (rows.isEmpty()) {
-        auto *failure = new ErrorRetryBlock(ErrorRetryBlock::Style::Compact,
-                                            QStringLiteral("Couldn't load your meetings: ") + m_meetingsError);
+        auto *failure =
+            new ErrorRetryBlock(ErrorRetryBlock::Style::Compact,
+                                QStringLiteral("Couldn't load your meetings: ") + m_meetingsError);
         failure->setObjectName(QStringLiteral("meetingsError"));
         failure->setRetryText(QStringLiteral("Try again"));
         connect(failure, &ErrorRetryBlock::retryRequested, this, [this] {

@@ -432,7 +432,8 @@ QCoro::Task<> showFeatureGuide(QWidget *context, WaFeature feature)
             failure->setRetryText(QStringLiteral("Try again"));
             // The guide's failure reads in red.
             failure->setStyleSheet(QStringLiteral("QLabel#errorRetryMessage { %1 }").arg(kRed));
-            QObject::connect(failure, &ErrorRetryBlock::retryRequested, body, [loadRef] { (*loadRef)(false); });
+            QObject::connect(failure, &ErrorRetryBlock::retryRequested, body,
+                             [loadRef] { (*loadRef)(false); });
             b->addWidget(failure);
         } else if (st->guide) {
             const WaGuide &g = *st->guide;
