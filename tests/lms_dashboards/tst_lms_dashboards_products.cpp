@@ -112,25 +112,22 @@ private slots:
                       FakeBackend::json(200, QJsonObject{{"categories", "none"}}));
         detach(s->load());
         QVERIFY(waitUntil([&] { return !s->isLoading() && !s->errorText().isEmpty(); }));
-        auto *state = child<LoadedStateView>(s, "loadedState");
-        QCOMPARE(state->phase(), LoadedStateView::Phase::Failed);
-        QVERIFY(waitUntil([&] { return !note->isVisible(); }));
+        // The tree of the last answer stays under the not-current notice, never an empty one.
+        QCOMPARE(child<LoadedStateView>(s, "loadedState")->phase(), LoadedStateView::Phase::Stale);
+        QCOMPARE(s->categories().size(), 2);
     }
 
-    // A failed load shows the failure with a cloud-off icon and "Try again", never the earlier
-    // tree, also when the tree was on show; Try again loads it.
+    // A failed first load shows the failure with a cloud-off icon and "Try again", which loads
+    // the tree; a failed reload keeps the tree under the not-current notice.
     void failedLoadOffersTryAgain()
     {
-        m_backend->on("GET", "/api/product-catalog/", FakeBackend::json(200, catalog(true)));
-        auto *s = m_fx.push<ProductMasterScreen>(lms_dashboards_routes::productMaster);
-        QVERIFY(s);
-        auto *content = child<QWidget>(s, "productMasterContent");
-        QVERIFY(waitUntil([&] { return content->isVisible() && !s->categories().isEmpty(); }));
-
         m_backend->on("GET", "/api/product-catalog/",
                       FakeBackend::json(500, QJsonObject{{"detail", "Catalogue is down"}}));
-        detach(s->load());
-        auto *error = child<QWidget>(child<LoadedStateView>(s, "loadedState"), "loadedStateError");
+        auto *s = m_fx.push<ProductMasterScreen>(lms_dashboards_routes::productMaster);
+        QVERIFY(s);
+        auto *state = child<LoadedStateView>(s, "loadedState");
+        auto *content = child<QWidget>(s, "productMasterContent");
+        auto *error = child<QWidget>(state, "loadedStateError");
         QVERIFY(waitUntil([&] { return error->isVisible(); }));
         QVERIFY(!content->isVisible());
         QVERIFY(showsText(error, "Catalogue is down"));
@@ -142,6 +139,21 @@ private slots:
         click(again);
         QVERIFY(waitUntil([&] { return content->isVisible() && !error->isVisible(); }));
         QVERIFY(waitForText(s, "Unlisted"));
+
+        m_backend->on("GET", "/api/product-catalog/",
+                      FakeBackend::json(500, QJsonObject{{"detail", "Catalogue is down"}}));
+        detach(s->load());
+        QVERIFY(waitUntil([&] { return state->phase() == LoadedStateView::Phase::Stale; }));
+        auto *notice = child<QWidget>(state, "loadedStateStale");
+        QVERIFY(waitUntil([&] { return notice->isVisible(); }));
+        QVERIFY(content->isVisible());
+        QVERIFY(waitForText(content, "Unlisted"));
+        m_backend->on("GET", "/api/product-catalog/", FakeBackend::json(200, catalog(true)));
+        click(notice, "loadedStateStaleRetry");
+        QVERIFY(waitUntil([&] {
+            return state->phase() == LoadedStateView::Phase::Rows && !notice->isVisible();
+        }));
+        QVERIFY(waitForText(content, "Unlisted"));
     }
 
     void inUseProductOffersOnlyCloseAndSwitchOff()

@@ -155,8 +155,8 @@ ProductMasterScreen::ProductMasterScreen(QWidget *parent) : QWidget(parent)
         if (self)
             co_await self->load();
     };
-    // The catalogue's load: a spinner, the failure with a cloud-off icon and "Try again" (the
-    // earlier tree is never shown under it), no category, or the tree.
+    // The catalogue's load: a spinner, the failure with a cloud-off icon and "Try again", no
+    // category, or the tree; a failed reload keeps the tree under the not-current notice.
     m_state = new LoadedStateView(content);
     m_state->setSizedToShownPage(true);
     m_state->setFailureIcon(QStringLiteral("cloud_off"));
@@ -203,7 +203,8 @@ QCoro::Task<> ProductMasterScreen::load()
     const quint64 request = ++m_request;
     m_loading = true;
     m_error.clear();
-    m_stateLoad = m_state->begin();
+    // Every load after the first reads the same catalogue again.
+    m_stateLoad = m_state->beginReload();
     render();
     using Tree = json::ListResult<CatalogCategoryRow>;
     QCoro::Task<Fetched<Tree>> fetching =
@@ -592,8 +593,9 @@ void ProductMasterScreen::render()
     m_addCategory->setVisible(manage);
     m_addCategory->setEnabled(!isBusy());
     m_addCategory->raise();
-    // The loaded-state block shows the load, its failure and an empty catalogue.
-    if (m_loading || !m_error.isEmpty() || m_rows.isEmpty())
+    // The loaded-state block shows the load, its failure and an empty catalogue; the tree of the
+    // last answer stays built for a reload that keeps it.
+    if (m_rows.isEmpty())
         return;
     auto *intro = new QFrame(host);
     intro->setObjectName(QStringLiteral("pmIntro"));
