@@ -8,6 +8,7 @@
 #include "core/async.h"
 #include "core/net/net.h"
 #include "core/service_locator.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/not_current_notice.h"
 #include "features/approval_queues/approval_queues_routes.h"
 #include "features/approval_queues/models/customer_list_controller.h"
@@ -35,6 +36,19 @@ QJsonValue js(const char *text)
 {
     const QJsonDocument d = QJsonDocument::fromJson(QByteArray(text).replace('\'', '"'));
     return d.isArray() ? QJsonValue(d.array()) : QJsonValue(d.object());
+}
+// The directory's loaded-state block and the parts of it a user reads.
+LoadedStateView *stateOf(const QWidget *screen)
+{
+    return child<LoadedStateView>(screen, "loadedState");
+}
+QWidget *failureOf(const QWidget *screen)
+{
+    return child<QWidget>(stateOf(screen), "loadedStateError");
+}
+QLabel *failureText(const QWidget *screen)
+{
+    return child<QLabel>(failureOf(screen), "errorRetryMessage");
 }
 QStringList titles(const QList<QVariantMap> &rows)
 {
@@ -142,6 +156,15 @@ private slots:
         QCOMPARE(screen->chipText("ALL"), QStringLiteral("All (5)"));
         // No status tabs: they cannot narrow the list.
         QVERIFY(!showsText(screen, "APPROVED"));
+        // A text nothing matches shows "No customers"; one that matches brings the rows back.
+        typeText(screen, "customerSearch", "zzz");
+        auto *empty = child<QLabel>(stateOf(screen), "loadedStateEmpty");
+        QTRY_VERIFY(empty->isVisibleTo(screen));
+        QCOMPARE(empty->text(), QStringLiteral("No customers"));
+        QCOMPARE(screen->chipText("ALL"), QStringLiteral("All (5)"));
+        typeText(screen, "customerSearch", "kab");
+        QTRY_VERIFY(screen->list()->isVisibleTo(screen));
+        QVERIFY(!empty->isVisibleTo(screen));
         m_fx.nav->pop();
         QTRY_COMPARE(m_fx.nav->currentRoute(), QStringLiteral("/below"));
         auto *again = m_fx.push<CustomerListScreen>(approval_queues_routes::customerList);
@@ -172,7 +195,7 @@ private slots:
         CustomerListScreen *screen = nullptr;
         QTRY_VERIFY((screen = qobject_cast<CustomerListScreen *>(m_fx.nav->currentPage())));
         QVERIFY(m_backend->waitForHeld("GET", "/api/crm/clients/", 1));
-        QTRY_VERIFY(child<QWidget>(screen, "customersLoading")->isVisible());
+        QTRY_VERIFY(child<QWidget>(stateOf(screen), "loadedStateLoading")->isVisible());
         m_backend->release("GET", "/api/crm/clients/");
         QTRY_COMPARE(screen->list()->model()->rowCount(), 5);
         QTRY_VERIFY(screen->list()->isVisible());
@@ -213,7 +236,7 @@ private slots:
         QVERIFY(m_fx.open(QSize(1200, 800), [](Navigator &n) { registerApprovalQueuesRoutes(n); }));
         auto *screen = m_fx.push<CustomerListScreen>(approval_queues_routes::customerList);
         QVERIFY(screen);
-        auto *failure = child<QLabel>(screen, "customersFailure");
+        auto *failure = failureText(screen);
         QTRY_VERIFY(failure->isVisibleTo(screen));
         QVERIFY2(failure->text().startsWith(QStringLiteral("Failed to fetch customers: Associates fetch failed (502)")), qPrintable(failure->text()));
         QVERIFY(!failure->text().contains(QStringLiteral("<html")));
@@ -221,7 +244,7 @@ private slots:
         QCOMPARE(screen->chipText("ALL"), QStringLiteral("All"));
         QCOMPARE(screen->chipText("ASSOCIATE-AS-CLIENT"), QStringLiteral("Associate as a Client"));
         entityRoutes();
-        click(screen, "customersRetry");
+        click(failureOf(screen), "errorRetryButton");
         QTRY_COMPARE(screen->list()->model()->rowCount(), 5);
         QVERIFY(screen->list()->isVisibleTo(screen));
         QCOMPARE(screen->chipText("ALL"), QStringLiteral("All (5)"));
@@ -239,20 +262,20 @@ private slots:
         m_fx.nav->push("/below");
         auto *screen = m_fx.push<CustomerListScreen>(approval_queues_routes::customerList);
         QVERIFY(screen);
-        QTRY_VERIFY(child<QLabel>(screen, "customersFailure")->isVisibleTo(screen));
+        QTRY_VERIFY(failureText(screen)->isVisibleTo(screen));
         m_fx.nav->pop();
         QTRY_COMPARE(m_fx.nav->currentRoute(), QStringLiteral("/below"));
 
         auto *again = m_fx.push<CustomerListScreen>(approval_queues_routes::customerList);
         QVERIFY(again);
-        auto *failure = child<QLabel>(again, "customersFailure");
+        auto *failure = failureText(again);
         QTRY_VERIFY(failure->isVisibleTo(again));
         QVERIFY2(failure->text().startsWith(QStringLiteral("Failed to fetch customers: ")),
                  qPrintable(failure->text()));
-        QVERIFY(!child<QLabel>(again, "customersEmpty")->isVisibleTo(again));
+        QVERIFY(!child<QLabel>(stateOf(again), "loadedStateEmpty")->isVisibleTo(again));
         QCOMPARE(again->chipText("ALL"), QStringLiteral("All"));
         entityRoutes();
-        click(again, "customersRetry");
+        click(failureOf(again), "errorRetryButton");
         QTRY_COMPARE(again->list()->model()->rowCount(), 5);
         QCOMPARE(again->chipText("ALL"), QStringLiteral("All (5)"));
     }
@@ -266,17 +289,29 @@ private slots:
         auto *screen = m_fx.push<CustomerListScreen>(approval_queues_routes::customerList);
         QVERIFY(screen);
         QTRY_COMPARE(screen->list()->model()->rowCount(), 5);
-        auto *notice = child<NotCurrentNotice>(screen, "customersNotCurrent");
-        QVERIFY(!notice->isVisibleTo(screen));
+        QCOMPARE(stateOf(screen)->phase(), LoadedStateView::Phase::Rows);
 
         m_backend->on("GET", "/api/crm/associates/", FakeBackend::json(500, QJsonObject{{"detail", "Server is down"}}));
         auto c = ServiceLocator::find<CustomerListController>();
         await(c->fetchCustomers());
+        auto *notice = child<NotCurrentNotice>(stateOf(screen), "loadedStateStale");
         QTRY_VERIFY(notice->isVisibleTo(screen));
         QVERIFY2(notice->message().startsWith(QStringLiteral("Failed to fetch customers: ")), qPrintable(notice->message()));
         QVERIFY(screen->list()->isVisibleTo(screen));
         QCOMPARE(screen->list()->model()->rowCount(), 5);
         QCOMPARE(screen->chipText("ALL"), QStringLiteral("All (5)"));
+
+        // Opened again, the directory shows the same rows under the same notice.
+        auto *again = m_fx.push<CustomerListScreen>(approval_queues_routes::customerList);
+        QVERIFY(again);
+        QCOMPARE(stateOf(again)->phase(), LoadedStateView::Phase::Stale);
+        auto *againNotice = child<NotCurrentNotice>(stateOf(again), "loadedStateStale");
+        QTRY_VERIFY(againNotice->isVisibleTo(again));
+        QCOMPARE(againNotice->message(), notice->message());
+        QCOMPARE(again->list()->model()->rowCount(), 5);
+        QCOMPARE(again->chipText("ALL"), QStringLiteral("All (5)"));
+        m_fx.nav->pop();
+        QTRY_COMPARE(m_fx.nav->currentPage(), screen);
 
         entityRoutes();
         QTest::mouseClick(notice->retryButton(), Qt::LeftButton);

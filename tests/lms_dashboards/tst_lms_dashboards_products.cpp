@@ -7,6 +7,7 @@
 
 #include "core/async.h"
 #include "core/net/net.h"
+#include "core/widgets/error_retry_block.h"
 #include "core/widgets/loaded_state.h"
 #include "features/leads/services/product_catalog_service.h"
 #include "features/lms_dashboards/lms_dashboards_routes.h"
@@ -73,7 +74,9 @@ private slots:
         // Pulling the page down past its top loads the catalogue again.
         auto *content = s->findChild<QWidget *>("productMasterContent");
         QVERIFY(waitUntil([&] { return content->isVisible(); }));
-        auto *scroll = qobject_cast<QScrollArea *>(content->parentWidget()->parentWidget());
+        QScrollArea *scroll = nullptr;
+        for (QWidget *up = content->parentWidget(); up && !scroll; up = up->parentWidget())
+            scroll = qobject_cast<QScrollArea *>(up);
         QVERIFY(scroll);
         const int loads = m_backend->requests("GET", "/api/product-catalog/").size();
         for (int i = 0; i < 3; ++i) {
@@ -100,16 +103,57 @@ private slots:
         QVERIFY(waitUntil([&] { return !s->isLoading(); }));
         QCOMPARE(s->categories().size(), 2);
         QCOMPARE(s->skippedRows(), 2);
-        auto *note = s->findChild<QLabel *>("pmSkipped");
+        auto *note = s->findChild<QLabel *>("loadedStateSkipped");
         QVERIFY(note);
+        QVERIFY(waitUntil([&] { return note->isVisible(); }));
         QCOMPARE(note->text(), LoadedStateView::skippedText(2));
 
         m_backend->on("GET", "/api/product-catalog/",
                       FakeBackend::json(200, QJsonObject{{"categories", "none"}}));
         detach(s->load());
         QVERIFY(waitUntil([&] { return !s->isLoading() && !s->errorText().isEmpty(); }));
-        QVERIFY(s->findChild<QLabel *>("pmError"));
-        QVERIFY(waitUntil([&] { return !s->findChild<QLabel *>("pmSkipped"); }));
+        // The tree of the last answer stays under the not-current notice, never an empty one.
+        QCOMPARE(child<LoadedStateView>(s, "loadedState")->phase(), LoadedStateView::Phase::Stale);
+        QCOMPARE(s->categories().size(), 2);
+    }
+
+    // A failed first load shows the failure with a cloud-off icon and "Try again", which loads
+    // the tree; a failed reload keeps the tree under the not-current notice.
+    void failedLoadOffersTryAgain()
+    {
+        m_backend->on("GET", "/api/product-catalog/",
+                      FakeBackend::json(500, QJsonObject{{"detail", "Catalogue is down"}}));
+        auto *s = m_fx.push<ProductMasterScreen>(lms_dashboards_routes::productMaster);
+        QVERIFY(s);
+        auto *state = child<LoadedStateView>(s, "loadedState");
+        auto *content = child<QWidget>(s, "productMasterContent");
+        auto *error = child<QWidget>(state, "loadedStateError");
+        QVERIFY(waitUntil([&] { return error->isVisible(); }));
+        QVERIFY(!content->isVisible());
+        QVERIFY(showsText(error, "Catalogue is down"));
+        QCOMPARE(qobject_cast<ErrorRetryBlock *>(error)->iconName(), QStringLiteral("cloud_off"));
+        auto *again = child<QPushButton>(error, "errorRetryButton");
+        QCOMPARE(again->text(), QStringLiteral("Try again"));
+
+        m_backend->on("GET", "/api/product-catalog/", FakeBackend::json(200, catalog(true)));
+        click(again);
+        QVERIFY(waitUntil([&] { return content->isVisible() && !error->isVisible(); }));
+        QVERIFY(waitForText(s, "Unlisted"));
+
+        m_backend->on("GET", "/api/product-catalog/",
+                      FakeBackend::json(500, QJsonObject{{"detail", "Catalogue is down"}}));
+        detach(s->load());
+        QVERIFY(waitUntil([&] { return state->phase() == LoadedStateView::Phase::Stale; }));
+        auto *notice = child<QWidget>(state, "loadedStateStale");
+        QVERIFY(waitUntil([&] { return notice->isVisible(); }));
+        QVERIFY(content->isVisible());
+        QVERIFY(waitForText(content, "Unlisted"));
+        m_backend->on("GET", "/api/product-catalog/", FakeBackend::json(200, catalog(true)));
+        click(notice, "loadedStateStaleRetry");
+        QVERIFY(waitUntil([&] {
+            return state->phase() == LoadedStateView::Phase::Rows && !notice->isVisible();
+        }));
+        QVERIFY(waitForText(content, "Unlisted"));
     }
 
     void inUseProductOffersOnlyCloseAndSwitchOff()

@@ -195,6 +195,37 @@ private slots:
         QCOMPARE(m_backend->requests("GET", "/api/leads/ai/insights/").first().query.queryItemValue("refresh"), QStringLiteral("1"));
     }
 
+    // A brief that fails shows its text with a cloud-off icon and Retry, never an empty brief;
+    // Retry builds it again.
+    void aiBriefFailureOffersRetry()
+    {
+        m_backend->on("GET", "/api/leads/ai/insights/",
+                      FakeBackend::json(503, QJsonObject{{"detail", "The AI is resting"}}));
+        AiInsightCard card({});
+        card.resize(700, 600);
+        card.show();
+        QVERIFY(waitUntil([&] { return !card.isLoading(); }));
+        auto *failure = card.findChild<ErrorRetryBlock *>("aiInsightError");
+        QVERIFY(failure);
+        QVERIFY(waitUntil([&] { return failure->isVisible(); }));
+        QCOMPARE(failure->message(), QStringLiteral("The AI is resting"));
+        QCOMPARE(failure->iconName(), QStringLiteral("cloud_off"));
+        QVERIFY(!card.findChild<QWidget *>("aiInsightContent"));
+
+        m_backend->on("GET", "/api/leads/ai/insights/",
+                      FakeBackend::json(200, QJsonObject{{"scope", "USER"}, {"headline", "Hi"}}));
+        auto *retry = failure->findChild<QPushButton *>("errorRetryButton");
+        QCOMPARE(retry->text(), QStringLiteral("Retry"));
+        click(retry);
+        QVERIFY(waitUntil([&] { return card.data().has_value() && !card.isLoading(); }));
+        QVERIFY(
+            waitUntil([&] { return card.findChild<QWidget *>("aiInsightContent") != nullptr; }));
+        QCOMPARE(m_backend->requests("GET", "/api/leads/ai/insights/")
+                     .last()
+                     .query.queryItemValue("refresh"),
+                 QStringLiteral("1"));
+    }
+
     // A failed calendar or pipeline load shows its failure with Retry, never an empty calendar
     // or a chart of zeros; a failed reload keeps the last answer under "Not current".
     void failuresShowTheirState()

@@ -7,6 +7,7 @@
 
 #include "core/net/net.h"
 #include "core/widgets/date_pick_dialog.h"
+#include "core/widgets/error_retry_block.h"
 #include "core/widgets/searchable_dropdown.h"
 #include "core/widgets/snack_bar.h"
 #include "features/reimbursement/models/claim_rules.h"
@@ -739,9 +740,17 @@ private slots:
         QVERIFY(form);
         QTRY_VERIFY(!form->meetingsLoading());
         choose(form, "lineCategory0", QStringLiteral("CLIENT_MEETING"));
-        QVERIFY(shown(form, "retryMeetings"));
-        QVERIFY(showsText(form, "Meetings are down"));
-        click(form, "retryMeetings");
+        ErrorRetryBlock *failure = nullptr;
+        QVERIFY(waitUntil([&] {
+            failure = form->findChild<ErrorRetryBlock *>("meetingsError");
+            return failure && failure->isVisible();
+        }));
+        QVERIFY2(failure->message().startsWith(QStringLiteral("Couldn't load your meetings: ")),
+                 qPrintable(failure->message()));
+        QVERIFY(showsText(failure, "Meetings are down"));
+        auto *again = child<QPushButton>(failure, "errorRetryButton");
+        QCOMPARE(again->text(), QStringLiteral("Try again"));
+        click(again);
         QTRY_VERIFY(form->findChild<QWidget *>("noMeetingsNote"));
         QCOMPARE(m_backend->requests("GET", api("/meetings/")).size(), 2);
     }

@@ -11,6 +11,7 @@
 #include "core/async.h"
 #include "core/net/net.h"
 #include "core/widgets/ai_icon_box.h"
+#include "core/widgets/error_retry_block.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/sheet_host.h"
 #include "core/widgets/snack_bar.h"
@@ -505,19 +506,23 @@ private slots:
         QVERIFY(waitUntil([&] {
             sheet = f.window.window->findChild<SheetHost *>();
             return sheet && sheet->isOpen() &&
-                   sheet->findChild<QPushButton *>(QStringLiteral("waGuideTryAgain"));
+                   sheet->findChild<ErrorRetryBlock *>(QStringLiteral("waGuideError"));
         }));
+        auto *failure = sheet->findChild<ErrorRetryBlock *>(QStringLiteral("waGuideError"));
+        QCOMPARE(failure->message(), QStringLiteral("Server down"));
         f.backend->on(
             "POST", explain,
             FakeBackend::json(200, jobj("{'summary':'Talk to leads','what_it_does':'Opens "
                                         "chats','live':true,'engine':'ai'}")));
-        QPointer<QPushButton> again = child<QPushButton>(sheet, QStringLiteral("waGuideTryAgain"));
+        QPointer<QPushButton> again =
+            child<QPushButton>(failure, QStringLiteral("errorRetryButton"));
+        QCOMPARE(again->text(), QStringLiteral("Try again"));
         QTest::mouseClick(again, Qt::LeftButton);
         QVERIFY2(again, "freed under its own click");
         QVERIFY(waitUntil([sheet] {
             return sheet->findChild<QLabel *>(QStringLiteral("waGuideCaption")) != nullptr;
         }));
-        QVERIFY(!sheet->findChild<QPushButton *>(QStringLiteral("waGuideTryAgain")));
+        QVERIFY(!sheet->findChild<ErrorRetryBlock *>(QStringLiteral("waGuideError")));
         QTRY_VERIFY(!again);
         QPointer<SheetHost> open(sheet);
         click(sheet, QStringLiteral("waGuideClose"));

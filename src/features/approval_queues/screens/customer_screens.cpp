@@ -6,12 +6,11 @@
 #include "core/send/send_guard.h"
 #include "core/session/live_state.h"
 #include "core/utils/media_auth.h"
-#include "core/widgets/app_loader.h"
 #include "core/widgets/app_messages.h"
 #include "core/widgets/copyable_code.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/layout_clear.h"
-#include "core/widgets/not_current_notice.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/page_back.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/wrapped_label.h"
@@ -34,13 +33,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QStackedWidget>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
@@ -238,7 +235,6 @@ CustomerListScreen::CustomerListScreen(QWidget *parent) : QWidget(parent)
     chipStrip->setFixedHeight(chipRow->sizeHint().height() + chipStrip->horizontalScrollBar()->sizeHint().height());
     m_body->addWidget(chipStrip);
     m_model = new CustomerRowsModel(this);
-    m_stack = new QStackedWidget(this);
     m_list = new QListView;
     m_list->setObjectName(QStringLiteral("customerRows"));
     m_list->setModel(m_model);
@@ -249,50 +245,15 @@ CustomerListScreen::CustomerListScreen(QWidget *parent) : QWidget(parent)
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setCursor(Qt::PointingHandCursor);
     connect(m_list, &QListView::clicked, this, [this](const QModelIndex &i) { detach(openRow(i.row())); });
-    m_stack->addWidget(m_list);
-    {
-        auto *loading = new QWidget;
-        auto *l = new QVBoxLayout(loading);
-        auto *spinner = new AppLoader(40, {}, loading);
-        spinner->setObjectName(QStringLiteral("customersLoading"));
-        l->addWidget(spinner, 0, Qt::AlignCenter);
-        m_stack->addWidget(loading);
-    }
-    m_stack->addWidget(wrappedLabel(
-        QStringLiteral("No customers"),
-        QStringLiteral("color:#64748B;font-size:15px;qproperty-alignment:AlignCenter;"),
-        QStringLiteral("customersEmpty"), m_stack));
-    auto *failed = new QWidget;
-    {
-        auto *l = new QVBoxLayout(failed);
-        l->addStretch(1);
-        l->addWidget(wrappedLabel({},
-                                  QStringLiteral("color:#B91C1C;qproperty-alignment:AlignCenter;"),
-                                  QStringLiteral("customersFailure"), failed));
-        auto *retry = new QPushButton(QStringLiteral("Retry"), failed);
-        retry->setObjectName(QStringLiteral("customersRetry"));
-        connect(retry, &QPushButton::clicked, this, [this] { detach(m_controller->fetchCustomers()); });
-        l->addWidget(retry, 0, Qt::AlignHCenter);
-        l->addStretch(1);
-    }
-    m_stack->addWidget(failed);
-    // A failed reload keeps the rows on show under this notice.
-    m_notCurrent = new NotCurrentNotice(this);
-    m_notCurrent->setObjectName(QStringLiteral("customersNotCurrent"));
-    m_notCurrent->hide();
-    connect(m_notCurrent, &NotCurrentNotice::retryRequested, this,
+    // The controller's load shown: a failed reload keeps the rows under the not-current notice.
+    m_state = new LoadedStateView(m_list, this);
+    m_state->setEmptyText(QStringLiteral("No customers"));
+    connect(m_state, &LoadedStateView::retryRequested, this,
             [this] { detach(m_controller->fetchCustomers()); });
-    m_body->addWidget(m_notCurrent);
-    m_body->addWidget(m_stack, 1);
+    m_body->addWidget(m_state, 1);
     col->addLayout(m_body, 1);
-    connect(m_controller.get(), &CustomerListController::changed, this, &CustomerListScreen::render);
-    connect(m_controller.get(), &CustomerListController::failed, this, [this](const QString &m) {
-        if (auto *text = findChild<QLabel *>(QStringLiteral("customersFailure")))
-            text->setText(m);
-        if (m_controller->allRows().isEmpty())
-            m_stack->setCurrentIndex(3);
-        render();
-    });
+    connect(m_controller.get(), &CustomerListController::changed, this,
+            &CustomerListScreen::render);
     screen_openers::declare(this, QStringLiteral("first customer"), [this] { detach(openRow(0)); });
     render();
 }
@@ -323,10 +284,7 @@ void CustomerListScreen::render()
     // A failed reload keeps the rows and their counts under the not-current notice.
     const QMap<QString, int> counts = m_controller->categoryCounts();
     const bool kept = m_controller->answered() && !m_controller->allRows().isEmpty();
-    const bool stale = kept && !m_controller->failure().isEmpty();
     const bool answered = m_controller->answered() && (m_controller->failure().isEmpty() || kept);
-    m_notCurrent->setMessage(stale ? m_controller->failure() : QString());
-    m_notCurrent->setVisible(stale);
     for (QPushButton *b : m_chips) {
         const QString c = b->objectName().mid(5);
         b->setText(answered ? customer_rules::categoryLabel(c) + QStringLiteral(" (%1)").arg(counts.value(c))
@@ -334,15 +292,50 @@ void CustomerListScreen::render()
         b->setChecked(c == m_controller->category());
     }
     m_model->setRows(&m_controller->filteredRows());
-    if (m_controller->isLoading() && m_controller->allRows().isEmpty()) {
-        m_stack->setCurrentIndex(1);
-    } else if (!m_controller->failure().isEmpty() && m_controller->allRows().isEmpty()) {
-        // The failure held, also for a screen opened again after it.
-        if (auto *text = findChild<QLabel *>(QStringLiteral("customersFailure")))
-            text->setText(m_controller->failure());
-        m_stack->setCurrentIndex(3);
-    } else {
-        m_stack->setCurrentIndex(m_controller->filteredRows().isEmpty() ? 2 : 0);
+    showLoad();
+}
+
+void CustomerListScreen::showLoad()
+{
+    using Phase = LoadedStateView::Phase;
+    const CustomerListController &c = *m_controller;
+    const bool kept = c.answered() && !c.allRows().isEmpty();
+    const qsizetype shown = c.filteredRows().size();
+    // The rows the controller holds, and the failure of their reload, for a screen opened
+    // after them (the controller outlives its screens).
+    const auto showHeld = [&] {
+        if (kept) {
+            m_state->succeed(m_state->begin(), c.failure().isEmpty() ? shown : c.allRows().size());
+            if (!c.failure().isEmpty())
+                m_state->fail(m_state->beginReload(), c.failure());
+        } else if (!c.failure().isEmpty()) {
+            m_state->fail(m_state->begin(), c.failure());
+        } else if (c.answered()) {
+            m_state->succeed(m_state->begin(), shown);
+        }
+    };
+    const Phase phase = m_state->phase();
+    if (c.isLoading()) {
+        if (phase == Phase::Loading)
+            return;
+        if (phase == Phase::Idle)
+            showHeld();
+        // Rows of this session stay on show while they load again.
+        m_load = kept ? m_state->beginReload() : m_state->begin();
+        return;
+    }
+    if (phase == Phase::Loading) {
+        if (!c.failure().isEmpty())
+            m_state->fail(m_load, c.failure());
+        else
+            m_state->succeed(m_load, shown);
+        return;
+    }
+    const bool rowsOrEmpty = phase == Phase::Rows || phase == Phase::Empty;
+    if (c.failure().isEmpty() && c.answered() && rowsOrEmpty) {
+        m_state->setRowCount(shown); // the kind or text narrowed the rows
+    } else if (phase == Phase::Idle || (c.failure().isEmpty() && c.answered() && !rowsOrEmpty)) {
+        showHeld();
     }
 }
 

@@ -13,12 +13,11 @@
 class CustomerListController;
 class CustomerRowsModel;
 class LiveState;
-class NotCurrentNotice;
+class LoadedStateView;
 class QLabel;
 class QLineEdit;
 class QListView;
 class QPushButton;
-class QStackedWidget;
 class QVBoxLayout;
 namespace send {
 class SendGuard;
@@ -42,13 +41,15 @@ protected:
 
 private:
     void render();
+    // Brings the loaded-state block to the controller's load: running, failed or answered.
+    void showLoad();
 
     std::shared_ptr<CustomerListController> m_controller;
     LiveState *m_live = nullptr;
     CustomerRowsModel *m_model = nullptr;
     QListView *m_list = nullptr;
-    QStackedWidget *m_stack = nullptr;
-    NotCurrentNotice *m_notCurrent = nullptr;
+    LoadedStateView *m_state = nullptr;
+    int m_load = 0; // the state's load that stands for the controller's running one
     QLineEdit *m_search = nullptr;
     QList<QPushButton *> m_chips;
     QVBoxLayout *m_body = nullptr;

@@ -5,7 +5,6 @@
 #include "core/send/send_guard.h"
 #include "core/send/told.h"
 #include "core/session/live_state.h"
-#include "core/widgets/app_loader.h"
 #include "core/widgets/confirm_dialog.h"
 #include "core/widgets/dialog_run.h"
 #include "core/widgets/layout_clear.h"
@@ -156,7 +155,15 @@ ProductMasterScreen::ProductMasterScreen(QWidget *parent) : QWidget(parent)
         if (self)
             co_await self->load();
     };
-    o.builder = lms_frame::scrolling(content, [self] {
+    // The catalogue's load: a spinner, the failure with a cloud-off icon and "Try again", no
+    // category, or the tree; a failed reload keeps the tree under the not-current notice.
+    m_state = new LoadedStateView(content);
+    m_state->setSizedToShownPage(true);
+    m_state->setFailureIcon(QStringLiteral("cloud_off"));
+    m_state->setRetryText(QStringLiteral("Try again"));
+    m_state->setEmptyText(QStringLiteral("📦 No products yet. Add a category to start."));
+    connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
+    o.builder = lms_frame::scrolling(m_state, [self] {
         if (self)
             detach(self->load());
     });
@@ -196,6 +203,8 @@ QCoro::Task<> ProductMasterScreen::load()
     const quint64 request = ++m_request;
     m_loading = true;
     m_error.clear();
+    // Every load after the first reads the same catalogue again.
+    m_stateLoad = m_state->beginReload();
     render();
     using Tree = json::ListResult<CatalogCategoryRow>;
     QCoro::Task<Fetched<Tree>> fetching =
@@ -212,6 +221,10 @@ QCoro::Task<> ProductMasterScreen::load()
         m_error = AppError::userText(failure.isEmpty() ? QStringLiteral("Could not load the catalogue.") : failure);
     m_loading = false;
     render();
+    if (m_error.isEmpty())
+        m_state->succeed(m_stateLoad, m_rows.size(), m_skipped);
+    else
+        m_state->fail(m_stateLoad, m_error);
     emit loaded();
 }
 
@@ -580,35 +593,10 @@ void ProductMasterScreen::render()
     m_addCategory->setVisible(manage);
     m_addCategory->setEnabled(!isBusy());
     m_addCategory->raise();
-    if (m_loading) {
-        m_column->addWidget(new AppLoader(40, {}, host), 0, Qt::AlignHCenter);
-        m_column->addStretch(1);
+    // The loaded-state block shows the load, its failure and an empty catalogue; the tree of the
+    // last answer stays built for a reload that keeps it.
+    if (m_rows.isEmpty())
         return;
-    }
-    if (!m_error.isEmpty()) {
-        m_column->addWidget(lm_look::label(QStringLiteral("☁ ") + m_error, lm_look::ui(13.5, 600), lm_look::red, host,
-                                           QStringLiteral("pmError")),
-                            0, Qt::AlignHCenter);
-        auto *again = lm_look::button(QStringLiteral("Try again"), QString(), lm_look::brandBlue, false, host,
-                                      QStringLiteral("pmTryAgain"));
-        connect(again, &QPushButton::clicked, this, [this] { detach(load()); });
-        m_column->addWidget(again, 0, Qt::AlignHCenter);
-        m_column->addStretch(1);
-        return;
-    }
-    if (m_skipped > 0) {
-        auto *note = lm_look::label(LoadedStateView::skippedText(m_skipped), lm_look::ui(12.5),
-                                    lm_look::muted, host, QStringLiteral("pmSkipped"));
-        note->setWordWrap(true);
-        m_column->addWidget(note);
-    }
-    if (m_rows.isEmpty()) {
-        m_column->addWidget(lm_look::label(QStringLiteral("📦 No products yet. Add a category to start."), lm_look::ui(13.5),
-                                           lm_look::muted, host),
-                            0, Qt::AlignHCenter);
-        m_column->addStretch(1);
-        return;
-    }
     auto *intro = new QFrame(host);
     intro->setObjectName(QStringLiteral("pmIntro"));
     intro->setStyleSheet(QStringLiteral("QFrame#pmIntro{background:#EFF6FF;border:1px solid #BFDBFE;border-radius:12px;}"));

@@ -14,6 +14,7 @@
 #include <qcoro/qcorotask.h>
 
 class LiveState;
+class LoadedStateView;
 namespace send {
 class SendGuard;
 }
@@ -82,6 +83,8 @@ private:
     QString m_error;
     int m_skipped = 0; // categories, platforms or products of the answer that could not be read
     QVBoxLayout *m_column = nullptr;
+    LoadedStateView *m_state = nullptr;
+    int m_stateLoad = 0;
     QPushButton *m_addCategory = nullptr;
     quint64 m_request = 0;
 };

@@ -4,6 +4,7 @@
 #include "core/async.h"
 #include "core/session/live_state.h"
 #include "core/widgets/effects.h"
+#include "core/widgets/error_retry_block.h"
 #include "core/widgets/layout_clear.h"
 #include "features/lead_meetings/widgets/lead_meetings_look.h"
 #include "features/leads/services/lead_ai_service.h"
@@ -264,21 +265,12 @@ void AiInsightCard::rebuild()
         return;
     }
     if (m_error) {
-        auto *box = new QWidget(host);
-        box->setObjectName(QStringLiteral("aiInsightError"));
-        auto *row = new QHBoxLayout(box);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->addWidget(lm_look::label(QStringLiteral("☁"), lm_look::ui(18, 600), lm_look::muted, box));
-        row->addWidget(ai_card::text(m_error->isEmpty() ? QStringLiteral("Couldn't build the brief.")
-                                                        : *m_error,
-                                     lm_look::ui(13, 500), lm_look::red, box,
-                                     QStringLiteral("aiInsightErrorText")),
-                       1);
-        auto *retry = lm_look::button(QStringLiteral("Retry"), QString(), lm_look::brandBlue, false,
-                                      box, QStringLiteral("aiInsightRetry"));
-        connect(retry, &QPushButton::clicked, this, [this] { detach(load(true)); });
-        row->addWidget(retry);
-        m_body->addWidget(box);
+        auto *failure = new ErrorRetryBlock(
+            m_error->isEmpty() ? QStringLiteral("Couldn't build the brief.") : *m_error, host);
+        failure->setObjectName(QStringLiteral("aiInsightError"));
+        failure->setIcon(QStringLiteral("cloud_off"));
+        connect(failure, &ErrorRetryBlock::retryRequested, this, [this] { detach(load(true)); });
+        m_body->addWidget(failure);
         return;
     }
     m_body->addWidget(content());

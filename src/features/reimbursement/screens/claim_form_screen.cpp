@@ -25,12 +25,13 @@
 #include "features/reimbursement/widgets/reimb_dialogs.h"
 #include "platform/platform.h"
 
+#include "core/widgets/elided_label.h"
+#include "core/widgets/error_retry_block.h"
+#include "core/widgets/layout_clear.h"
+#include "core/widgets/wrapped_label.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QGridLayout>
-#include "core/widgets/elided_label.h"
-#include "core/widgets/layout_clear.h"
-#include "core/widgets/wrapped_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -1081,24 +1082,24 @@ QWidget *ClaimFormScreen::meetingBody(int index, QWidget *categoryField)
         head->addWidget(ticked);
     }
     col->addLayout(head);
-    if (rows.isEmpty()) {
-        col->addWidget(m_meetingsError.isEmpty()
-                           ? note(QStringLiteral("Nothing left to claim in ") + reimb::monthLabel(month) +
-                                      QStringLiteral(". A meeting has to be marked completed in CRM or LMS before it can be claimed, and one already claimed isn't listed."),
-                                  false, QStringLiteral("noMeetingsNote"))
-                           : note(QStringLiteral("Couldn't load your meetings: ") + m_meetingsError, true,
-                                  QStringLiteral("meetingsErrorNote")));
-        if (!m_meetingsError.isEmpty()) {
-            auto *retry = new QPushButton(QStringLiteral("Try again"));
-            retry->setObjectName(QStringLiteral("retryMeetings"));
-            workforce_ui::wfSecondaryButton(retry, QColor(0xFF004B93));
-            connect(retry, &QPushButton::clicked, this, [this] {
-                m_meetingsLoading = true;
-                rebuildLines();
-                detach(loadMeetings());
-            });
-            col->addWidget(retry, 0, Qt::AlignLeft);
-        }
+    if (rows.isEmpty() && m_meetingsError.isEmpty()) {
+        col->addWidget(
+            note(QStringLiteral("Nothing left to claim in ") + reimb::monthLabel(month) +
+                     QStringLiteral(". A meeting has to be marked completed in CRM or LMS before "
+                                    "it can be claimed, and one already claimed isn't listed."),
+                 false, QStringLiteral("noMeetingsNote")));
+    } else if (rows.isEmpty()) {
+        auto *failure =
+            new ErrorRetryBlock(ErrorRetryBlock::Style::Compact,
+                                QStringLiteral("Couldn't load your meetings: ") + m_meetingsError);
+        failure->setObjectName(QStringLiteral("meetingsError"));
+        failure->setRetryText(QStringLiteral("Try again"));
+        connect(failure, &ErrorRetryBlock::retryRequested, this, [this] {
+            m_meetingsLoading = true;
+            rebuildLines();
+            detach(loadMeetings());
+        });
+        col->addWidget(failure);
     }
     for (int r = 0; r < rows.size(); ++r) {
         const QJsonObject m = rows[r];

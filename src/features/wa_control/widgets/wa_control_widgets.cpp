@@ -5,6 +5,7 @@
 #include "core/app_error.h"
 #include "core/theme/icons.h"
 #include "core/widgets/ai_icon_box.h"
+#include "core/widgets/error_retry_block.h"
 #include "core/widgets/layout_clear.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/pill.h"
@@ -426,14 +427,14 @@ QCoro::Task<> showFeatureGuide(QWidget *context, WaFeature feature)
             reading->setAlignment(Qt::AlignCenter);
             b->addWidget(reading);
         } else if (st->error) {
-            QLabel *e = wrappedLabel(*st->error, kRed, {}, body);
-            e->setObjectName(QStringLiteral("waGuideError"));
-            e->setAlignment(Qt::AlignCenter);
-            b->addWidget(e);
-            auto *again = new QPushButton(QStringLiteral("Try again"), body);
-            again->setObjectName(QStringLiteral("waGuideTryAgain"));
-            QObject::connect(again, &QPushButton::clicked, body, [loadRef] { (*loadRef)(false); });
-            b->addWidget(again, 0, Qt::AlignCenter);
+            auto *failure = new ErrorRetryBlock(*st->error, body);
+            failure->setObjectName(QStringLiteral("waGuideError"));
+            failure->setRetryText(QStringLiteral("Try again"));
+            // The guide's failure reads in red.
+            failure->setStyleSheet(QStringLiteral("QLabel#errorRetryMessage { %1 }").arg(kRed));
+            QObject::connect(failure, &ErrorRetryBlock::retryRequested, body,
+                             [loadRef] { (*loadRef)(false); });
+            b->addWidget(failure);
         } else if (st->guide) {
             const WaGuide &g = *st->guide;
             const bool hinglish = st->lang == u"hi";
