@@ -206,7 +206,8 @@ struct PressPage
 };
 
 // A page over a navigator that has loaded its rows, with one control that asks for another view
-// (control: "chip", "tab", "next" or "dropdown"; a chosen chip "All" beside it in each case). Its
+// (control: "chip", "menu chip" (a chip that drops down its choices), "tab", "next" or
+// "dropdown"; a chosen chip "All" beside it in each case). Its
 // press sends a request the backend refuses and then does what outcome names with the failure:
 // "swallowed" (the rows stay as they were), "error block", "notice" (the not-current notice),
 // "empty" (the rows read as an empty list), "zero" (the error block, and the count reads 0),
@@ -285,6 +286,20 @@ struct ViewPage
                 chip->setCheckable(true);
                 row->addWidget(chip);
                 QObject::connect(chip, &QPushButton::clicked, p, [load] { detach(load()); });
+            } else if (control == QLatin1String("menu chip")) {
+                auto *risk = new QToolButton(chips);
+                risk->setObjectName(QStringLiteral("riskChip"));
+                risk->setText(QStringLiteral("Any risk"));
+                risk->setPopupMode(QToolButton::InstantPopup);
+                auto *menu = new QMenu(risk);
+                for (const QString &level : {QStringLiteral("Any risk"), QStringLiteral("High (2)")}) {
+                    QAction *a = menu->addAction(level);
+                    a->setCheckable(true);
+                    a->setChecked(level == QLatin1String("Any risk"));
+                }
+                risk->setMenu(menu);
+                row->addWidget(risk);
+                QObject::connect(menu, &QMenu::triggered, p, [load] { detach(load()); });
             } else if (control == QLatin1String("next")) {
                 auto *next = new QToolButton(chips);
                 next->setObjectName(QStringLiteral("nextMonth"));
@@ -921,6 +936,10 @@ private slots:
         QTest::newRow("tab, swallowed")
             << QStringLiteral("tab") << QStringLiteral("swallowed")
             << QStringList{QStringLiteral("tab Closed|") + untold + QStringLiteral("QStackedWidget/page/tabs")};
+        QTest::newRow("chip with a menu, swallowed")
+            << QStringLiteral("menu chip") << QStringLiteral("swallowed")
+            << QStringList{QStringLiteral("Any risk / High|") + untold +
+                           QStringLiteral("page/chips/riskChip")};
         QTest::newRow("next period, swallowed")
             << QStringLiteral("next") << QStringLiteral("swallowed")
             << QStringList{QStringLiteral("Next month|") + untold + QStringLiteral("page/chips/nextMonth")};

@@ -2246,6 +2246,31 @@ ViewPresses otherViewFindings(QWidget *page, Navigator *nav, const ViewHooks &ho
         const Open before = openOver(window);
         bool chose = true;
         Unanswered unanswered;
+        // A control that runs a menu (a chip that drops down its choices) or a dialog in an
+        // event loop of its own returns only once it is closed: another entry of the menu is
+        // chosen as a person chooses it, what else opened is closed (and not judged).
+        bool opened = false;
+        QString entry;
+        QTimer guard;
+        guard.setInterval(120);
+        QObject::connect(&guard, &QTimer::timeout, &guard, [&] {
+            if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+                menu && entry.isEmpty() && !opened) {
+                for (QAction *a : menu->actions())
+                    if (a->isVisible() && a->isEnabled() && !a->isSeparator() && !a->menu() &&
+                        !a->isChecked() && !shownText(a->text()).isEmpty() && !harmfulEntry(a)) {
+                        entry = withoutFigures(shownText(a->text()));
+                        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier,
+                                          menu->actionGeometry(a).center());
+                        return;
+                    }
+            }
+            if (!freshSince(before, window).isEmpty()) {
+                opened = true;
+                forceClose(freshSince(before, window));
+            }
+        });
+        guard.start();
         {
             QPointer<QWidget> target = c.widget;
             for (QWidget *p = target->parentWidget(); p && p != shown; p = p->parentWidget())
@@ -2264,9 +2289,11 @@ ViewPresses otherViewFindings(QWidget *page, Navigator *nav, const ViewHooks &ho
                     QTest::mouseRelease(target, Qt::LeftButton, Qt::NoModifier, at);
             }
         }
+        guard.stop();
         hooks.settle();
-        const bool opened = !freshSince(before, window).isEmpty();
+        opened = opened || !freshSince(before, window).isEmpty();
         forceClose(freshSince(before, window));
+        const QString press = entry.isEmpty() ? c.name : c.name + QStringLiteral(" / ") + entry;
         if (!stillOn()) {
             // Another page: no view of this one. Gone back from.
             LeaveGuard::Bypass quiet;
@@ -2292,9 +2319,9 @@ ViewPresses otherViewFindings(QWidget *page, Navigator *nav, const ViewHooks &ho
             if (!asLoaded.contains(f.key()))
                 found.append(f);
         if (!found.isEmpty() && hooks.picture)
-            hooks.picture(c.name);
+            hooks.picture(press);
         for (const Finding &f : std::as_const(found))
-            result.findings.append({c.name, f});
+            result.findings.append({press, f});
     }
     hooks.down(false);
     return result;
