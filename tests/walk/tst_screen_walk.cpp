@@ -190,6 +190,13 @@ QSet<QString> allowedAfterFailure()
     return listLines(QStringLiteral(NORVANE_WALK_FAILED_ALLOWED));
 }
 
+// What a press of another view may leave untold with the backend out of reach
+// (route > another view press|kind|where), each with its reason.
+QSet<QString> allowedForOtherViews()
+{
+    return listLines(QStringLiteral(NORVANE_WALK_OTHER_VIEW_ALLOWED));
+}
+
 // Closes the menus, sheets and dialogs an opener showed.
 void closeWhatOpened(QWidget &window, Navigator *nav)
 {
@@ -377,6 +384,7 @@ private slots:
         QDir().mkpath(out);
         const QSet<QString> known = knownFindings();
         const QSet<QString> allowed = allowedAfterFailure();
+        const QSet<QString> allowedViews = allowedForOtherViews();
         QStringList fresh;
         QSet<QString> seen;
         QStringList unopened;
@@ -599,12 +607,13 @@ private slots:
                         walk::otherViewFindings(nav->currentPage(), nav, hooks);
                     pressed.viewPresses += views.presses;
                     for (const auto &[press, f] : std::as_const(views.findings)) {
-                        if (allowed.contains(route + QLatin1Char('|') + f.key()))
+                        const QString place =
+                            route + QStringLiteral(" > another view ") + press;
+                        if (allowed.contains(route + QLatin1Char('|') + f.key()) ||
+                            allowedViews.contains(place + QLatin1Char('|') + f.key()))
                             continue;
                         const QString key = user() + QLatin1Char('|') + sizeName +
-                                            QLatin1Char('|') + route +
-                                            QStringLiteral(" > another view ") + press +
-                                            QLatin1Char('|') + f.key();
+                                            QLatin1Char('|') + place + QLatin1Char('|') + f.key();
                         if (seen.contains(key))
                             continue;
                         seen.insert(key);

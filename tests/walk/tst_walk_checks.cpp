@@ -211,7 +211,8 @@ struct PressPage
 // press sends a request the backend refuses and then does what outcome names with the failure:
 // "swallowed" (the rows stay as they were), "error block", "notice" (the not-current notice),
 // "empty" (the rows read as an empty list), "zero" (the error block, and the count reads 0),
-// "nothing sent" (the press only relabels) or "write" (it sends a POST).
+// "nothing sent" (the press only relabels) or "write" (it sends a POST); "... after a failure"
+// when the page's own load had failed.
 struct ViewPage
 {
     QWidget window;
@@ -241,12 +242,18 @@ struct ViewPage
             layout->addWidget(count);
             auto *rows = new LoadedStateView(new QLabel(QStringLiteral("Anita Desai")), p);
             rows->setObjectName(QStringLiteral("rows"));
-            rows->succeed(rows->begin(), 1);
+            // "... after a failure": the page's own load failed (the rows show the error block).
+            const bool failedFirst = outcome.endsWith(QLatin1String(" after a failure"));
+            if (failedFirst)
+                rows->fail(rows->begin(), QStringLiteral("Could not reach the server"));
+            else
+                rows->succeed(rows->begin(), 1);
             layout->addWidget(rows);
             auto *notice = new NotCurrentNotice(p);
             notice->hide();
             layout->addWidget(notice);
-            const auto load = [this, outcome, rows, count, notice]() -> QCoro::Task<> {
+            const auto load = [this, outcome = QString(outcome).remove(QLatin1String(" after a failure")),
+                               rows, count, notice]() -> QCoro::Task<> {
                 QPointer<LoadedStateView> alive(rows);
                 if (outcome == QLatin1String("nothing sent")) {
                     count->setText(QStringLiteral("Pending"));
@@ -920,6 +927,12 @@ private slots:
             << QStringList{QStringLiteral("Pending|") + untold + QStringLiteral("page/chips/pendingChip")};
         QTest::newRow("chip, error block") << QStringLiteral("chip") << QStringLiteral("error block")
                                            << QStringList();
+        QTest::newRow("chip, the error block again after a failure")
+            << QStringLiteral("chip") << QStringLiteral("error block after a failure")
+            << QStringList();
+        QTest::newRow("chip, swallowed after a failure")
+            << QStringLiteral("chip") << QStringLiteral("swallowed after a failure")
+            << QStringList{QStringLiteral("Pending|") + untold + QStringLiteral("page/chips/pendingChip")};
         QTest::newRow("chip, not-current notice")
             << QStringLiteral("chip") << QStringLiteral("notice") << QStringList();
         QTest::newRow("chip, read as empty")

@@ -2246,6 +2246,17 @@ ViewPresses otherViewFindings(QWidget *page, Navigator *nav, const ViewHooks &ho
         const Open before = openOver(window);
         bool chose = true;
         Unanswered unanswered;
+        // A block that failed again in this press tells it, though it showed a failure already
+        // (the page's own load failed for this user).
+        QSet<const LoadedStateView *> failedNow;
+        QObject watching;
+        for (LoadedStateView *v : shown->findChildren<LoadedStateView *>())
+            QObject::connect(v, &LoadedStateView::phaseChanged, &watching,
+                             [&failedNow, v](LoadedStateView::Phase phase) {
+                                 if (phase == LoadedStateView::Phase::Failed ||
+                                     phase == LoadedStateView::Phase::Stale)
+                                     failedNow.insert(v);
+                             });
         // A control that runs a menu (a chip that drops down its choices) or a dialog in an
         // event loop of its own returns only once it is closed: another entry of the menu is
         // chosen as a person chooses it, what else opened is closed (and not judged).
@@ -2309,7 +2320,8 @@ ViewPresses otherViewFindings(QWidget *page, Navigator *nav, const ViewHooks &ho
         QList<Finding> found;
         bool told = failureSnack(shown);
         for (const QPointer<QWidget> &t : tellers(shown))
-            told = told || !toldBefore.contains(t);
+            told = told || !toldBefore.contains(t) ||
+                   failedNow.contains(qobject_cast<LoadedStateView *>(t.data()));
         if (!told)
             found.append({QStringLiteral("untold failure"), pathOf(c.widget ? c.widget : shown),
                           QStringLiteral("%1 request(s) got no answer; no error block, notice or "

@@ -169,7 +169,8 @@ struct ViewPresses
 // arrows, and another item of its first drop-downs. A press that made the application send GET
 // requests that got no answer must tell so: a visible error block, the not-current notice, a
 // loaded-state block that failed or a failure snack that was not on show with the page loaded;
-// nothing of these is an "untold failure". What failedLoadFindings finds after such a press
+// nothing of these is an "untold failure" (a block that showed a failure already with the page
+// loaded tells by failing again in the press). What failedLoadFindings finds after such a press
 // that it did not find on the page as it loaded is a finding too. A press that sends nothing,
 // writes, opens something or goes to another page is no choice of a view: it is not judged
 // (what opened is closed, another page gone back from). The backend is back before it returns.
