@@ -190,6 +190,13 @@ QSet<QString> allowedAfterFailure()
     return listLines(QStringLiteral(NORVANE_WALK_FAILED_ALLOWED));
 }
 
+// What a press of another view may leave untold with the backend out of reach
+// (route > another view press|kind|where), each with its reason.
+QSet<QString> allowedForOtherViews()
+{
+    return listLines(QStringLiteral(NORVANE_WALK_OTHER_VIEW_ALLOWED));
+}
+
 // Closes the menus, sheets and dialogs an opener showed.
 void closeWhatOpened(QWidget &window, Navigator *nav)
 {
@@ -377,6 +384,7 @@ private slots:
         QDir().mkpath(out);
         const QSet<QString> known = knownFindings();
         const QSet<QString> allowed = allowedAfterFailure();
+        const QSet<QString> allowedViews = allowedForOtherViews();
         QStringList fresh;
         QSet<QString> seen;
         QStringList unopened;
@@ -402,6 +410,8 @@ private slots:
             int openings = 0;
             qint64 ms = 0;
             qint64 failedMs = 0; // the pages opened again with the backend out of reach
+            int viewPresses = 0; // presses of another view, the backend out of reach
+            qint64 viewMs = 0;
         } pressed;
         QElapsedTimer walkClock;
         walkClock.start();
@@ -574,6 +584,48 @@ private slots:
             // Dialogs and pop-ups close before the next route.
             while (!nav->isTopRoute(nav->currentPage()) && nav->pop()) {
             }
+            // The page opened again and loaded, then the backend out of reach: a press that
+            // asks for another view (a chip, a tab, the next period) tells when its load fails.
+            // Looked at once, at the first size.
+            if (opened && kind == Navigator::RouteKind::Page && size == QSize(1280, 720)) {
+                QElapsedTimer viewClock;
+                viewClock.start();
+                SnackBar::hideAll();
+                openRoute(nav, route);
+                settle();
+                if (nav->currentRoute() == route) {
+                    walk::ViewHooks hooks;
+                    hooks.down = [this](bool down) { setDown(down); };
+                    hooks.settle = settle;
+                    hooks.picture = [&](const QString &press) {
+                        savePicture(window.grab().toImage(),
+                                    out + QLatin1Char('/') + fileNameOf(route) +
+                                        QStringLiteral("__another_view_") + fileNameOf(press) +
+                                        QStringLiteral(".png"));
+                    };
+                    const walk::ViewPresses views =
+                        walk::otherViewFindings(nav->currentPage(), nav, hooks);
+                    pressed.viewPresses += views.presses;
+                    for (const auto &[press, f] : std::as_const(views.findings)) {
+                        const QString place =
+                            route + QStringLiteral(" > another view ") + press;
+                        if (allowed.contains(route + QLatin1Char('|') + f.key()) ||
+                            allowedViews.contains(place + QLatin1Char('|') + f.key()))
+                            continue;
+                        const QString key = user() + QLatin1Char('|') + sizeName +
+                                            QLatin1Char('|') + place + QLatin1Char('|') + f.key();
+                        if (seen.contains(key))
+                            continue;
+                        seen.insert(key);
+                        if (!known.contains(key))
+                            fresh << key + QStringLiteral("   (") + f.detail + QLatin1Char(')');
+                    }
+                }
+                setDown(false);
+                while (!nav->isTopRoute(nav->currentPage()) && nav->pop()) {
+                }
+                pressed.viewMs += viewClock.elapsed();
+            }
             // The page opened again with the backend out of reach: what its first load leaves
             // on show never reads as an answer. Looked at once, at the first size.
             if (opened && kind == Navigator::RouteKind::Page && size == QSize(1280, 720)) {
@@ -629,12 +681,15 @@ private slots:
         gone.sort();
         fresh.sort();
         const QString pressCounts =
-            QStringLiteral("%1 pages, %2 presses, %3 openings; %4 s of presses and %5 s of failed "
-                           "first loads in a walk of %6 s")
+            QStringLiteral("%1 pages, %2 presses, %3 openings, %4 presses of another view; %5 s "
+                           "of presses, %6 s of other views and %7 s of failed first loads in a "
+                           "walk of %8 s")
                 .arg(pressed.pages)
                 .arg(pressed.presses)
                 .arg(pressed.openings)
+                .arg(pressed.viewPresses)
                 .arg(pressed.ms / 1000)
+                .arg(pressed.viewMs / 1000)
                 .arg(pressed.failedMs / 1000)
                 .arg(walkClock.elapsed() / 1000);
         QFile report(out + (shards == 1

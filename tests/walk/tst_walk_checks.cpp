@@ -6,6 +6,7 @@
 
 #include "core/async.h"
 #include "core/navigator.h"
+#include "core/net/net.h"
 #include "core/widgets/dialog_backdrop.h"
 #include "core/widgets/effects.h"
 #include "core/widgets/leave_guard.h"
@@ -15,6 +16,7 @@
 #include "core/widgets/page_back.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QHBoxLayout>
@@ -23,6 +25,7 @@
 #include <QStyledItemDelegate>
 #include <QStringListModel>
 #include <QScrollArea>
+#include <QTabBar>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QListView>
@@ -194,6 +197,137 @@ struct PressPage
                         p);
                 }
             });
+            return p;
+        });
+        window.show();
+        detach(nav.push(QStringLiteral("/page")));
+        page = nav.currentPage();
+    }
+};
+
+// A page over a navigator that has loaded its rows, with one control that asks for another view
+// (control: "chip", "menu chip" (a chip that drops down its choices), "tab", "next" or
+// "dropdown"; a chosen chip "All" beside it in each case). Its
+// press sends a request the backend refuses and then does what outcome names with the failure:
+// "swallowed" (the rows stay as they were), "error block", "notice" (the not-current notice),
+// "empty" (the rows read as an empty list), "zero" (the error block, and the count reads 0),
+// "nothing sent" (the press only relabels) or "write" (it sends a POST); "... after a failure"
+// when the page's own load had failed.
+struct ViewPage
+{
+    QWidget window;
+    QStackedWidget *stack = new QStackedWidget(&window);
+    Navigator nav{stack};
+    QPointer<QWidget> page;
+    int pending = 0; // requests under way
+
+    ViewPage(const QString &control, const QString &outcome)
+    {
+        window.resize(640, 480);
+        (new QVBoxLayout(&window))->addWidget(stack);
+        nav.registerRoute(QStringLiteral("/page"), [this, control, outcome](const QVariantMap &) {
+            auto *p = new QWidget;
+            p->setObjectName(QStringLiteral("page"));
+            auto *layout = new QVBoxLayout(p);
+            auto *chips = new QWidget(p);
+            chips->setObjectName(QStringLiteral("chips"));
+            auto *row = new QHBoxLayout(chips);
+            layout->addWidget(chips);
+            auto *all = new QPushButton(QStringLiteral("All (5)"), chips);
+            all->setCheckable(true);
+            all->setChecked(true);
+            row->addWidget(all);
+            auto *count = new QLabel(QStringLiteral("Pending (3)"), p);
+            count->setObjectName(QStringLiteral("count"));
+            layout->addWidget(count);
+            auto *rows = new LoadedStateView(new QLabel(QStringLiteral("Anita Desai")), p);
+            rows->setObjectName(QStringLiteral("rows"));
+            // "... after a failure": the page's own load failed (the rows show the error block).
+            const bool failedFirst = outcome.endsWith(QLatin1String(" after a failure"));
+            if (failedFirst)
+                rows->fail(rows->begin(), QStringLiteral("Could not reach the server"));
+            else
+                rows->succeed(rows->begin(), 1);
+            layout->addWidget(rows);
+            auto *notice = new NotCurrentNotice(p);
+            notice->hide();
+            layout->addWidget(notice);
+            const auto load = [this, outcome = QString(outcome).remove(QLatin1String(" after a failure")),
+                               rows, count, notice]() -> QCoro::Task<> {
+                QPointer<LoadedStateView> alive(rows);
+                if (outcome == QLatin1String("nothing sent")) {
+                    count->setText(QStringLiteral("Pending"));
+                    co_return;
+                }
+                const bool block = outcome == QLatin1String("error block") ||
+                                   outcome == QLatin1String("empty") ||
+                                   outcome == QLatin1String("zero");
+                const int run = block ? rows->begin() : 0;
+                ++pending;
+                try {
+                    const QString refused = QStringLiteral("http://127.0.0.1:1/leads");
+                    if (outcome == QLatin1String("write"))
+                        (void)co_await net::post(refused, {}, QByteArray("{}"));
+                    else
+                        (void)co_await net::get(refused, {});
+                } catch (const AppError &) {
+                }
+                --pending;
+                if (!alive)
+                    co_return;
+                if (outcome == QLatin1String("error block"))
+                    rows->fail(run, QStringLiteral("Could not reach the server"));
+                else if (outcome == QLatin1String("empty"))
+                    rows->succeed(run, 0);
+                else if (outcome == QLatin1String("zero")) {
+                    rows->fail(run, QStringLiteral("Could not reach the server"));
+                    count->setText(QStringLiteral("Pending (0)"));
+                } else if (outcome == QLatin1String("notice")) {
+                    notice->setMessage(QStringLiteral("Could not reach the server"));
+                    notice->show();
+                }
+            };
+            if (control == QLatin1String("chip")) {
+                auto *chip = new QPushButton(QStringLiteral("Pending (3)"), chips);
+                chip->setObjectName(QStringLiteral("pendingChip"));
+                chip->setCheckable(true);
+                row->addWidget(chip);
+                QObject::connect(chip, &QPushButton::clicked, p, [load] { detach(load()); });
+            } else if (control == QLatin1String("menu chip")) {
+                auto *risk = new QToolButton(chips);
+                risk->setObjectName(QStringLiteral("riskChip"));
+                risk->setText(QStringLiteral("Any risk"));
+                risk->setPopupMode(QToolButton::InstantPopup);
+                auto *menu = new QMenu(risk);
+                for (const QString &level : {QStringLiteral("Any risk"), QStringLiteral("High (2)")}) {
+                    QAction *a = menu->addAction(level);
+                    a->setCheckable(true);
+                    a->setChecked(level == QLatin1String("Any risk"));
+                }
+                risk->setMenu(menu);
+                row->addWidget(risk);
+                QObject::connect(menu, &QMenu::triggered, p, [load] { detach(load()); });
+            } else if (control == QLatin1String("next")) {
+                auto *next = new QToolButton(chips);
+                next->setObjectName(QStringLiteral("nextMonth"));
+                next->setToolTip(QStringLiteral("Next month"));
+                row->addWidget(next);
+                QObject::connect(next, &QToolButton::clicked, p, [load] { detach(load()); });
+            } else if (control == QLatin1String("tab")) {
+                auto *tabs = new QTabBar(p);
+                tabs->setObjectName(QStringLiteral("tabs"));
+                tabs->addTab(QStringLiteral("Open (3)"));
+                tabs->addTab(QStringLiteral("Closed (2)"));
+                layout->insertWidget(0, tabs);
+                QObject::connect(tabs, &QTabBar::currentChanged, p, [load] { detach(load()); });
+            } else {
+                auto *status = new QComboBox(chips);
+                status->setObjectName(QStringLiteral("statusFilter"));
+                status->addItems({QStringLiteral("Open"), QStringLiteral("Closed")});
+                row->addWidget(status);
+                QObject::connect(status, &QComboBox::currentIndexChanged, p,
+                                 [load] { detach(load()); });
+            }
             return p;
         });
         window.show();
@@ -776,6 +910,82 @@ private slots:
         for (const walk::Finding &f : walk::failedLoadFindings(&page))
             got << f.kind;
         QVERIFY2(got.contains(QStringLiteral("empty under failure")), qPrintable(got.join(',')));
+    }
+
+    // With the backend away, a press that asks for another view and whose load fails must tell
+    // it: swallowed (the previous rows on show) or read as an empty list or a zero count, a
+    // finding; an error block or the not-current notice tells it. A press that sends nothing or
+    // writes is not judged. A chosen chip is not pressed. The backend is back at the end.
+    void otherView_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("outcome");
+        QTest::addColumn<QStringList>("findings");
+        const QString untold = QStringLiteral("untold failure|");
+        QTest::newRow("chip, swallowed")
+            << QStringLiteral("chip") << QStringLiteral("swallowed")
+            << QStringList{QStringLiteral("Pending|") + untold + QStringLiteral("page/chips/pendingChip")};
+        QTest::newRow("chip, error block") << QStringLiteral("chip") << QStringLiteral("error block")
+                                           << QStringList();
+        QTest::newRow("chip, the error block again after a failure")
+            << QStringLiteral("chip") << QStringLiteral("error block after a failure")
+            << QStringList();
+        QTest::newRow("chip, swallowed after a failure")
+            << QStringLiteral("chip") << QStringLiteral("swallowed after a failure")
+            << QStringList{QStringLiteral("Pending|") + untold + QStringLiteral("page/chips/pendingChip")};
+        QTest::newRow("chip, not-current notice")
+            << QStringLiteral("chip") << QStringLiteral("notice") << QStringList();
+        QTest::newRow("chip, read as empty")
+            << QStringLiteral("chip") << QStringLiteral("empty")
+            << QStringList{QStringLiteral("Pending|") + untold + QStringLiteral("page/chips/pendingChip"),
+                           QStringLiteral("Pending|empty under failure|QStackedWidget/page/rows")};
+        QTest::newRow("chip, error block and a zero count")
+            << QStringLiteral("chip") << QStringLiteral("zero")
+            << QStringList{QStringLiteral("Pending|zero under failure|QStackedWidget/page/count")};
+        QTest::newRow("chip that sends nothing")
+            << QStringLiteral("chip") << QStringLiteral("nothing sent") << QStringList();
+        QTest::newRow("chip that writes") << QStringLiteral("chip") << QStringLiteral("write")
+                                          << QStringList();
+        QTest::newRow("tab, swallowed")
+            << QStringLiteral("tab") << QStringLiteral("swallowed")
+            << QStringList{QStringLiteral("tab Closed|") + untold + QStringLiteral("QStackedWidget/page/tabs")};
+        QTest::newRow("chip with a menu, swallowed")
+            << QStringLiteral("menu chip") << QStringLiteral("swallowed")
+            << QStringList{QStringLiteral("Any risk / High|") + untold +
+                           QStringLiteral("page/chips/riskChip")};
+        QTest::newRow("next period, swallowed")
+            << QStringLiteral("next") << QStringLiteral("swallowed")
+            << QStringList{QStringLiteral("Next month|") + untold + QStringLiteral("page/chips/nextMonth")};
+        QTest::newRow("next period, error block")
+            << QStringLiteral("next") << QStringLiteral("error block") << QStringList();
+        QTest::newRow("drop-down, swallowed")
+            << QStringLiteral("dropdown") << QStringLiteral("swallowed")
+            << QStringList{QStringLiteral("choose in statusFilter|") + untold +
+                           QStringLiteral("page/chips/statusFilter")};
+    }
+    void otherView()
+    {
+        QFETCH(QString, control);
+        QFETCH(QString, outcome);
+        QFETCH(QStringList, findings);
+        ViewPage shown(control, outcome);
+        QVERIFY(QTest::qWaitForWindowExposed(&shown.window));
+        QVERIFY(shown.page);
+        QStringList downs;
+        walk::ViewHooks hooks;
+        hooks.down = [&](bool down) { downs << (down ? QStringLiteral("down") : QStringLiteral("up")); };
+        hooks.settle = [&] { QTRY_COMPARE(shown.pending, 0); };
+        int pictures = 0;
+        hooks.picture = [&](const QString &) { ++pictures; };
+        const walk::ViewPresses got = walk::otherViewFindings(shown.page, &shown.nav, hooks);
+        QStringList keys;
+        for (const auto &[press, f] : got.findings)
+            keys << press + QLatin1Char('|') + f.key();
+        QVERIFY2(keys == findings, qPrintable(keys.join(QLatin1String("; "))));
+        // Only the control not chosen yet was pressed, once.
+        QCOMPARE(got.presses, 1);
+        QCOMPARE(pictures, findings.isEmpty() ? 0 : 1);
+        QCOMPARE(downs, (QStringList{QStringLiteral("down"), QStringLiteral("up")}));
     }
 
     // What is looked at while a failed reload shows (the room its notice takes) is looked at

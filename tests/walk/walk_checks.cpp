@@ -41,7 +41,9 @@
 #include <QListView>
 #include <QMenu>
 #include <QMetaEnum>
+#include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QNetworkRequest>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -2011,6 +2013,330 @@ QList<Finding> failedLoadFindings(QWidget *page)
         }
     }
     return out;
+}
+
+} // namespace walk
+
+namespace walk {
+
+namespace {
+
+// Counts, while it lives, the application's reads (GET) that got no answer from the server (a
+// refused connection, no HTTP answer at all) and its writes (any other method). The large
+// answers' thread tells only each answer's address: one taken while the count lives is one
+// that got none, for it lives only while the backend is out of reach.
+class Unanswered : public QObject
+{
+public:
+    Unanswered()
+    {
+        connect(&net::client(), &QNetworkAccessManager::finished, this, [this](QNetworkReply *r) {
+            QByteArray verb;
+            switch (r->operation()) {
+            case QNetworkAccessManager::GetOperation:
+            case QNetworkAccessManager::HeadOperation:
+                verb = "GET";
+                break;
+            case QNetworkAccessManager::CustomOperation:
+                verb = r->request().attribute(QNetworkRequest::CustomVerbAttribute).toByteArray();
+                break;
+            default:
+                break;
+            }
+            if (verb != "GET" && verb != "HEAD") {
+                ++writes;
+                return;
+            }
+            if (!r->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
+                ++reads;
+        });
+        net::watchLargeAnswers(this, [this](const QUrl &) { ++reads; });
+    }
+    int reads = 0;
+    int writes = 0;
+};
+
+// A control's name without the figures in it: a chip's count reads otherwise once its load
+// has failed ("Pending (3)" and "Pending").
+QString withoutFigures(const QString &name)
+{
+    static const QRegularExpression figures(
+        QStringLiteral("[(\\[]?\\s*[₹$]?\\s*\\d[\\d,.:]*\\s*%?\\s*[)\\]]?"));
+    return QString(name).remove(figures).simplified();
+}
+
+// What chooses a view of page, named and keyed as the person pressing it sees it.
+struct ViewChooser
+{
+    enum class How { Press, Tab, Choose };
+    How how = How::Press;
+    QPointer<QWidget> widget;
+    int tab = -1;
+    QString key;
+    QString name;
+};
+
+// The same control wherever it stands once the page is drawn again: the names (or classes)
+// from the page down to it, with what it says without its figures.
+QString viewKeyOf(const QWidget *w, const QWidget *page, const QString &says)
+{
+    QStringList chain;
+    for (const QWidget *p = w; p; p = p->parentWidget()) {
+        chain.prepend(p->objectName().isEmpty() ? QString::fromLatin1(p->metaObject()->className())
+                                                : p->objectName());
+        if (p == page)
+            break;
+    }
+    return chain.join(QLatin1Char('/')) + QLatin1Char('|') + says;
+}
+
+// A period arrow or a pager's: "Previous", "Next month", "periodPrev", "nextYear".
+bool stepsThePeriod(const QWidget *w)
+{
+    static const QRegularExpression says(QStringLiteral("^(prev|previous|next)\\b"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression named(
+        QStringLiteral("^(prev|previous|next)(Day|Week|Month|Year|Period|Page)?$|"
+                       "(Prev|Previous|Next)$"));
+    QStringList texts{w->toolTip().trimmed(), w->accessibleName().trimmed()};
+    if (auto *b = qobject_cast<const QAbstractButton *>(w))
+        texts << shownText(b->text());
+    for (const QString &t : std::as_const(texts))
+        if (says.match(t).hasMatch())
+            return true;
+    return named.match(w->objectName()).hasMatch();
+}
+
+// A chip, segment or tab drawn as a control of its own that is no checkable button.
+bool namedAsChooser(const QWidget *w)
+{
+    static const QRegularExpression words(QStringLiteral("chip|segment|tab(?!le)"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    return words.match(QString::fromLatin1(w->metaObject()->className())).hasMatch() ||
+           words.match(w->objectName()).hasMatch();
+}
+
+QList<ViewChooser> viewChoosers(QWidget *page)
+{
+    QList<ViewChooser> out;
+    QSet<QString> keys;
+    const auto add = [&](ViewChooser c) {
+        if (keys.contains(c.key))
+            return;
+        keys.insert(c.key);
+        out << c;
+    };
+    int dropdowns = 0;
+    const QAbstractButton *back = page_back::backControl(page);
+    for (QWidget *w : page->findChildren<QWidget *>()) {
+        if (!w->isVisible() || !w->isEnabled() || w->window() != page->window() || w == back ||
+            insideOpening(w, page) || harmful(w) || !frameKeyOf(w, page).isEmpty())
+            continue;
+        if (auto *bar = qobject_cast<QTabBar *>(w)) {
+            if (partOfAnother(w, page))
+                continue;
+            for (int i = 0; i < bar->count() && i < 6; ++i) {
+                if (i == bar->currentIndex() || !bar->isTabEnabled(i) || !bar->isTabVisible(i))
+                    continue;
+                const QString says = withoutFigures(shownText(bar->tabText(i)));
+                add({ViewChooser::How::Tab, w, i, viewKeyOf(w, page, says),
+                     QStringLiteral("tab ") + says});
+            }
+            continue;
+        }
+        if (partOfAnother(w, page))
+            continue;
+        if (qobject_cast<QComboBox *>(w) || qobject_cast<SearchableDropdown *>(w)) {
+            if (dropdowns >= 3)
+                continue;
+            ++dropdowns;
+            const QString name = withoutFigures(nameOf(w));
+            add({ViewChooser::How::Choose, w, -1, viewKeyOf(w, page, name),
+                 QStringLiteral("choose in ") + name});
+            continue;
+        }
+        bool chooses = false;
+        if (auto *b = qobject_cast<QAbstractButton *>(w)) {
+            if (qobject_cast<QCheckBox *>(b))
+                continue;
+            chooses = b->isCheckable() ? !b->isChecked() : stepsThePeriod(b) || namedAsChooser(b);
+        } else if (auto *tap = dynamic_cast<TapArea *>(w)) {
+            chooses = tap->hasAction() && (stepsThePeriod(w) || namedAsChooser(w));
+        } else if (w->testAttribute(Qt::WA_SetCursor) &&
+                   w->cursor().shape() == Qt::PointingHandCursor && !qobject_cast<QLabel *>(w) &&
+                   !qobject_cast<QAbstractScrollArea *>(w) && !qobject_cast<QLineEdit *>(w)) {
+            chooses = namedAsChooser(w);
+        }
+        if (!chooses)
+            continue;
+        const QString name = withoutFigures(nameOf(w));
+        add({ViewChooser::How::Press, w, -1, viewKeyOf(w, page, name), name});
+    }
+    return out;
+}
+
+// What tells of a failure on page and over its window.
+QList<QPointer<QWidget>> tellers(QWidget *page)
+{
+    QList<QPointer<QWidget>> out;
+    for (QWidget *w : page->findChildren<QWidget *>()) {
+        if (!w->isVisible())
+            continue;
+        if (qobject_cast<ErrorRetryBlock *>(w) || qobject_cast<NotCurrentNotice *>(w))
+            out << w;
+        else if (auto *v = qobject_cast<LoadedStateView *>(w);
+                 v && (v->phase() == LoadedStateView::Phase::Failed ||
+                       v->phase() == LoadedStateView::Phase::Stale))
+            out << w;
+    }
+    return out;
+}
+
+bool failureSnack(const QWidget *page)
+{
+    static const QRegularExpression words(
+        QStringLiteral("could ?n[o']t|can ?n[o']t|failed|error|unable|not reach|offline|"
+                       "connection|refused|try again"),
+        QRegularExpression::CaseInsensitiveOption);
+    const SnackBar *snack = SnackBar::current(page);
+    return snack && snack->isVisible() &&
+           (snack->kind() == SnackBar::Kind::Error || snack->kind() == SnackBar::Kind::Warning ||
+            words.match(snack->text()).hasMatch());
+}
+
+} // namespace
+
+ViewPresses otherViewFindings(QWidget *page, Navigator *nav, const ViewHooks &hooks)
+{
+    ViewPresses result;
+    if (!page || !nav || nav->currentPage() != page)
+        return result;
+    QPointer<QWidget> shown(page);
+    QWidget *window = page->window();
+    const QString route = nav->currentRoute();
+    dismissAllCovers(window);
+    QList<ViewChooser> choosers = viewChoosers(page);
+    if (choosers.isEmpty())
+        return result;
+    // What the page shows as it loaded: a figure that reads zero there, or a telling, was not
+    // brought by a press.
+    QSet<QString> asLoaded;
+    for (const Finding &f : failedLoadFindings(page))
+        asLoaded.insert(f.key());
+    const QList<QPointer<QWidget>> toldBefore = tellers(page);
+    const auto stillOn = [&] {
+        return shown && nav->currentPage() == shown && nav->currentRoute() == route &&
+               nav->isTopRoute(shown);
+    };
+    hooks.down(true);
+    for (const ViewChooser &listed : std::as_const(choosers)) {
+        if (result.presses >= hooks.maxPresses || !stillOn())
+            break;
+        // Found again: the press before may have drawn the page again.
+        ViewChooser c;
+        for (const ViewChooser &now : viewChoosers(shown))
+            if (now.key == listed.key)
+                c = now;
+        if (!c.widget)
+            continue;
+        ++result.presses;
+        if (pressLog())
+            qDebug().noquote() << "walk: another view" << c.name << "(" << c.key << ")";
+        SnackBar::hideAll();
+        const Open before = openOver(window);
+        bool chose = true;
+        Unanswered unanswered;
+        // A block that failed again in this press tells it, though it showed a failure already
+        // (the page's own load failed for this user).
+        QSet<const LoadedStateView *> failedNow;
+        QObject watching;
+        for (LoadedStateView *v : shown->findChildren<LoadedStateView *>())
+            QObject::connect(v, &LoadedStateView::phaseChanged, &watching,
+                             [&failedNow, v](LoadedStateView::Phase phase) {
+                                 if (phase == LoadedStateView::Phase::Failed ||
+                                     phase == LoadedStateView::Phase::Stale)
+                                     failedNow.insert(v);
+                             });
+        // A control that runs a menu (a chip that drops down its choices) or a dialog in an
+        // event loop of its own returns only once it is closed: another entry of the menu is
+        // chosen as a person chooses it, what else opened is closed (and not judged).
+        bool opened = false;
+        QString entry;
+        QTimer guard;
+        guard.setInterval(120);
+        QObject::connect(&guard, &QTimer::timeout, &guard, [&] {
+            if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+                menu && entry.isEmpty() && !opened) {
+                for (QAction *a : menu->actions())
+                    if (a->isVisible() && a->isEnabled() && !a->isSeparator() && !a->menu() &&
+                        !a->isChecked() && !shownText(a->text()).isEmpty() && !harmfulEntry(a)) {
+                        entry = withoutFigures(shownText(a->text()));
+                        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier,
+                                          menu->actionGeometry(a).center());
+                        return;
+                    }
+            }
+            if (!freshSince(before, window).isEmpty()) {
+                opened = true;
+                forceClose(freshSince(before, window));
+            }
+        });
+        guard.start();
+        {
+            QPointer<QWidget> target = c.widget;
+            for (QWidget *p = target->parentWidget(); p && p != shown; p = p->parentWidget())
+                if (auto *area = qobject_cast<QScrollArea *>(p))
+                    area->ensureWidgetVisible(target, 0, 0);
+            if (c.how == ViewChooser::How::Tab) {
+                auto *bar = static_cast<QTabBar *>(target.data());
+                QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier,
+                                  bar->tabRect(c.tab).center());
+            } else if (c.how == ViewChooser::How::Choose) {
+                chose = norvane::test::chooseAnother(target);
+            } else {
+                const QPoint at = target->rect().center();
+                QTest::mousePress(target, Qt::LeftButton, Qt::NoModifier, at);
+                if (target)
+                    QTest::mouseRelease(target, Qt::LeftButton, Qt::NoModifier, at);
+            }
+        }
+        guard.stop();
+        hooks.settle();
+        opened = opened || !freshSince(before, window).isEmpty();
+        forceClose(freshSince(before, window));
+        const QString press = entry.isEmpty() ? c.name : c.name + QStringLiteral(" / ") + entry;
+        if (!stillOn()) {
+            // Another page: no view of this one. Gone back from.
+            LeaveGuard::Bypass quiet;
+            while (shown && nav->currentPage() != shown && nav->canPop() && nav->pop()) {
+            }
+            while (shown && nav->currentPage() == shown && !nav->isTopRoute(shown) && nav->pop()) {
+            }
+            hooks.settle();
+            continue;
+        }
+        if (!chose || opened || unanswered.writes > 0 || unanswered.reads == 0)
+            continue;
+        QList<Finding> found;
+        bool told = failureSnack(shown);
+        for (const QPointer<QWidget> &t : tellers(shown))
+            told = told || !toldBefore.contains(t) ||
+                   failedNow.contains(qobject_cast<LoadedStateView *>(t.data()));
+        if (!told)
+            found.append({QStringLiteral("untold failure"), pathOf(c.widget ? c.widget : shown),
+                          QStringLiteral("%1 request(s) got no answer; no error block, notice or "
+                                         "snack tells it")
+                              .arg(unanswered.reads)});
+        for (const Finding &f : failedLoadFindings(shown))
+            if (!asLoaded.contains(f.key()))
+                found.append(f);
+        if (!found.isEmpty() && hooks.picture)
+            hooks.picture(press);
+        for (const Finding &f : std::as_const(found))
+            result.findings.append({press, f});
+    }
+    hooks.down(false);
+    return result;
 }
 
 } // namespace walk

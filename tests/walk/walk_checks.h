@@ -144,4 +144,36 @@ QList<Finding> leaveFindings(QWidget *page, Navigator *nav, const std::function<
 // failure, and fields the user types or picks in, are not looked at.
 QList<Finding> failedLoadFindings(QWidget *page);
 
+// What the presses of another view need from the walk.
+struct ViewHooks
+{
+    // Puts the backend out of reach (true) or back (false).
+    std::function<void(bool)> down;
+    // Waits until the page has settled (requests answered, animations ended).
+    std::function<void()> settle;
+    // Takes the window's picture after a press that found something, named after the press.
+    std::function<void(const QString &press)> picture;
+    int maxPresses = 20;
+};
+
+struct ViewPresses
+{
+    int presses = 0;
+    // What was pressed ("tab Documents", "Next month", "choose in statusFilter") and what it found.
+    QList<std::pair<QString, Finding>> findings;
+};
+
+// With the page loaded and then the backend out of reach (hooks.down(true)), presses the
+// controls of page that choose what it shows, one at a time as a person does: a filter chip, a
+// segment or a tab button not chosen yet, each tab of a tab bar, the previous and next period
+// arrows, and another item of its first drop-downs. A press that made the application send GET
+// requests that got no answer must tell so: a visible error block, the not-current notice, a
+// loaded-state block that failed or a failure snack that was not on show with the page loaded;
+// nothing of these is an "untold failure" (a block that showed a failure already with the page
+// loaded tells by failing again in the press). What failedLoadFindings finds after such a press
+// that it did not find on the page as it loaded is a finding too. A press that sends nothing,
+// writes, opens something or goes to another page is no choice of a view: it is not judged
+// (what opened is closed, another page gone back from). The backend is back before it returns.
+ViewPresses otherViewFindings(QWidget *page, Navigator *nav, const ViewHooks &hooks);
+
 } // namespace walk
