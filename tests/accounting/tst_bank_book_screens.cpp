@@ -20,6 +20,7 @@
 #include "core/widgets/date_pick_dialog.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/resizable_data_table.h"
+#include "core/widgets/error_retry_block.h"
 #include "features/accounting/accounting_routes.h"
 #include "features/accounting/bank_book/bank_book_detail_screen.h"
 #include "features/accounting/bank_book/bank_book_export.h"
@@ -427,6 +428,43 @@ private slots:
         QVERIFY2(search->text().isEmpty(), qPrintable(search->text()));
         QVERIFY(fx.settle(detail, 3));
         QVERIFY(!fx.bookRequests().last().query.hasQueryItem(QStringLiteral("search")));
+    }
+
+    // A party list that fails is told under the filters with its Retry, and the party
+    // drop-down is off: never a list of "All" alone, as if the type had no parties.
+    void failedPartyListIsTold()
+    {
+        fx.setUp(3);
+        BankBookDetailScreen *detail = fx.openDetail();
+        QVERIFY(detail);
+        const auto ok = FakeBackend::json(
+            200, QJsonArray{QJsonObject{{"id", 11}, {"name", "Meera"}, {"code", "CL-11"}}});
+        fx.backend->on("GET", kParties,
+                       FakeBackend::json(500, QJsonObject{{"error", "Parties are down"}}));
+        QSignalSpy parties(detail, &BankBookDetailScreen::partiesLoaded);
+        detail->setPartyType(QStringLiteral("CLIENT"));
+        QVERIFY(parties.wait());
+        auto *line = detail->findChild<ErrorRetryBlock *>(QStringLiteral("bankBookPartiesFailure"));
+        QVERIFY(line && line->isVisible());
+        QVERIFY2(line->message().contains(QStringLiteral("Parties are down")),
+                 qPrintable(line->message()));
+        QVERIFY(!detail->findChild<QWidget *>(QStringLiteral("bankBookParty"))->isEnabled());
+
+        fx.backend->on("GET", kParties, ok);
+        emit line->retryRequested();
+        QVERIFY(parties.wait());
+        QVERIFY(!line->isVisible());
+        QCOMPARE(detail->parties().size(), 1);
+        QVERIFY(detail->findChild<QWidget *>(QStringLiteral("bankBookParty"))->isEnabled());
+
+        // Another type that needs no party list shows no failure of the last one.
+        fx.backend->on("GET", kParties,
+                       FakeBackend::json(500, QJsonObject{{"error", "Parties are down"}}));
+        detail->setPartyType(QStringLiteral("VENDOR"));
+        QVERIFY(parties.wait());
+        QVERIFY(line->isVisible());
+        detail->setPartyType(QStringLiteral("TDS"));
+        QTRY_VERIFY(!line->isVisible());
     }
 
     void partyFiltersNeverCarryAnOldParty()

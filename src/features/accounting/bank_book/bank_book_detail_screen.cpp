@@ -12,6 +12,7 @@
 #include "core/utils/money.h"
 #include "core/widgets/amount_field.h"
 #include "core/widgets/compact_filter_bar.h"
+#include "core/widgets/error_retry_block.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/resizable_data_table.h"
@@ -616,7 +617,18 @@ void BankBookDetailScreen::refresh()
     m_partyBox->setVisible(showParty);
     if (auto *caption = m_partyBox->findChild<QLabel *>(QStringLiteral("caption")))
         caption->setText(m_partiesLoading ? QStringLiteral("Loading…") : QStringLiteral("Party"));
-    m_partyDrop->setEnabled(!m_partiesLoading);
+    // A failed party list is told with its Retry, never offered as a list of "All" alone.
+    m_partyDrop->setEnabled(!m_partiesLoading && m_partiesFailure.isEmpty());
+    ErrorRetryBlock::showLine(
+        m_partiesFailureLine, m_filterBar->parentWidget(),
+        showParty && !m_partiesFailure.isEmpty()
+            ? QStringLiteral("Parties could not be loaded: ") + m_partiesFailure
+            : QString(),
+        [this](ErrorRetryBlock *line) {
+            line->setObjectName(QStringLiteral("bankBookPartiesFailure"));
+            connect(line, &ErrorRetryBlock::retryRequested, this, [this] { detach(loadParties()); });
+            m_filterBar->parentWidget()->layout()->addWidget(line);
+        });
     QList<DropdownItem> parties{{QString(), QStringLiteral("All"), {}, {}}};
     for (const QJsonObject &p : m_parties) {
         QString label = text(p, "name");
@@ -881,6 +893,7 @@ QCoro::Task<> BankBookDetailScreen::loadParties()
     const int gen = m_partyLoads.begin();
     m_parties.clear();
     m_party.clear();
+    m_partiesFailure.clear();
     if (m_partyType.isEmpty() || m_partyType == QStringLiteral("TDS") ||
         m_partyType == QStringLiteral("STAMP_DUTY")) {
         m_partiesLoading = false;
@@ -896,6 +909,8 @@ QCoro::Task<> BankBookDetailScreen::loadParties()
     m_partiesLoading = false;
     if (reply.ok)
         m_parties = reply.value;
+    else
+        m_partiesFailure = reply.error;
     refresh();
     emit partiesLoaded();
 }

@@ -44,6 +44,7 @@ class QVBoxLayout;
 class ResizableDataTable;
 class SearchableDropdown;
 
+class ErrorRetryBlock;
 class BankBookDetailScreen : public QWidget
 {
     Q_OBJECT
@@ -142,6 +143,8 @@ private:
     QString m_partyType, m_party, m_dealType, m_product, m_mode, m_enteredBy;
     QList<QJsonObject> m_parties;
     bool m_partiesLoading = false;
+    QString m_partiesFailure; // the last party list's failure, shown under the filters
+    ErrorRetryBlock *m_partiesFailureLine = nullptr;
     int m_view = SmartRead;
     std::optional<int> m_sortColumn;
     bool m_sortAscending = true;
