@@ -23,6 +23,13 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+QString crmMeetingsHeading(bool canFilter, bool wholeOrg)
+{
+    if (!canFilter)
+        return QStringLiteral("My Meetings");
+    return wholeOrg ? QStringLiteral("Everyone's Meetings") : QStringLiteral("Team Meetings");
+}
+
 QString crmCampaignFilterText(const QList<CrmCampaign> &campaigns,
                               const std::optional<QString> &filter)
 {
