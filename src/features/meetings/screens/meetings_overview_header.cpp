@@ -30,6 +30,11 @@ QString crmMeetingsHeading(bool canFilter, bool wholeOrg)
     return wholeOrg ? QStringLiteral("Everyone's Meetings") : QStringLiteral("Team Meetings");
 }
 
+QString crmMeetingsSubtitle()
+{
+    return QStringLiteral("Client and associate meetings · who it's with, why and where");
+}
+
 QString crmCampaignFilterText(const QList<CrmCampaign> &campaigns,
                               const std::optional<QString> &filter)
 {

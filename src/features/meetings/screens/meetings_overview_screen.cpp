@@ -14,11 +14,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-const QString kOverviewSubtitle =
-    QStringLiteral("Client and associate meetings · who it's with, why and where");
-} // namespace
-
 MeetingsOverviewScreen::MeetingsOverviewScreen(const QVariantMap &args, QWidget *parent)
     : QWidget(parent), m_controller(new CrmMeetingsListController(std::nullopt, this))
 {
@@ -46,7 +41,7 @@ MeetingsOverviewScreen::MeetingsOverviewScreen(const QVariantMap &args, QWidget 
         });
     }
     m_overview = new CrmMeetingsOverview(m_controller, true, crmMeetingsHeading(false, false),
-                                         kOverviewSubtitle, report);
+                                         crmMeetingsSubtitle(), report);
     m_list = new CrmMeetingsListView(m_controller, false, this);
     m_list->setHeader(m_overview);
     layout->addWidget(m_list);
@@ -54,7 +49,7 @@ MeetingsOverviewScreen::MeetingsOverviewScreen(const QVariantMap &args, QWidget 
     connect(m_controller, &CrmMeetingsListController::changed, this, [this] {
         m_overview->setHeading(
             crmMeetingsHeading(m_controller->seesOthers(), m_controller->wholeOrg()),
-            kOverviewSubtitle);
+            crmMeetingsSubtitle());
     });
     connect(m_list, &CrmMeetingsListView::openRequested, this,
             [this](const CrmMeeting &meeting) { detach(openMeeting(meeting)); });

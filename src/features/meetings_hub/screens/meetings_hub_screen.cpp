@@ -50,8 +50,6 @@
 
 namespace {
 
-const QString kMeetingsSubtitle = QStringLiteral("Client and associate meetings · who it's with, why and where");
-
 QString plural(qint64 n, const QString &word)
 {
     return QString::number(n) + QLatin1Char(' ') + word + (n == 1 ? QString() : QStringLiteral("s"));
@@ -690,22 +688,23 @@ void CrmMeetingsHubScreen::rebuildMeetingsTab()
     const QString heading = crmMeetingsHeading(mc->seesOthers(), mc->wholeOrg());
     if (!isWide()) {
         auto *list = new CrmMeetingsListView(mc, false, m_meetingsTab);
-        auto *overview = new CrmMeetingsOverview(mc, false, heading, kMeetingsSubtitle);
+        auto *overview = new CrmMeetingsOverview(mc, false, heading, crmMeetingsSubtitle());
         list->setHeader(overview);
         list->setOnChanged([this]() { return m_controller->refreshAll(); });
         connect(list, &CrmMeetingsListView::openRequested, this,
                 [this](const CrmMeeting &m) { openMeeting(false, m); });
         connect(mc, &CrmMeetingsListController::changed, overview, [overview, mc] {
             overview->setHeading(crmMeetingsHeading(mc->seesOthers(), mc->wholeOrg()),
-                                 kMeetingsSubtitle);
+                                 crmMeetingsSubtitle());
         });
         m_meetingsLayout->addWidget(list);
         return;
     }
-    auto *overview = new CrmMeetingsOverview(mc, true, heading, kMeetingsSubtitle, nullptr, m_meetingsTab);
+    auto *overview =
+        new CrmMeetingsOverview(mc, true, heading, crmMeetingsSubtitle(), nullptr, m_meetingsTab);
     connect(mc, &CrmMeetingsListController::changed, overview, [overview, mc] {
         overview->setHeading(crmMeetingsHeading(mc->seesOthers(), mc->wholeOrg()),
-                             kMeetingsSubtitle);
+                             crmMeetingsSubtitle());
     });
     auto *topWrap = new QWidget(m_meetingsTab);
     auto *tw = new QVBoxLayout(topWrap);
