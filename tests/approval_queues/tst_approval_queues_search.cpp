@@ -308,6 +308,49 @@ private slots:
         QVERIFY(s->results().isEmpty());
     }
 
+    // A failed search shows its failure with Retry in the result area, never "No Results" nor
+    // the cards of an earlier text, beside the "Error" notice; Retry asks for the same text.
+    void failedSearchShowsTheFailureWithRetry_data()
+    {
+        QTest::addColumn<QString>("earlier");
+        QTest::newRow("first search") << QString();
+        QTest::newRow("after an earlier search") << QStringLiteral("mee");
+    }
+    void failedSearchShowsTheFailureWithRetry()
+    {
+        QFETCH(QString, earlier);
+        auto failing = std::make_shared<bool>(false);
+        const QJsonArray rows =
+            rowsOf("[{'id':7,'type':'CLIENT','name':'Meera Iyer','code':'CL-7'}]");
+        const QJsonObject refusal{{"error", "Search index is rebuilding"}};
+        m_backend->on(
+            "GET", "/api/crm/customer-search/", [failing, rows, refusal](const RecordedRequest &) {
+                return *failing ? FakeBackend::json(500, refusal) : FakeBackend::json(200, rows);
+            });
+        auto *s = open(false);
+        QVERIFY(s);
+        if (!earlier.isEmpty()) {
+            typeText(s, "customerQuery", earlier);
+            QTRY_VERIFY(!s->isLoading() && showsText(s, "Meera Iyer"));
+        }
+        *failing = true;
+        QTest::keyClicks(child<QLineEdit>(s, "customerQuery"), QStringLiteral("ra")); // typed on
+        QTRY_COMPARE(snackTitle(s), QStringLiteral("Error"));
+        QVERIFY(!s->isLoading());
+        QVERIFY(!showsText(s, "No Results"));
+        QVERIFY(!showsText(s, "Meera Iyer"));
+        auto *state = child<QWidget>(s, "customerSearchState");
+        QVERIFY(showsText(state, "Search index is rebuilding"));
+        *failing = false;
+        const int sent = m_backend->requests("GET", "/api/crm/customer-search/").size();
+        click(child<QPushButton>(state, "errorRetryButton"));
+        QTRY_VERIFY(showsText(state, "Meera Iyer"));
+        const auto asked = m_backend->requests("GET", "/api/crm/customer-search/");
+        QCOMPARE(asked.size(), sent + 1);
+        QCOMPARE(asked.last().query.queryItemValue("q"), earlier + QStringLiteral("ra"));
+        QVERIFY(!showsText(state, "Search index is rebuilding"));
+    }
+
     // A product list that cannot be fetched (the server cannot be reached) shows its failure
     // with Retry under the pickers, never "All products" as if there were none, and no error
     // escapes to the message bar.

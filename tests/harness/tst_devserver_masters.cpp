@@ -1,10 +1,12 @@
 #include "harness/devserver_process.h"
 #include "support/norvane_test.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTimeZone>
 #include <memory>
 
 using namespace devserver_test;
@@ -50,6 +52,11 @@ class TstDevServerMasters : public QObject
     QJsonArray array(const QString &path)
     {
         return QJsonDocument::fromJson(fetch("GET", path).body).array();
+    }
+
+    QJsonObject object(const QString &path)
+    {
+        return QJsonDocument::fromJson(fetch("GET", path).body).object();
     }
 
 private slots:
@@ -133,6 +140,71 @@ private slots:
         QCOMPARE(fetch("PUT", QStringLiteral("/api/crm/products/%1/").arg(id),
                        {{"isin_no", "INE0HLX01066"}, {"short_name", "HELIX2"}, {"long_name", "Helix"}}).status, 200);
         QCOMPARE(recordWithId(array("/api/crm/products/"), id).value("short_name").toString(), QStringLiteral("HELIX2"));
+    }
+
+    // One product, one id: the sale products are the product master's under its ids and short
+    // names, every sale names its product by that id and the product's code, and the day book's
+    // and bank book's products go by the id of the sale product of the same name.
+    void saleProductsAreTheMastersProducts()
+    {
+        const QJsonArray products = array("/api/crm/products/");
+        QHash<QString, qint64> idOfName;
+        for (const QJsonValue &v : array("/api/crm/share-sales/products/")) {
+            const QJsonObject sold = v.toObject();
+            const QJsonObject mine = recordWithId(products, sold.value("id").toInteger());
+            QVERIFY2(!mine.isEmpty(), qPrintable(sold.value("short_name").toString()));
+            QCOMPARE(mine.value("short_name"), sold.value("short_name"));
+            idOfName.insert(sold.value("name").toString(), sold.value("id").toInteger());
+        }
+        int named = 0;
+        for (const QJsonValue &v : array("/api/crm/share-sales/")) {
+            const QJsonObject sale = v.toObject();
+            if (!sale.value("product").isDouble())
+                continue;
+            const QString code = sale.value("sale_code").toString();
+            const QJsonObject mine = recordWithId(products, sale.value("product").toInteger());
+            QVERIFY2(!mine.isEmpty(), qPrintable(code));
+            if (sale.contains("product_code"))
+                QCOMPARE(mine.value("product_code"), sale.value("product_code"));
+            ++named;
+        }
+        QVERIFY(named >= 20);
+
+        const QDate today = QDateTime::currentDateTimeUtc().toTimeZone(QTimeZone(19800)).date();
+        const auto since = [&today](int days) {
+            return QStringLiteral("date_from=%1&date_to=%2")
+                .arg(today.addDays(-days).toString(Qt::ISODate), today.toString(Qt::ISODate));
+        };
+        QList<QPair<qint64, QString>> booked; // (id, name) as the books list them
+        for (const QJsonValue &v : object(QStringLiteral("/api/crm/reports/day-book/?") + since(60))
+                                       .value("rows")
+                                       .toArray())
+            booked.append({v.toObject().value("product_id").toInteger(),
+                           v.toObject().value("product").toString()});
+        const qsizetype dayBooked = booked.size();
+        const QJsonArray banks =
+            object("/api/crm/reports/bank-book/banks/").value("banks").toArray();
+        QVERIFY(!banks.isEmpty());
+        for (const QJsonValue &b : banks) {
+            const QJsonObject book =
+                object(QStringLiteral("/api/crm/reports/bank-book/?bank_id=%1&")
+                           .arg(b.toObject().value("id").toInteger()) +
+                       since(150));
+            for (const QJsonValue &p :
+                 book.value("filter_options").toObject().value("products").toArray())
+                booked.append(
+                    {p.toObject().value("id").toInteger(), p.toObject().value("name").toString()});
+        }
+        QVERIFY(dayBooked > 0 && booked.size() > dayBooked);
+        int matched = 0;
+        for (const auto &[id, name] : booked) {
+            if (!idOfName.contains(name))
+                continue;
+            QVERIFY2(idOfName.value(name) == id,
+                     qPrintable(name + QStringLiteral(" as ") + QString::number(id)));
+            ++matched;
+        }
+        QVERIFY(matched >= 10);
     }
 
     // A bank's branches and their IFSC codes come from the same records.

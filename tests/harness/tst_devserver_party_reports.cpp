@@ -109,7 +109,7 @@ private slots:
         summariesAgree("/api/crm/reports/pending-payable/", "vendor_id", "vendor_name");
         summariesAgree("/api/crm/reports/ba-payable/", "ba_id", "ba_name");
         summariesAgree("/api/crm/reports/pending-receivable/", "client_id", "client_name",
-                       "product_id=21");
+                       "product_id=14");
         summariesAgree("/api/crm/reports/ba-payable/", "ba_id", "ba_name",
                        "delivery_status=IN_PROCESS");
     }

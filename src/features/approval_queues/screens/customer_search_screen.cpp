@@ -14,6 +14,7 @@
 #include "core/widgets/dialog_leave.h"
 #include "core/widgets/error_retry_block.h"
 #include "core/widgets/leave_guard.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/layout_clear.h"
 #include "core/widgets/pill.h"
 #include "core/widgets/snack_bar.h"
@@ -40,7 +41,6 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
-#include <QStackedWidget>
 #include <QToolButton>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -232,18 +232,23 @@ CustomerSearchScreen::CustomerSearchScreen(QWidget *parent) : QWidget(parent)
     });
     m_exportPanel->hide();
     inner->addWidget(m_exportPanel);
-    m_stack = new QStackedWidget(this);
-    m_stack->addWidget(line(QStringLiteral("No Results"), QStringLiteral("color:#64748B;font-size:15px;qproperty-alignment:AlignCenter;"), m_stack));
-    m_stack->addWidget(line(QStringLiteral("Searching…"), QStringLiteral("color:#64748B;qproperty-alignment:AlignCenter;"), m_stack));
-    auto *scroll = new QScrollArea(m_stack);
+    auto *scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     auto *cards = new QWidget;
     m_cards = new QVBoxLayout(cards);
     m_cards->setContentsMargins(0, 0, 0, 0);
     scroll->setWidget(cards);
-    m_stack->addWidget(scroll);
-    inner->addWidget(m_stack, 1);
+    // Each text is its own view: a failed search shows the failure with Retry, never the
+    // cards of an earlier text nor "No Results".
+    m_state = new LoadedStateView(scroll, this);
+    m_state->setObjectName(QStringLiteral("customerSearchState"));
+    m_state->setEmptyWidget(line(
+        QStringLiteral("No Results"),
+        QStringLiteral("color:#64748B;font-size:15px;qproperty-alignment:AlignCenter;"), m_state));
+    connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(search()); });
+    m_state->succeed(m_state->beginView(QString()), 0); // "No Results" before the first search
+    inner->addWidget(m_state, 1);
     col->addLayout(inner, 1);
     updateExportButtons();
     screen_openers::declare(this, QStringLiteral("status dialog"), [this] { detach(openFirstStatus()); });
@@ -344,10 +349,11 @@ QCoro::Task<> CustomerSearchScreen::search()
         m_results.clear();
         m_loading = false;
         renderResults();
+        m_state->succeed(m_state->beginView(QString()), 0);
         co_return;
     }
     m_loading = true;
-    renderResults();
+    const int load = m_state->beginView(text);
     QCoro::Task<Fetched<QList<QVariantMap>>> fetching = fetched<QList<QVariantMap>>(
         [text] { return ClientService::searchCustomers(text); });
     Fetched<QList<QVariantMap>> asked = co_await std::move(fetching);
@@ -356,28 +362,27 @@ QCoro::Task<> CustomerSearchScreen::search()
     if (!self || request != m_request)
         co_return;
     m_loading = false;
-    if (got)
-        m_results = std::move(*got);
-    else if (m_live->isLive()) {
-        SnackBar::Options o;
-        o.kind = SnackBar::Kind::Error;
-        o.title = QStringLiteral("Error");
-        SnackBar::show(this, failure_text::readable(failure), o);
+    if (!got) {
+        // The earlier results stay behind the failure, not shown as this text's.
+        m_state->fail(load, failure_text::readable(failure));
+        if (m_live->isLive()) {
+            SnackBar::Options o;
+            o.kind = SnackBar::Kind::Error;
+            o.title = QStringLiteral("Error");
+            SnackBar::show(this, failure_text::readable(failure), o);
+        }
+        co_return;
     }
+    m_results = std::move(*got);
     renderResults();
+    m_state->succeed(load, m_results.size());
 }
 
 void CustomerSearchScreen::renderResults()
 {
     clearLayout(m_cards, LayoutClear::DeleteLater);
-    if (m_loading) {
-        m_stack->setCurrentIndex(1);
+    if (m_results.isEmpty())
         return;
-    }
-    if (m_results.isEmpty()) {
-        m_stack->setCurrentIndex(0);
-        return;
-    }
     QWidget *host = m_cards->parentWidget();
     for (int i = 0; i < m_results.size(); ++i) {
         const QVariantMap &r = m_results.at(i);
@@ -436,7 +441,6 @@ void CustomerSearchScreen::renderResults()
         m_cards->addWidget(card);
     }
     m_cards->addStretch(1);
-    m_stack->setCurrentIndex(2);
 }
 
 QCoro::Task<> CustomerSearchScreen::changeStatus(int row, bool activate, std::optional<QString> given)

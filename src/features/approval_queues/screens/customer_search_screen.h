@@ -8,10 +8,10 @@
 #include <qcoro/qcorotask.h>
 
 class LiveState;
+class LoadedStateView;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
-class QStackedWidget;
 class QVBoxLayout;
 namespace net {
 struct Response;
@@ -62,7 +62,7 @@ private:
     QComboBox *m_product = nullptr;
     class ErrorRetryBlock *m_productsFailure = nullptr;
     QList<QPushButton *> m_exports;
-    QStackedWidget *m_stack = nullptr;
+    LoadedStateView *m_state = nullptr;
     QVBoxLayout *m_cards = nullptr;
     QList<QVariantMap> m_results;
     bool m_loading = false;

@@ -23,6 +23,18 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+QString crmMeetingsHeading(bool canFilter, bool wholeOrg)
+{
+    if (!canFilter)
+        return QStringLiteral("My Meetings");
+    return wholeOrg ? QStringLiteral("Everyone's Meetings") : QStringLiteral("Team Meetings");
+}
+
+QString crmMeetingsSubtitle()
+{
+    return QStringLiteral("Client and associate meetings · who it's with, why and where");
+}
+
 QString crmCampaignFilterText(const QList<CrmCampaign> &campaigns,
                               const std::optional<QString> &filter)
 {

@@ -19,6 +19,11 @@ class QLabel;
 class QLineEdit;
 class QToolButton;
 
+// The heading over a meetings list: "My Meetings" when the user cannot filter by person, else
+// "Everyone's Meetings" across the whole organisation or "Team Meetings".
+QString crmMeetingsHeading(bool canFilter, bool wholeOrg);
+// The line under that heading.
+QString crmMeetingsSubtitle();
 // The campaign filter's text: "All campaigns", "Not in a campaign", the campaign's name, or
 // "Campaign" for one that is not among the loaded ones.
 QString crmCampaignFilterText(const QList<CrmCampaign> &campaigns,

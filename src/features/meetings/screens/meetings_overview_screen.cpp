@@ -14,18 +14,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-const QString kOverviewSubtitle =
-    QStringLiteral("Client and associate meetings · who it's with, why and where");
-} // namespace
-
-QString MeetingsOverviewScreen::headingFor(bool canFilter, bool wholeOrg)
-{
-    if (!canFilter)
-        return QStringLiteral("My Meetings");
-    return wholeOrg ? QStringLiteral("Everyone's Meetings") : QStringLiteral("Team Meetings");
-}
-
 MeetingsOverviewScreen::MeetingsOverviewScreen(const QVariantMap &args, QWidget *parent)
     : QWidget(parent), m_controller(new CrmMeetingsListController(std::nullopt, this))
 {
@@ -52,15 +40,16 @@ MeetingsOverviewScreen::MeetingsOverviewScreen(const QVariantMap &args, QWidget 
                 detach(n->push(meetings_routes::report()));
         });
     }
-    m_overview = new CrmMeetingsOverview(m_controller, true, headingFor(false, false),
-                                         kOverviewSubtitle, report);
+    m_overview = new CrmMeetingsOverview(m_controller, true, crmMeetingsHeading(false, false),
+                                         crmMeetingsSubtitle(), report);
     m_list = new CrmMeetingsListView(m_controller, false, this);
     m_list->setHeader(m_overview);
     layout->addWidget(m_list);
 
     connect(m_controller, &CrmMeetingsListController::changed, this, [this] {
-        m_overview->setHeading(headingFor(m_controller->seesOthers(), m_controller->wholeOrg()),
-                               kOverviewSubtitle);
+        m_overview->setHeading(
+            crmMeetingsHeading(m_controller->seesOthers(), m_controller->wholeOrg()),
+            crmMeetingsSubtitle());
     });
     connect(m_list, &CrmMeetingsListView::openRequested, this,
             [this](const CrmMeeting &meeting) { detach(openMeeting(meeting)); });

@@ -24,9 +24,6 @@ public:
     CrmMeetingsListController *controller() const { return m_controller; }
     CrmMeetingsListView *listView() const { return m_list; }
 
-    // "My Meetings", "Team Meetings" or "Everyone's Meetings".
-    static QString headingFor(bool canFilter, bool wholeOrg);
-
 private:
     QCoro::Task<> openMeeting(CrmMeeting meeting);
 

@@ -50,15 +50,6 @@
 
 namespace {
 
-const QString kMeetingsSubtitle = QStringLiteral("Client and associate meetings · who it's with, why and where");
-
-QString meetingsHeading(bool canFilter, bool wholeOrg)
-{
-    if (!canFilter)
-        return QStringLiteral("My Meetings");
-    return wholeOrg ? QStringLiteral("Everyone's Meetings") : QStringLiteral("Team Meetings");
-}
-
 QString plural(qint64 n, const QString &word)
 {
     return QString::number(n) + QLatin1Char(' ') + word + (n == 1 ? QString() : QStringLiteral("s"));
@@ -694,24 +685,26 @@ void CrmMeetingsHubScreen::rebuildMeetingsTab()
     clearLayout(m_meetingsLayout, LayoutClear::HideAndDeleteLater);
     m_meetingDetail = nullptr;
     CrmMeetingsListController *mc = m_meetings.get();
-    const QString heading = meetingsHeading(mc->seesOthers(), mc->wholeOrg());
+    const QString heading = crmMeetingsHeading(mc->seesOthers(), mc->wholeOrg());
     if (!isWide()) {
         auto *list = new CrmMeetingsListView(mc, false, m_meetingsTab);
-        auto *overview = new CrmMeetingsOverview(mc, false, heading, kMeetingsSubtitle);
+        auto *overview = new CrmMeetingsOverview(mc, false, heading, crmMeetingsSubtitle());
         list->setHeader(overview);
         list->setOnChanged([this]() { return m_controller->refreshAll(); });
         connect(list, &CrmMeetingsListView::openRequested, this,
                 [this](const CrmMeeting &m) { openMeeting(false, m); });
         connect(mc, &CrmMeetingsListController::changed, overview, [overview, mc] {
-            overview->setHeading(meetingsHeading(mc->seesOthers(), mc->wholeOrg()),
-                                 kMeetingsSubtitle);
+            overview->setHeading(crmMeetingsHeading(mc->seesOthers(), mc->wholeOrg()),
+                                 crmMeetingsSubtitle());
         });
         m_meetingsLayout->addWidget(list);
         return;
     }
-    auto *overview = new CrmMeetingsOverview(mc, true, heading, kMeetingsSubtitle, nullptr, m_meetingsTab);
+    auto *overview =
+        new CrmMeetingsOverview(mc, true, heading, crmMeetingsSubtitle(), nullptr, m_meetingsTab);
     connect(mc, &CrmMeetingsListController::changed, overview, [overview, mc] {
-        overview->setHeading(meetingsHeading(mc->seesOthers(), mc->wholeOrg()), kMeetingsSubtitle);
+        overview->setHeading(crmMeetingsHeading(mc->seesOthers(), mc->wholeOrg()),
+                             crmMeetingsSubtitle());
     });
     auto *topWrap = new QWidget(m_meetingsTab);
     auto *tw = new QVBoxLayout(topWrap);
