@@ -15,6 +15,46 @@
 #include <QStackedLayout>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
+
+namespace {
+
+// The pages' stack sized to the page on show: a plain stacked layout takes the largest of all
+// its pages, hidden ones included, so a failure or a spinner stood in a block as tall as the
+// rows behind it.
+class ShownPageStack : public QStackedLayout
+{
+public:
+    QSize sizeHint() const override
+    {
+        const QLayoutItem *page = shown();
+        return page ? page->sizeHint() : QSize(0, 0);
+    }
+    QSize minimumSize() const override
+    {
+        const QLayoutItem *page = shown();
+        return page ? page->minimumSize() : QSize(0, 0);
+    }
+    bool hasHeightForWidth() const override
+    {
+        const QLayoutItem *page = shown();
+        return page && page->hasHeightForWidth();
+    }
+    int heightForWidth(int width) const override
+    {
+        const QLayoutItem *page = shown();
+        return page ? std::max(page->heightForWidth(width), page->minimumSize().height()) : -1;
+    }
+
+private:
+    QLayoutItem *shown() const
+    {
+        const int index = currentIndex();
+        return index < 0 ? nullptr : itemAt(index);
+    }
+};
+
+} // namespace
 
 LoadedStateView::LoadedStateView(QWidget *content, QWidget *parent)
     : QWidget(parent), m_content(content),
@@ -32,7 +72,7 @@ LoadedStateView::LoadedStateView(QWidget *content, QWidget *parent)
     m_skippedNote->setWordWrap(true);
     m_skippedNote->hide();
     outer->addWidget(m_skippedNote);
-    m_stack = new QStackedLayout;
+    m_stack = new ShownPageStack;
     m_stack->setContentsMargins(0, 0, 0, 0);
     outer->addLayout(m_stack, 1);
 
@@ -131,8 +171,11 @@ void LoadedStateView::setEmptyWidget(QWidget *empty)
     }
     m_emptyWidget = empty;
     m_stack->addWidget(empty);
-    if (m_phase == Phase::Empty)
+    if (m_phase == Phase::Empty) {
         m_stack->setCurrentWidget(empty);
+        layout()->invalidate();
+        updateGeometry();
+    }
 }
 
 void LoadedStateView::setLoadingWidget(QWidget *loading)
@@ -145,8 +188,11 @@ void LoadedStateView::setLoadingWidget(QWidget *loading)
     }
     m_loadingWidget = loading;
     m_stack->addWidget(loading);
-    if (m_phase == Phase::Loading)
+    if (m_phase == Phase::Loading) {
         m_stack->setCurrentWidget(loading);
+        layout()->invalidate();
+        updateGeometry();
+    }
 }
 
 int LoadedStateView::begin()
@@ -217,27 +263,6 @@ void LoadedStateView::setFailureTitle(const QString &title)
 void LoadedStateView::setFailureIcon(const QPixmap &icon)
 {
     m_error->setIcon(icon);
-}
-
-void LoadedStateView::setSizedToShownPage(bool on)
-{
-    m_sizedToShown = on;
-    fitShownPage();
-    updateGeometry();
-}
-
-void LoadedStateView::fitShownPage()
-{
-    if (!m_sizedToShown)
-        return;
-    // A stacked layout asks every page for its size; the hidden ones ask for none.
-    for (int i = 0; i < m_stack->count(); ++i) {
-        QWidget *page = m_stack->widget(i);
-        QSizePolicy policy = page->sizePolicy();
-        policy.setVerticalPolicy(page == m_stack->currentWidget() ? QSizePolicy::Preferred
-                                                                  : QSizePolicy::Ignored);
-        page->setSizePolicy(policy);
-    }
 }
 
 void LoadedStateView::setKeepsRowsWhileLoading(bool on)
@@ -355,6 +380,7 @@ QString LoadedStateView::staleText()
 void LoadedStateView::setPhase(Phase phase)
 {
     const bool changed = phase != m_phase;
+    const QWidget *page = m_stack->currentWidget();
     // Rows on show stay while a reload runs, when asked.
     const bool rowsShown = m_phase == Phase::Rows ||
                            (m_phase == Phase::Loading && m_stack->currentWidget() == m_rowsPage);
@@ -389,10 +415,12 @@ void LoadedStateView::setPhase(Phase phase)
     }
     m_skippedNote->setVisible(m_skipped > 0 && (phase == Phase::Rows || phase == Phase::Empty ||
                                                 phase == Phase::Stale || keepRows));
-    fitShownPage();
-    // A page changed while hidden told no one its new size: the layouts around ask again.
-    if (changed)
+    // The view takes the size of the page now on show. A page changed while the view was
+    // hidden told no one its new size: the layouts around ask again.
+    if (changed || m_stack->currentWidget() != page) {
+        layout()->invalidate();
         updateGeometry();
+    }
     if (changed)
         emit phaseChanged(phase);
 }

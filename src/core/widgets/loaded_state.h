@@ -10,7 +10,9 @@
 //   come back, under a notice that they are not current, with Try again;
 // - nothing spins forever: a load that neither succeeds nor fails within the limit fails;
 // - the newest load wins: an answer to an older begin() is dropped;
-// - items of an answer that could not be read are counted and the count is shown.
+// - items of an answer that could not be read are counted and the count is shown;
+// - the view is as tall as the page on show (the failure, the spinner, the rows), never as the
+//   tallest of its pages.
 //
 //     const int load = m_state->begin();            // spinner over the list
 //     try { rows = co_await Service::fetch(...); }
@@ -67,8 +69,6 @@ public:
     QString failureTitle() const;
     // A drawn icon over the failure (a padlock for a refusal) in place of the error icon.
     void setFailureIcon(const QPixmap &icon);
-    // A strip or card in a form: the view is as tall as the page on show, not its tallest page.
-    void setSizedToShownPage(bool on);
     // A load started over shown rows keeps them on show until it ends (a day stepped on a
     // dashboard); a failure still hides them. Off by default: a load shows the spinner.
     void setKeepsRowsWhileLoading(bool on);
@@ -160,7 +160,6 @@ signals:
 
 private:
     void setPhase(Phase phase);
-    void fitShownPage();
     void makeStaleNotice();
 
     QWidget *m_content = nullptr;
@@ -184,7 +183,6 @@ private:
     QString m_message;
     int m_load = 0;
     int m_skipped = 0;
-    bool m_sizedToShown = false;
     bool m_keepsRows = false;
     bool m_reloadShowsLoading = false;
     bool m_notFoundEnds = false;
