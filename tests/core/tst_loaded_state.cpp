@@ -9,6 +9,8 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -508,6 +510,59 @@ private slots:
         // The rows' answer gives them their height back.
         view->succeed(view->begin(), 3);
         QTRY_VERIFY(view->height() >= 2000);
+    }
+
+    // The page around the view keeps its scroll place while a load or failure of another view
+    // stands in for tall rows (the page is too short to hold it then), and takes it back when
+    // the rows return; a reader who scrolled meanwhile keeps where they went.
+    void pageKeepsItsPlaceWhileTheRowsAreAway_data()
+    {
+        QTest::addColumn<QStringList>("away"); // the steps after the rows were scrolled to
+        QTest::addColumn<bool>("readerScrolls");
+        QTest::addColumn<int>("place");
+        QTest::newRow("another view loads") << QStringList{"begin", "rows2"} << false << 900;
+        QTest::newRow("fails, then Retry")
+            << QStringList{"begin", "fail2", "begin", "rows3"} << false << 900;
+        QTest::newRow("an empty answer, then rows")
+            << QStringList{"begin", "empty2", "begin", "rows3"} << false << 900;
+        QTest::newRow("the reader scrolls meanwhile") << QStringList{"begin", "rows2"} << true << 0;
+    }
+    void pageKeepsItsPlaceWhileTheRowsAreAway()
+    {
+        QFETCH(QStringList, away);
+        QFETCH(bool, readerScrolls);
+        QFETCH(int, place);
+        auto *rows = new QWidget;
+        rows->setMinimumHeight(2000);
+        auto *page = new QWidget;
+        auto *column = new QVBoxLayout(page);
+        auto *view = new LoadedStateView(rows);
+        column->addWidget(new QLabel(QStringLiteral("filters")));
+        column->addWidget(view);
+        QScrollArea area;
+        area.setWidgetResizable(true);
+        area.setWidget(page);
+        area.resize(400, 500);
+        area.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&area));
+        QList<int> loads;
+        step(*view, QStringLiteral("begin"), loads);
+        step(*view, QStringLiteral("rows1"), loads);
+        QScrollBar *bar = area.verticalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 1500);
+        bar->setValue(900);
+        for (const QString &s : away) {
+            step(*view, s, loads);
+            if (view->showsRows())
+                break;
+            // While the rows are away the page is too short to hold the place.
+            QTRY_VERIFY(bar->maximum() < 900);
+            if (readerScrolls)
+                bar->triggerAction(QAbstractSlider::SliderToMinimum);
+        }
+        QVERIFY(view->showsRows());
+        QTRY_VERIFY(bar->maximum() > 1500);
+        QTRY_COMPARE(bar->value(), place);
     }
 
     // A one-line strip stays one line high while it shows its rows, and grows for the

@@ -12,6 +12,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedLayout>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -53,6 +55,23 @@ private:
         return index < 0 ? nullptr : itemAt(index);
     }
 };
+
+// Puts bar back at value: now, and as its range grows while the rows lay out again, until the
+// range holds value, the reader scrolls, or the rows have had a moment to lay out.
+void putBack(QScrollBar *bar, int value)
+{
+    bar->setValue(value);
+    if (bar->maximum() >= value)
+        return;
+    auto *watch = new QObject(bar);
+    QObject::connect(bar, &QScrollBar::rangeChanged, watch, [bar, value, watch](int, int max) {
+        bar->setValue(std::min(value, max));
+        if (max >= value)
+            watch->deleteLater();
+    });
+    QObject::connect(bar, &QScrollBar::actionTriggered, watch, [watch] { watch->deleteLater(); });
+    QTimer::singleShot(2000, watch, [watch] { watch->deleteLater(); });
+}
 
 } // namespace
 
@@ -136,6 +155,44 @@ void LoadedStateView::makeStaleNotice()
     m_staleBox->setContentsMargins(QMargins());
     m_staleBox->addWidget(m_staleNotice);
     static_cast<QVBoxLayout *>(layout())->insertLayout(0, m_staleBox);
+}
+
+void LoadedStateView::keepScrollPlaces()
+{
+    dropScrollPlaces();
+    for (QWidget *w = parentWidget(); w; w = w->parentWidget()) {
+        auto *area = qobject_cast<QScrollArea *>(w);
+        QScrollBar *bar = area ? area->verticalScrollBar() : nullptr;
+        if (!bar || bar->value() <= 0)
+            continue;
+        KeptPlace kept{bar, bar->value(), {}};
+        // A reader who scrolls while the rows are away has left the place.
+        kept.moved = connect(bar, &QScrollBar::actionTriggered, this, [this, bar] {
+            for (qsizetype i = 0; i < m_keptPlaces.size(); ++i)
+                if (m_keptPlaces.at(i).bar == bar) {
+                    disconnect(m_keptPlaces.at(i).moved);
+                    m_keptPlaces.removeAt(i);
+                    return;
+                }
+        });
+        m_keptPlaces << kept;
+    }
+}
+
+void LoadedStateView::restoreScrollPlaces()
+{
+    const QList<KeptPlace> kept = m_keptPlaces;
+    dropScrollPlaces();
+    for (const KeptPlace &place : kept)
+        if (place.bar)
+            putBack(place.bar, place.value);
+}
+
+void LoadedStateView::dropScrollPlaces()
+{
+    for (const KeptPlace &place : std::as_const(m_keptPlaces))
+        disconnect(place.moved);
+    m_keptPlaces.clear();
 }
 
 void LoadedStateView::setNoticeMargins(const QMargins &margins)
@@ -381,6 +438,7 @@ void LoadedStateView::setPhase(Phase phase)
 {
     const bool changed = phase != m_phase;
     const QWidget *page = m_stack->currentWidget();
+    const bool rowsBefore = m_phase != Phase::Idle && page == m_rowsPage;
     // Rows on show stay while a reload runs, when asked.
     const bool rowsShown = m_phase == Phase::Rows ||
                            (m_phase == Phase::Loading && m_stack->currentWidget() == m_rowsPage);
@@ -415,6 +473,13 @@ void LoadedStateView::setPhase(Phase phase)
     }
     m_skippedNote->setVisible(m_skipped > 0 && (phase == Phase::Rows || phase == Phase::Empty ||
                                                 phase == Phase::Stale || keepRows));
+    // The rows going away leave the page around too short to hold its place, and their return
+    // gives it back.
+    const bool rowsNow = phase != Phase::Idle && m_stack->currentWidget() == m_rowsPage;
+    if (rowsBefore && !rowsNow)
+        keepScrollPlaces();
+    else if (!rowsBefore && rowsNow)
+        restoreScrollPlaces();
     // The view takes the size of the page now on show. A page changed while the view was
     // hidden told no one its new size: the layouts around ask again.
     if (changed || m_stack->currentWidget() != page) {

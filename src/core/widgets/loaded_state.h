@@ -12,7 +12,9 @@
 // - the newest load wins: an answer to an older begin() is dropped;
 // - items of an answer that could not be read are counted and the count is shown;
 // - the view is as tall as the page on show (the failure, the spinner, the rows), never as the
-//   tallest of its pages.
+//   tallest of its pages; the page around it keeps its scroll place while the rows are away (a
+//   load or failure of another view leaves it too short to hold it) and takes it back when they
+//   return, unless its reader scrolled meanwhile.
 //
 //     const int load = m_state->begin();            // spinner over the list
 //     try { rows = co_await Service::fetch(...); }
@@ -24,7 +26,10 @@
 // A refresh of the same view starts with beginReload() instead of begin().
 // Connect retryRequested() to the load (it is the same view again).
 
+#include <QList>
 #include <QMargins>
+#include <QMetaObject>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <chrono>
@@ -36,6 +41,7 @@ class QFrame;
 class QLabel;
 class QPixmap;
 class QPushButton;
+class QScrollBar;
 class QStackedLayout;
 class QVBoxLayout;
 class QTimer;
@@ -161,6 +167,9 @@ signals:
 private:
     void setPhase(Phase phase);
     void makeStaleNotice();
+    void keepScrollPlaces();
+    void restoreScrollPlaces();
+    void dropScrollPlaces();
 
     QWidget *m_content = nullptr;
     QStackedLayout *m_stack = nullptr;
@@ -179,6 +188,14 @@ private:
     QLabel *m_staleMessage = nullptr;
     QPushButton *m_staleRetry = nullptr;
     QTimer *m_limit = nullptr;
+    // The scroll places of the pages around the view, taken as its rows went away.
+    struct KeptPlace
+    {
+        QPointer<QScrollBar> bar;
+        int value = 0;
+        QMetaObject::Connection moved;
+    };
+    QList<KeptPlace> m_keptPlaces;
     Phase m_phase = Phase::Idle;
     QString m_message;
     int m_load = 0;
