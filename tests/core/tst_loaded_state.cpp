@@ -513,23 +513,30 @@ private slots:
     }
 
     // The page around the view keeps its scroll place while a load or failure of another view
-    // stands in for tall rows (the page is too short to hold it then), and takes it back when
-    // the rows return; a reader who scrolled meanwhile keeps where they went.
-    void pageKeepsItsPlaceWhileTheRowsAreAway_data()
+    // stands in for its answer (the page is too short to hold it then), and takes it back, as
+    // far as the next answer reaches, when one shows; a reader who scrolled meanwhile keeps
+    // where they went.
+    void pageKeepsItsPlaceWhileTheAnswerIsAway_data()
     {
         QTest::addColumn<QStringList>("away"); // the steps after the rows were scrolled to
+        QTest::addColumn<int>("emptyHeight");  // the drawn empty page's
         QTest::addColumn<bool>("readerScrolls");
         QTest::addColumn<int>("place");
-        QTest::newRow("another view loads") << QStringList{"begin", "rows2"} << false << 900;
+        QTest::newRow("another view loads") << QStringList{"begin", "rows2"} << 0 << false << 900;
         QTest::newRow("fails, then Retry")
-            << QStringList{"begin", "fail2", "begin", "rows3"} << false << 900;
-        QTest::newRow("an empty answer, then rows")
-            << QStringList{"begin", "empty2", "begin", "rows3"} << false << 900;
-        QTest::newRow("the reader scrolls meanwhile") << QStringList{"begin", "rows2"} << true << 0;
+            << QStringList{"begin", "fail2", "begin", "rows3"} << 0 << false << 900;
+        QTest::newRow("an empty answer on a page that holds the place")
+            << QStringList{"begin", "empty2"} << 1500 << false << 900;
+        // The empty answer took the page to the top: that is the place the next view keeps.
+        QTest::newRow("an empty answer too short, then rows")
+            << QStringList{"begin", "empty2", "begin", "rows3"} << 0 << false << 0;
+        QTest::newRow("the reader scrolls meanwhile")
+            << QStringList{"begin", "rows2"} << 0 << true << 0;
     }
-    void pageKeepsItsPlaceWhileTheRowsAreAway()
+    void pageKeepsItsPlaceWhileTheAnswerIsAway()
     {
         QFETCH(QStringList, away);
+        QFETCH(int, emptyHeight);
         QFETCH(bool, readerScrolls);
         QFETCH(int, place);
         auto *rows = new QWidget;
@@ -537,6 +544,11 @@ private slots:
         auto *page = new QWidget;
         auto *column = new QVBoxLayout(page);
         auto *view = new LoadedStateView(rows);
+        if (emptyHeight > 0) {
+            auto *empty = new QLabel(QStringLiteral("Nothing here"));
+            empty->setMinimumHeight(emptyHeight);
+            view->setEmptyWidget(empty);
+        }
         column->addWidget(new QLabel(QStringLiteral("filters")));
         column->addWidget(view);
         QScrollArea area;
@@ -553,16 +565,20 @@ private slots:
         bar->setValue(900);
         for (const QString &s : away) {
             step(*view, s, loads);
-            if (view->showsRows())
-                break;
-            // While the rows are away the page is too short to hold the place.
+            if (view->showsAnswer()) {
+                QTest::qWait(50); // the answer lays out
+                continue;
+            }
+            // While the answer is away the page is too short to hold the place.
             QTRY_VERIFY(bar->maximum() < 900);
             if (readerScrolls)
                 bar->triggerAction(QAbstractSlider::SliderToMinimum);
         }
-        QVERIFY(view->showsRows());
-        QTRY_VERIFY(bar->maximum() > 1500);
+        QVERIFY(view->showsAnswer());
+        QTRY_VERIFY(bar->maximum() > 1000);
         QTRY_COMPARE(bar->value(), place);
+        QTest::qWait(50);
+        QCOMPARE(bar->value(), place);
     }
 
     // A one-line strip stays one line high while it shows its rows, and grows for the

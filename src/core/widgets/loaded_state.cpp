@@ -56,14 +56,15 @@ private:
     }
 };
 
-// Puts bar back at value: now, and as its range grows while the rows lay out again, until the
-// range holds value, the reader scrolls, or the rows have had a moment to lay out.
-void putBack(QScrollBar *bar, int value)
+// Puts bar back at value: now, and as its range grows while the answer lays out, until the
+// range holds value, the reader scrolls, or the answer has had a moment to lay out. Returns
+// what watches the range, if anything does.
+QObject *putBack(QScrollBar *bar, int value, QObject *owner)
 {
     bar->setValue(value);
     if (bar->maximum() >= value)
-        return;
-    auto *watch = new QObject(bar);
+        return nullptr;
+    auto *watch = new QObject(owner);
     QObject::connect(bar, &QScrollBar::rangeChanged, watch, [bar, value, watch](int, int max) {
         bar->setValue(std::min(value, max));
         if (max >= value)
@@ -71,6 +72,7 @@ void putBack(QScrollBar *bar, int value)
     });
     QObject::connect(bar, &QScrollBar::actionTriggered, watch, [watch] { watch->deleteLater(); });
     QTimer::singleShot(2000, watch, [watch] { watch->deleteLater(); });
+    return watch;
 }
 
 } // namespace
@@ -185,7 +187,8 @@ void LoadedStateView::restoreScrollPlaces()
     dropScrollPlaces();
     for (const KeptPlace &place : kept)
         if (place.bar)
-            putBack(place.bar, place.value);
+            if (QObject *watch = putBack(place.bar, place.value, this))
+                m_puttingBack << watch;
 }
 
 void LoadedStateView::dropScrollPlaces()
@@ -193,6 +196,9 @@ void LoadedStateView::dropScrollPlaces()
     for (const KeptPlace &place : std::as_const(m_keptPlaces))
         disconnect(place.moved);
     m_keptPlaces.clear();
+    for (const QPointer<QObject> &watch : std::as_const(m_puttingBack))
+        delete watch.data();
+    m_puttingBack.clear();
 }
 
 void LoadedStateView::setNoticeMargins(const QMargins &margins)
@@ -438,7 +444,12 @@ void LoadedStateView::setPhase(Phase phase)
 {
     const bool changed = phase != m_phase;
     const QWidget *page = m_stack->currentWidget();
-    const bool rowsBefore = m_phase != Phase::Idle && page == m_rowsPage;
+    // An answer on show: its rows (fresh, kept or not current) or its empty page.
+    const auto answers = [this](const QWidget *shown) {
+        return m_phase != Phase::Idle &&
+               (shown == m_rowsPage || shown == m_empty || (shown && shown == m_emptyWidget));
+    };
+    const bool answerBefore = answers(page);
     // Rows on show stay while a reload runs, when asked.
     const bool rowsShown = m_phase == Phase::Rows ||
                            (m_phase == Phase::Loading && m_stack->currentWidget() == m_rowsPage);
@@ -473,12 +484,12 @@ void LoadedStateView::setPhase(Phase phase)
     }
     m_skippedNote->setVisible(m_skipped > 0 && (phase == Phase::Rows || phase == Phase::Empty ||
                                                 phase == Phase::Stale || keepRows));
-    // The rows going away leave the page around too short to hold its place, and their return
+    // The answer going away leaves the page around too short to hold its place; the next one
     // gives it back.
-    const bool rowsNow = phase != Phase::Idle && m_stack->currentWidget() == m_rowsPage;
-    if (rowsBefore && !rowsNow)
+    const bool answerNow = answers(m_stack->currentWidget());
+    if (answerBefore && !answerNow)
         keepScrollPlaces();
-    else if (!rowsBefore && rowsNow)
+    else if (!answerBefore && answerNow)
         restoreScrollPlaces();
     // The view takes the size of the page now on show. A page changed while the view was
     // hidden told no one its new size: the layouts around ask again.

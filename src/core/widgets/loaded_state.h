@@ -12,9 +12,9 @@
 // - the newest load wins: an answer to an older begin() is dropped;
 // - items of an answer that could not be read are counted and the count is shown;
 // - the view is as tall as the page on show (the failure, the spinner, the rows), never as the
-//   tallest of its pages; the page around it keeps its scroll place while the rows are away (a
-//   load or failure of another view leaves it too short to hold it) and takes it back when they
-//   return, unless its reader scrolled meanwhile.
+//   tallest of its pages; the page around it keeps its scroll place while the answer is away (a
+//   load or failure of another view leaves it too short to hold it) and takes it back, as far
+//   as the next answer reaches, when one shows, unless its reader scrolled meanwhile.
 //
 //     const int load = m_state->begin();            // spinner over the list
 //     try { rows = co_await Service::fetch(...); }
@@ -196,6 +196,7 @@ private:
         QMetaObject::Connection moved;
     };
     QList<KeptPlace> m_keptPlaces;
+    QList<QPointer<QObject>> m_puttingBack; // places being put back while the answer lays out
     Phase m_phase = Phase::Idle;
     QString m_message;
     int m_load = 0;
