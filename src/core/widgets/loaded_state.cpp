@@ -168,7 +168,7 @@ void LoadedStateView::keepScrollPlaces()
         if (!bar || bar->value() <= 0)
             continue;
         KeptPlace kept{bar, bar->value(), {}};
-        // A reader who scrolls while the rows are away has left the place.
+        // A reader who scrolls while the answer is away has left the place.
         kept.moved = connect(bar, &QScrollBar::actionTriggered, this, [this, bar] {
             for (qsizetype i = 0; i < m_keptPlaces.size(); ++i)
                 if (m_keptPlaces.at(i).bar == bar) {
