@@ -159,6 +159,8 @@ private slots:
         c.name = QStringLiteral("C");
         CampaignDetailScreen screen(c);
         QSignalSpy loaded(&screen, &CampaignDetailScreen::loaded);
+        // The window's own size: the dialog shows its chips whole, none cut by its scroll.
+        screen.resize(1280, 720);
         screen.show();
         QVERIFY(loaded.wait(5000));
         click(&screen, "openFilters");

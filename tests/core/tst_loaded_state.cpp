@@ -9,8 +9,11 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 
 using Phase = LoadedStateView::Phase;
 
@@ -447,27 +450,150 @@ private slots:
         QVERIFY(!empty->isVisible());
     }
 
-    // Sized to the shown page, a one-line strip stays one line high while it shows its rows,
-    // and grows for the failure with Retry.
-    void sizedToTheShownPage()
+    // The view is as tall as the page on show, never as its tallest page: a failure, a
+    // spinner or an empty answer over rows 2000 px tall (by hint and by height for width)
+    // stands in a block of its own size, and the rows take their height back.
+    void sizedToThePageOnShow_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QString>("page"); // the object name of the page on show; "" the rows
+        QTest::newRow("failed") << QStringList{"begin", "fail1"} << "loadedStateError";
+        QTest::newRow("rows, then another view fails")
+            << QStringList{"begin", "rows1", "begin", "fail2"} << "loadedStateError";
+        QTest::newRow("loading") << QStringList{"begin"} << "loadedStateLoading";
+        QTest::newRow("loading after rows")
+            << QStringList{"begin", "rows1", "begin"} << "loadedStateLoading";
+        QTest::newRow("empty") << QStringList{"begin", "empty1"} << "loadedStateEmpty";
+        QTest::newRow("failed, then rows") << QStringList{"begin", "fail1", "begin", "rows2"} << "";
+        QTest::newRow("rows not current") << QStringList{"begin", "rows1", "reload", "fail2"} << "";
+    }
+    void sizedToThePageOnShow()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QString, page);
+        // Rows whose height follows their width, as wrapped text or a flow of cards does.
+        class TallRows : public QWidget
+        {
+        public:
+            QSize sizeHint() const override { return {300, 2000}; }
+            QSize minimumSizeHint() const override { return {100, 2000}; }
+            bool hasHeightForWidth() const override { return true; }
+            int heightForWidth(int) const override { return 2000; }
+        };
+        QWidget window;
+        auto *column = new QVBoxLayout(&window);
+        auto *view = new LoadedStateView(new TallRows);
+        column->addWidget(view);
+        column->addStretch(1);
+        window.resize(400, 3000);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QList<int> loads;
+        for (const QString &s : steps)
+            step(*view, s, loads);
+        if (page.isEmpty()) {
+            QVERIFY(view->sizeHint().height() >= 2000);
+            QVERIFY(view->heightForWidth(400) >= 2000);
+            QTRY_VERIFY(view->height() >= 2000);
+            return;
+        }
+        auto *shown = view->findChild<QWidget *>(page);
+        QVERIFY(shown && shown->isVisible());
+        const int own =
+            shown->hasHeightForWidth() ? shown->heightForWidth(400) : shown->sizeHint().height();
+        QVERIFY2(own > 0 && own < 400, qPrintable(QString::number(own)));
+        QCOMPARE(view->sizeHint().height(), shown->sizeHint().height());
+        QVERIFY(view->minimumSizeHint().height() < 400);
+        if (view->hasHeightForWidth())
+            QCOMPARE(view->heightForWidth(400), std::max(own, shown->minimumSizeHint().height()));
+        QTRY_VERIFY2(view->height() < 400, qPrintable(QString::number(view->height())));
+        // The rows' answer gives them their height back.
+        view->succeed(view->begin(), 3);
+        QTRY_VERIFY(view->height() >= 2000);
+    }
+
+    // The page around the view keeps its scroll place while a load or failure of another view
+    // stands in for its answer (the page is too short to hold it then), and takes it back, as
+    // far as the next answer reaches, when one shows; a reader who scrolled meanwhile keeps
+    // where they went.
+    void pageKeepsItsPlaceWhileTheAnswerIsAway_data()
+    {
+        QTest::addColumn<QStringList>("away"); // the steps after the rows were scrolled to
+        QTest::addColumn<int>("emptyHeight");  // the drawn empty page's
+        QTest::addColumn<bool>("readerScrolls");
+        QTest::addColumn<int>("place");
+        QTest::newRow("another view loads") << QStringList{"begin", "rows2"} << 0 << false << 900;
+        QTest::newRow("fails, then Retry")
+            << QStringList{"begin", "fail2", "begin", "rows3"} << 0 << false << 900;
+        QTest::newRow("an empty answer on a page that holds the place")
+            << QStringList{"begin", "empty2"} << 1500 << false << 900;
+        // The empty answer took the page to the top: that is the place the next view keeps.
+        QTest::newRow("an empty answer too short, then rows")
+            << QStringList{"begin", "empty2", "begin", "rows3"} << 0 << false << 0;
+        QTest::newRow("the reader scrolls meanwhile")
+            << QStringList{"begin", "rows2"} << 0 << true << 0;
+    }
+    void pageKeepsItsPlaceWhileTheAnswerIsAway()
+    {
+        QFETCH(QStringList, away);
+        QFETCH(int, emptyHeight);
+        QFETCH(bool, readerScrolls);
+        QFETCH(int, place);
+        auto *rows = new QWidget;
+        rows->setMinimumHeight(2000);
+        auto *page = new QWidget;
+        auto *column = new QVBoxLayout(page);
+        auto *view = new LoadedStateView(rows);
+        if (emptyHeight > 0) {
+            auto *empty = new QLabel(QStringLiteral("Nothing here"));
+            empty->setMinimumHeight(emptyHeight);
+            view->setEmptyWidget(empty);
+        }
+        column->addWidget(new QLabel(QStringLiteral("filters")));
+        column->addWidget(view);
+        QScrollArea area;
+        area.setWidgetResizable(true);
+        area.setWidget(page);
+        area.resize(400, 500);
+        area.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&area));
+        QList<int> loads;
+        step(*view, QStringLiteral("begin"), loads);
+        step(*view, QStringLiteral("rows1"), loads);
+        QScrollBar *bar = area.verticalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 1500);
+        bar->setValue(900);
+        for (const QString &s : away) {
+            step(*view, s, loads);
+            if (view->showsAnswer()) {
+                QTest::qWait(50); // the answer lays out
+                continue;
+            }
+            // While the answer is away the page is too short to hold the place.
+            QTRY_VERIFY(bar->maximum() < 900);
+            if (readerScrolls)
+                bar->triggerAction(QAbstractSlider::SliderToMinimum);
+        }
+        QVERIFY(view->showsAnswer());
+        QTRY_VERIFY(bar->maximum() > 1000);
+        QTRY_COMPARE(bar->value(), place);
+        QTest::qWait(50);
+        QCOMPARE(bar->value(), place);
+    }
+
+    // A one-line strip stays one line high while it shows its rows, and grows for the
+    // failure with Retry.
+    void oneLineStrip()
     {
         auto *rows = new QLabel(QStringLiteral("one line"));
         LoadedStateView view(rows);
-        view.setSizedToShownPage(true);
-        const int load = view.begin();
-        view.succeed(load, 1);
+        view.succeed(view.begin(), 1);
         const int line = rows->sizeHint().height();
         QCOMPARE(view.sizeHint().height(), line);
         view.fail(view.begin(), QStringLiteral("Down"));
-        const int failed = view.sizeHint().height();
-        QVERIFY(failed > line);
+        QVERIFY(view.sizeHint().height() > line);
         view.succeed(view.begin(), 1);
         QCOMPARE(view.sizeHint().height(), line);
-        // Without it the view is as tall as its tallest page.
-        auto *other = new QLabel(QStringLiteral("one line"));
-        LoadedStateView tall(other);
-        tall.succeed(tall.begin(), 1);
-        QVERIFY(tall.sizeHint().height() >= failed);
     }
 
     // A drawn loading state stands in for the spinner while a load runs, and only then; a

@@ -147,6 +147,15 @@ void click(QWidget *widget, const std::source_location &where)
         failTest(
             QStringLiteral("click: %1 '%2' is hidden").arg(className(widget), widget->objectName()),
             where);
+    // A widget shown in this turn may have no room until the layouts around it have run (a
+    // failure's Retry in a block that grows for it); a user's click lands after them.
+    if (widget->rect().isEmpty() &&
+        !QTest::qWaitFor([widget] { return !widget->rect().isEmpty(); }, 5000))
+        failTest(QStringLiteral("click: %1 '%2' has no room (%3x%4)")
+                     .arg(className(widget), widget->objectName())
+                     .arg(widget->width())
+                     .arg(widget->height()),
+                 where);
     QTest::mouseClick(widget, Qt::LeftButton);
 }
 

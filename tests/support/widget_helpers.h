@@ -43,7 +43,8 @@ T *child(const QObject *root, const QString &objectName,
 }
 
 // Left click in the middle of the widget, as a user would: a disabled widget ignores it.
-// Clicking a missing or hidden widget fails the test.
+// A widget that has no room yet is clicked once the layouts give it some. Clicking a missing
+// or hidden widget, or one that never gets room, fails the test.
 void click(QWidget *widget, const std::source_location &where = std::source_location::current());
 void click(const QObject *root, const QString &objectName,
            const std::source_location &where = std::source_location::current());

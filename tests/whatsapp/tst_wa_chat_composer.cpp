@@ -457,7 +457,7 @@ private slots:
                          {"name", "Greeting"},
                          {"content", "Hi {{name}}, {{name}} at {{phone}}{{company}} {{x}}"}},
                          7}));
-        QTest::mouseClick(error->findChild<QPushButton *>(), Qt::LeftButton);
+        norvane::test::click(error, QStringLiteral("errorRetryButton"));
         QVERIFY(waitUntil(
             [&] { return norvane::test::findChildWidget<QWidget>(f.host.get(), "waQuickList"); }));
         // The item that is no template is counted.

@@ -12,9 +12,70 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedLayout>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
+
+namespace {
+
+// The pages' stack sized to the page on show: a plain stacked layout takes the largest of all
+// its pages, hidden ones included, so a failure or a spinner stood in a block as tall as the
+// rows behind it.
+class ShownPageStack : public QStackedLayout
+{
+public:
+    QSize sizeHint() const override
+    {
+        const QLayoutItem *page = shown();
+        return page ? page->sizeHint() : QSize(0, 0);
+    }
+    QSize minimumSize() const override
+    {
+        const QLayoutItem *page = shown();
+        return page ? page->minimumSize() : QSize(0, 0);
+    }
+    bool hasHeightForWidth() const override
+    {
+        const QLayoutItem *page = shown();
+        return page && page->hasHeightForWidth();
+    }
+    int heightForWidth(int width) const override
+    {
+        const QLayoutItem *page = shown();
+        return page ? std::max(page->heightForWidth(width), page->minimumSize().height()) : -1;
+    }
+
+private:
+    QLayoutItem *shown() const
+    {
+        const int index = currentIndex();
+        return index < 0 ? nullptr : itemAt(index);
+    }
+};
+
+// Puts bar back at value: now, and as its range grows while the answer lays out, until the
+// range holds value, the reader scrolls, or the answer has had a moment to lay out. Returns
+// what watches the range, if anything does.
+QObject *putBack(QScrollBar *bar, int value, QObject *owner)
+{
+    bar->setValue(value);
+    if (bar->maximum() >= value)
+        return nullptr;
+    auto *watch = new QObject(owner);
+    QObject::connect(bar, &QScrollBar::rangeChanged, watch, [bar, value, watch](int, int max) {
+        bar->setValue(std::min(value, max));
+        if (max >= value)
+            watch->deleteLater();
+    });
+    QObject::connect(bar, &QScrollBar::actionTriggered, watch, [watch] { watch->deleteLater(); });
+    QTimer::singleShot(2000, watch, [watch] { watch->deleteLater(); });
+    return watch;
+}
+
+} // namespace
 
 LoadedStateView::LoadedStateView(QWidget *content, QWidget *parent)
     : QWidget(parent), m_content(content),
@@ -32,7 +93,7 @@ LoadedStateView::LoadedStateView(QWidget *content, QWidget *parent)
     m_skippedNote->setWordWrap(true);
     m_skippedNote->hide();
     outer->addWidget(m_skippedNote);
-    m_stack = new QStackedLayout;
+    m_stack = new ShownPageStack;
     m_stack->setContentsMargins(0, 0, 0, 0);
     outer->addLayout(m_stack, 1);
 
@@ -98,6 +159,48 @@ void LoadedStateView::makeStaleNotice()
     static_cast<QVBoxLayout *>(layout())->insertLayout(0, m_staleBox);
 }
 
+void LoadedStateView::keepScrollPlaces()
+{
+    dropScrollPlaces();
+    for (QWidget *w = parentWidget(); w; w = w->parentWidget()) {
+        auto *area = qobject_cast<QScrollArea *>(w);
+        QScrollBar *bar = area ? area->verticalScrollBar() : nullptr;
+        if (!bar || bar->value() <= 0)
+            continue;
+        KeptPlace kept{bar, bar->value(), {}};
+        // A reader who scrolls while the answer is away has left the place.
+        kept.moved = connect(bar, &QScrollBar::actionTriggered, this, [this, bar] {
+            for (qsizetype i = 0; i < m_keptPlaces.size(); ++i)
+                if (m_keptPlaces.at(i).bar == bar) {
+                    disconnect(m_keptPlaces.at(i).moved);
+                    m_keptPlaces.removeAt(i);
+                    return;
+                }
+        });
+        m_keptPlaces << kept;
+    }
+}
+
+void LoadedStateView::restoreScrollPlaces()
+{
+    const QList<KeptPlace> kept = m_keptPlaces;
+    dropScrollPlaces();
+    for (const KeptPlace &place : kept)
+        if (place.bar)
+            if (QObject *watch = putBack(place.bar, place.value, this))
+                m_puttingBack << watch;
+}
+
+void LoadedStateView::dropScrollPlaces()
+{
+    for (const KeptPlace &place : std::as_const(m_keptPlaces))
+        disconnect(place.moved);
+    m_keptPlaces.clear();
+    for (const QPointer<QObject> &watch : std::as_const(m_puttingBack))
+        delete watch.data();
+    m_puttingBack.clear();
+}
+
 void LoadedStateView::setNoticeMargins(const QMargins &margins)
 {
     m_noticeMargins = margins;
@@ -131,8 +234,11 @@ void LoadedStateView::setEmptyWidget(QWidget *empty)
     }
     m_emptyWidget = empty;
     m_stack->addWidget(empty);
-    if (m_phase == Phase::Empty)
+    if (m_phase == Phase::Empty) {
         m_stack->setCurrentWidget(empty);
+        layout()->invalidate();
+        updateGeometry();
+    }
 }
 
 void LoadedStateView::setLoadingWidget(QWidget *loading)
@@ -145,8 +251,11 @@ void LoadedStateView::setLoadingWidget(QWidget *loading)
     }
     m_loadingWidget = loading;
     m_stack->addWidget(loading);
-    if (m_phase == Phase::Loading)
+    if (m_phase == Phase::Loading) {
         m_stack->setCurrentWidget(loading);
+        layout()->invalidate();
+        updateGeometry();
+    }
 }
 
 int LoadedStateView::begin()
@@ -217,27 +326,6 @@ void LoadedStateView::setFailureTitle(const QString &title)
 void LoadedStateView::setFailureIcon(const QPixmap &icon)
 {
     m_error->setIcon(icon);
-}
-
-void LoadedStateView::setSizedToShownPage(bool on)
-{
-    m_sizedToShown = on;
-    fitShownPage();
-    updateGeometry();
-}
-
-void LoadedStateView::fitShownPage()
-{
-    if (!m_sizedToShown)
-        return;
-    // A stacked layout asks every page for its size; the hidden ones ask for none.
-    for (int i = 0; i < m_stack->count(); ++i) {
-        QWidget *page = m_stack->widget(i);
-        QSizePolicy policy = page->sizePolicy();
-        policy.setVerticalPolicy(page == m_stack->currentWidget() ? QSizePolicy::Preferred
-                                                                  : QSizePolicy::Ignored);
-        page->setSizePolicy(policy);
-    }
 }
 
 void LoadedStateView::setKeepsRowsWhileLoading(bool on)
@@ -355,6 +443,13 @@ QString LoadedStateView::staleText()
 void LoadedStateView::setPhase(Phase phase)
 {
     const bool changed = phase != m_phase;
+    const QWidget *page = m_stack->currentWidget();
+    // An answer on show: its rows (fresh, kept or not current) or its empty page.
+    const auto answers = [this](const QWidget *shown) {
+        return m_phase != Phase::Idle &&
+               (shown == m_rowsPage || shown == m_empty || (shown && shown == m_emptyWidget));
+    };
+    const bool answerBefore = answers(page);
     // Rows on show stay while a reload runs, when asked.
     const bool rowsShown = m_phase == Phase::Rows ||
                            (m_phase == Phase::Loading && m_stack->currentWidget() == m_rowsPage);
@@ -389,10 +484,19 @@ void LoadedStateView::setPhase(Phase phase)
     }
     m_skippedNote->setVisible(m_skipped > 0 && (phase == Phase::Rows || phase == Phase::Empty ||
                                                 phase == Phase::Stale || keepRows));
-    fitShownPage();
-    // A page changed while hidden told no one its new size: the layouts around ask again.
-    if (changed)
+    // The answer going away leaves the page around too short to hold its place; the next one
+    // gives it back.
+    const bool answerNow = answers(m_stack->currentWidget());
+    if (answerBefore && !answerNow)
+        keepScrollPlaces();
+    else if (!answerBefore && answerNow)
+        restoreScrollPlaces();
+    // The view takes the size of the page now on show. A page changed while the view was
+    // hidden told no one its new size: the layouts around ask again.
+    if (changed || m_stack->currentWidget() != page) {
+        layout()->invalidate();
         updateGeometry();
+    }
     if (changed)
         emit phaseChanged(phase);
 }

@@ -10,7 +10,11 @@
 //   come back, under a notice that they are not current, with Try again;
 // - nothing spins forever: a load that neither succeeds nor fails within the limit fails;
 // - the newest load wins: an answer to an older begin() is dropped;
-// - items of an answer that could not be read are counted and the count is shown.
+// - items of an answer that could not be read are counted and the count is shown;
+// - the view is as tall as the page on show (the failure, the spinner, the rows), never as the
+//   tallest of its pages; the page around it keeps its scroll place while the answer is away (a
+//   load or failure of another view leaves it too short to hold it) and takes it back, as far
+//   as the next answer reaches, when one shows, unless its reader scrolled meanwhile.
 //
 //     const int load = m_state->begin();            // spinner over the list
 //     try { rows = co_await Service::fetch(...); }
@@ -22,7 +26,10 @@
 // A refresh of the same view starts with beginReload() instead of begin().
 // Connect retryRequested() to the load (it is the same view again).
 
+#include <QList>
 #include <QMargins>
+#include <QMetaObject>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <chrono>
@@ -34,6 +41,7 @@ class QFrame;
 class QLabel;
 class QPixmap;
 class QPushButton;
+class QScrollBar;
 class QStackedLayout;
 class QVBoxLayout;
 class QTimer;
@@ -67,8 +75,6 @@ public:
     QString failureTitle() const;
     // A drawn icon over the failure (a padlock for a refusal) in place of the error icon.
     void setFailureIcon(const QPixmap &icon);
-    // A strip or card in a form: the view is as tall as the page on show, not its tallest page.
-    void setSizedToShownPage(bool on);
     // A load started over shown rows keeps them on show until it ends (a day stepped on a
     // dashboard); a failure still hides them. Off by default: a load shows the spinner.
     void setKeepsRowsWhileLoading(bool on);
@@ -160,8 +166,10 @@ signals:
 
 private:
     void setPhase(Phase phase);
-    void fitShownPage();
     void makeStaleNotice();
+    void keepScrollPlaces();
+    void restoreScrollPlaces();
+    void dropScrollPlaces();
 
     QWidget *m_content = nullptr;
     QStackedLayout *m_stack = nullptr;
@@ -180,11 +188,19 @@ private:
     QLabel *m_staleMessage = nullptr;
     QPushButton *m_staleRetry = nullptr;
     QTimer *m_limit = nullptr;
+    // The scroll places of the pages around the view, taken as its rows went away.
+    struct KeptPlace
+    {
+        QPointer<QScrollBar> bar;
+        int value = 0;
+        QMetaObject::Connection moved;
+    };
+    QList<KeptPlace> m_keptPlaces;
+    QList<QPointer<QObject>> m_puttingBack; // places being put back while the answer lays out
     Phase m_phase = Phase::Idle;
     QString m_message;
     int m_load = 0;
     int m_skipped = 0;
-    bool m_sizedToShown = false;
     bool m_keepsRows = false;
     bool m_reloadShowsLoading = false;
     bool m_notFoundEnds = false;

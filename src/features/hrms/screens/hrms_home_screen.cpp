@@ -545,12 +545,6 @@ QWidget *HrmsHomeScreen::buildBody(bool wide)
     m_dayState->setKeepsRowsWhileLoading(true);
     m_dayStateSerial = 0;
     connect(m_dayState, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
-    // The sections are laid out only while they are on show: a failure or a first load's
-    // spinner stands under the picker, not below the room the day's sections would take.
-    connect(m_dayState, &LoadedStateView::phaseChanged, dayBody, [this, dayBody] {
-        dayBody->setVisible(m_dayState->showsRows() ||
-                            m_dayState->phase() == LoadedStateView::Phase::Idle);
-    });
     col->addWidget(m_dayState);
     into = dayCol;
 

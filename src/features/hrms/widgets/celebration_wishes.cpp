@@ -103,7 +103,6 @@ CelebrationWishes::CelebrationWishes(const Celebration &celebration, QWidget *pa
     // The thread's load: its spinner, or its failure with Retry (never "No wishes yet").
     m_threadState = new LoadedStateView(m_thread, this);
     m_threadState->setObjectName(QStringLiteral("wishThreadState"));
-    m_threadState->setSizedToShownPage(true);
     m_threadState->hide();
     connect(m_threadState, &LoadedStateView::retryRequested, this, [this] { detach(loadComments()); });
     connect(m_threadState, &LoadedStateView::phaseChanged, this, [this](LoadedStateView::Phase p) {

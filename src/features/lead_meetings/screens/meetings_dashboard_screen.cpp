@@ -5,12 +5,13 @@
 #include "core/session/live_state.h"
 #include "core/theme/icons.h"
 #include "core/utils/date_utils.h"
-#include "core/widgets/layout_clear.h"
-#include "core/widgets/loaded_state.h"
 #include "core/widgets/flow_layout.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/lms_section_card.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/pill.h"
 #include "core/widgets/pull_to_refresh.h"
+#include "core/widgets/scroll_place.h"
 #include "features/lead_meetings/services/meetings_dashboard_service.h"
 #include "features/lead_meetings/widgets/lead_meetings_look.h"
 #include "features/lead_meetings/widgets/meeting_status_chip.h"
@@ -531,9 +532,10 @@ void MeetingsDashboardScreen::rebuild()
 {
     if (!m_holder)
         return;
-    int scrolled = 0;
-    if (m_scroll)
-        scrolled = m_scroll->verticalScrollBar()->value();
+    // A body built for a load's spinner or failure is too short to hold the place: the rows
+    // take it back when they return.
+    if (m_scroll && m_bodyShowsRows)
+        m_scrollPlace = m_scroll->verticalScrollBar()->value();
     const bool searchFocused = m_search->hasFocus();
     m_search->setParent(this);
     m_search->hide();
@@ -547,10 +549,11 @@ void MeetingsDashboardScreen::rebuild()
     m_cardHost = nullptr;
     m_pendingCards.clear();
     layout->addWidget(buildBody(m_wide));
-    if (m_scroll)
-        QTimer::singleShot(0, m_scroll, [scroll = m_scroll, scrolled] {
+    m_bodyShowsRows = m_scroll && m_state->showsRows();
+    if (m_bodyShowsRows)
+        QTimer::singleShot(0, m_scroll, [scroll = m_scroll, place = m_scrollPlace] {
             if (scroll)
-                scroll->verticalScrollBar()->setValue(scrolled);
+                scroll_place::restore(scroll->verticalScrollBar(), place);
         });
     if (searchFocused && m_search->isVisible())
         m_search->setFocus();

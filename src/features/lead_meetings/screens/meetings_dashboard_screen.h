@@ -96,6 +96,9 @@ private:
     LiveState *m_live = nullptr;
     QWidget *m_holder = nullptr;
     QPointer<QScrollArea> m_scroll;
+    // The reader's place in the page, read off a body that showed the rows.
+    int m_scrollPlace = 0;
+    bool m_bodyShowsRows = false;
     QLineEdit *m_search = nullptr;
     LoadedStateView *m_state = nullptr;
     QWidget *m_rows = nullptr;

@@ -117,7 +117,6 @@ BroadcastScreen::BroadcastScreen(QWidget *parent) : QWidget(parent)
     // shows the loading, the failure with Retry, and a failed reload's rows not current.
     m_historyState = new LoadedStateView(historyBox, page);
     m_historyState->setObjectName(QStringLiteral("broadcastHistoryState"));
-    m_historyState->setSizedToShownPage(true);
     connect(m_historyState, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
     col->addWidget(m_historyState);
     col->addStretch(1);

@@ -59,7 +59,6 @@ LmsInsightCard::LmsInsightCard(QWidget *parent) : QWidget(parent)
     m_figures->setSpacing(12);
     m_state = new LoadedStateView(figures, card);
     m_state->setObjectName(QStringLiteral("insightState"));
-    m_state->setSizedToShownPage(true);
     m_state->setLoadingText(QStringLiteral("Crunching the numbers…"));
     m_state->setFailureTitle(QStringLiteral("Couldn't load insights"));
     connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(load(false)); });

@@ -45,7 +45,6 @@ CrmPartyInsightCard::CrmPartyInsightCard(QString partyType, qint64 partyId, QWid
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_state = new LoadedStateView(host, this);
     m_state->setObjectName(QStringLiteral("insightState"));
-    m_state->setSizedToShownPage(true);
     connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(reload()); });
     outer->addWidget(m_state);
     rebuild();

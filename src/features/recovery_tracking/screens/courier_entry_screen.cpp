@@ -269,7 +269,6 @@ CourierEntryScreen::CourierEntryScreen(QWidget *parent) : QWidget(parent)
     // the rows of an earlier answer), the empty line, or the table.
     m_couriersBody = new LoadedStateView(m_couriersTableBox);
     m_couriersBody->setObjectName(QStringLiteral("courierDetailsState"));
-    m_couriersBody->setSizedToShownPage(true);
     m_couriersBody->setLoadingWidget(new RecoveryProgressLine);
     m_couriersBody->setEmptyWidget(pelliton_widgets::pellitonMessage(
         QStringLiteral("No courier entered against this deal code yet.")));

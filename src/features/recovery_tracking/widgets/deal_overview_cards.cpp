@@ -222,7 +222,6 @@ QWidget *pending(const DealOverviewState &state, QWidget *parent)
         return nullptr;
     auto *view = new LoadedStateView(new QWidget, parent);
     view->setObjectName(QStringLiteral("overviewState"));
-    view->setSizedToShownPage(true);
     auto *line = new RecoveryProgressLine;
     line->setObjectName(QStringLiteral("overviewLoading"));
     line->setFixedHeight(2);

@@ -213,7 +213,6 @@ AiInsightPopover::AiInsightPopover(QWidget *parent) : PopoverCard(parent)
     contentLayout->addWidget(m_unread);
     m_state = new LoadedStateView(content, this);
     m_state->setObjectName(QStringLiteral("aiState"));
-    m_state->setSizedToShownPage(true);
     connect(m_state, &LoadedStateView::retryRequested, this,
             [] { detach(AiInsightStore::instance()->refresh()); });
     connect(m_state, &LoadedStateView::phaseChanged, this, [this] { updateGeometry(); });

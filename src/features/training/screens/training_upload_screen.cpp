@@ -111,7 +111,6 @@ TrainingUploadScreen::TrainingUploadScreen(TrainingUploadKind kind, QJsonArray p
         m_programmeBox->setContentsMargins(0, 0, 0, 0);
         m_programmeState = new LoadedStateView(m_programmeBox->parentWidget());
         m_programmeState->setObjectName(QStringLiteral("trainingUploadProgramState"));
-        m_programmeState->setSizedToShownPage(true);
         m_programmeState->setEmptyText(QStringLiteral("No programs to hand it out in."));
         connect(m_programmeState, &LoadedStateView::retryRequested, this, [self] {
             if (self)

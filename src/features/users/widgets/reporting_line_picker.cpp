@@ -200,7 +200,6 @@ ReportingLinePicker::ReportingLinePicker(QWidget *parent) : QWidget(parent)
     m_state = new LoadedStateView(host, this);
     m_state->setObjectName(QStringLiteral("reportingState"));
     m_state->setLoadingText(QStringLiteral("Loading people…"));
-    m_state->setSizedToShownPage(true);
     connect(m_state, &LoadedStateView::retryRequested, this, [this] {
         if (m_inputs.onRetry)
             m_inputs.onRetry();

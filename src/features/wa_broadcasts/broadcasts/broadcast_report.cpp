@@ -165,7 +165,6 @@ BroadcastReport::BroadcastReport(qint64 id, QWidget *parent)
     m_state = new LoadedStateView(rows, this);
     m_state->setObjectName(QStringLiteral("recipientState"));
     m_state->setEmptyText(QStringLiteral("Nothing here."));
-    m_state->setSizedToShownPage(true);
     list->addWidget(m_state);
 
     connect(m_searchField, &QLineEdit::returnPressed, this, [this] {

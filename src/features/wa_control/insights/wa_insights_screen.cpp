@@ -199,7 +199,6 @@ WaInsightsScreen::WaInsightsScreen(QWidget *parent) : QWidget(parent)
     m_state = new LoadedStateView(m_holder, this);
     m_state->setObjectName(QStringLiteral("waInsightsState"));
     m_state->setKeepsRowsWhileLoading(true);
-    m_state->setSizedToShownPage(true); // a failure stands under the periods, not a page below
     connect(m_state, &LoadedStateView::retryRequested, this, [this] { again(); });
     m_column->addWidget(m_state);
     m_column->addStretch();

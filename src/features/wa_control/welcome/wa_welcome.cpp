@@ -365,7 +365,6 @@ WaWelcomeSetting::WaWelcomeSetting(QWidget *parent) : QWidget(parent)
     m_state = new LoadedStateView(row, this);
     m_state->setObjectName(QStringLiteral("waWelcomeState"));
     m_state->setLoadingText(QStringLiteral("Loading the welcome message..."));
-    m_state->setSizedToShownPage(true);
     connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
     outer->addWidget(m_state);
     render();

@@ -188,7 +188,6 @@ WaChatLinkSheet::WaChatLinkSheet(QWidget *parent)
     // the shown link keeps it, not current.
     m_state = new LoadedStateView(linkPage, this);
     m_state->setObjectName(QStringLiteral("waLinkState"));
-    m_state->setSizedToShownPage(true);
     m_state->setKeepsRowsWhileLoading(true);
     // The sheet's own padding keeps the notice off its edges.
     m_state->setNoticeMargins({});
