@@ -107,8 +107,6 @@ DashboardTodoCard::DashboardTodoCard(const QString &day, bool editable, QWidget 
     m_body->setSpacing(4);
     m_state = new LoadedStateView(rows, content());
     m_state->setObjectName(QStringLiteral("todoState"));
-    // A card on the page: as tall as what it shows, not as its failure page.
-    m_state->setSizedToShownPage(true);
     connect(m_state, &LoadedStateView::retryRequested, this, &DashboardTodoCard::reload,
             Qt::QueuedConnection);
     // Every end of a load (its answer, or the view's time limit) shows through here.

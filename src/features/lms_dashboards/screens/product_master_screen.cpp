@@ -158,7 +158,6 @@ ProductMasterScreen::ProductMasterScreen(QWidget *parent) : QWidget(parent)
     // The catalogue's load: a spinner, the failure with a cloud-off icon and "Try again", no
     // category, or the tree; a failed reload keeps the tree under the not-current notice.
     m_state = new LoadedStateView(content);
-    m_state->setSizedToShownPage(true);
     m_state->setFailureIcon(QStringLiteral("cloud_off"));
     m_state->setRetryText(QStringLiteral("Try again"));
     m_state->setEmptyText(QStringLiteral("📦 No products yet. Add a category to start."));
