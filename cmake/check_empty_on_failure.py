@@ -25,7 +25,7 @@ import sys
 
 sys.dont_write_bytecode = True  # no cache beside the sources
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
-from code_scan import blank_comments_and_strings, read_pair_allow, sources  # noqa: E402
+from code_scan import blank_comments_and_strings, read_pair_allow, report, sources  # noqa: E402
 
 CATCH = re.compile(r'\bcatch\s*\(')
 # An empty value: {}, QStringList(), QJsonArray{}, QList<int>(), std::vector<T>{}, T(); a
@@ -319,14 +319,9 @@ def main():
                 allowed[key] += 1
                 continue
             bad.append(f'{name}:{number}: {form}: {stmt}')
-    stale = [f'{allow_file}: no longer found: {f} | {s}' for (f, s), n in allowed.items() if n == 0]
-    for entry in bad + stale:
-        print(entry)
-    if bad:
-        print(f'{len(bad)} failure(s) read as nothing; show the failure with Retry (LoadedStateView, '
-              f'ErrorRetryBlock) or name the line with its reason in {allow_file}')
-    if bad or stale:
-        sys.exit(1)
+    report(allow_file, allowed, bad,
+           f'failure(s) read as nothing; show the failure with Retry (LoadedStateView, '
+           f'ErrorRetryBlock) or name the line with its reason in {allow_file}')
 
 
 if __name__ == '__main__':

@@ -19,7 +19,7 @@ import sys
 
 sys.dont_write_bytecode = True  # no cache beside the sources
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
-from code_scan import blank_comments_and_strings, read_pair_allow, sources  # noqa: E402
+from code_scan import blank_comments_and_strings, read_pair_allow, report, sources  # noqa: E402
 
 LABEL = re.compile(r'"(?P<label>(?:Retry|RETRY|Try again|Try Again|TRY AGAIN)[.!]?)"')
 # What may wrap the literal: QStringLiteral("..."), tr("..."), QString("..."), u"..."_s ...
@@ -91,14 +91,9 @@ def main():
                 allowed[key] += 1
                 continue
             bad.append(f'{name}:{number}: own "{label}" button: {callee}("{label}")')
-    stale = [f'{allow_file}: no longer found: {f} | {s}' for (f, s), n in allowed.items() if n == 0]
-    for entry in bad + stale:
-        print(entry)
-    if bad:
-        print(f'{len(bad)} own failure block(s); show a failed load with LoadedStateView or '
-              f'ErrorRetryBlock, or name the call with its reason in {allow_file}')
-    if bad or stale:
-        sys.exit(1)
+    report(allow_file, allowed, bad,
+           f'own failure block(s); show a failed load with LoadedStateView or '
+           f'ErrorRetryBlock, or name the call with its reason in {allow_file}')
 
 
 if __name__ == '__main__':

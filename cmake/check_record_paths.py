@@ -22,7 +22,7 @@ import sys
 
 sys.dont_write_bytecode = True  # no cache beside the sources
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
-from code_scan import read_pair_allow, sources  # noqa: E402
+from code_scan import read_pair_allow, report, sources  # noqa: E402
 
 STRING = re.compile(r'"(?:[^"\\\n]|\\.)*"')
 # A placeholder standing for a whole segment: "/%1/", "/%2" at the end, "/%1?...".
@@ -193,13 +193,8 @@ def main():
                 allowed[key] += 1
                 continue
             bad.append(f'{name}:{number}: "{literal}" takes an id outside net::recordPath')
-    stale = [f'{allow_file}: no longer found: {f} | {lit}' for (f, lit), n in allowed.items() if n == 0]
-    for entry in bad + stale:
-        print(entry)
-    if bad:
-        print(f'{len(bad)} path(s) built with an id outside the path helper; use net::recordPath')
-    if bad or stale:
-        sys.exit(1)
+    report(allow_file, allowed, bad,
+           'path(s) built with an id outside the path helper; use net::recordPath')
 
 
 if __name__ == '__main__':

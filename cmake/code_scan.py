@@ -80,3 +80,15 @@ def read_pair_allow(path, what):
             sys.exit(2)
         allowed[(parts[0], ' '.join(parts[1].split()))] = 0
     return allowed
+
+
+def report(allow_file, allowed, bad, advice):
+    """Prints the findings not allowed and the allow entries no longer found, then the advice
+    when there are findings; exits 1 on either."""
+    stale = [f'{allow_file}: no longer found: {f} | {what}' for (f, what), n in allowed.items() if n == 0]
+    for entry in bad + stale:
+        print(entry)
+    if bad:
+        print(f'{len(bad)} {advice}')
+    if bad or stale:
+        sys.exit(1)
