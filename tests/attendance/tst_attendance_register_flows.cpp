@@ -60,6 +60,17 @@ QJsonObject tally(const QString &name, int late = 0)
             {"work_hours", 80.5}};
 }
 
+// Ravi's breakdown of March 2025, with the days his row counts.
+EmployeeBreakdown::Params ravisMarch(int days)
+{
+    EmployeeBreakdown::Params params;
+    params.row = QJsonObject{{"employee", 4}, {"full_name", "Ravi"}, {"days", days}};
+    params.periodFrom = "2025-03-01";
+    params.periodTo = "2025-03-31";
+    params.periodLabel = "March 2025";
+    return params;
+}
+
 } // namespace
 
 // The register's corrections, manual entry, downloads and loads against the fake backend.
@@ -578,11 +589,7 @@ private slots:
                                                {"next", QJsonValue()}}));
         m_backend->on("GET", hrmsPath("/attendance/by-employee/"),
                       FakeBackend::json(500, QJsonObject{{"error", "Tally down"}}));
-        EmployeeBreakdown::Params params;
-        params.row = QJsonObject{{"employee", 4}, {"full_name", "Ravi"}, {"days", 3}};
-        params.periodFrom = "2025-03-01";
-        params.periodTo = "2025-03-31";
-        params.periodLabel = "March 2025";
+        EmployeeBreakdown::Params params = ravisMarch(3);
         params.embedded = true;
         params.lateOnly = true;
         EmployeeBreakdown embedded(params);
@@ -636,11 +643,7 @@ private slots:
         m_backend->on(
             "GET", hrmsPath("/attendance/by-employee/"),
             FakeBackend::json(200, QJsonObject{{"results", QJsonArray{tally("Ravi", 2)}}}));
-        EmployeeBreakdown::Params params;
-        params.row = QJsonObject{{"employee", 4}, {"full_name", "Ravi"}, {"days", 3}};
-        params.periodFrom = "2025-03-01";
-        params.periodTo = "2025-03-31";
-        params.periodLabel = "March 2025";
+        EmployeeBreakdown::Params params = ravisMarch(3);
         EmployeeBreakdown breakdown(params);
         breakdown.resize(460, 640);
         breakdown.show();
@@ -716,11 +719,7 @@ private slots:
                                                {"next", QJsonValue()}}));
         m_backend->on("GET", hrmsPath("/attendance/by-employee/"),
                       FakeBackend::json(200, QJsonObject{{"results", QJsonArray{tally("Ravi")}}}));
-        EmployeeBreakdown::Params params;
-        params.row = QJsonObject{{"employee", 4}, {"full_name", "Ravi"}, {"days", 3}};
-        params.periodFrom = "2025-03-01";
-        params.periodTo = "2025-03-31";
-        params.periodLabel = "March 2025";
+        EmployeeBreakdown::Params params = ravisMarch(3);
         EmployeeBreakdown breakdown(params);
         breakdown.resize(460, 640);
         breakdown.show();
@@ -769,11 +768,7 @@ private slots:
             FakeBackend::json(200, QJsonObject{{"results", week}, {"next", QJsonValue()}}));
         m_backend->on("GET", hrmsPath("/attendance/by-employee/"),
                       FakeBackend::json(200, QJsonObject{{"results", QJsonArray{tally("Ravi")}}}));
-        EmployeeBreakdown::Params params;
-        params.row = QJsonObject{{"employee", 4}, {"full_name", "Ravi"}, {"days", 7}};
-        params.periodFrom = "2025-03-01";
-        params.periodTo = "2025-03-31";
-        params.periodLabel = "March 2025";
+        EmployeeBreakdown::Params params = ravisMarch(7);
         EmployeeBreakdown breakdown(params);
         breakdown.resize(460, 1400);
         breakdown.show();
@@ -807,11 +802,7 @@ private slots:
             "GET", hrmsPath("/attendance/"),
             FakeBackend::json(200, QJsonObject{{"results", QJsonArray{QJsonObject{{"id", 1}}}},
                                                {"next", QJsonValue()}}));
-        EmployeeBreakdown::Params params;
-        params.row = QJsonObject{{"employee", 4}, {"full_name", "Ravi"}, {"days", 3}};
-        params.periodFrom = "2025-03-01";
-        params.periodTo = "2025-03-31";
-        params.periodLabel = "March 2025";
+        EmployeeBreakdown::Params params = ravisMarch(3);
         params.embedded = true;
         EmployeeBreakdown embedded(params);
         embedded.resize(900, 700);
