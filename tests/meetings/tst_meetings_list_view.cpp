@@ -710,11 +710,17 @@ private slots:
         m_backend->release("GET", kOptionsPath);
         QVERIFY(waitUntil([&] { return !c->employeesFailure().isEmpty(); }));
         QCOMPARE(title->text(), heading);
+        // The failure is a line under the filter row, as wide as the filters' card: the row's
+        // people column (at most 250 pixels) squeezed it into a narrow stack of words.
         CrmEmployeeFilter *people = employeeFilterOf(screen);
-        QVERIFY(people->isVisibleTo(screen));
-        auto *failure = child<ErrorRetryBlock>(people, "employeeFilterFailure");
+        QVERIFY(!people->isVisibleTo(screen));
+        auto *failure = child<ErrorRetryBlock>(screen, "employeeFilterFailure");
         QVERIFY(failure->isVisibleTo(screen));
         QVERIFY(failure->message().contains(QStringLiteral("People are down")));
+        auto *filters = child<QWidget>(screen, "overviewFilters");
+        QVERIFY(waitUntil([&] { return failure->width() >= filters->width() - 20; }));
+        QVERIFY(failure->mapTo(screen, QPoint()).y() >= filters->mapTo(screen, QPoint()).y() +
+                                                            filters->height());
 
         m_backend->on("GET", kOptionsPath,
                       FakeBackend::json(200, QJsonObject{{"can_filter", true},
@@ -724,6 +730,7 @@ private slots:
         QVERIFY(waitUntil([&] { return c->employeesFailure().isEmpty(); }));
         QCOMPARE(title->text(), QStringLiteral("Team Meetings"));
         QVERIFY(!failure->isVisibleTo(screen));
+        QVERIFY(people->isVisibleTo(screen));
     }
 
     // The campaign menu holds every active campaign: with more than a short menu holds, each

@@ -266,6 +266,8 @@ CrmMeetingsOverview::CrmMeetingsOverview(CrmMeetingsListController *controller, 
         }
         row->addWidget(toggles, 1, Qt::AlignVCenter);
         layout->addWidget(card);
+        // The people's failure is a line of its own under the row, as the campaigns' is.
+        m_employee->tellFailureIn(layout);
     } else {
         for (QWidget *w : {static_cast<QWidget *>(m_search), static_cast<QWidget *>(m_employee),
                            campaignBox, periodBox, toggleBox})

@@ -252,6 +252,18 @@ void CrmEmployeeFilter::setFailure(const QString &message)
     m_field->setVisible(!failed);
     if (failed)
         m_clear->hide();
+    if (failed && m_failureOutside)
+        hide();
+}
+
+void CrmEmployeeFilter::tellFailureIn(QBoxLayout *layout)
+{
+    const bool shown = !m_failure->isHidden();
+    layout->addWidget(m_failure);
+    m_failureOutside = true;
+    m_failure->setVisible(shown);
+    if (shown)
+        hide();
 }
 
 void CrmEmployeeFilter::setOnRetry(std::function<void()> onRetry)

@@ -40,6 +40,9 @@ public:
     // The options failed to load: the failure with Retry in place of the field; an empty
     // message brings the field back.
     void setFailure(const QString &message);
+    // Tells the failure in a line of the host's layout instead (a filter row too narrow to hold
+    // it); the filter itself then hides while the people have failed.
+    void tellFailureIn(class QBoxLayout *layout);
     void setOnRetry(std::function<void()> onRetry);
     QString text() const;
     // Opens the picker; the choice goes to onChanged.
@@ -54,6 +57,7 @@ private:
     MtgPickerField *m_field = nullptr;
     QToolButton *m_clear = nullptr;
     class ErrorRetryBlock *m_failure = nullptr;
+    bool m_failureOutside = false;
     std::function<void()> m_onRetry;
 };
 
