@@ -153,6 +153,45 @@ private slots:
             hdbRows);
     }
 
+    // The sales person choices are the reports' people: the management margin names each
+    // row's person by that person's choice id, and the net and detailed margins filtered by
+    // an id keep that person's sales alone (they kept every sale).
+    void marginsFilterBySalesPerson()
+    {
+        QHash<QString, qint64> choiceIds;
+        for (const QJsonValue &v : array(QStringLiteral("/api/crm/crm-users-dropdown/")))
+            choiceIds.insert(v.toObject().value("name").toString(),
+                             v.toObject().value("id").toInteger());
+        QNetworkRequest request = requestAs(*m_server, "crm.admin",
+                                            QStringLiteral("/api/crm/reports/management-margin/"));
+        const Answer a = QCoro::waitFor(send(m_nam, request, "GET", {}));
+        QCOMPARE(a.status, 200);
+        for (const QJsonValue &v : QJsonDocument::fromJson(a.body).object().value("rows").toArray()) {
+            const QJsonObject r = v.toObject();
+            const QString person = r.value("sales_person").toString();
+            if (person.isEmpty())
+                continue;
+            QVERIFY2(choiceIds.contains(person), qPrintable(person));
+            QCOMPARE(r.value("sales_person_id").toInteger(), choiceIds.value(person));
+        }
+        const qint64 vikram = choiceIds.value(QStringLiteral("Vikram Menon"));
+        QVERIFY(vikram > 0);
+        for (const QString report : {QStringLiteral("net-margin"), QStringLiteral("detailed-margin")}) {
+            const QString base = QStringLiteral("/api/crm/reports/%1/").arg(report);
+            const QString key = report == QLatin1String("net-margin") ? QStringLiteral("sale_person")
+                                                                      : QStringLiteral("rm_name");
+            const QJsonArray all = array(base);
+            qsizetype his = 0;
+            for (const QJsonValue &v : all)
+                his += v.toObject().value(key).toString() == QLatin1String("Vikram Menon");
+            QVERIFY2(his > 0 && his < all.size(), qPrintable(report));
+            const QJsonArray filtered = array(base + QStringLiteral("?sales_person_id=%1").arg(vikram));
+            QCOMPARE(filtered.size(), his);
+            for (const QJsonValue &v : filtered)
+                QCOMPARE(v.toObject().value(key).toString(), QStringLiteral("Vikram Menon"));
+        }
+    }
+
     // A saved ID matches the batch; a blank one makes it pending again.
     void transactionIdsRoundTrip()
     {

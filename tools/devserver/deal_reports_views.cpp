@@ -75,6 +75,18 @@ QJsonValue deliveryTransactionOf(const RecordStore &store, const QJsonObject &sa
     return QStringLiteral("IN30%1").arg(sale.value(QLatin1String("id")).toInteger());
 }
 
+// The people's ids by their full names, as the sales name their sales person (rm_name).
+QHash<QString, qint64> peopleIdsByName(const RecordStore &store)
+{
+    QHash<QString, qint64> out;
+    for (const QJsonValue &v : store.all(QStringLiteral("people"))) {
+        const QJsonObject p = v.toObject();
+        out.insert(p.value(QLatin1String("full_name")).toString(),
+                   p.value(QLatin1String("id")).toInteger());
+    }
+    return out;
+}
+
 } // namespace
 
 QJsonObject netMarginRow(const QJsonObject &sale, int serial)
@@ -117,12 +129,14 @@ QJsonObject netMarginRow(const QJsonObject &sale, int serial)
 
 namespace {
 
-// The approved sales with a buy rate that pass the query's product, period and associate
-// status, with their net margin rows.
+// The approved sales with a buy rate that pass the query's product, sales person, period and
+// associate status, with their net margin rows.
 QList<std::pair<QJsonObject, QJsonObject>> marginSales(const ViewContext &c)
 {
     const QUrlQuery &q = c.request.query;
     const QString product = q.queryItemValue(QStringLiteral("product_id"));
+    const QString person = q.queryItemValue(QStringLiteral("sales_person_id"));
+    const QHash<QString, qint64> peopleIds = peopleIdsByName(c.store);
     const QString status = q.queryItemValue(QStringLiteral("ba_status"));
     const QDate from = QDate::fromString(q.queryItemValue(QStringLiteral("date_from")), Qt::ISODate);
     const QDate to = QDate::fromString(q.queryItemValue(QStringLiteral("date_to")), Qt::ISODate);
@@ -134,6 +148,10 @@ QList<std::pair<QJsonObject, QJsonObject>> marginSales(const ViewContext &c)
             continue;
         if (!product.isEmpty() &&
             QString::number(sale.value(QLatin1String("product")).toInteger()) != product)
+            continue;
+        if (!person.isEmpty() &&
+            QString::number(peopleIds.value(sale.value(QLatin1String("rm_name")).toString(), -1)) !=
+                person)
             continue;
         const QDate day = dayOf(sale.value(QLatin1String("sale_date")));
         if ((from.isValid() && day < from) || (to.isValid() && day > to))
@@ -175,11 +193,9 @@ stub::Response netMargin(const ViewContext &c)
 stub::Response managementMargin(const ViewContext &c)
 {
     QJsonArray rows;
-    QHash<QString, int> people;
+    const QHash<QString, qint64> people = peopleIdsByName(c.store);
     for (const auto &[sale, margin] : marginSales(c)) {
         const QString person = margin.value(QLatin1String("sale_person")).toString();
-        if (!person.isEmpty() && !people.contains(person))
-            people.insert(person, 100 + int(people.size()));
         rows.append(QJsonObject{
             {QStringLiteral("sale_date"), margin.value(QLatin1String("sale_date"))},
             {QStringLiteral("buy_code"), sale.value(QLatin1String("buy_code")).toString()},
@@ -194,7 +210,7 @@ stub::Response managementMargin(const ViewContext &c)
             {QStringLiteral("margin"), margin.value(QLatin1String("profit_or_loss"))},
             {QStringLiteral("sales_person"), person},
             {QStringLiteral("sales_person_id"),
-             person.isEmpty() ? QJsonValue() : QJsonValue(people.value(person))},
+             people.contains(person) ? QJsonValue(people.value(person)) : QJsonValue()},
             {QStringLiteral("client_name"), sale.value(QLatin1String("client_name"))},
         });
     }
