@@ -390,6 +390,17 @@ private slots:
         QStringList unopened;
         QStringList noRoute;
         const QString sizeName = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+        // A finding of a place (a route, or a route and what was pressed or opened in it) is told
+        // once per user and size, unless it is a known one.
+        const auto tell = [&](const QString &place, const walk::Finding &f) {
+            const QString key = user() + QLatin1Char('|') + sizeName + QLatin1Char('|') + place +
+                                QLatin1Char('|') + f.key();
+            if (seen.contains(key))
+                return;
+            seen.insert(key);
+            if (!known.contains(key))
+                fresh << key + QStringLiteral("   (") + f.detail + QLatin1Char(')');
+        };
         // Every page fits the room a 1280x720 window gives it, at the larger size too (a page
         // that takes all a larger window gives keeps it from shrinking).
         const QSize room = stack->size().boundedTo(stack->size() - (size - smallest));
@@ -458,13 +469,7 @@ private slots:
             for (const QString &w : std::as_const(capturedWarnings()))
                 findings.append({QStringLiteral("warning"), w.left(160), QString()});
             for (const walk::Finding &f : std::as_const(findings)) {
-                const QString key = user() + QLatin1Char('|') + sizeName + QLatin1Char('|') +
-                                    route + QLatin1Char('|') + f.key();
-                if (seen.contains(key))
-                    continue;
-                seen.insert(key);
-                if (!known.contains(key))
-                    fresh << key + QStringLiteral("   (") + f.detail + QLatin1Char(')');
+                tell(route, f);
             }
             // Then every sheet, dialog and menu the screen declares, opened as a user would.
             if (opened) {
@@ -489,14 +494,7 @@ private slots:
                     for (const QString &w : std::as_const(capturedWarnings()))
                         more.append({QStringLiteral("warning"), w.left(160), QString()});
                     for (const walk::Finding &f : std::as_const(more)) {
-                        const QString key = user() + QLatin1Char('|') + sizeName +
-                                            QLatin1Char('|') + route + QStringLiteral(" > ") +
-                                            name + QLatin1Char('|') + f.key();
-                        if (seen.contains(key))
-                            continue;
-                        seen.insert(key);
-                        if (!known.contains(key))
-                            fresh << key + QStringLiteral("   (") + f.detail + QLatin1Char(')');
+                        tell(route + QStringLiteral(" > ") + name, f);
                     }
                     takeNoRoutes(route + QStringLiteral(" > ") + name, &noRoute);
                     closeWhatOpened(window, nav);
@@ -533,14 +531,7 @@ private slots:
                         found.append({QStringLiteral("(a press)"),
                                       {QStringLiteral("warning"), w.left(160), QString()}});
                     for (const auto &[press, f] : std::as_const(found)) {
-                        const QString key =
-                            user() + QLatin1Char('|') + sizeName + QLatin1Char('|') + route +
-                            QStringLiteral(" > pressed ") + press + QLatin1Char('|') + f.key();
-                        if (seen.contains(key))
-                            continue;
-                        seen.insert(key);
-                        if (!known.contains(key))
-                            fresh << key + QStringLiteral("   (") + f.detail + QLatin1Char(')');
+                        tell(route + QStringLiteral(" > pressed ") + press, f);
                     }
                     takeNoRoutes(route + QStringLiteral(" > pressed"), &noRoute);
                     // What the presses wrote is undone before the next page.
@@ -571,13 +562,7 @@ private slots:
                     }
                 }
                 for (const walk::Finding &f : std::as_const(kept)) {
-                    const QString key = user() + QLatin1Char('|') + sizeName + QLatin1Char('|') +
-                                        route + QLatin1Char('|') + f.key();
-                    if (seen.contains(key))
-                        continue;
-                    seen.insert(key);
-                    if (!known.contains(key))
-                        fresh << key + QStringLiteral("   (") + f.detail + QLatin1Char(')');
+                    tell(route, f);
                 }
             }
             takeNoRoutes(route, &noRoute);
@@ -612,13 +597,7 @@ private slots:
                         if (allowed.contains(route + QLatin1Char('|') + f.key()) ||
                             allowedViews.contains(place + QLatin1Char('|') + f.key()))
                             continue;
-                        const QString key = user() + QLatin1Char('|') + sizeName +
-                                            QLatin1Char('|') + place + QLatin1Char('|') + f.key();
-                        if (seen.contains(key))
-                            continue;
-                        seen.insert(key);
-                        if (!known.contains(key))
-                            fresh << key + QStringLiteral("   (") + f.detail + QLatin1Char(')');
+                        tell(place, f);
                     }
                 }
                 setDown(false);
@@ -646,13 +625,7 @@ private slots:
                 for (const walk::Finding &f : std::as_const(failed)) {
                     if (allowed.contains(route + QLatin1Char('|') + f.key()))
                         continue;
-                    const QString key = user() + QLatin1Char('|') + sizeName + QLatin1Char('|') +
-                                        route + QStringLiteral(" > failed first load|") + f.key();
-                    if (seen.contains(key))
-                        continue;
-                    seen.insert(key);
-                    if (!known.contains(key))
-                        fresh << key + QStringLiteral("   (") + f.detail + QLatin1Char(')');
+                    tell(route + QStringLiteral(" > failed first load"), f);
                 }
                 // Its loads fail before the backend is back; the next route takes it away.
                 setDown(false);
