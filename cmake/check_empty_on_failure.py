@@ -25,7 +25,7 @@ import sys
 
 sys.dont_write_bytecode = True  # no cache beside the sources
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
-from code_scan import blank_comments_and_strings, read_pair_allow, report, sources  # noqa: E402
+from code_scan import blank_comments_and_strings, run_pair_check  # noqa: E402
 
 CATCH = re.compile(r'\bcatch\s*\(')
 # An empty value: {}, QStringList(), QJsonArray{}, QList<int>(), std::vector<T>{}, T(); a
@@ -306,22 +306,14 @@ def findings(text):
 
 
 def main():
-    if len(sys.argv) < 3:
-        print(__doc__)
-        sys.exit(2)
-    allow_file = pathlib.Path(sys.argv[1])
-    allowed = read_pair_allow(allow_file, 'a statement')
-    bad = []
-    for _, name, text in sources(sys.argv[2:]):
+    def found(text):
         for number, form, stmt in findings(text):
-            key = (name, stmt)
-            if key in allowed:
-                allowed[key] += 1
-                continue
-            bad.append(f'{name}:{number}: {form}: {stmt}')
-    report(allow_file, allowed, bad,
-           f'failure(s) read as nothing; show the failure with Retry (LoadedStateView, '
-           f'ErrorRetryBlock) or name the line with its reason in {allow_file}')
+            yield number, stmt, f'{form}: {stmt}'
+
+    run_pair_check(__doc__, 'a statement', found,
+                   lambda allow: f'failure(s) read as nothing; show the failure with Retry '
+                                 f'(LoadedStateView, ErrorRetryBlock) or name the line with its '
+                                 f'reason in {allow}')
 
 
 if __name__ == '__main__':

@@ -19,7 +19,7 @@ import sys
 
 sys.dont_write_bytecode = True  # no cache beside the sources
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
-from code_scan import blank_comments_and_strings, read_pair_allow, report, sources  # noqa: E402
+from code_scan import blank_comments_and_strings, run_pair_check  # noqa: E402
 
 LABEL = re.compile(r'"(?P<label>(?:Retry|RETRY|Try again|Try Again|TRY AGAIN)[.!]?)"')
 # What may wrap the literal: QStringLiteral("..."), tr("..."), QString("..."), u"..."_s ...
@@ -78,22 +78,13 @@ def findings(text):
 
 
 def main():
-    if len(sys.argv) < 3:
-        print(__doc__)
-        sys.exit(2)
-    allow_file = pathlib.Path(sys.argv[1])
-    allowed = read_pair_allow(allow_file, 'a call')
-    bad = []
-    for _, name, text in sources(sys.argv[2:]):
+    def found(text):
         for number, callee, label in findings(text):
-            key = (name, f'{callee}("{label}")')
-            if key in allowed:
-                allowed[key] += 1
-                continue
-            bad.append(f'{name}:{number}: own "{label}" button: {callee}("{label}")')
-    report(allow_file, allowed, bad,
-           f'own failure block(s); show a failed load with LoadedStateView or '
-           f'ErrorRetryBlock, or name the call with its reason in {allow_file}')
+            yield number, f'{callee}("{label}")', f'own "{label}" button: {callee}("{label}")'
+
+    run_pair_check(__doc__, 'a call', found,
+                   lambda allow: f'own failure block(s); show a failed load with LoadedStateView '
+                                 f'or ErrorRetryBlock, or name the call with its reason in {allow}')
 
 
 if __name__ == '__main__':

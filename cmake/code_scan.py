@@ -92,3 +92,22 @@ def report(allow_file, allowed, bad, advice):
         print(f'{len(bad)} {advice}')
     if bad or stale:
         sys.exit(1)
+
+
+def run_pair_check(doc, what, found, advice):
+    """The main of a check with a "file | what | why" allow list: argv is the allow file and the
+    roots; found(text) yields (line, what, message) per finding, and advice, given the allow
+    file, ends the report."""
+    if len(sys.argv) < 3:
+        print(doc)
+        sys.exit(2)
+    allow_file = pathlib.Path(sys.argv[1])
+    allowed = read_pair_allow(allow_file, what)
+    bad = []
+    for _, name, text in sources(sys.argv[2:]):
+        for number, key, message in found(text):
+            if (name, key) in allowed:
+                allowed[(name, key)] += 1
+                continue
+            bad.append(f'{name}:{number}: {message}')
+    report(allow_file, allowed, bad, advice(allow_file))
