@@ -417,6 +417,44 @@ private slots:
         QCOMPARE(noRouteRequests(m_nam, server), QStringList());
     }
 
+    // A fault fails the requests of its method whose path holds its text, with its status,
+    // while the others answer; a fault without a path is refused, and a delete clears them.
+    void faultsFailTheirRequestsAlone()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        writeFile(dir.path(), QStringLiteral("routes.json"), R"([
+  {"method": "GET", "path": "/api/notes/", "view": "list", "collection": "notes"},
+  {"method": "GET", "path": "/api/tasks/", "view": "list", "collection": "notes"},
+  {"method": "POST", "path": "/api/notes/", "view": "create", "collection": "notes", "status": 201}
+])");
+        writeFile(dir.path(), QStringLiteral("data/notes.json"),
+                  R"({"collections": {"notes": [{"id": 1, "text": "Call back"}]}})");
+        DevServer server;
+        QVERIFY2(server.start(dir.path()), server.err.constData());
+        const QString faults = QStringLiteral("/__devserver/faults");
+        QCOMPARE(call(m_nam, server, "ann", "POST", faults, {{"path", "/notes"}, {"method", "get"},
+                                                             {"status", 503}})
+                     .status,
+                 200);
+        QCOMPARE(call(m_nam, server, "ann", "GET", QStringLiteral("/api/notes/")).status, 503);
+        QCOMPARE(call(m_nam, server, "ann", "GET", QStringLiteral("/api/tasks/")).status, 200);
+        QCOMPARE(call(m_nam, server, "ann", "POST", QStringLiteral("/api/notes/"),
+                      {{QStringLiteral("text"), QStringLiteral("New")}})
+                     .status,
+                 201);
+        QCOMPARE(call(m_nam, server, "ann", "POST", faults, {{"status", 500}}).status, 400);
+        QCOMPARE(call(m_nam, server, "ann", "POST", faults, {{"path", "/x"}, {"status", 200}}).status,
+                 400);
+        const QJsonArray listed =
+            getJson(m_nam, server, "ann", faults).object().value("faults").toArray();
+        QCOMPARE(listed.size(), 1);
+        QCOMPARE(listed.first().toObject().value("method").toString(), QStringLiteral("GET"));
+        QCOMPARE(call(m_nam, server, "ann", "DELETE", faults).status, 200);
+        QCOMPARE(call(m_nam, server, "ann", "GET", QStringLiteral("/api/notes/")).status, 200);
+        QCOMPARE(noRouteRequests(m_nam, server), QStringList());
+    }
+
     void logsRequestsWithoutSecrets()
     {
         QTest::ignoreMessage(QtWarningMsg,

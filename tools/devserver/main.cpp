@@ -73,7 +73,57 @@ int main(int argc, char **argv)
     // Every request answered "no route" since the start, as "METHOD path": the screen walk and
     // the harness tests read them from GET /__devserver/no-route and fail on any.
     QJsonArray noRoute;
+    // Requests made to fail on purpose, to show one list's failure beside others that answer:
+    // each rule fails the requests of its method (any when empty) whose path holds its text.
+    struct Fault
+    {
+        QByteArray method;
+        QString path;
+        int status = 500;
+        int delayMs = 0;
+    };
+    QList<Fault> faults;
     norvane::stub::Server server([&](const norvane::stub::Request &request) {
+        if (request.path == QLatin1String("/__devserver/faults")) {
+            std::lock_guard lock(logMutex);
+            if (request.method == "DELETE") {
+                faults.clear();
+            } else if (request.method == "POST") {
+                const QJsonObject o = request.json().toObject();
+                Fault f{o.value(QLatin1String("method")).toString().toUpper().toLatin1(),
+                        o.value(QLatin1String("path")).toString(),
+                        o.value(QLatin1String("status")).toInt(500),
+                        o.value(QLatin1String("delay_ms")).toInt(0)};
+                if (f.path.isEmpty() || f.status < 400 || f.status > 599 || f.delayMs < 0)
+                    return norvane::stub::Response::json(
+                        400, QJsonObject{{QStringLiteral("detail"),
+                                          QStringLiteral("A fault needs a path, a status from "
+                                                         "400 to 599 and no negative delay.")}});
+                faults.append(f);
+            }
+            QJsonArray listed;
+            for (const Fault &f : faults)
+                listed.append(QJsonObject{{QStringLiteral("method"), QString::fromLatin1(f.method)},
+                                          {QStringLiteral("path"), f.path},
+                                          {QStringLiteral("status"), f.status},
+                                          {QStringLiteral("delay_ms"), f.delayMs}});
+            return norvane::stub::Response::json(200, QJsonObject{{QStringLiteral("faults"), listed}});
+        }
+        {
+            std::lock_guard lock(logMutex);
+            for (const Fault &f : std::as_const(faults)) {
+                if ((!f.method.isEmpty() && f.method != request.method) ||
+                    !request.path.contains(f.path))
+                    continue;
+                std::fprintf(stdout, "%s %s %d (fault)\n", printable(request.method).constData(),
+                             printable(request.path.toUtf8()).constData(), f.status);
+                std::fflush(stdout);
+                return norvane::stub::Response::json(
+                           f.status, QJsonObject{{QStringLiteral("detail"),
+                                                  QStringLiteral("Made to fail on purpose.")}})
+                    .withDelay(f.delayMs);
+            }
+        }
         if (request.method == "GET" && request.path == QLatin1String("/__devserver/no-route")) {
             std::lock_guard lock(logMutex);
             return norvane::stub::Response::json(
