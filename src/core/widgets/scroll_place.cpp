@@ -3,23 +3,41 @@
 #include <QScrollBar>
 
 #include <algorithm>
-#include <memory>
 
 namespace scroll_place {
 
+namespace {
+
+const QString kWatch = QStringLiteral("scrollPlaceWatch");
+
+void stopWatching(QScrollBar *bar)
+{
+    delete bar->findChild<QObject *>(kWatch, Qt::FindDirectChildrenOnly);
+}
+
+} // namespace
+
 void restore(QScrollBar *bar, int value)
 {
-    if (!bar || value <= 0)
+    if (!bar)
+        return;
+    // A place still being put back gives way to the new one.
+    stopWatching(bar);
+    if (value <= 0)
         return;
     bar->setValue(value);
     if (bar->maximum() >= value)
         return;
-    auto taken = std::make_shared<QMetaObject::Connection>();
-    *taken = QObject::connect(bar, &QScrollBar::rangeChanged, bar, [bar, value, taken](int, int max) {
+    auto *watch = new QObject(bar);
+    watch->setObjectName(kWatch);
+    QObject::connect(bar, &QScrollBar::rangeChanged, watch, [bar, value](int, int max) {
         bar->setValue(std::min(value, max));
         if (max >= value)
-            QObject::disconnect(*taken);
+            stopWatching(bar);
     });
+    // The reader's own scroll ends the wait: the place is theirs from then on.
+    QObject::connect(bar, &QAbstractSlider::actionTriggered, watch,
+                     [bar](int) { stopWatching(bar); });
 }
 
 } // namespace scroll_place
