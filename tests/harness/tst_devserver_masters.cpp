@@ -143,18 +143,20 @@ private slots:
     }
 
     // One product, one id: the sale products are the product master's under its ids and short
-    // names, every sale names its product by that id and the product's code, and the day book's
-    // and bank book's products go by the id of the sale product of the same name.
+    // names, every sale names its product by that id, the product's code and names, and the day
+    // book's and bank book's products are sale products, under their ids.
     void saleProductsAreTheMastersProducts()
     {
         const QJsonArray products = array("/api/crm/products/");
         QHash<QString, qint64> idOfName;
+        QHash<qint64, QString> nameOfId;
         for (const QJsonValue &v : array("/api/crm/share-sales/products/")) {
             const QJsonObject sold = v.toObject();
             const QJsonObject mine = recordWithId(products, sold.value("id").toInteger());
             QVERIFY2(!mine.isEmpty(), qPrintable(sold.value("short_name").toString()));
             QCOMPARE(mine.value("short_name"), sold.value("short_name"));
             idOfName.insert(sold.value("name").toString(), sold.value("id").toInteger());
+            nameOfId.insert(sold.value("id").toInteger(), sold.value("name").toString());
         }
         int named = 0;
         for (const QJsonValue &v : array("/api/crm/share-sales/")) {
@@ -166,6 +168,13 @@ private slots:
             QVERIFY2(!mine.isEmpty(), qPrintable(code));
             if (sale.contains("product_code"))
                 QCOMPARE(mine.value("product_code"), sale.value("product_code"));
+            // The sale's names are its product's (a sale of one product named another).
+            QVERIFY2(sale.value("product_name").toString() ==
+                         nameOfId.value(sale.value("product").toInteger()),
+                     qPrintable(code));
+            if (sale.contains("product_short_name"))
+                QVERIFY2(sale.value("product_short_name") == mine.value("short_name"),
+                         qPrintable(code));
             ++named;
         }
         QVERIFY(named >= 20);
@@ -198,8 +207,10 @@ private slots:
         QVERIFY(dayBooked > 0 && booked.size() > dayBooked);
         int matched = 0;
         for (const auto &[id, name] : booked) {
-            if (!idOfName.contains(name))
+            // Every product the books name is a sale product (a book named one nobody sells).
+            if (name.isEmpty())
                 continue;
+            QVERIFY2(idOfName.contains(name), qPrintable(name));
             QVERIFY2(idOfName.value(name) == id,
                      qPrintable(name + QStringLiteral(" as ") + QString::number(id)));
             ++matched;
