@@ -204,6 +204,11 @@ private slots:
         QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Loading);
         QVERIFY(shown<QWidget>(home, "dayPicker"));
         QVERIFY(!shown<AttendanceClockCard>(home));
+        // The spinner shows, not an empty day kept as if it had answered (the page stood blank
+        // under the day picker until the answer came).
+        auto *spinner = state->findChild<QWidget *>("loadedStateLoading");
+        QVERIFY(spinner);
+        QTRY_VERIFY(spinner->isVisible());
         m_b.backend->release("GET", kDashboard);
         QTRY_VERIFY(home->dashboard());
         QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Rows);

@@ -631,7 +631,9 @@ void HrmsHomeScreen::syncDayState()
                           m_dayState->message() == m_loadError;
         if (!told)
             m_dayState->fail(m_dayState->begin(kind), m_loadError);
-    } else if (phase != Phase::Rows) {
+    } else if (phase != Phase::Rows && m_dashboard) {
+        // Only an answer shows the day: before the first load the block stays idle, so that
+        // load spins instead of keeping an empty day as its rows.
         m_dayState->succeed(m_dayState->begin(), 1);
     }
 }
