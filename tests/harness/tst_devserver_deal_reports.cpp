@@ -117,8 +117,8 @@ private slots:
     }
 
     // The management margin's product filter is built from its rows' ids: every row names
-    // its product's id, one id per product and one product per id, an id of the sale
-    // products list; filtering the net margin by one of them finds that product's sales.
+    // its product's id and short name, one id per product and one product per id, an id of the
+    // sale products list; filtering the net margin by one of them finds that product's sales.
     void managementMarginRowsNameTheirProducts()
     {
         QNetworkRequest request = requestAs(*m_server, "crm.admin",
@@ -127,8 +127,12 @@ private slots:
         QCOMPARE(a.status, 200);
         const QJsonArray rows = QJsonDocument::fromJson(a.body).object().value("rows").toArray();
         QSet<qint64> listed;
-        for (const QJsonValue &v : array(QStringLiteral("/api/crm/share-sales/products/")))
+        QHash<qint64, QString> shortNameOf;
+        for (const QJsonValue &v : array(QStringLiteral("/api/crm/share-sales/products/"))) {
             listed.insert(v.toObject().value("id").toInteger());
+            shortNameOf.insert(v.toObject().value("id").toInteger(),
+                               v.toObject().value("short_name").toString());
+        }
         QHash<qint64, QString> nameOf;
         QHash<QString, qint64> idOf;
         for (const QJsonValue &v : rows) {
@@ -137,6 +141,8 @@ private slots:
             const qint64 id = r.value("product_id").toInteger();
             QVERIFY2(id > 0, qPrintable(r.value("sale_code").toString()));
             QVERIFY2(listed.contains(id), qPrintable(QString::number(id)));
+            // Named by its short name, as the other reports and the master name it.
+            QVERIFY2(name == shortNameOf.value(id), qPrintable(r.value("sale_code").toString()));
             QCOMPARE(nameOf.value(id, name), name);
             QCOMPARE(idOf.value(name, id), id);
             nameOf.insert(id, name);
