@@ -22,6 +22,7 @@
 #include "features/accounting/accounting_routes.h"
 #include "features/accounting/day_book/day_book_models.h"
 #include "features/accounting/day_book/day_book_screen.h"
+#include "core/widgets/error_retry_block.h"
 
 #include <QCalendarWidget>
 #include <QComboBox>
@@ -113,6 +114,8 @@ class DayBookFixture : public norvane::test::WindowFixture
 {
 public:
     std::unique_ptr<FakeBackend> backend;
+    // Changes the backend's answers before the screen opens.
+    std::function<void()> beforeOpen;
 
     DayBookScreen *setUp(const FakeBackend::Response &answer, QSize size = QSize(1280, 800),
                          QDate today = kToday)
@@ -126,6 +129,8 @@ public:
             "GET", QStringLiteral("/api/crm/company-banks/"),
             FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 9}, {"bank_name", "HDFC"}}}));
         backend->on("GET", kDayBookPath, answer);
+        if (beforeOpen)
+            beforeOpen();
         open(
             size,
             [today](Navigator &n) {
@@ -154,6 +159,7 @@ public:
     {
         close();
         backend.reset();
+        beforeOpen = nullptr;
     }
 };
 
@@ -556,6 +562,41 @@ private slots:
         QCOMPARE(party->items().size(), 2);
         QCOMPARE(party->items().at(1).text, QStringLiteral("Asha Rao"));
         QCOMPARE(party->selectedIndex(), 1);
+    }
+
+    // A filter list that fails is told under the filters with its Retry and its drop-down is
+    // off (the bank list read "All" alone, as if there were no accounts); Retry brings it.
+    void failedFilterListsAreTold()
+    {
+        fx.beforeOpen = [this] {
+            fx.backend->on("GET", QStringLiteral("/api/crm/company-banks/"),
+                           FakeBackend::json(500, QJsonObject{{"detail", "Banks are down"}}));
+        };
+        auto *screen = fx.setUp(FakeBackend::json(200, dayBookAnswer()));
+        QVERIFY(screen);
+        auto *bank = child<QComboBox>(screen, "dayBookBank");
+        auto *product = child<QComboBox>(screen, "dayBookProduct");
+        ErrorRetryBlock *line = nullptr;
+        QTRY_VERIFY((line = screen->findChild<ErrorRetryBlock *>("dayBookListsFailure")) &&
+                    line->isVisible());
+        QVERIFY2(line->message().startsWith(QStringLiteral("Bank accounts could not be loaded: ")),
+                 qPrintable(line->message()));
+        QVERIFY(!line->message().contains(QStringLiteral("Products")));
+        QVERIFY(!bank->isEnabled());
+        QVERIFY(product->isEnabled());
+        QCOMPARE(product->count(), 2);
+        // In the filters' card, under the bar.
+        auto *bar = child<QWidget>(screen, "dayBookFilterBar");
+        QVERIFY(line->parentWidget() == bar->parentWidget());
+        QVERIFY(line->y() > bar->y());
+
+        fx.backend->on(
+            "GET", QStringLiteral("/api/crm/company-banks/"),
+            FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 9}, {"bank_name", "HDFC"}}}));
+        click(line, "errorRetryButton");
+        QTRY_COMPARE(bank->count(), 2);
+        QVERIFY(bank->isEnabled());
+        QVERIFY(!line->isVisible());
     }
 
     // The headline counts up only when the count, debit or credit change; net cash below 0 is

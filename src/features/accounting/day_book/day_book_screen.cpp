@@ -14,6 +14,7 @@
 #include "core/widgets/compact_filter_bar.h"
 #include "core/widgets/date_pick_dialog.h"
 #include "core/widgets/effects.h"
+#include "core/widgets/error_retry_block.h"
 #include "core/widgets/fit_label.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/loaded_state.h"
@@ -220,29 +221,36 @@ DayBookScreen::DayBookScreen(QDate today, QWidget *parent)
     refreshExports();
     refreshContent();
 
-    // The product and bank lists, once; a failure leaves the list empty.
-    detach([](QPointer<DayBookScreen> self) -> QCoro::Task<> {
-        auto products = CRMService::fetchSaleProducts();
-        const CrmList p = co_await std::move(products);
-        if (!self || !self->m_live->isLive())
-            co_return;
-        if (p.ok) {
-            self->m_products = p.value;
-            self->refreshFilterBar();
-        }
-        auto banks = PaymentService::fetchCompanyBanks();
-        const CrmList b = co_await std::move(banks);
-        if (!self || !self->m_live->isLive())
-            co_return;
-        if (b.ok) {
-            self->m_banks = b.value;
-            self->refreshFilterBar();
-        }
-    }(QPointer<DayBookScreen>(this)));
+    detach(loadLists());
     detach(load());
 }
 
 DayBookScreen::~DayBookScreen() = default;
+
+QCoro::Task<> DayBookScreen::loadLists()
+{
+    if (m_listsLoading)
+        co_return;
+    QPointer<DayBookScreen> self(this);
+    m_listsLoading = true;
+    refreshFilterBar();
+    auto products = CRMService::fetchSaleProducts();
+    const CrmList p = co_await std::move(products);
+    if (!self || !m_live->isLive())
+        co_return;
+    m_productsFailure = p.ok ? QString() : p.error;
+    if (p.ok)
+        m_products = p.value;
+    auto banks = PaymentService::fetchCompanyBanks();
+    const CrmList b = co_await std::move(banks);
+    if (!self || !m_live->isLive())
+        co_return;
+    m_banksFailure = b.ok ? QString() : b.error;
+    if (b.ok)
+        m_banks = b.value;
+    m_listsLoading = false;
+    refreshFilterBar();
+}
 
 QDate DayBookScreen::today() const
 {
@@ -551,7 +559,8 @@ void DayBookScreen::placeFilterBar()
     CompactFilterBar *old = m_filterBar;
     m_filterBar = new CompactFilterBar(m_filterFields, 12, 12, m_narrow, m_filterCard);
     m_filterBar->setObjectName(QStringLiteral("dayBookFilterBar"));
-    m_filterCard->layout()->addWidget(m_filterBar);
+    // The bar comes first in the card, above the lists' failure line.
+    static_cast<QBoxLayout *>(m_filterCard->layout())->insertWidget(0, m_filterBar);
     delete old;
 }
 
@@ -1200,6 +1209,23 @@ void DayBookScreen::refreshFilterBar()
     }
     fillCombo(m_bank, items, optionalValue(m_filters.bankId));
     m_bankNote->setVisible(m_filters.bankId.has_value());
+    // A list that failed is told with its Retry, never offered as "All" alone.
+    m_product->setEnabled(m_productsFailure.isEmpty());
+    m_bank->setEnabled(m_banksFailure.isEmpty());
+    QStringList failures;
+    if (!m_productsFailure.isEmpty())
+        failures << QStringLiteral("Products could not be loaded: ") + m_productsFailure;
+    if (!m_banksFailure.isEmpty())
+        failures << QStringLiteral("Bank accounts could not be loaded: ") + m_banksFailure;
+    ErrorRetryBlock::showLine(m_listsFailureLine, m_filterCard, failures.join(QLatin1Char('\n')),
+                              [this](ErrorRetryBlock *line) {
+                                  line->setObjectName(QStringLiteral("dayBookListsFailure"));
+                                  connect(line, &ErrorRetryBlock::retryRequested, this,
+                                          [this] { detach(loadLists()); });
+                                  m_filterCard->layout()->addWidget(line);
+                              });
+    if (m_listsFailureLine)
+        m_listsFailureLine->setRetryEnabled(!m_listsLoading);
 
     {
         const QSignalBlocker block(m_partyType);

@@ -54,6 +54,8 @@ public:
 
     // Reloads for the filters shown; the newest load wins.
     QCoro::Task<> load();
+    // The product and bank account lists of the filters.
+    QCoro::Task<> loadLists();
     void applyPreset(day_book::Preset preset);
     void clearFilters();
     // Picks the From (or To) date with the date picker and reloads.
@@ -138,6 +140,10 @@ private:
     day_book::Filters m_filters;
     QList<QJsonObject> m_products;
     QList<QJsonObject> m_banks;
+    // The two filter lists' last failures, told under the filters with their Retry.
+    QString m_productsFailure, m_banksFailure;
+    bool m_listsLoading = false;
+    class ErrorRetryBlock *m_listsFailureLine = nullptr;
     QJsonObject m_totals;
     QJsonObject m_insights;
     QJsonObject m_options;
