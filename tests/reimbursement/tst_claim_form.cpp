@@ -748,11 +748,19 @@ private slots:
         QVERIFY2(failure->message().startsWith(QStringLiteral("Couldn't load your meetings: ")),
                  qPrintable(failure->message()));
         QVERIFY(showsText(failure, "Meetings are down"));
+        // Nothing reads as no meetings: the months count none and no empty month's header
+        // stands over the failure (they read "· 0 to claim" and "Meetings in …").
+        auto *months = child<SearchableDropdown>(form, "lineMonth0");
+        for (const DropdownItem &item : months->items())
+            QVERIFY2(!item.text.contains(QStringLiteral("to claim")), qPrintable(item.text));
+        QVERIFY(!form->findChild<QCheckBox *>("selectAllMeetings0"));
         auto *again = child<QPushButton>(failure, "errorRetryButton");
         QCOMPARE(again->text(), QStringLiteral("Try again"));
         click(again);
         QTRY_VERIFY(form->findChild<QWidget *>("noMeetingsNote"));
         QCOMPARE(m_backend->requests("GET", api("/meetings/")).size(), 2);
+        months = child<SearchableDropdown>(form, "lineMonth0");
+        QVERIFY(months->items().first().text.endsWith(QStringLiteral("· 0 to claim")));
     }
 };
 

@@ -1015,7 +1015,8 @@ QWidget *ClaimFormScreen::meetingBody(int index, QWidget *categoryField)
     QList<DropdownItem> monthItems;
     for (const QString &m : months) {
         QString text = reimb::monthLabel(m);
-        if (!m_meetingsLoading) {
+        // A count only of meetings that came: a failed load counts none as none.
+        if (!m_meetingsLoading && m_meetingsError.isEmpty()) {
             int n = 0;
             for (const QJsonObject &meeting : m_meetings)
                 if (meetingMonth(meeting) == m && isFree(meeting, index))
@@ -1060,6 +1061,8 @@ QWidget *ClaimFormScreen::meetingBody(int index, QWidget *categoryField)
     const auto tickedAt = [this, index](const QJsonObject &m) {
         return meetingAt(m_lines[index], m);
     };
+    // A failed load with nothing to list shows the failure alone, not an empty month's header.
+    const bool failedBare = rows.isEmpty() && !m_meetingsError.isEmpty();
     auto *head = new QHBoxLayout;
     auto *all = new QCheckBox(free.isEmpty() ? QStringLiteral("Meetings in ") + reimb::monthLabel(month)
                                              : QStringLiteral("Select all %1 in %2").arg(free.size()).arg(reimb::monthLabel(month)));
@@ -1081,7 +1084,12 @@ QWidget *ClaimFormScreen::meetingBody(int index, QWidget *categoryField)
         ticked->setObjectName(QStringLiteral("meetingsTicked%1").arg(index));
         head->addWidget(ticked);
     }
-    col->addLayout(head);
+    if (failedBare) {
+        delete all;
+        delete head;
+    } else {
+        col->addLayout(head);
+    }
     if (rows.isEmpty() && m_meetingsError.isEmpty()) {
         col->addWidget(
             note(QStringLiteral("Nothing left to claim in ") + reimb::monthLabel(month) +
