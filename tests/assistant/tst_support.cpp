@@ -740,6 +740,45 @@ private slots:
         QVERIFY(m_backend->requests().isEmpty());
     }
 
+    // A refresh that fails keeps the thread, its header and the composer's typed text on show
+    // under the not-current notice; Try again brings the fresh thread and clears the notice.
+    void threadRefreshFailureKeepsTheThread()
+    {
+        const QJsonObject first = ticket(4, "VPN", {message(1, "It drops")});
+        const QJsonObject later =
+            ticket(4, "VPN", {message(1, "It drops"), message(2, "Try the new profile", true)});
+        m_backend->onSequence("GET", "/api/support/tickets/4/",
+                              {FakeBackend::json(200, first),
+                               FakeBackend::json(503, QJsonObject{{"detail", "Desk is down"}}),
+                               FakeBackend::json(200, later)});
+        TicketThreadScreen::setTimings(60000, 60000);
+        TicketThreadScreen screen(4, false, SupportMeta::fromJson(kMeta));
+        screen.resize(700, 640);
+        screen.show();
+        QTRY_VERIFY(screen.ticket().has_value());
+        screen.composer()->setFocus();
+        QTest::keyClicks(screen.composer(), "still dropping");
+
+        screen.findChild<QAbstractButton *>("appBarRefresh")->click();
+        QVERIFY(m_backend->waitForRequests("GET", "/api/support/tickets/4/", 2));
+        QWidget *notice = nullptr;
+        QTRY_VERIFY((notice = screen.findChild<QWidget *>("loadedStateStale")) && notice->isVisible());
+        QCOMPARE(screen.findChild<QLabel *>("loadedStateStaleMessage")->text(), QString("Desk is down"));
+        QVERIFY(!screen.findChild<SupportEmptyState *>("ticketFailure")->isVisible());
+        QVERIFY(screen.findChild<QWidget *>("ticketHeader")->isVisible());
+        const auto bubbles = screen.findChildren<QFrame *>("ticketBubble");
+        QCOMPARE(bubbles.size(), 1);
+        QVERIFY(bubbles.first()->isVisible());
+        QVERIFY(screen.composer()->isVisible());
+        QCOMPARE(screen.composer()->toPlainText(), QString("still dropping"));
+
+        screen.findChild<QPushButton *>("loadedStateStaleRetry")->click();
+        QTRY_COMPARE(screen.findChildren<QFrame *>("ticketBubble").size(), 2);
+        QVERIFY(!notice->isVisible());
+        QVERIFY(screen.findChildren<QFrame *>("ticketBubble").last()->isVisible());
+        QCOMPARE(screen.composer()->toPlainText(), QString("still dropping"));
+    }
+
     void threadFailurePanelAndComposer()
     {
         QJsonObject fresh = message(2, "Any update?");
@@ -765,6 +804,9 @@ private slots:
         failure->action()->click();
         QTRY_VERIFY(screen.findChild<QWidget *>("ticketHeader")->isVisible());
         QVERIFY(!failure->isVisible());
+        QCOMPARE(screen.findChildren<QFrame *>("ticketBubble").size(), 3);
+        QVERIFY(screen.findChildren<QFrame *>("ticketBubble").first()->isVisible());
+        QVERIFY(screen.composer()->isVisible());
         // The header comes down into place.
         QVERIFY(screen.findChild<QWidget *>("ticketHeader")->graphicsEffect());
         QStringList chipTexts;

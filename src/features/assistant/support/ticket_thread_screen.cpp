@@ -12,6 +12,7 @@
 #include "core/widgets/elided_label.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/layout_clear.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/pill.h"
 #include "core/widgets/sheet_host.h"
 #include "core/widgets/snack_bar.h"
@@ -41,6 +42,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -196,25 +198,17 @@ TicketThreadScreen::TicketThreadScreen(qint64 ticketId, bool staff, SupportMeta 
         co_await std::move(loading);
     };
     root->addWidget(new CommonAppBar(bar, this));
-    m_header = new QFrame(this);
+    // The thread: its header, the messages, the rating prompt and the composer.
+    auto *thread = new QWidget;
+    auto *tv = new QVBoxLayout(thread);
+    tv->setContentsMargins(0, 0, 0, 0);
+    tv->setSpacing(0);
+    m_header = new QFrame(thread);
     m_header->setObjectName(QStringLiteral("ticketHeader"));
     m_header->setStyleSheet(QStringLiteral("#ticketHeader { background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #004B93, stop:1 #2563EB); } #ticketHeader QLabel { color: white; }"));
     new QVBoxLayout(m_header);
-    root->addWidget(m_header);
-    m_spinner = new QWidget(this);
-    auto *sv = new QVBoxLayout(m_spinner);
-    sv->addWidget(new Spinner(32, 3, SupportColors::blue, m_spinner), 0, Qt::AlignCenter);
-    root->addWidget(m_spinner, 1);
-    m_failure = new SupportEmptyState(QStringLiteral("error_outline"), QStringLiteral("Could not open this ticket"),
-                                      QString(), QColor(0xDC, 0x26, 0x26), this);
-    m_failure->setObjectName(QStringLiteral("ticketFailure"));
-    m_retry = m_failure->setAction(QStringLiteral("Retry"), QStringLiteral("refresh"), true, [this] {
-        m_retry->setEnabled(false); // until this load answers
-        detach(load());
-    });
-    m_retry->setObjectName(QStringLiteral("ticketRetry"));
-    root->addWidget(m_failure, 1);
-    m_scroll = new QScrollArea(this);
+    tv->addWidget(m_header);
+    m_scroll = new QScrollArea(thread);
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
     auto *host = new QWidget;
@@ -223,14 +217,14 @@ TicketThreadScreen::TicketThreadScreen(qint64 ticketId, bool staff, SupportMeta 
     m_list->setContentsMargins(16, 12, 16, 12);
     m_list->setSpacing(10);
     m_scroll->setWidget(host);
-    root->addWidget(m_scroll, 1);
-    m_ratingSlot = new QWidget(this);
+    tv->addWidget(m_scroll, 1);
+    m_ratingSlot = new QWidget(thread);
     auto *rs = new QVBoxLayout(m_ratingSlot);
     rs->setContentsMargins(12, 6, 12, 6);
     m_ratingSlot->hide();
-    root->addWidget(m_ratingSlot);
+    tv->addWidget(m_ratingSlot);
 
-    m_composerRow = new QFrame(this);
+    m_composerRow = new QFrame(thread);
     m_composerRow->setObjectName(QStringLiteral("ticketComposer"));
     m_composerRow->setStyleSheet(QStringLiteral("#ticketComposer { background: white; border-top: 1px solid #E3E8EF; }"));
     auto *cv = new QVBoxLayout(m_composerRow);
@@ -298,7 +292,37 @@ TicketThreadScreen::TicketThreadScreen(qint64 ticketId, bool staff, SupportMeta 
     connect(m_send, &QPushButton::clicked, this, [this] { detach(sendReply()); });
     h->addWidget(m_send);
     cv->addLayout(h);
-    root->addWidget(m_composerRow);
+    tv->addWidget(m_composerRow);
+
+    m_state = new LoadedStateView(thread, this);
+    auto *spinner = new QWidget;
+    auto *sv = new QVBoxLayout(spinner);
+    sv->addWidget(new Spinner(32, 3, SupportColors::blue, spinner), 0, Qt::AlignCenter);
+    m_state->setLoadingWidget(spinner);
+    m_state->setFailureTitle(QStringLiteral("Could not open this ticket"));
+    m_state->setFailureIcon(QStringLiteral("error_outline"));
+    m_state->setRetryText(QStringLiteral("Retry"));
+    connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
+    // A failed first load shows the desk's red panel with Retry; a failed reload keeps the
+    // thread under the block's notice.
+    m_failure = new SupportEmptyState(QStringLiteral("error_outline"), QStringLiteral("Could not open this ticket"),
+                                      QString(), QColor(0xDC, 0x26, 0x26));
+    m_failure->setObjectName(QStringLiteral("ticketFailure"));
+    m_retry = m_failure->setAction(QStringLiteral("Retry"), QStringLiteral("refresh"), true, [this] { detach(load()); });
+    m_retry->setObjectName(QStringLiteral("ticketRetry"));
+    m_body = new QStackedWidget(this);
+    m_body->addWidget(m_state);
+    m_body->addWidget(m_failure);
+    connect(m_state, &LoadedStateView::phaseChanged, this, [this](LoadedStateView::Phase phase) {
+        const bool failed = phase == LoadedStateView::Phase::Failed;
+        if (failed) {
+            m_failure->setContent(QStringLiteral("error_outline"), QStringLiteral("Could not open this ticket"),
+                                  m_state->message(), QColor(0xDC, 0x26, 0x26));
+            m_retry->setVisible(m_id > 0); // a link without a ticket has nothing to try again
+        }
+        m_body->setCurrentWidget(failed ? static_cast<QWidget *>(m_failure) : m_state);
+    });
+    root->addWidget(m_body, 1);
 
     m_poll = new QTimer(this);
     m_poll->setInterval(g_threadPollMs);
@@ -348,31 +372,34 @@ bool TicketThreadScreen::atBottom() const
 QCoro::Task<> TicketThreadScreen::load()
 {
     QPointer<TicketThreadScreen> self(this);
+    // A refresh or Try again over the thread on show keeps it; a first load or Retry spins.
+    const int load = m_state->beginReload();
     if (m_id <= 0) {
         // A link without a ticket: nothing to ask the server for.
         m_error = noTicketText();
-        m_loading = false;
+        m_state->fail(load, m_error);
         render();
         co_return;
     }
     try {
         auto reading = SupportService::detail(m_id);
         const SupportTicket t = co_await std::move(reading);
-        if (!self)
+        if (!self || !self->m_state->isCurrent(load))
             co_return;
         self->m_ticket = t;
         self->m_error.clear();
         for (const SupportMessage &m : t.messages)
             if (m.isNew)
                 self->m_newIds.insert(m.id);
+        self->render();
+        self->m_state->succeed(load, 1);
     } catch (const std::exception &e) {
-        if (self)
-            self->m_error = app_messages::userErrorText(e);
-    }
-    if (!self)
+        if (!self || !self->m_state->isCurrent(load))
+            co_return;
+        self->m_error = app_messages::userErrorText(e);
+        self->m_state->fail(load, self->m_error, LoadedStateView::statusOf(e));
         co_return;
-    self->m_loading = false;
-    self->render();
+    }
     QTimer::singleShot(0, self, [self] {
         if (self)
             self->scrollToStartOfUnread();
@@ -421,7 +448,8 @@ QString TicketThreadScreen::quickReplyLabel(const QString &reply)
 
 QCoro::Task<> TicketThreadScreen::peek()
 {
-    if (m_busy || m_loading)
+    const LoadedStateView::Phase phase = m_state->phase();
+    if (m_busy || phase == LoadedStateView::Phase::Idle || phase == LoadedStateView::Phase::Loading)
         co_return;
     QPointer<TicketThreadScreen> self(this);
     try {
@@ -678,16 +706,8 @@ void TicketThreadScreen::render()
     clearLayout(m_header->layout(), LayoutClear::Delete);
     clearLayout(m_list, LayoutClear::Delete);
     clearLayout(m_ratingSlot->layout(), LayoutClear::Delete);
-    const bool failed = !m_loading && !m_error.isEmpty();
-    const bool ready = !m_loading && !failed && m_ticket.has_value();
-    m_spinner->setVisible(m_loading);
-    m_failure->setVisible(failed);
-    if (failed) {
-        m_failure->setContent(QStringLiteral("error_outline"), QStringLiteral("Could not open this ticket"), m_error,
-                              QColor(0xDC, 0x26, 0x26));
-        m_retry->setEnabled(true);
-        m_retry->setVisible(m_id > 0);
-    }
+    // The loaded-state block shows the thread only with a ticket answered (or kept not current).
+    const bool ready = m_ticket.has_value();
     if (auto *t = findChild<ElidedLabel *>(QStringLiteral("appBarTitle")))
         t->setFullText(m_ticket && !m_ticket->code.isEmpty() ? m_ticket->code : QStringLiteral("Ticket"));
     m_scroll->setVisible(ready);

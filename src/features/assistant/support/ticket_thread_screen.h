@@ -13,6 +13,7 @@
 #include <qcoro/qcorotask.h>
 
 class ComposerField;
+class LoadedStateView;
 namespace send {
 class SendGuard;
 }
@@ -21,6 +22,7 @@ class SupportEmptyState;
 class QLineEdit;
 class QPushButton;
 class QScrollArea;
+class QStackedWidget;
 class QTimer;
 class QVBoxLayout;
 
@@ -88,7 +90,6 @@ private:
     SupportMeta m_meta;
     std::optional<SupportTicket> m_ticket;
     QString m_error;
-    bool m_loading = true;
     bool m_busy = false; // while either guard runs
     send::SendGuard *m_replySend = nullptr;
     send::SendGuard *m_actionSend = nullptr;
@@ -101,7 +102,10 @@ private:
     QWidget *m_header = nullptr;
     QScrollArea *m_scroll = nullptr;
     QVBoxLayout *m_list = nullptr;
-    QWidget *m_spinner = nullptr;
+    // The ticket's load: the spinner, the thread (kept under the not-current notice when a
+    // reload fails), or the red panel for a failed first load.
+    LoadedStateView *m_state = nullptr;
+    QStackedWidget *m_body = nullptr;
     SupportEmptyState *m_failure = nullptr;
     QPushButton *m_retry = nullptr;
     QWidget *m_ratingSlot = nullptr;
