@@ -6,6 +6,7 @@
 #include "support/widget_helpers.h"
 #include "support/window_fixture.h"
 
+#include "core/widgets/leave_guard.h"
 #include "core/app_error.h"
 #include "core/async.h"
 #include "core/widgets/sheet_host.h"
@@ -777,6 +778,12 @@ private slots:
         QVERIFY(!notice->isVisible());
         QVERIFY(screen.findChildren<QFrame *>("ticketBubble").last()->isVisible());
         QCOMPARE(screen.composer()->toPlainText(), QString("still dropping"));
+
+        // The reply typed and not sent is asked about before the thread goes (back left
+        // without a word); erased, it leaves at once.
+        QVERIFY(LeaveGuard::dirtyWithin(&screen));
+        screen.composer()->clear();
+        QVERIFY(!LeaveGuard::dirtyWithin(&screen));
     }
 
     void threadFailurePanelAndComposer()

@@ -12,6 +12,7 @@
 #include "core/widgets/elided_label.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/layout_clear.h"
+#include "core/widgets/leave_guard.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/pill.h"
 #include "core/widgets/sheet_host.h"
@@ -277,10 +278,21 @@ TicketThreadScreen::TicketThreadScreen(qint64 ticketId, bool staff, SupportMeta 
         connect(m_draft, &QPushButton::clicked, this, [this] { detach(askAi(QStringLiteral("draft"))); });
         h->addWidget(m_draft);
     }
+    // Made before the field: a reply typed and not sent is asked about before the thread goes;
+    // one sent (the field cleared) or erased leaves at once.
+    m_leave = new LeaveGuard(m_composerRow);
+    m_leave->setQuestionText(
+        QStringLiteral("The reply you typed has not been sent. Leave and discard it?"));
     m_input = new ComposerField(m_composerRow);
     m_input->setObjectName(QStringLiteral("ticketReply"));
     m_input->setEnterSubmits(false); // Enter breaks the line; only the button sends
     m_input->setPlaceholderText(m_staff ? QStringLiteral("Reply to the user…") : QStringLiteral("Type a reply…"));
+    connect(m_input, &QPlainTextEdit::textChanged, this, [this] {
+        if (m_input->toPlainText().trimmed().isEmpty())
+            m_leave->markClean();
+        else
+            m_leave->markDirty();
+    });
     h->addWidget(m_input, 1);
     m_send = new QPushButton(icons::icon(QStringLiteral("send"), Qt::white, 20), QString(), m_composerRow);
     m_send->setObjectName(QStringLiteral("ticketSend"));

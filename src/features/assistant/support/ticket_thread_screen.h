@@ -13,6 +13,7 @@
 #include <qcoro/qcorotask.h>
 
 class ComposerField;
+class LeaveGuard;
 class LoadedStateView;
 namespace send {
 class SendGuard;
@@ -116,6 +117,7 @@ private:
     qint64 m_dividerEnteredFor = 0;
     QWidget *m_composerRow = nullptr;
     ComposerField *m_input = nullptr;
+    LeaveGuard *m_leave = nullptr;
     QPushButton *m_emoji = nullptr;
     QPushButton *m_draft = nullptr;
     QLabel *m_reopenNote = nullptr;
