@@ -962,6 +962,43 @@ private slots:
         QCOMPARE(fx.nav->currentRoute(), assistant_routes::ticket());
     }
 
+    // Back from a thread whose reply was typed and not sent asks first: Keep editing stays
+    // with the text, Discard goes (back left at once and dropped the reply).
+    void threadBackAsksAboutATypedReply()
+    {
+        m_backend->on("GET", "/api/support/tickets/4/",
+                      FakeBackend::json(200, ticket(4, "VPN", {message(1, "It drops")})));
+        TicketThreadScreen::setTimings(60000, 60000);
+        norvane::test::WindowFixture fx;
+        QVERIFY(fx.open(
+            QSize(900, 700),
+            [](Navigator &n) {
+                n.registerRoute("/home", [](const QVariantMap &) { return new QWidget; });
+                registerAssistantRoutes(n);
+            },
+            "/home"));
+        detach(
+            fx.nav->push(assistant_routes::ticket(),
+                         {{"id", 4}, {"meta", QVariant::fromValue(SupportMeta::fromJson(kMeta))}}));
+        auto *screen = fx.waitForPage<TicketThreadScreen>();
+        QVERIFY(screen);
+        QTRY_VERIFY(screen->ticket().has_value());
+        screen->composer()->setFocus();
+        QTest::keyClicks(screen->composer(), "only May");
+        fx.nav->back();
+        QDialog *ask = norvane::test::waitForDialog(QStringLiteral("leaveGuardDialog"));
+        QVERIFY(ask);
+        norvane::test::click(ask, QStringLiteral("leaveGuardKeep"));
+        QTest::qWait(20);
+        QCOMPARE(fx.nav->currentRoute(), assistant_routes::ticket());
+        QCOMPARE(screen->composer()->toPlainText(), QStringLiteral("only May"));
+        fx.nav->back();
+        ask = norvane::test::waitForDialog(QStringLiteral("leaveGuardDialog"));
+        QVERIFY(ask);
+        norvane::test::click(ask, QStringLiteral("leaveGuardDiscard"));
+        QVERIFY(fx.waitForRoute(QStringLiteral("/home")));
+    }
+
     // "Raise ticket" opens the form with the list's meta (no second meta read); its back
     // arrow returns to the list, which then neither toasts nor reloads.
     void raiseTicketGetsTheListsMeta()

@@ -352,11 +352,15 @@ TicketThreadScreen::TicketThreadScreen(qint64 ticketId, bool staff, SupportMeta 
             }
         }(this, m_id));
     });
-    // Going back hands the changed flag to the list.
+    // Going back hands the changed flag to the list, once a reply typed and not sent has been
+    // asked about.
     Navigator::setBackHandler(this, [me] {
         if (!me)
             return false;
-        supportRouteClose(me, me->m_changed);
+        me->m_leave->leave([me] {
+            if (me)
+                supportRouteClose(me, me->m_changed);
+        });
         return true;
     });
     render();
