@@ -286,7 +286,7 @@ private slots:
         QVERIFY(!todo->loadFailed());
         QCOMPARE(todo->todos().size(), 1);
         QTRY_VERIFY(shown<DashboardTodoCard>(home));
-        QVERIFY(norvane::test::showsText(home, "Call Ravi"));
+        QTRY_VERIFY(norvane::test::showsText(home, "Call Ravi"));
         QVERIFY(!norvane::test::showsText(home, "To-dos are down"));
     }
 

@@ -1,3 +1,4 @@
+#include "core/utils/date_utils.h"
 #include "support/norvane_test.h"
 #include "support/widget_helpers.h"
 
@@ -229,21 +230,25 @@ private slots:
     // no holiday off as if there were none; Retry loads the year and takes the failure away.
     void failedHolidaysOfferRetry()
     {
-        open(QJsonValue(12), {{2026, QJsonArray{QJsonObject{{"date", "2026-12-25"}}}}});
+        // Next year's holidays, asked for when its dates are picked (the sheet opens with this
+        // year's, in India's calendar).
+        const int next = date_utils::todayIst().year() + 1;
+        const QString newYear = QDate(next, 1, 1).toString(Qt::ISODate);
+        open(QJsonValue(12), {{next - 1, QJsonArray{QJsonObject{{"date", QDate(next - 1, 12, 25).toString(Qt::ISODate)}}}}});
         m_backend->on("GET", hrms("/holidays/"),
                       FakeBackend::json(500, QJsonObject{{"detail", "Holidays are down"}}));
-        m_sheet->pickFrom(QDate(2027, 1, 1));
-        m_sheet->pickTo(QDate(2027, 1, 5));
+        m_sheet->pickFrom(QDate(next, 1, 1));
+        m_sheet->pickTo(QDate(next, 1, 5));
         auto *failure = findChildWidget<ErrorRetryBlock>(m_sheet.get(), "applyHolidaysFailure");
         QVERIFY(failure);
         QVERIFY(waitUntil([&] { return failure->isVisible(); }));
         QVERIFY(failure->message().contains(QStringLiteral("Holidays are down")));
-        QVERIFY(!m_sheet->holidayYears().contains(2027));
+        QVERIFY(!m_sheet->holidayYears().contains(next));
 
-        leave_own_test::serveHolidaysByYear(
-            *m_backend, {{2027, QJsonArray{QJsonObject{{"date", "2027-01-01"}}}}});
+        leave_own_test::serveHolidaysByYear(*m_backend,
+                                            {{next, QJsonArray{QJsonObject{{"date", newYear}}}}});
         click(failure, QStringLiteral("errorRetryButton"));
-        QVERIFY(waitUntil([&] { return m_sheet->holidayYears().contains(2027); }));
+        QVERIFY(waitUntil([&] { return m_sheet->holidayYears().contains(next); }));
         QVERIFY(waitUntil([&] { return !failure->isVisible(); }));
     }
 

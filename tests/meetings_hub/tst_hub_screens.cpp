@@ -229,13 +229,19 @@ private slots:
                     return f;
             return nullptr;
         };
+        // The failure stands in the filter's place, or on a line of its own under a filter row
+        // too narrow to hold it (the meetings tab).
+        const auto shownFailure = [&]() -> ErrorRetryBlock * {
+            for (auto *f : hub->findChildren<ErrorRetryBlock *>(QStringLiteral("employeeFilterFailure")))
+                if (f->isVisibleTo(hub->window()))
+                    return f;
+            return nullptr;
+        };
         for (int tab = 0; tab < 3; ++tab) {
             tabs->setCurrentIndex(tab);
-            CrmEmployeeFilter *filter = nullptr;
-            QVERIFY2(waitUntil([&] { return (filter = shownFilter()) != nullptr; }),
+            ErrorRetryBlock *failure = nullptr;
+            QVERIFY2(waitUntil([&] { return (failure = shownFailure()) != nullptr; }),
                      qPrintable(QString::number(tab)));
-            auto *failure = child<ErrorRetryBlock>(filter, "employeeFilterFailure");
-            QVERIFY(waitUntil([&] { return failure->isVisibleTo(hub->window()); }));
             QVERIFY(failure->message().contains(QStringLiteral("People are down")));
         }
 
@@ -244,12 +250,13 @@ private slots:
             FakeBackend::json(200, QJsonObject{{"can_filter", true}, {"whole_org", true}}));
         for (int tab = 0; tab < 3; ++tab) {
             tabs->setCurrentIndex(tab);
-            CrmEmployeeFilter *filter = nullptr;
-            QVERIFY(waitUntil([&] { return (filter = shownFilter()) != nullptr; }));
-            auto *failure = child<ErrorRetryBlock>(filter, "employeeFilterFailure");
+            ErrorRetryBlock *failure = nullptr;
+            QVERIFY(waitUntil([&] { return (failure = shownFailure()) != nullptr; }));
             click(failure, "errorRetryButton");
             QVERIFY2(waitUntil([&] { return !failure->isVisibleTo(hub->window()); }),
                      qPrintable(QString::number(tab)));
+            CrmEmployeeFilter *filter = nullptr;
+            QVERIFY(waitUntil([&] { return (filter = shownFilter()) != nullptr; }));
             QVERIFY(child<QWidget>(filter, "employeeFilterField")->isVisibleTo(hub->window()));
         }
         QVERIFY(hub->controller()->canFilter());
