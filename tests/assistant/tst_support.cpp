@@ -77,6 +77,24 @@ const QJsonObject kMeta{
     {"counts", QJsonObject{{"open", 2}, {"in_progress", 1}, {"resolved", 4}}},
     {"ai_enabled", true}};
 
+// Opens ticket id's thread over a home page, as the desk does, and waits for its answer; null
+// when it does not come.
+TicketThreadScreen *openThread(norvane::test::WindowFixture &fx, qint64 id)
+{
+    if (!fx.open(
+            QSize(900, 700),
+            [](Navigator &n) {
+                n.registerRoute("/home", [](const QVariantMap &) { return new QWidget; });
+                registerAssistantRoutes(n);
+            },
+            "/home"))
+        return nullptr;
+    detach(fx.nav->push(assistant_routes::ticket(),
+                        {{"id", id}, {"meta", QVariant::fromValue(SupportMeta::fromJson(kMeta))}}));
+    auto *screen = fx.waitForPage<TicketThreadScreen>();
+    return screen && norvane::test::waitUntil([screen] { return screen->ticket().has_value(); }) ? screen : nullptr;
+}
+
 } // namespace
 
 // The support desk: records, the list and its poll, a new ticket and the ticket thread.
@@ -922,19 +940,8 @@ private slots:
         TicketThreadScreen::setTimings(60000, 60000);
         PressAndHold::setHoldMs(150);
         norvane::test::WindowFixture fx;
-        QVERIFY(fx.open(
-            QSize(900, 700),
-            [](Navigator &n) {
-                n.registerRoute("/home", [](const QVariantMap &) { return new QWidget; });
-                registerAssistantRoutes(n);
-            },
-            "/home"));
-        detach(
-            fx.nav->push(assistant_routes::ticket(),
-                         {{"id", 6}, {"meta", QVariant::fromValue(SupportMeta::fromJson(kMeta))}}));
-        auto *screen = fx.waitForPage<TicketThreadScreen>();
+        TicketThreadScreen *screen = openThread(fx, 6);
         QVERIFY(screen);
-        QTRY_VERIFY(screen->ticket().has_value());
         QFrame *bubble = nullptr;
         QTRY_VERIFY((bubble = screen->findChild<QFrame *>("ticketBubble")) && bubble->isVisible());
         QTest::mousePress(bubble, Qt::LeftButton, {}, QPoint(6, 6));
@@ -970,19 +977,8 @@ private slots:
                       FakeBackend::json(200, ticket(4, "VPN", {message(1, "It drops")})));
         TicketThreadScreen::setTimings(60000, 60000);
         norvane::test::WindowFixture fx;
-        QVERIFY(fx.open(
-            QSize(900, 700),
-            [](Navigator &n) {
-                n.registerRoute("/home", [](const QVariantMap &) { return new QWidget; });
-                registerAssistantRoutes(n);
-            },
-            "/home"));
-        detach(
-            fx.nav->push(assistant_routes::ticket(),
-                         {{"id", 4}, {"meta", QVariant::fromValue(SupportMeta::fromJson(kMeta))}}));
-        auto *screen = fx.waitForPage<TicketThreadScreen>();
+        TicketThreadScreen *screen = openThread(fx, 4);
         QVERIFY(screen);
-        QTRY_VERIFY(screen->ticket().has_value());
         screen->composer()->setFocus();
         QTest::keyClicks(screen->composer(), "only May");
         fx.nav->back();
