@@ -1,5 +1,7 @@
 #include "assets/asset_test_support.h"
 #include "core/widgets/asset_filter_bar.h"
+#include "core/widgets/error_retry_block.h"
+#include "core/widgets/snack_bar.h"
 #include "core/widgets/loaded_state.h"
 #include "support/norvane_test.h"
 
@@ -11,6 +13,7 @@
 
 #include <QDialog>
 #include <QSet>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -128,6 +131,42 @@ private slots:
                                                             : QStringLiteral("errorRetryButton"));
         QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Rows);
         QTRY_COMPARE(screen->statTexts().value(0).section(u' ', 0, 0), QStringLiteral("1"));
+    }
+
+    // A failed employee list is told under the toolbar with Retry and the employee picker is off
+    // (it read "Everyone", and a tap only said "Employee list unavailable"); Retry brings the list.
+    void failedEmployeeListIsTold()
+    {
+        auto backend = asset_test::backendWith({asset_test::kEdit});
+        backend->on("GET", api("/asset-requests/queue/"), FakeBackend::json(200, QJsonArray{row(1, "NEW")}));
+        backend->onSequence("GET", api("/employees/"),
+                            {FakeBackend::json(500, QJsonObject{{"detail", "Directory is offline"}}),
+                             FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 7}, {"full_name", "Ravi Kumar"}}})});
+        QVERIFY(asset_test::openWindow(m_fx));
+        auto *screen = m_fx.push<AssetRequestQueueScreen>(asset_queue::route());
+        QVERIFY(screen);
+        QTRY_COMPARE(screen->state()->phase(), LoadedStateView::Phase::Rows);
+        ErrorRetryBlock *line = nullptr;
+        QTRY_VERIFY((line = screen->findChild<ErrorRetryBlock *>(QStringLiteral("queueEmployeesFailure"))) &&
+                    line->isVisible());
+        QCOMPARE(line->message(), QStringLiteral("Employees could not be loaded: Directory is offline"));
+        auto *picker = screen->findChild<QWidget *>(QStringLiteral("queueEmployee"));
+        QVERIFY(picker);
+        QVERIFY(!picker->isEnabled());
+        // A tap on the picker that is off says nothing and opens nothing.
+        SnackBar::hideAll();
+        auto *edit = picker->findChild<QLineEdit *>();
+        QVERIFY(edit);
+        QTest::mouseClick(edit, Qt::LeftButton);
+        QTest::qWait(50);
+        QVERIFY(!SnackBar::current(screen));
+
+        click(line, QStringLiteral("errorRetryButton"));
+        QTRY_VERIFY(!screen->findChild<ErrorRetryBlock *>(QStringLiteral("queueEmployeesFailure")));
+        QTRY_VERIFY((picker = screen->findChild<QWidget *>(QStringLiteral("queueEmployee"))) &&
+                    picker->isEnabled());
+        QCOMPARE(backend->requests("GET", api("/employees/")).size(), 2);
+        QCOMPARE(screen->rows().size(), 1);
     }
 
     // A reload of the status on show (refresh, pull, the one after a decision) runs over its

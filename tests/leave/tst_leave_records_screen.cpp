@@ -7,6 +7,8 @@
 #include "core/async.h"
 #include "core/net/net.h"
 #include "core/widgets/asset_filter_bar.h"
+#include "core/widgets/error_retry_block.h"
+#include "core/widgets/searchable_dropdown.h"
 #include "core/widgets/loaded_state.h"
 #include "features/hrms_client/widgets/workforce_controls.h"
 #include "features/hrms_client/widgets/workforce_ui.h"
@@ -868,18 +870,41 @@ private slots:
     }
 
     // An employee list that failed to load is said so in the search field, which stays shut;
-    // it never reads "Loading employees..." for good.
+    // it never reads "Loading employees..." for good. The line under it tells the failure with
+    // Retry, and the register's employee filter is off rather than offering "Everyone" alone.
     void failedEmployeeListIsNotLoadingForever()
     {
         m_backend = leave_test::backendWith({"hrms_leave_edit"});
-        m_backend->on("GET", kEmployees, FakeBackend::json(500, QJsonObject{{"detail", "Directory is offline"}}));
+        m_backend->onSequence("GET", kEmployees,
+                              {FakeBackend::json(500, QJsonObject{{"detail", "Directory is offline"}}),
+                               FakeBackend::json(200, employees())});
         m_backend->on("GET", kRegister, FakeBackend::json(200, QJsonObject{}));
         auto *screen = new LeaveRecordsScreen;
         QSignalSpy employeesLoaded(screen, &LeaveRecordsScreen::employeesLoaded);
+        QSignalSpy registerLoaded(screen, &LeaveRecordsScreen::registerLoaded);
         m_window = hr_test::hostWindow(screen, {1200, 800});
         QVERIFY(!employeesLoaded.isEmpty() || employeesLoaded.wait(15000));
+        QVERIFY(!registerLoaded.isEmpty() || registerLoaded.wait(15000));
         QTRY_COMPARE(screen->searchField()->placeholderText(), QStringLiteral("Employees could not be loaded"));
         QVERIFY(!screen->searchField()->isEnabled());
+        auto *line = screen->findChild<ErrorRetryBlock *>("employeesFailure");
+        QVERIFY(line);
+        QTRY_VERIFY(line->isVisible());
+        QVERIFY(line->message().startsWith(QStringLiteral("Employees could not be loaded: ")));
+        QVERIFY(line->message().contains(QStringLiteral("Directory is offline")));
+        auto *filter = screen->findChild<SearchableDropdown *>("employeeFilter");
+        QVERIFY(filter);
+        QVERIFY(!filter->isEnabled());
+
+        employeesLoaded.clear();
+        click(line, "errorRetryButton");
+        QVERIFY(employeesLoaded.wait(15000));
+        QTRY_VERIFY(!line->isVisible());
+        QVERIFY(screen->searchField()->isEnabled());
+        filter = screen->findChild<SearchableDropdown *>("employeeFilter");
+        QVERIFY(filter);
+        QVERIFY(filter->isEnabled());
+        QCOMPARE(filter->items().size(), 3); // Everyone and the two employees
     }
 
     void registerLayoutFollowsTheContentColumn()

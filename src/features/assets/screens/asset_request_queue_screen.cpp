@@ -11,6 +11,7 @@
 #include "core/widgets/asset_dialog.h"
 #include "core/widgets/asset_filter_bar.h"
 #include "core/widgets/asset_search_field.h"
+#include "core/widgets/error_retry_block.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/header_icon_button.h"
 #include "core/widgets/loaded_state.h"
@@ -253,16 +254,24 @@ AssetRequestQueueScreen::AssetRequestQueueScreen(QWidget *parent) : QWidget(pare
 QCoro::Task<> AssetRequestQueueScreen::loadEmployees()
 {
     QPointer<AssetRequestQueueScreen> self(this);
+    m_employeesLoading = true;
+    m_employeesFailure.clear();
+    QString failure;
+    QList<QJsonObject> employees;
     try {
         auto t = HrmsService::fetchEmployees();
         const QJsonArray got = co_await std::move(t);
-        if (self) {
-            m_employees = queueObjects(got);
-            rebuild();
-        }
+        employees = queueObjects(got);
     } catch (...) {
-        // the picker says the list is unavailable
+        failure = app_messages::userErrorText(std::current_exception());
     }
+    if (!self)
+        co_return;
+    m_employeesLoading = false;
+    m_employeesFailure = failure;
+    if (failure.isEmpty())
+        m_employees = employees;
+    rebuild();
 }
 
 void AssetRequestQueueScreen::setStatusFilter(const QString &status)
@@ -424,6 +433,8 @@ void AssetRequestQueueScreen::rebuild()
     po.onChange = [this](std::optional<qint64> id) { QTimer::singleShot(0, this, [this, id] { setEmployee(id); }); };
     auto *picker = new EmployeePickerField(po);
     picker->setObjectName(QStringLiteral("queueEmployee"));
+    // Off until the employee list has come: a failed list is told below, never an empty picker.
+    picker->setEnabled(!m_employeesLoading && m_employeesFailure.isEmpty());
     QList<AssetFilter> filters;
     for (const QString &s : kStatuses) {
         std::optional<int> count;
@@ -457,6 +468,16 @@ void AssetRequestQueueScreen::rebuild()
     } else {
         col->addWidget(picker);
         col->addWidget(bar);
+    }
+    if (!m_employeesFailure.isEmpty()) {
+        auto *failure = new ErrorRetryBlock(ErrorRetryBlock::Style::Compact,
+                                            QStringLiteral("Employees could not be loaded: ") + m_employeesFailure);
+        failure->setObjectName(QStringLiteral("queueEmployeesFailure"));
+        connect(failure, &ErrorRetryBlock::retryRequested, this, [this] {
+            if (!m_employeesLoading)
+                detach(loadEmployees());
+        });
+        col->addWidget(failure);
     }
     auto *scroll = state_page::scrolled();
     auto *list = new QWidget;

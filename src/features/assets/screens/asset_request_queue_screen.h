@@ -58,6 +58,9 @@ private:
     std::optional<QString> m_barStatus; // the selection the last filter bar showed
     std::optional<qint64> m_employee;
     QList<QJsonObject> m_employees;
+    // The employee list's load and last failure, told under the toolbar with Retry.
+    bool m_employeesLoading = true;
+    QString m_employeesFailure;
     std::optional<QJsonObject> m_record;
     QList<QJsonObject> m_rows;
     bool m_loading = true;

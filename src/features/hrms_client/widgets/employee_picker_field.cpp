@@ -321,7 +321,8 @@ void EmployeePickerField::refresh()
 
 bool EmployeePickerField::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_edit && event->type() == QEvent::MouseButtonRelease &&
+    // A field that is off opens nothing (its filter still sees the clicks).
+    if (watched == m_edit && event->type() == QEvent::MouseButtonRelease && isEnabled() &&
         static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
         detach(openPicker());
         return true;

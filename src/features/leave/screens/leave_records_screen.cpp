@@ -7,6 +7,7 @@
 #include "core/theme/icons.h"
 #include "core/utils/date_utils.h"
 #include "core/widgets/asset_filter_bar.h"
+#include "core/widgets/error_retry_block.h"
 #include "core/widgets/ghost_text_controller.h"
 #include "core/widgets/layout_clear.h"
 #include "core/widgets/loaded_state.h"
@@ -174,6 +175,7 @@ LeaveRecordsScreen::LeaveRecordsScreen(QWidget *parent)
     panel->setObjectName(QStringLiteral("topPanel"));
     panel->setStyleSheet(QStringLiteral("#topPanel{background:white;}"));
     auto *panelCol = new QVBoxLayout(panel);
+    m_panelLayout = panelCol;
     panelCol->setContentsMargins(16, 12, 16, 12);
     m_marginedColumns << panel;
     panelCol->setSpacing(12);
@@ -354,6 +356,7 @@ QCoro::Task<> LeaveRecordsScreen::loadEmployees()
     QPointer<LeaveRecordsScreen> self(this);
     m_loading = true;
     m_employeesFailed = false;
+    m_employeesFailure.clear();
     render();
     try {
         auto fetching = HrmsService::fetchEmployees();
@@ -364,9 +367,10 @@ QCoro::Task<> LeaveRecordsScreen::loadEmployees()
     } catch (const std::exception &e) {
         if (!self)
             co_return;
-        // The search says so rather than reading "Loading employees..." for good.
+        // The search says so rather than reading "Loading employees..." for good, and the
+        // line under it tells why with its Retry.
         m_employeesFailed = true;
-        msg(leave_override_form::failureText(e), true);
+        m_employeesFailure = leave_override_form::failureText(e);
     }
     if (!self || !m_live->isLive())
         co_return;
@@ -912,6 +916,19 @@ void LeaveRecordsScreen::refreshSuggestions()
                      .arg(QColor::fromRgba(hr_look::brandBlue).name())
                : QString());
     m_clear->setVisible(chosen || !m_search->text().isEmpty() || m_employeeId);
+    ErrorRetryBlock::showLine(
+        m_employeesFailureLine, m_search->parentWidget(),
+        m_employeesFailed ? QStringLiteral("Employees could not be loaded: ") + m_employeesFailure
+                          : QString(),
+        [this](ErrorRetryBlock *line) {
+            line->setObjectName(QStringLiteral("employeesFailure"));
+            connect(line, &ErrorRetryBlock::retryRequested, this, [this] {
+                if (!m_loading)
+                    loadEmployees();
+            });
+            // Under the search field, above its suggestions.
+            m_panelLayout->insertWidget(1, line);
+        });
 }
 
 bool LeaveRecordsScreen::eventFilter(QObject *watched, QEvent *event)
@@ -1158,7 +1175,8 @@ QWidget *LeaveRecordsScreen::registerFilterBar()
         return QString();
     });
     who->setValue(m_registerEmployeeId ? QVariant::fromValue(*m_registerEmployeeId) : QVariant());
-    who->setEnabled(!m_registerLoading);
+    // Without the employee list it would offer "Everyone" alone: off until the list comes.
+    who->setEnabled(!m_registerLoading && !m_loading && !m_employeesFailed);
     connect(who, &SearchableDropdown::changed, this, [this](const QVariant &v) {
         setRegisterEmployee(v.isValid() ? std::optional<qint64>(v.toLongLong()) : std::nullopt);
     });

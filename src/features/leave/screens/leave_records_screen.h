@@ -209,6 +209,9 @@ private:
     std::optional<qint64> m_registerEmployeeId;
     bool m_loading = true; // the employee list
     bool m_employeesFailed = false; // the employee list could not be loaded
+    QString m_employeesFailure;     // its failure, told under the search with Retry
+    class ErrorRetryBlock *m_employeesFailureLine = nullptr;
+    QVBoxLayout *m_panelLayout = nullptr;
     LoadedStateView *m_recordState = nullptr; // the employee's year
     QWidget *m_recordBox = nullptr;           // the year's view, inside the state
     bool m_saving = false;
