@@ -1,3 +1,4 @@
+#include "core/widgets/error_retry_block.h"
 #include "core/net/net.h"
 #include "core/widgets/loaded_state.h"
 #include "support/fake_backend.h"
@@ -404,6 +405,35 @@ private slots:
         QVERIFY(screen->structureState()->isVisible());
         QVERIFY(!showsText(screen, "No salary set up yet"));
         QVERIFY(!child<QPushButton>(screen, "structureAdd")->isVisible());
+    }
+
+    // A list of the toolbar that fails is told under it with one Retry and its drop-down is
+    // off (the organisations read "All organisations" alone with only a passing snack);
+    // Retry asks again for the lists that failed.
+    void failedToolbarListsAreTold()
+    {
+        grant(false, {"hrms_salary_structure_edit"});
+        m_backend->on("GET", kOrgs, FakeBackend::json(500, QJsonObject{{"detail", "Orgs are down"}}));
+        auto *screen = open();
+        QVERIFY(screen);
+        ErrorRetryBlock *line = nullptr;
+        QTRY_VERIFY((line = screen->findChild<ErrorRetryBlock *>("structureListsFailure")) &&
+                    line->isVisible());
+        QVERIFY2(line->message().startsWith(QStringLiteral("Organisations could not be loaded: ")),
+                 qPrintable(line->message()));
+        QVERIFY(!line->message().contains(QStringLiteral("Employees")));
+        QVERIFY(!child<SearchableDropdown>(screen, "structureOrgField")->isEnabled());
+        QVERIFY(child<SearchableDropdown>(screen, "structureEmployeeField")->isEnabled());
+        QVERIFY(m_fx->snackText().isEmpty());
+        const qsizetype rosterLoads = m_backend->requests("GET", kEmployees).size();
+
+        m_backend->on("GET", kOrgs,
+                      FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 1}, {"name", "Brevanta Capital Pvt Ltd"}}}));
+        click(line, "errorRetryButton");
+        QTRY_VERIFY(!line->isVisible());
+        QVERIFY(child<SearchableDropdown>(screen, "structureOrgField")->isEnabled());
+        QTRY_COMPARE(child<SearchableDropdown>(screen, "structureOrgField")->items().size(), 2);
+        QCOMPARE(m_backend->requests("GET", kEmployees).size(), rosterLoads);
     }
 
     // A reload of the same employee's history keeps it on show while it runs; when it fails,

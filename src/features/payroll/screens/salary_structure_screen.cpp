@@ -2,6 +2,7 @@
 
 #include "features/payroll/models/payroll_run_rules.h"
 
+#include "core/async.h"
 #include "core/json.h"
 #include "core/navigator.h"
 #include "core/session/live_state.h"
@@ -11,6 +12,7 @@
 #include "core/theme/icons.h"
 #include "core/theme/theme_css.h"
 #include "core/widgets/elided_label.h"
+#include "core/widgets/error_retry_block.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/header_icon_button.h"
 #include "core/widgets/searchable_dropdown.h"
@@ -220,6 +222,7 @@ SalaryStructureScreen::SalaryStructureScreen(QWidget *parent) : QWidget(parent)
 
     auto *body = new QWidget;
     auto *bodyColumn = new QVBoxLayout(body);
+    m_bodyColumn = bodyColumn;
     bodyColumn->setContentsMargins(0, 0, 0, 0);
     bodyColumn->setSpacing(0);
     bodyColumn->addWidget(m_toolbar);
@@ -372,6 +375,7 @@ QCoro::Task<> SalaryStructureScreen::loadEmployees()
 {
     QPointer<SalaryStructureScreen> self(this);
     m_loadingEmployees = true;
+    m_employeesFailure.clear();
     render();
     try {
         const QJsonArray list = co_await HrmsService::fetchEmployees();
@@ -381,7 +385,7 @@ QCoro::Task<> SalaryStructureScreen::loadEmployees()
     } catch (const std::exception &e) {
         if (!self || !live())
             co_return;
-        message(app_messages::userErrorText(e), true);
+        m_employeesFailure = app_messages::userErrorText(e);
     }
     m_loadingEmployees = false;
     ++m_bodyVersion;
@@ -392,6 +396,7 @@ QCoro::Task<> SalaryStructureScreen::loadOrganisations()
 {
     QPointer<SalaryStructureScreen> self(this);
     m_loadingOrgs = true;
+    m_orgsFailure.clear();
     render();
     try {
         const QJsonArray list = co_await HrmsService::fetchOrganisations();
@@ -401,7 +406,7 @@ QCoro::Task<> SalaryStructureScreen::loadOrganisations()
     } catch (const std::exception &e) {
         if (!self || !live())
             co_return;
-        message(app_messages::userErrorText(e), true);
+        m_orgsFailure = app_messages::userErrorText(e);
     }
     m_loadingOrgs = false;
     render();
@@ -733,8 +738,30 @@ void SalaryStructureScreen::renderToolbar()
 {
     const bool hrView = !m_starting && m_canView;
     m_toolbar->setVisible(hrView);
+    // A list that failed is told with its Retry, never offered as "All organisations" or no
+    // one alone.
+    QStringList failures;
+    if (hrView && !m_orgsFailure.isEmpty())
+        failures << QStringLiteral("Organisations could not be loaded: ") + m_orgsFailure;
+    if (hrView && !m_employeesFailure.isEmpty())
+        failures << QStringLiteral("Employees could not be loaded: ") + m_employeesFailure;
+    ErrorRetryBlock::showLine(m_listsFailureLine, m_toolbar->parentWidget(),
+                              failures.join(QLatin1Char('\n')), [this](ErrorRetryBlock *line) {
+                                  line->setObjectName(QStringLiteral("structureListsFailure"));
+                                  connect(line, &ErrorRetryBlock::retryRequested, this, [this] {
+                                      if (!m_orgsFailure.isEmpty() && !m_loadingOrgs)
+                                          detach(loadOrganisations());
+                                      if (!m_employeesFailure.isEmpty() && !m_loadingEmployees)
+                                          detach(loadEmployees());
+                                  });
+                                  m_bodyColumn->insertWidget(1, line);
+                              });
+    if (m_listsFailureLine)
+        m_listsFailureLine->setRetryEnabled(!m_loadingOrgs && !m_loadingEmployees);
     if (!hrView)
         return;
+    m_orgField->setEnabled(m_orgsFailure.isEmpty());
+    m_employeeField->setEnabled(m_employeesFailure.isEmpty());
     m_orgField->setVisible(!m_loadingOrgs);
     m_orgSkeleton->setVisible(m_loadingOrgs);
     QList<DropdownItem> orgItems{DropdownItem{QVariant(kNoOrganisation),

@@ -116,6 +116,10 @@ private:
     std::optional<QString> m_ownError; // the own profile's load failed (no HR view)
     bool m_loadingEmployees = true;
     bool m_loadingOrgs = true;
+    // The employee and organisation lists' last failures, told under the toolbar with Retry.
+    QString m_employeesFailure, m_orgsFailure;
+    class ErrorRetryBlock *m_listsFailureLine = nullptr;
+    class QVBoxLayout *m_bodyColumn = nullptr;
     bool m_loadingStructures = false;
     int m_bodyVersion = 0;   // bumped whenever the body must be built again
     int m_builtVersion = -1; // the version the body was built for
