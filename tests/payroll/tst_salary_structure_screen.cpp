@@ -422,6 +422,10 @@ private slots:
         QVERIFY2(line->message().startsWith(QStringLiteral("Organisations could not be loaded: ")),
                  qPrintable(line->message()));
         QVERIFY(!line->message().contains(QStringLiteral("Employees")));
+        // Within the toolbar's side margins, not edge to edge.
+        auto *org = child<SearchableDropdown>(screen, "structureOrgField");
+        QVERIFY(line->mapTo(screen, line->contentsRect().topLeft()).x() >=
+                org->mapTo(screen, QPoint()).x());
         QVERIFY(!child<SearchableDropdown>(screen, "structureOrgField")->isEnabled());
         QVERIFY(child<SearchableDropdown>(screen, "structureEmployeeField")->isEnabled());
         QVERIFY(m_fx->snackText().isEmpty());

@@ -674,6 +674,8 @@ void SalaryStructureScreen::resizeEvent(QResizeEvent *event)
     layoutToolbar();
     const int margin = sideMargin();
     m_toolbar->layout()->setContentsMargins(margin, 12, margin, 12);
+    if (m_listsFailureLine)
+        m_listsFailureLine->setContentsMargins(margin, 8, margin, 0);
     if (auto *content = findChild<QWidget *>(QStringLiteral("structureBodyContent")))
         content->layout()->setContentsMargins(margin, 12, margin, 16);
     for (StructureCard *card : findChildren<StructureCard *>())
@@ -754,6 +756,8 @@ void SalaryStructureScreen::renderToolbar()
                                       if (!m_employeesFailure.isEmpty() && !m_loadingEmployees)
                                           detach(loadEmployees());
                                   });
+                                  // Under the toolbar, within its side margins.
+                                  line->setContentsMargins(sideMargin(), 8, sideMargin(), 0);
                                   m_bodyColumn->insertWidget(1, line);
                               });
     if (m_listsFailureLine)
