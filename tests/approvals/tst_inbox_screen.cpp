@@ -5,11 +5,12 @@
 #include "tst_inbox_fixture.h"
 
 #include "core/widgets/date_range_pick_dialog.h"
+#include "core/widgets/error_retry_block.h"
+#include "core/widgets/sheet_host.h"
 #include "features/approvals/models/inbox_list_model.h"
 #include "features/approvals/screens/approvals_inbox_screen.h"
 #include "features/approvals/widgets/inbox_person_picker.h"
 #include "features/approvals/widgets/inbox_row_delegate.h"
-#include "core/widgets/sheet_host.h"
 
 #include "core/utils/date_utils.h"
 #include "core/widgets/loaded_state.h"
@@ -400,16 +401,52 @@ private slots:
         QCOMPARE(child<QPushButton>(s, QStringLiteral("personField"))->text(), QStringLiteral("Ravi Kumar"));
     }
 
-    // A failed people load leaves the picker with its notice and nothing to choose.
+    // Nobody in the answer: the picker opens with its notice and nothing to choose.
     void pickerWithoutPeople()
     {
-        fx.backend->on("GET", kPeople, FakeBackend::json(500, QJsonObject{}));
+        fx.backend->on("GET", kPeople, FakeBackend::json(200, QJsonArray{}));
         auto *s = openInbox(queueAnswer({kSale}));
         QVERIFY(s);
         QVERIFY(fx.backend->waitForReplies("GET", kPeople, 1));
+        QVERIFY(norvane::test::waitUntil(
+            [s] { return child<QPushButton>(s, QStringLiteral("personField"))->isEnabled(); }));
+        QVERIFY(!s->findChild<ErrorRetryBlock *>(QStringLiteral("peopleFailure")));
         click(s, QStringLiteral("personField"));
         QVERIFY(norvane::test::waitUntil([this] { return fx.window->findChild<QLabel *>("noPeople"); }));
         QVERIFY(!fx.window->findChild<QListView *>(QStringLiteral("peopleList")));
+    }
+
+    // A failed people load is told under the person field with Retry and the field is off,
+    // never a picker that says nobody has raised an approval; Retry is off while it loads
+    // again, and its answer turns the field on and takes the line away.
+    void failedPeopleAreTold()
+    {
+        fx.backend->on("GET", kPeople, FakeBackend::json(500, QJsonObject{{"detail", "busy"}}));
+        auto *s = openInbox(queueAnswer({kSale}));
+        QVERIFY(s);
+        ErrorRetryBlock *line = nullptr;
+        QVERIFY(norvane::test::waitUntil([&] {
+            line = s->findChild<ErrorRetryBlock *>(QStringLiteral("peopleFailure"));
+            return line && line->isVisible();
+        }));
+        QCOMPARE(line->message(), QStringLiteral("People could not be loaded: busy"));
+        auto *field = child<QPushButton>(s, QStringLiteral("personField"));
+        QVERIFY(!field->isEnabled());
+
+        fx.backend->on(
+            "GET", kPeople,
+            FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 7}, {"name", "Ravi Kumar"}}}));
+        fx.backend->hold("GET", kPeople);
+        auto *retry = line->findChild<QPushButton *>(QStringLiteral("errorRetryButton"));
+        QTest::mouseClick(retry, Qt::LeftButton);
+        QVERIFY(fx.backend->waitForHeld("GET", kPeople, 1));
+        QVERIFY(!retry->isEnabled());
+        QVERIFY(!field->isEnabled());
+        fx.backend->release("GET", kPeople);
+        QVERIFY(norvane::test::waitUntil([&] { return !line->isVisible(); }));
+        QVERIFY(field->isEnabled());
+        QCOMPARE(s->people().size(), 1);
+        QCOMPARE(fx.backend->requests("GET", kPeople).size(), 2);
     }
 };
 NORVANE_TEST(TstInboxScreen)

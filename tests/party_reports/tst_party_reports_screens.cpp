@@ -6,6 +6,7 @@
 #include "core/export/report_export_helper.h"
 #include "core/utils/date_utils.h"
 #include "core/widgets/date_pick_dialog.h"
+#include "core/widgets/error_retry_block.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/resizable_data_table.h"
 #include "features/party_reports/frame/report_delegates.h"
@@ -522,6 +523,60 @@ private slots:
         QVERIFY(QTest::qWaitFor([] {
             return norvane::test::openDialog(QStringLiteral("dealDetailDialog")) == nullptr;
         }));
+    }
+
+    // A filter list that fails is told under the filters with Retry and its drop-down is off,
+    // never "All" alone with nothing said; Retry is off while the lists load again, and their
+    // answers fill the drop-downs and take the line away.
+    void failedFilterListsAreTold_data()
+    {
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<bool>("persons");
+        QTest::newRow("pending receivable") << party_reports_routes::pendingReceivable() << false;
+        QTest::newRow("associate detail") << party_reports_routes::associatePayableDetail() << true;
+    }
+    void failedFilterListsAreTold()
+    {
+        QFETCH(QString, route);
+        QFETCH(bool, persons);
+        fx.setUp();
+        fx.backend->on("GET", kProducts, FakeBackend::json(500, QJsonObject{{"detail", "busy"}}));
+        fx.backend->on("GET", kPersons, FakeBackend::json(500, QJsonObject{{"detail", "down"}}));
+        ReportScreen *screen = fx.openReport(route);
+        QVERIFY(screen);
+        const QString why = persons ? QStringLiteral("Products could not be loaded: busy\n"
+                                                     "Sales persons could not be loaded: down")
+                                    : QStringLiteral("Products could not be loaded: busy");
+        ErrorRetryBlock *failure = nullptr;
+        QTRY_VERIFY((failure = screen->findChild<ErrorRetryBlock *>("reportListsFailure")) &&
+                    failure->isVisible() && failure->message() == why);
+        auto *product = child<QComboBox>(screen, "reportProduct");
+        QVERIFY(!product->isEnabled());
+        QCOMPARE(product->count(), 1);
+        auto *person = screen->findChild<QComboBox *>("reportSalesPerson");
+        QCOMPARE(person != nullptr, persons);
+        if (person)
+            QVERIFY(!person->isEnabled());
+
+        fx.backend->on("GET", kProducts, FakeBackend::json(200, products()));
+        fx.backend->on(
+            "GET", kPersons,
+            FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 7}, {"username", "ravi"}}}));
+        fx.backend->hold("GET", kProducts);
+        auto *retry = failure->findChild<QPushButton *>("errorRetryButton");
+        QTest::mouseClick(retry, Qt::LeftButton);
+        QVERIFY(fx.backend->waitForHeld("GET", kProducts, 1));
+        QVERIFY(!retry->isEnabled());
+        fx.backend->release("GET", kProducts);
+        QTRY_VERIFY(!failure->isVisible());
+        QVERIFY(product->isEnabled());
+        QCOMPARE(product->count(), 3);
+        QCOMPARE(product->itemText(1), QStringLiteral("ORBIT"));
+        if (person) {
+            QVERIFY(person->isEnabled());
+            QCOMPARE(person->count(), 2);
+        }
+        QCOMPARE(fx.backend->requests("GET", kProducts).size(), 2);
     }
 
     // Narrow: a tap on a card after a sort opens that card's deal; a tap on its code copies

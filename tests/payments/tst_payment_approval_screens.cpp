@@ -398,6 +398,39 @@ private slots:
         QCOMPARE(child<QLabel>(party, "fieldLabel")->text(), "Vendor Name");
     }
 
+    // Approved deals that fail to load are told over the rows with Retry, never rows whose
+    // product and rates read "-" with nothing said; Retry loads them into the rows.
+    void failedDealsAreTold_data()
+    {
+        QTest::addColumn<QString>("failing");
+        QTest::newRow("sales") << kApprovedSales;
+        QTest::newRow("purchases") << kApprovedPurchases;
+    }
+    void failedDealsAreTold()
+    {
+        QFETCH(QString, failing);
+        auto *queue = openQueue({{"PENDING", approvalScreenPending()}});
+        QVERIFY(queue);
+        fx.backend->on("GET", failing, FakeBackend::json(500, QJsonObject{{"detail", "busy"}}));
+        auto *desk = openDesk(queue);
+        QVERIFY(desk);
+        QVERIFY(desk->hasSummary());
+        auto *line = desk->findChild<ErrorRetryBlock *>("dealsFailure");
+        QVERIFY(line && line->isVisible());
+        QVERIFY(line->message().startsWith("Deal details could not be loaded: "));
+        QVERIFY(line->message().contains("busy"));
+        PaymentGroupRowsModel *rows = desk->rowsModel();
+        QCOMPARE(rows->rowCount(), 1);
+
+        fx.backend->on("GET", failing, FakeBackend::json(200, QJsonArray{}));
+        fx.backend->on(
+            "GET", kApprovedSales,
+            FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 11}, {"product_name", "Orbit"}}}));
+        click(line, "errorRetryButton");
+        QTRY_VERIFY(!line->isVisible());
+        QTRY_COMPARE(rows->index(0, rows->columnOf("Product")).data().toString(), "Orbit");
+    }
+
     // An approval refused for unsettled stamp duty names the deals and offers the payment
     // form; cancelling leaves the desk as it was.
     void stampPendingRefusal()

@@ -12,6 +12,7 @@
 #include "deals/tst_purchase_fixture.h"
 
 #include "core/session/access_right.h"
+#include "core/widgets/error_retry_block.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/resizable_data_table.h"
 #include "features/deals/widgets/deal_quantity_dialog.h"
@@ -192,6 +193,47 @@ private slots:
                      (QStringList{"PROFIT / LOSS", "BUY RATE", "DELIVERY DATE"}));
         const bool admin = columns == 40 || columns == 43;
         QCOMPARE(heads.first(), admin ? "DATE" : "DEAL DATE");
+    }
+
+    // The emergency deal note right that fails to load is told under the search with Retry,
+    // never taken as a right not held; a refusal (403) is an answer and hides the button alone.
+    void emergencyRightFailure_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("told");
+        QTest::newRow("server error") << 500 << true;
+        QTest::newRow("refused") << 403 << false;
+    }
+    void emergencyRightFailure()
+    {
+        QFETCH(int, status);
+        QFETCH(bool, told);
+        fx.setUp({"SALES", {}, false});
+        const QString cap = QStringLiteral("/api/crm/emergency-deal-note/");
+        fx.backend->on("GET", cap, FakeBackend::json(status, QJsonObject{{"detail", "busy"}}));
+        auto *screen = fx.open(sales_routes::salesList(), QJsonArray{saleRegisterJson(1)});
+        QVERIFY(screen);
+        QTRY_COMPARE(fx.backend->requests("GET", cap).size(), 1);
+        QTest::qWait(50);
+        auto *button = child<QAbstractButton>(screen, "emergencyDealNoteButton");
+        QVERIFY(!button->isVisible());
+        auto *line = screen->findChild<ErrorRetryBlock *>("emergencyRightFailure");
+        QCOMPARE(line && line->isVisible(), told);
+        if (!told)
+            return;
+        QCOMPARE(line->message(),
+                 QStringLiteral("The Emergency Deal Note right could not be loaded: busy"));
+
+        fx.backend->on("GET", cap, FakeBackend::json(200, QJsonObject{{"can_generate", true}}));
+        fx.backend->hold("GET", cap);
+        auto *retry = line->findChild<QPushButton *>("errorRetryButton");
+        QTest::mouseClick(retry, Qt::LeftButton);
+        QVERIFY(fx.backend->waitForHeld("GET", cap, 1));
+        QVERIFY(!retry->isEnabled());
+        fx.backend->release("GET", cap);
+        QTRY_VERIFY(!line->isVisible());
+        QVERIFY(button->isVisible());
+        QCOMPARE(fx.backend->requests("GET", cap).size(), 2);
     }
 
     // The sales list and the margin report each show their newest load: an older answer

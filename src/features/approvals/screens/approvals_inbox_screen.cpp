@@ -10,9 +10,10 @@
 #include "core/navigator.h"
 #include "core/session/live_state.h"
 #include "core/theme/icons.h"
-#include "core/widgets/loaded_state.h"
 #include "core/widgets/copyable_code.h"
+#include "core/widgets/error_retry_block.h"
 #include "core/widgets/layout_clear.h"
+#include "core/widgets/loaded_state.h"
 #include "features/approvals/approvals_inbox_look.h"
 #include "features/approvals/models/inbox_list_model.h"
 #include "features/approvals/widgets/inbox_person_picker.h"
@@ -200,6 +201,7 @@ QWidget *ApprovalsInboxScreen::buildFilterBar()
     bar->setObjectName(QStringLiteral("filterBar"));
     bar->setProperty("inboxRole", QStringLiteral("bar"));
     auto *lines = new QVBoxLayout(bar);
+    m_filterLines = lines;
     lines->setContentsMargins(look::pagePadding, 10, look::pagePadding, 6);
     lines->setSpacing(8);
 
@@ -468,11 +470,37 @@ QCoro::Task<> ApprovalsInboxScreen::load()
 
 QCoro::Task<> ApprovalsInboxScreen::loadPeople()
 {
+    if (m_peopleLoading)
+        co_return;
     QPointer<ApprovalsInboxScreen> self(this);
+    m_peopleLoading = true;
+    showPeopleFailure();
     const CrmList reply = co_await CRMService::fetchApprovalPeople();
     if (!self || !m_live->isLive())
         co_return;
-    m_people = reply.ok ? reply.value : QList<QJsonObject>();
+    m_peopleLoading = false;
+    m_peopleFailure = reply.ok ? QString() : reply.error;
+    if (reply.ok)
+        m_people = reply.value;
+    showPeopleFailure();
+}
+
+void ApprovalsInboxScreen::showPeopleFailure()
+{
+    // A list that failed is told with its Retry, never picked from as "nobody yet".
+    m_personField->setEnabled(!m_peopleLoading && m_peopleFailure.isEmpty());
+    ErrorRetryBlock::showLine(
+        m_peopleFailureLine, m_filterLines->parentWidget(),
+        m_peopleFailure.isEmpty()
+            ? QString()
+            : QStringLiteral("People could not be loaded: ") + m_peopleFailure,
+        [this](ErrorRetryBlock *line) {
+            line->setObjectName(QStringLiteral("peopleFailure"));
+            connect(line, &ErrorRetryBlock::retryRequested, this, [this] { detach(loadPeople()); });
+            m_filterLines->insertWidget(1, line);
+        });
+    if (m_peopleFailureLine)
+        m_peopleFailureLine->setRetryEnabled(!m_peopleLoading);
 }
 
 void ApprovalsInboxScreen::changed(bool reload)

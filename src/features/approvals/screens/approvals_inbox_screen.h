@@ -15,6 +15,7 @@
 #include <qcoro/qcorotask.h>
 
 class CommonAppBar;
+class ErrorRetryBlock;
 class InboxListModel;
 class InboxRowDelegate;
 class LiveState;
@@ -27,6 +28,7 @@ class QListView;
 class QPushButton;
 class QStackedWidget;
 class QToolButton;
+class QVBoxLayout;
 
 class ApprovalsInboxScreen : public QWidget
 {
@@ -68,6 +70,7 @@ private:
     QWidget *buildFilterBar();
     QWidget *buildBody();
     QCoro::Task<> loadPeople();
+    void showPeopleFailure();
     QCoro::Task<> pickDates();
     void rebuildKindChips();
     void rebuildActiveChips();
@@ -83,6 +86,11 @@ private:
     bool m_truncated = false;
     int m_total = 0;
     QList<QJsonObject> m_people;
+    // The people list's last failure, told under the person field with its Retry.
+    QString m_peopleFailure;
+    bool m_peopleLoading = false;
+    ErrorRetryBlock *m_peopleFailureLine = nullptr;
+    QVBoxLayout *m_filterLines = nullptr;
     int m_generation = 0;
     bool m_opening = false;
 

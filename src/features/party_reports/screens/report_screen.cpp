@@ -11,6 +11,7 @@
 #include "core/widgets/compact_filter_bar.h"
 #include "core/widgets/copyable_code.h"
 #include "core/widgets/date_pick_dialog.h"
+#include "core/widgets/error_retry_block.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/pull_to_refresh.h"
 #include "core/widgets/resizable_data_table.h"
@@ -386,7 +387,8 @@ void ReportScreen::rebuildFilterBar()
     }
     m_filterBar = new CompactFilterBar(m_filterControls, 12, 12, m_narrow, this);
     m_filterBar->setObjectName(QStringLiteral("reportFilterBar"));
-    m_filterHolder->addWidget(m_filterBar);
+    // The bar comes first, above the lists' failure line.
+    m_filterHolder->insertWidget(0, m_filterBar);
     m_clear->setVisible(hasFilters());
     m_searchAction->setVisible(!m_spec.detail || !m_search->text().isEmpty());
 }
@@ -536,37 +538,81 @@ void ReportScreen::loadFilterOptions()
 QCoro::Task<> ReportScreen::loadProducts()
 {
     QPointer<ReportScreen> self(this);
+    ++m_listsLoading;
+    showListFailures();
     auto task = CRMService::fetchSaleProducts();
     const CrmList reply = co_await std::move(task);
-    if (!self || !reply.ok)
-        co_return; // the drop-down keeps "All" alone
-    for (const QJsonObject &product : reply.value) {
-        const QString id = textOf(product.value(QStringLiteral("id")));
-        if (id.isEmpty())
-            continue;
-        QString name = textOf(product.value(QStringLiteral("short_name")));
-        if (name.isEmpty())
-            name = textOf(product.value(QStringLiteral("name")));
-        m_productBox->addItem(name, id);
+    if (!self)
+        co_return;
+    --m_listsLoading;
+    m_productsFailure = reply.ok ? QString() : reply.error;
+    m_productBox->setEnabled(reply.ok);
+    if (reply.ok) {
+        while (m_productBox->count() > 1)
+            m_productBox->removeItem(1);
+        for (const QJsonObject &product : reply.value) {
+            const QString id = textOf(product.value(QStringLiteral("id")));
+            if (id.isEmpty())
+                continue;
+            QString name = textOf(product.value(QStringLiteral("short_name")));
+            if (name.isEmpty())
+                name = textOf(product.value(QStringLiteral("name")));
+            m_productBox->addItem(name, id);
+        }
     }
+    showListFailures();
 }
 
 QCoro::Task<> ReportScreen::loadSalesPersons()
 {
     QPointer<ReportScreen> self(this);
+    ++m_listsLoading;
+    showListFailures();
     auto task = CRMService::fetchSalesPersons();
     const CrmList reply = co_await std::move(task);
-    if (!self || !reply.ok)
+    if (!self)
         co_return;
-    for (const QJsonObject &person : reply.value) {
-        const QString id = textOf(person.value(QStringLiteral("id")));
-        if (id.isEmpty())
-            continue;
-        QString name = textOf(person.value(QStringLiteral("username")));
-        if (name.isEmpty())
-            name = textOf(person.value(QStringLiteral("name")));
-        m_personBox->addItem(name, id);
+    --m_listsLoading;
+    m_personsFailure = reply.ok ? QString() : reply.error;
+    m_personBox->setEnabled(reply.ok);
+    if (reply.ok) {
+        while (m_personBox->count() > 1)
+            m_personBox->removeItem(1);
+        for (const QJsonObject &person : reply.value) {
+            const QString id = textOf(person.value(QStringLiteral("id")));
+            if (id.isEmpty())
+                continue;
+            QString name = textOf(person.value(QStringLiteral("username")));
+            if (name.isEmpty())
+                name = textOf(person.value(QStringLiteral("name")));
+            m_personBox->addItem(name, id);
+        }
     }
+    showListFailures();
+}
+
+void ReportScreen::showListFailures()
+{
+    // A list that failed is told under the filters with its Retry, never offered as "All" alone.
+    QStringList lines;
+    if (!m_productsFailure.isEmpty())
+        lines << QStringLiteral("Products could not be loaded: ") + m_productsFailure;
+    if (!m_personsFailure.isEmpty())
+        lines << QStringLiteral("Sales persons could not be loaded: ") + m_personsFailure;
+    ErrorRetryBlock::showLine(m_listsFailure, this, lines.join(QLatin1Char('\n')),
+                              [this](ErrorRetryBlock *line) {
+                                  line->setObjectName(QStringLiteral("reportListsFailure"));
+                                  connect(line, &ErrorRetryBlock::retryRequested, this, [this] {
+                                      if (!m_productsFailure.isEmpty())
+                                          detach(loadProducts());
+                                      if (!m_personsFailure.isEmpty())
+                                          detach(loadSalesPersons());
+                                  });
+                                  m_filterHolder->addWidget(line);
+                              });
+    // Off while a list loads again: a second press would ask a second time.
+    if (m_listsFailure)
+        m_listsFailure->setRetryEnabled(m_listsLoading == 0);
 }
 
 QCoro::Task<> ReportScreen::load()

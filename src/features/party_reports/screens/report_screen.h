@@ -21,6 +21,7 @@
 #include <qcoro/qcorotask.h>
 
 class CommonAppBar;
+class ErrorRetryBlock;
 class LoadedStateView;
 class QComboBox;
 class QLabel;
@@ -115,6 +116,7 @@ private:
     void loadFilterOptions();
     QCoro::Task<> loadProducts();
     QCoro::Task<> loadSalesPersons();
+    void showListFailures();
     QCoro::Task<> pickDate(bool from);
     void runSearch();
     void clearSort();
@@ -141,6 +143,9 @@ private:
     std::optional<int> m_sortColumn;
     bool m_sortAscending = true;
     int m_stateLoad = 0;
+    // The filter lists' last failures, told under the filters with their Retry.
+    QString m_productsFailure, m_personsFailure;
+    int m_listsLoading = 0;
 
     ReportTableModel *m_model = nullptr;
     ReportTableProxy *m_proxy = nullptr;
@@ -149,6 +154,7 @@ private:
     QLabel *m_total = nullptr;
     QLabel *m_totalNote = nullptr;
     QVBoxLayout *m_filterHolder = nullptr;
+    ErrorRetryBlock *m_listsFailure = nullptr;
     QWidget *m_filterBar = nullptr;
     QList<QWidget *> m_filterControls;
     QLineEdit *m_search = nullptr;

@@ -12,6 +12,7 @@
 #include "core/widgets/app_messages.h"
 #include "core/widgets/copyable_code.h"
 #include "core/widgets/dialog_leave.h"
+#include "core/widgets/error_retry_block.h"
 #include "core/widgets/header_icon_button.h"
 #include "core/widgets/leave_guard.h"
 #include "core/widgets/loaded_state.h"
@@ -183,6 +184,7 @@ AdminPaymentApprovalScreen::AdminPaymentApprovalScreen(QString groupCode, QStrin
 
     QVBoxLayout *infoColumn = nullptr;
     QFrame *info = local::card(QStringLiteral("Payment Info"), &m_rowsBadge, inner, &infoColumn);
+    m_infoColumn = infoColumn;
     info->setObjectName(QStringLiteral("paymentInfo"));
     m_rowsBadge->setObjectName(QStringLiteral("rowsBadge"));
     m_stampNote = new QFrame(info);
@@ -396,7 +398,7 @@ QCoro::Task<> AdminPaymentApprovalScreen::load()
         co_return;
     }
 
-    // The approved deals, both at once; a failure leaves both empty and is not told.
+    // The approved deals, both at once; a failure is told over the rows with Retry.
     auto salesTask = PaymentAdminService::fetchApprovedShareSales();
     auto purchasesTask = PaymentAdminService::fetchApprovedSharePurchases();
     const CrmList sales = co_await std::move(salesTask);
@@ -409,6 +411,9 @@ QCoro::Task<> AdminPaymentApprovalScreen::load()
         saleIndex = payment_approval::indexById(sales.value);
         purchaseIndex = payment_approval::indexById(purchases.value);
     }
+    const QString dealsFailure = !sales.ok       ? sales.error
+                                 : !purchases.ok ? purchases.error
+                                                 : QString();
 
     if (!m_live->isLive()) {
         emit loadFinished();
@@ -426,6 +431,21 @@ QCoro::Task<> AdminPaymentApprovalScreen::load()
     m_ownGroup = payment_approval::enteredBy(m_rows, *m_userNames);
     if (hasSummary())
         showContent();
+    ErrorRetryBlock::showLine(
+        m_dealsFailureLine, m_table->parentWidget(),
+        dealsFailure.isEmpty() ? QString()
+                               : QStringLiteral("Deal details could not be loaded: ") +
+                                     app_messages::describeApiError(dealsFailure),
+        [this](ErrorRetryBlock *line) {
+            line->setObjectName(QStringLiteral("dealsFailure"));
+            connect(line, &ErrorRetryBlock::retryRequested, this, [this, line] {
+                line->setRetryEnabled(false);
+                detach(load());
+            });
+            m_infoColumn->insertWidget(m_infoColumn->indexOf(m_table), line);
+        });
+    if (m_dealsFailureLine)
+        m_dealsFailureLine->setRetryEnabled(true);
     m_state->succeed(shownLoad, hasSummary() ? 1 : 0); // the group, or the notice
     setLoading(false);
     emit loadFinished();

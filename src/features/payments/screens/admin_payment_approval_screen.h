@@ -21,6 +21,7 @@
 
 #include "core/load_guard.h"
 
+class ErrorRetryBlock;
 class HeaderIconButton;
 class LiveState;
 class LoadedStateView;
@@ -117,6 +118,9 @@ private:
     PaymentGroupRowsModel *m_model = nullptr;
     ResizableDataTable *m_table = nullptr;
     PaymentProofStrip *m_proofs = nullptr;
+    // The approved deals' failure, told over the rows with its Retry.
+    ErrorRetryBlock *m_dealsFailureLine = nullptr;
+    QVBoxLayout *m_infoColumn = nullptr;
     QFrame *m_decisionBar = nullptr;
     QBoxLayout *m_decisionLayout = nullptr;
     QWidget *m_amountBox = nullptr;

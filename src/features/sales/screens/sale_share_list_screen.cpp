@@ -13,6 +13,7 @@
 #include "core/widgets/app_messages.h"
 #include "core/widgets/copyable_code.h"
 #include "core/widgets/date_pick_dialog.h"
+#include "core/widgets/error_retry_block.h"
 #include "core/widgets/header_icon_button.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/pill.h"
@@ -774,12 +775,40 @@ QCoro::Task<> SaleShareListScreen::loadPermissions()
 
 QCoro::Task<> SaleShareListScreen::loadEmergencyDealNoteCap()
 {
+    if (m_emergencyChecking)
+        co_return;
     QPointer<SaleShareListScreen> self(this);
+    m_emergencyChecking = true;
+    showEmergencyFailure();
     const CrmReply<bool> reply = co_await CRMService::canGenerateEmergencyDealNote();
     if (!self || !m_live->isLive())
         co_return;
+    m_emergencyChecking = false;
+    // A refusal answers the question; any other failure leaves it open.
+    m_emergencyFailure = reply.ok || reply.status == 403 ? QString() : reply.error;
     m_canEmergencyDealNote = reply.ok && reply.value;
     updateActions();
+    showEmergencyFailure();
+}
+
+void SaleShareListScreen::showEmergencyFailure()
+{
+    // An open question is told with its Retry, never taken as a right not held.
+    const QString message =
+        m_emergencyFailure.isEmpty() || m_marginMode
+            ? QString()
+            : QStringLiteral("The Emergency Deal Note right could not be loaded: ") +
+                  m_emergencyFailure;
+    ErrorRetryBlock::showLine(m_emergencyFailureLine, this, message, [this](ErrorRetryBlock *line) {
+        line->setObjectName(QStringLiteral("emergencyRightFailure"));
+        line->setContentsMargins(16, 4, 16, 4);
+        connect(line, &ErrorRetryBlock::retryRequested, this,
+                [this] { detach(loadEmergencyDealNoteCap()); });
+        // Under the search, above the filters.
+        static_cast<QVBoxLayout *>(layout())->insertWidget(2, line);
+    });
+    if (m_emergencyFailureLine)
+        m_emergencyFailureLine->setRetryEnabled(!m_emergencyChecking);
 }
 
 QCoro::Task<> SaleShareListScreen::fetchSales()

@@ -17,6 +17,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class ErrorRetryBlock;
 class LiveState;
 class LoadedStateView;
 class PillLabel;
@@ -94,6 +95,7 @@ private:
     QCoro::Task<> loadRole();
     QCoro::Task<> loadPermissions();
     QCoro::Task<> loadEmergencyDealNoteCap();
+    void showEmergencyFailure();
     QCoro::Task<> openRoute(QString route);
     QCoro::Task<> openDocument(QString address, QString what);
     QCoro::Task<> pickDate(bool from);
@@ -133,6 +135,10 @@ private:
 
     bool m_marginMode = false;
     bool m_canEmergencyDealNote = false;
+    // The emergency deal note right's last failure, told under the search with its Retry.
+    QString m_emergencyFailure;
+    bool m_emergencyChecking = false;
+    ErrorRetryBlock *m_emergencyFailureLine = nullptr;
     bool m_exporting = false;
     std::optional<bool> m_showFilters;
     int m_rowsVersion = 0; // counts the row sets a load has put in
