@@ -61,6 +61,28 @@ ErrorRetryBlock *ErrorRetryBlock::showLine(ErrorRetryBlock *&line, QWidget *pare
     return line;
 }
 
+ErrorRetryBlock *ErrorRetryBlock::showListFailures(
+    ErrorRetryBlock *&line, QWidget *parent, const QList<ListFailure> &lists, bool loading,
+    const std::function<void()> &retry, const std::function<void(ErrorRetryBlock *)> &place)
+{
+    QStringList lines;
+    for (const ListFailure &list : lists)
+        if (!list.why.isEmpty())
+            lines << list.name + QStringLiteral(" could not be loaded: ") + list.why;
+    showLine(line, parent, lines.join(QLatin1Char('\n')), [&](ErrorRetryBlock *made) {
+        connect(made, &ErrorRetryBlock::retryRequested, made, [retry] {
+            if (retry)
+                retry();
+        });
+        if (place)
+            place(made);
+    });
+    // Off while a list loads again: a second press would ask a second time.
+    if (line)
+        line->setRetryEnabled(!loading);
+    return line;
+}
+
 void ErrorRetryBlock::buildPage()
 {
     m_message = new QLabel(this);

@@ -31,6 +31,18 @@ public:
     static ErrorRetryBlock *showLine(ErrorRetryBlock *&line, QWidget *parent,
                                      const QString &message,
                                      const std::function<void(ErrorRetryBlock *)> &place);
+    // The failures of a screen's option lists (the lists behind its drop-downs) on one such
+    // line: "<name> could not be loaded: <why>" for each list whose why is not empty, or no
+    // line. Its Retry, off while loading, runs retry.
+    struct ListFailure
+    {
+        QString name; // "Products", "Bank accounts"
+        QString why;  // empty: the list came
+    };
+    static ErrorRetryBlock *showListFailures(ErrorRetryBlock *&line, QWidget *parent,
+                                             const QList<ListFailure> &lists, bool loading,
+                                             const std::function<void()> &retry,
+                                             const std::function<void(ErrorRetryBlock *)> &place);
 
     Style style() const { return m_style; }
     QString message() const { return m_text; }

@@ -1212,20 +1212,15 @@ void DayBookScreen::refreshFilterBar()
     // A list that failed is told with its Retry, never offered as "All" alone.
     m_product->setEnabled(m_productsFailure.isEmpty());
     m_bank->setEnabled(m_banksFailure.isEmpty());
-    QStringList failures;
-    if (!m_productsFailure.isEmpty())
-        failures << QStringLiteral("Products could not be loaded: ") + m_productsFailure;
-    if (!m_banksFailure.isEmpty())
-        failures << QStringLiteral("Bank accounts could not be loaded: ") + m_banksFailure;
-    ErrorRetryBlock::showLine(m_listsFailureLine, m_filterCard, failures.join(QLatin1Char('\n')),
-                              [this](ErrorRetryBlock *line) {
-                                  line->setObjectName(QStringLiteral("dayBookListsFailure"));
-                                  connect(line, &ErrorRetryBlock::retryRequested, this,
-                                          [this] { detach(loadLists()); });
-                                  m_filterCard->layout()->addWidget(line);
-                              });
-    if (m_listsFailureLine)
-        m_listsFailureLine->setRetryEnabled(!m_listsLoading);
+    ErrorRetryBlock::showListFailures(
+        m_listsFailureLine, m_filterCard,
+        {{QStringLiteral("Products"), m_productsFailure},
+         {QStringLiteral("Bank accounts"), m_banksFailure}},
+        m_listsLoading, [this] { detach(loadLists()); },
+        [this](ErrorRetryBlock *line) {
+            line->setObjectName(QStringLiteral("dayBookListsFailure"));
+            m_filterCard->layout()->addWidget(line);
+        });
 
     {
         const QSignalBlocker block(m_partyType);

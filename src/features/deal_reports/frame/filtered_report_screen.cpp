@@ -520,25 +520,21 @@ QCoro::Task<> FilteredReportScreen::loadSalesPersons()
 
 void FilteredReportScreen::showListFailures()
 {
-    QStringList lines;
-    if (!m_productsFailure.isEmpty())
-        lines << QStringLiteral("Products could not be loaded: ") + m_productsFailure;
-    if (!m_salesPersonsFailure.isEmpty())
-        lines << QStringLiteral("Sales persons could not be loaded: ") + m_salesPersonsFailure;
-    ErrorRetryBlock::showLine(m_listsFailure, this, lines.join(QLatin1Char('\n')),
-                              [this](ErrorRetryBlock *line) {
-                                  line->setObjectName(QStringLiteral("reportListsFailure"));
-                                  connect(line, &ErrorRetryBlock::retryRequested, this, [this] {
-                                      if (!m_productsFailure.isEmpty())
-                                          detach(loadProducts());
-                                      if (!m_salesPersonsFailure.isEmpty())
-                                          detach(loadSalesPersons());
-                                  });
-                                  m_filterCardLayout->addWidget(line);
-                              });
-    // Off while a list loads again: a second press would ask a second time.
-    if (m_listsFailure)
-        m_listsFailure->setRetryEnabled(m_listsLoading == 0);
+    ErrorRetryBlock::showListFailures(
+        m_listsFailure, this,
+        {{QStringLiteral("Products"), m_productsFailure},
+         {QStringLiteral("Sales persons"), m_salesPersonsFailure}},
+        m_listsLoading > 0,
+        [this] {
+            if (!m_productsFailure.isEmpty())
+                detach(loadProducts());
+            if (!m_salesPersonsFailure.isEmpty())
+                detach(loadSalesPersons());
+        },
+        [this](ErrorRetryBlock *line) {
+            line->setObjectName(QStringLiteral("reportListsFailure"));
+            m_filterCardLayout->addWidget(line);
+        });
 }
 
 QCoro::Task<> FilteredReportScreen::load()

@@ -594,25 +594,21 @@ QCoro::Task<> ReportScreen::loadSalesPersons()
 void ReportScreen::showListFailures()
 {
     // A list that failed is told under the filters with its Retry, never offered as "All" alone.
-    QStringList lines;
-    if (!m_productsFailure.isEmpty())
-        lines << QStringLiteral("Products could not be loaded: ") + m_productsFailure;
-    if (!m_personsFailure.isEmpty())
-        lines << QStringLiteral("Sales persons could not be loaded: ") + m_personsFailure;
-    ErrorRetryBlock::showLine(m_listsFailure, this, lines.join(QLatin1Char('\n')),
-                              [this](ErrorRetryBlock *line) {
-                                  line->setObjectName(QStringLiteral("reportListsFailure"));
-                                  connect(line, &ErrorRetryBlock::retryRequested, this, [this] {
-                                      if (!m_productsFailure.isEmpty())
-                                          detach(loadProducts());
-                                      if (!m_personsFailure.isEmpty())
-                                          detach(loadSalesPersons());
-                                  });
-                                  m_filterHolder->addWidget(line);
-                              });
-    // Off while a list loads again: a second press would ask a second time.
-    if (m_listsFailure)
-        m_listsFailure->setRetryEnabled(m_listsLoading == 0);
+    ErrorRetryBlock::showListFailures(
+        m_listsFailure, this,
+        {{QStringLiteral("Products"), m_productsFailure},
+         {QStringLiteral("Sales persons"), m_personsFailure}},
+        m_listsLoading > 0,
+        [this] {
+            if (!m_productsFailure.isEmpty())
+                detach(loadProducts());
+            if (!m_personsFailure.isEmpty())
+                detach(loadSalesPersons());
+        },
+        [this](ErrorRetryBlock *line) {
+            line->setObjectName(QStringLiteral("reportListsFailure"));
+            m_filterHolder->addWidget(line);
+        });
 }
 
 QCoro::Task<> ReportScreen::load()

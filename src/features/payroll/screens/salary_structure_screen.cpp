@@ -742,26 +742,23 @@ void SalaryStructureScreen::renderToolbar()
     m_toolbar->setVisible(hrView);
     // A list that failed is told with its Retry, never offered as "All organisations" or no
     // one alone.
-    QStringList failures;
-    if (hrView && !m_orgsFailure.isEmpty())
-        failures << QStringLiteral("Organisations could not be loaded: ") + m_orgsFailure;
-    if (hrView && !m_employeesFailure.isEmpty())
-        failures << QStringLiteral("Employees could not be loaded: ") + m_employeesFailure;
-    ErrorRetryBlock::showLine(m_listsFailureLine, m_toolbar->parentWidget(),
-                              failures.join(QLatin1Char('\n')), [this](ErrorRetryBlock *line) {
-                                  line->setObjectName(QStringLiteral("structureListsFailure"));
-                                  connect(line, &ErrorRetryBlock::retryRequested, this, [this] {
-                                      if (!m_orgsFailure.isEmpty() && !m_loadingOrgs)
-                                          detach(loadOrganisations());
-                                      if (!m_employeesFailure.isEmpty() && !m_loadingEmployees)
-                                          detach(loadEmployees());
-                                  });
-                                  // Under the toolbar, within its side margins.
-                                  line->setContentsMargins(sideMargin(), 8, sideMargin(), 0);
-                                  m_bodyColumn->insertWidget(1, line);
-                              });
-    if (m_listsFailureLine)
-        m_listsFailureLine->setRetryEnabled(!m_loadingOrgs && !m_loadingEmployees);
+    ErrorRetryBlock::showListFailures(
+        m_listsFailureLine, m_toolbar->parentWidget(),
+        {{QStringLiteral("Organisations"), hrView ? m_orgsFailure : QString()},
+         {QStringLiteral("Employees"), hrView ? m_employeesFailure : QString()}},
+        m_loadingOrgs || m_loadingEmployees,
+        [this] {
+            if (!m_orgsFailure.isEmpty() && !m_loadingOrgs)
+                detach(loadOrganisations());
+            if (!m_employeesFailure.isEmpty() && !m_loadingEmployees)
+                detach(loadEmployees());
+        },
+        [this](ErrorRetryBlock *line) {
+            line->setObjectName(QStringLiteral("structureListsFailure"));
+            // Under the toolbar, within its side margins.
+            line->setContentsMargins(sideMargin(), 8, sideMargin(), 0);
+            m_bodyColumn->insertWidget(1, line);
+        });
     if (!hrView)
         return;
     m_orgField->setEnabled(m_orgsFailure.isEmpty());
