@@ -756,6 +756,28 @@ private slots:
             });
     }
 
+    // A template list that fails is told with Retry, never as "No approved templates yet".
+    void newBroadcastTellsAFailedTemplateList()
+    {
+        backend->on("GET", kBc, FakeBackend::json(200, QJsonObject{{"broadcasts", QJsonArray{}}}));
+        backend->on("GET", kWa + "meta-templates/",
+                    FakeBackend::json(502, QJsonObject{{"detail", "Gateway down"}}));
+        auto *screen = fx.push<BroadcastListScreen>(wa_broadcasts_routes::broadcasts);
+        QVERIFY(norvane::test::waitForText(screen, "No broadcasts yet"));
+        click(child<QPushButton>(screen, "newBroadcastButton"));
+        QDialog *dialog = waitForDialog("newBroadcastDialog");
+        QVERIFY(dialog);
+        QVERIFY(norvane::test::waitForText(dialog, "Gateway down"));
+        QVERIFY(!norvane::test::showsText(dialog, "No approved templates yet"));
+        backend->on("GET", kWa + "meta-templates/",
+                    FakeBackend::json(200, QJsonObject{{"templates", QJsonArray{tplJson()}}}));
+        click(child<QPushButton>(child(dialog, "newBroadcastTemplatesError"), "errorRetryButton"));
+        auto *pick = child<QComboBox>(dialog, "newBroadcastTemplate");
+        QVERIFY(waitUntil([pick] { return pick->isVisible() && pick->count() == 1; }));
+        QVERIFY(!norvane::test::showsText(dialog, "Gateway down"));
+        child<QPushButton>(dialog, "newBroadcastCancel")->click();
+    }
+
     void newBroadcastCreatesAndOpens()
     {
         backend->on("GET", kBc, FakeBackend::json(200, QJsonObject{{"broadcasts", QJsonArray{}}}));
