@@ -121,6 +121,30 @@ private slots:
         date_utils::setClockForTesting({});
     }
 
+    // Options that fail are told in the numbers card with Retry: "Add LMS leads" waits for
+    // them, never off with nothing said.
+    void failedOptionsAreToldWithRetry()
+    {
+        backend->on("GET", kBc + "5/", FakeBackend::json(200, broadcastJson("DRAFT")));
+        backend->on("GET", kBc + "5/recipients/", FakeBackend::json(200, recipientsJson(3, 3)));
+        backend->on("GET", kBc + "options/",
+                    FakeBackend::json(502, QJsonObject{{"detail", "Options are away"}}));
+        auto *screen = fx.push<BroadcastDetailScreen>(
+            wa_broadcasts_routes::broadcastDetail, {{wa_broadcasts_routes::argBroadcastId, 5}});
+        QVERIFY(screen);
+        QVERIFY(norvane::test::waitForText(screen, "LMS lead filters could not be loaded"));
+        QVERIFY(norvane::test::showsText(screen, "Options are away"));
+        QVERIFY(!child<QPushButton>(screen, "broadcastAddLeads")->isEnabled());
+        backend->on("GET", kBc + "options/",
+                    FakeBackend::json(200, QJsonObject{{"rates", QJsonArray{30, 60}}}));
+        click(child<QPushButton>(child(screen, "broadcastOptionsError"), "errorRetryButton"));
+        QVERIFY(waitUntil([screen] {
+            auto *add = screen->findChild<QPushButton *>("broadcastAddLeads");
+            return add && add->isEnabled() && add->isVisible();
+        }));
+        QVERIFY(!norvane::test::showsText(screen, "LMS lead filters could not be loaded"));
+    }
+
     void reloadsOnlyWhileLive_data()
     {
         QTest::addColumn<QString>("status");
