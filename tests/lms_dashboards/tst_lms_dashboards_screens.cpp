@@ -339,11 +339,30 @@ private slots:
         QVERIFY(p);
         QVERIFY(waitForText(p, "Your follow-up queue is growing faster"));
         QCOMPARE(labelText(p, "conversionRate"), QStringLiteral("60%"));
-        // A failed reload keeps the figures and says why.
+    }
+
+    // A failed first load shows its failure with Retry, never "No Pipeline Data"; a failed
+    // refresh keeps the figures under the not-current notice.
+    void pipelinePageTellsItsFailures()
+    {
         m_backend->on("GET", "/api/dashboard/pipeline/", FakeBackend::json(500, jsonOf(R"({"detail":"busy"})")));
-        await(p->fetchData());
-        QVERIFY(m_fx.waitForSnack("Failed to load pipeline data: busy"));
+        auto *p = m_fx.push<PipelineDashboard>(lms_dashboards_routes::pipeline);
+        QVERIFY(p);
+        QVERIFY(waitForText(p, "Failed to load pipeline data: busy"));
+        QVERIFY(!showsText(p, "No Pipeline Data"));
+        m_backend->on("GET", "/api/dashboard/pipeline/",
+                      FakeBackend::json(200, jsonOf(R"({"pipeline":{"new":10,"follow_up":15,"won":2,"lost":1},"conversion_rate":60})")));
+        auto *retry = child<QPushButton>(child(p, "loadedStateError"), "errorRetryButton");
+        click(retry);
         QVERIFY(waitForText(p, "Your follow-up queue is growing faster"));
+        QVERIFY(!showsText(p, "Failed to load pipeline data"));
+
+        m_backend->on("GET", "/api/dashboard/pipeline/", FakeBackend::json(500, jsonOf(R"({"detail":"busy"})")));
+        click(p, "pipelineRefresh");
+        QVERIFY(m_fx.waitForSnack("Failed to load pipeline data: busy"));
+        QVERIFY(waitForText(p, LoadedStateView::staleText()));
+        QVERIFY(showsText(p, "Your follow-up queue is growing faster"));
+        QCOMPARE(labelText(p, "conversionRate"), QStringLiteral("60%"));
     }
 
     void homeGreetsAndShowsTheQuote()

@@ -121,6 +121,30 @@ private slots:
         date_utils::setClockForTesting({});
     }
 
+    // Options that fail are told in the numbers card with Retry: "Add LMS leads" waits for
+    // them, never off with nothing said.
+    void failedOptionsAreToldWithRetry()
+    {
+        backend->on("GET", kBc + "5/", FakeBackend::json(200, broadcastJson("DRAFT")));
+        backend->on("GET", kBc + "5/recipients/", FakeBackend::json(200, recipientsJson(3, 3)));
+        backend->on("GET", kBc + "options/",
+                    FakeBackend::json(502, QJsonObject{{"detail", "Options are away"}}));
+        auto *screen = fx.push<BroadcastDetailScreen>(
+            wa_broadcasts_routes::broadcastDetail, {{wa_broadcasts_routes::argBroadcastId, 5}});
+        QVERIFY(screen);
+        QVERIFY(norvane::test::waitForText(screen, "LMS lead filters could not be loaded"));
+        QVERIFY(norvane::test::showsText(screen, "Options are away"));
+        QVERIFY(!child<QPushButton>(screen, "broadcastAddLeads")->isEnabled());
+        backend->on("GET", kBc + "options/",
+                    FakeBackend::json(200, QJsonObject{{"rates", QJsonArray{30, 60}}}));
+        click(child<QPushButton>(child(screen, "broadcastOptionsError"), "errorRetryButton"));
+        QVERIFY(waitUntil([screen] {
+            auto *add = screen->findChild<QPushButton *>("broadcastAddLeads");
+            return add && add->isEnabled() && add->isVisible();
+        }));
+        QVERIFY(!norvane::test::showsText(screen, "LMS lead filters could not be loaded"));
+    }
+
     void reloadsOnlyWhileLive_data()
     {
         QTest::addColumn<QString>("status");
@@ -754,6 +778,28 @@ private slots:
                 QCOMPARE(screen->broadcasts().size(), 1);
                 QVERIFY(child<QPushButton>(screen, "newBroadcastButton")->isVisible());
             });
+    }
+
+    // A template list that fails is told with Retry, never as "No approved templates yet".
+    void newBroadcastTellsAFailedTemplateList()
+    {
+        backend->on("GET", kBc, FakeBackend::json(200, QJsonObject{{"broadcasts", QJsonArray{}}}));
+        backend->on("GET", kWa + "meta-templates/",
+                    FakeBackend::json(502, QJsonObject{{"detail", "Gateway down"}}));
+        auto *screen = fx.push<BroadcastListScreen>(wa_broadcasts_routes::broadcasts);
+        QVERIFY(norvane::test::waitForText(screen, "No broadcasts yet"));
+        click(child<QPushButton>(screen, "newBroadcastButton"));
+        QDialog *dialog = waitForDialog("newBroadcastDialog");
+        QVERIFY(dialog);
+        QVERIFY(norvane::test::waitForText(dialog, "Gateway down"));
+        QVERIFY(!norvane::test::showsText(dialog, "No approved templates yet"));
+        backend->on("GET", kWa + "meta-templates/",
+                    FakeBackend::json(200, QJsonObject{{"templates", QJsonArray{tplJson()}}}));
+        click(child<QPushButton>(child(dialog, "newBroadcastTemplatesError"), "errorRetryButton"));
+        auto *pick = child<QComboBox>(dialog, "newBroadcastTemplate");
+        QVERIFY(waitUntil([pick] { return pick->isVisible() && pick->count() == 1; }));
+        QVERIFY(!norvane::test::showsText(dialog, "Gateway down"));
+        child<QPushButton>(dialog, "newBroadcastCancel")->click();
     }
 
     void newBroadcastCreatesAndOpens()

@@ -42,7 +42,9 @@
 using norvane::test::await;
 using norvane::test::child;
 using norvane::test::click;
+using norvane::test::showsText;
 using norvane::test::waitForDialog;
+using norvane::test::typeText;
 using norvane::test::waitUntil;
 using Show = WhatsAppControlScreen::Show;
 
@@ -375,6 +377,36 @@ private slots:
         QCOMPARE(f.backend->requests("PATCH", kAdmin).first().json().toObject(),
                  jobj("{'key':'lms_inbox','allowed_users':[7,9]}"));
         QVERIFY(waitUntil([s] { return s->adminData()->people_overrides == 2; }));
+    }
+
+    // A failed search tells its failure with Retry: never "No one matches." nor the people an
+    // earlier text found.
+    void pickerTellsAFailedSearch()
+    {
+        WhatsAppControlScreen *s = f.open();
+        QVERIFY(s);
+        f.backend->on("GET", kPeople, FakeBackend::json(500, jobj("{'detail':'People are away'}")));
+        click(s, QStringLiteral("waControlGrant_lms_inbox"));
+        QDialog *picker = waitForDialog(QStringLiteral("waPersonPicker"));
+        QVERIFY(picker);
+        auto *list = child<QListWidget>(picker, QStringLiteral("waPickerList"));
+        auto *error = child<QWidget>(picker, QStringLiteral("waPickerError"));
+        QVERIFY(waitUntil([error] { return error->isVisible(); }));
+        QVERIFY(showsText(error, QStringLiteral("People are away")));
+        QVERIFY(!child<QLabel>(picker, QStringLiteral("waPickerNone"))->isVisible());
+
+        f.backend->on("GET", kPeople,
+                      FakeBackend::json(200, jobj("{'people':[{'id':7,'name':'Asha'},{'id':9,'name':'Ravi'}]}")));
+        click(error, QStringLiteral("errorRetryButton"));
+        QVERIFY(waitUntil([list] { return list->count() == 2; }));
+        QVERIFY(!error->isVisible());
+
+        f.backend->on("GET", kPeople, FakeBackend::json(500, jobj("{'detail':'People are away'}")));
+        typeText(picker, QStringLiteral("waPickerSearch"), QStringLiteral("ra"));
+        QVERIFY(waitUntil([error] { return error->isVisible(); }));
+        QCOMPARE(list->count(), 0);
+        QVERIFY(!child<QLabel>(picker, QStringLiteral("waPickerNone"))->isVisible());
+        child<QPushButton>(picker, QStringLiteral("waPickerClose"))->click();
     }
 
     void modulesKeepTheServersOrder()

@@ -3,11 +3,11 @@
 #include "core/app_error.h"
 #include "core/async.h"
 #include "core/json.h"
-#include "core/navigator.h"
 #include "core/session/live_state.h"
 #include "core/widgets/app_loader.h"
 #include "core/widgets/effects.h"
 #include "core/widgets/layout_clear.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/pull_to_refresh.h"
 #include "core/widgets/snack_bar.h"
 #include "features/lead_meetings/widgets/lead_meetings_look.h"
@@ -20,10 +20,8 @@
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
-#include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
-#include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -97,34 +95,6 @@ PipelineDashboard::PipelineDashboard(QWidget *parent) : QWidget(parent)
     h->addWidget(refresh);
     contentLayout->addWidget(header);
 
-    m_stack = new QStackedWidget(m_content);
-    m_stack->addWidget(new QWidget); // 0: loader, filled below
-    {
-        auto *l = new QVBoxLayout(m_stack->widget(0));
-        l->addWidget(new AppLoader(40, QColor(0xFF004B93)), 0, Qt::AlignCenter);
-    }
-    auto *empty = new QWidget;
-    empty->setObjectName(QStringLiteral("pipelineEmpty"));
-    {
-        auto *l = new QVBoxLayout(empty);
-        l->addStretch(1);
-        l->addWidget(lm_look::label(QStringLiteral("▥"), lm_look::ui(60, 400), 0xFF9E9E9E, empty), 0,
-                     Qt::AlignHCenter);
-        l->addSpacing(16);
-        l->addWidget(lm_look::label(QStringLiteral("No Pipeline Data"), lm_look::ui(18, 700),
-                                    lm_look::ink, empty),
-                     0, Qt::AlignHCenter);
-        l->addSpacing(32);
-        auto *back = lm_look::button(QStringLiteral("Go Back"), QString(), lm_look::brandBlue, true,
-                                     empty, QStringLiteral("pipelineGoBack"));
-        connect(back, &QPushButton::clicked, this, [this] {
-            if (Navigator *nav = Navigator::of(this))
-                nav->pop();
-        });
-        l->addWidget(back, 0, Qt::AlignHCenter);
-        l->addStretch(1);
-    }
-    m_stack->addWidget(empty); // 1
     auto *scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("pipelineScroll"));
     scroll->setWidgetResizable(true);
@@ -135,8 +105,16 @@ PipelineDashboard::PipelineDashboard(QWidget *parent) : QWidget(parent)
     m_column = new QVBoxLayout(inner);
     scroll->setWidget(inner);
     pull_to_refresh::attach(scroll, [this] { detach(fetchData()); });
-    m_stack->addWidget(scroll); // 2
-    contentLayout->addWidget(m_stack, 1);
+    m_state = new LoadedStateView(scroll, m_content);
+    m_state->setObjectName(QStringLiteral("pipelineState"));
+    auto *loading = new QWidget;
+    {
+        auto *l = new QVBoxLayout(loading);
+        l->addWidget(new AppLoader(40, QColor(0xFF004B93)), 0, Qt::AlignCenter);
+    }
+    m_state->setLoadingWidget(loading);
+    connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(fetchData()); });
+    contentLayout->addWidget(m_state, 1);
 
     lms_frame::Options o;
     o.title = QStringLiteral("Sales Pipeline");
@@ -162,7 +140,8 @@ QCoro::Task<> PipelineDashboard::fetchData()
 {
     QPointer<PipelineDashboard> self(this);
     m_loading = true;
-    render();
+    // A refresh over figures keeps them; its failure shows them as not current.
+    const int load = m_state->beginReload();
     std::optional<QJsonObject> got;
     QString failure;
     try {
@@ -174,25 +153,25 @@ QCoro::Task<> PipelineDashboard::fetchData()
     } catch (const std::exception &e) {
         failure = QString::fromUtf8(e.what());
     }
-    if (!self || !m_live->isLive())
+    if (!self || !m_live->isLive() || !m_state->isCurrent(load))
         co_return;
-    if (got)
-        m_data = got;
-    else
-        SnackBar::show(this, QStringLiteral("Failed to load pipeline data: ") +
-                                 AppError::userText(failure),
-                       SnackBar::Kind::Error);
     m_loading = false;
-    render();
+    if (got) {
+        m_data = got;
+        render();
+        m_state->succeed(load, 1);
+    } else {
+        const QString text = QStringLiteral("Failed to load pipeline data: ") + AppError::userText(failure);
+        m_state->fail(load, text);
+        SnackBar::show(this, text, SnackBar::Kind::Error);
+    }
     emit loaded();
 }
 
 void PipelineDashboard::render()
 {
-    if (!m_data) {
-        m_stack->setCurrentIndex(m_loading ? 0 : 1);
+    if (!m_data)
         return;
-    }
     clearLayout(m_column, LayoutClear::HideAndDeleteLater);
     QWidget *inner = m_column->parentWidget();
     const int side = m_wide ? 40 : 20;
@@ -229,7 +208,6 @@ void PipelineDashboard::render()
     }
     m_column->addSpacing(40);
     m_column->addStretch(1);
-    m_stack->setCurrentIndex(2);
 }
 
 QWidget *PipelineDashboard::stageFlow(QWidget *parent)

@@ -1,7 +1,8 @@
 #pragma once
 
 // The LMS "Sales Pipeline" page: the four stages with their counts, the conversion rate as a
-// health gauge and one advice text. A reload keeps the earlier figures on screen.
+// health gauge and one advice text. A reload keeps the earlier figures on screen; when it fails
+// they stay under the not-current notice, and a failed first load shows the failure with Retry.
 
 #include <QJsonObject>
 #include <QWidget>
@@ -9,7 +10,7 @@
 #include <qcoro/qcorotask.h>
 
 class LiveState;
-class QStackedWidget;
+class LoadedStateView;
 class QVBoxLayout;
 
 class PipelineDashboard : public QWidget
@@ -39,7 +40,7 @@ private:
     bool m_loading = true;
     bool m_wide = false;
     std::optional<QJsonObject> m_data;
-    QStackedWidget *m_stack = nullptr;
+    LoadedStateView *m_state = nullptr;
     QVBoxLayout *m_column = nullptr;
     QWidget *m_content = nullptr;
 };

@@ -20,6 +20,7 @@
 #include "core/session/lms_access.h"
 #include "core/theme/icons.h"
 #include "core/utils/date_utils.h"
+#include "core/widgets/error_retry_block.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/layout_clear.h"
 #include "core/widgets/loaded_state.h"
@@ -263,25 +264,38 @@ QCoro::Task<> BroadcastDetailScreen::open()
                                             "Broadcasts."));
         co_return;
     }
-    detach([](QPointer<BroadcastDetailScreen> self) -> QCoro::Task<> {
-        try {
-            QCoro::Task<BroadcastOptions> asking = BroadcastService::options();
-            const BroadcastOptions o = co_await std::move(asking);
-            if (!self)
-                co_return;
-            self->m_options = std::make_unique<BroadcastOptions>(o);
-            if (self->m_broadcast) {
-                if (!self->m_dirty && !self->m_headerFile)
-                    self->buildMessageCard();
-                self->buildNumbersCard();
-                self->buildSpeedCard();
-            }
-        } catch (const std::exception &) {
-            // Without options the editors offer their fallbacks.
-        }
-    }(self));
+    detach(loadOptions());
     QCoro::Task<> loading = load();
     co_await std::move(loading);
+}
+
+QCoro::Task<> BroadcastDetailScreen::loadOptions()
+{
+    QPointer<BroadcastDetailScreen> self(this);
+    m_optionsFailure.reset();
+    m_optionsLoading = true;
+    buildNumbersCard();
+    try {
+        QCoro::Task<BroadcastOptions> asking = BroadcastService::options();
+        const BroadcastOptions o = co_await std::move(asking);
+        if (!self)
+            co_return;
+        m_options = std::make_unique<BroadcastOptions>(o);
+        m_optionsLoading = false;
+        if (m_broadcast) {
+            if (!m_dirty && !m_headerFile)
+                buildMessageCard();
+            buildNumbersCard();
+            buildSpeedCard();
+        }
+    } catch (const std::exception &e) {
+        if (!self)
+            co_return;
+        // The editors offer their fallbacks; the lead picker waits for the options, and says so.
+        m_optionsLoading = false;
+        m_optionsFailure = wa_dialog_kit::failureText(e);
+        buildNumbersCard();
+    }
 }
 
 QCoro::Task<> BroadcastDetailScreen::load()
@@ -686,6 +700,18 @@ void BroadcastDetailScreen::buildNumbersCard()
     };
     add(QStringLiteral("broadcastAddLeads"), QStringLiteral("people"),
         QStringLiteral("Add LMS leads"), b.canEdit && m_options, [this] { detach(addLeads()); });
+    if (b.canEdit && m_optionsFailure) {
+        auto *line = new ErrorRetryBlock(
+            ErrorRetryBlock::Style::Compact,
+            QStringLiteral("LMS lead filters could not be loaded: ") + *m_optionsFailure);
+        line->setObjectName(QStringLiteral("broadcastOptionsError"));
+        line->setRetryEnabled(!m_optionsLoading);
+        connect(line, &ErrorRetryBlock::retryRequested, this, [this] {
+            if (!m_optionsLoading)
+                detach(loadOptions());
+        });
+        m_numbersBody->addWidget(line);
+    }
     add(QStringLiteral("broadcastUpload"), QStringLiteral("upload"),
         QStringLiteral("Upload Excel / CSV"), b.canEdit, [this] { detach(addFile()); });
     add(QStringLiteral("broadcastPaste"), QStringLiteral("content_paste"),

@@ -91,6 +91,8 @@ private:
     void seed();
     void buildSetup();
     void buildMessageCard();
+    // The lead filters and rates; a failure is told in the numbers card with Retry.
+    QCoro::Task<> loadOptions();
     void buildNumbersCard();
     void buildSpeedCard();
     QWidget *specEditor(ValueSpec *spec, const QString &label, QLineEdit **field);
@@ -118,6 +120,8 @@ private:
     qint64 m_id = 0;
     std::unique_ptr<wa_broadcast::Broadcast> m_broadcast;
     std::unique_ptr<wa_broadcast::BroadcastOptions> m_options;
+    std::optional<QString> m_optionsFailure; // the last options load failed
+    bool m_optionsLoading = false;
     bool m_busy = false;
     send::SendGuard *m_send = nullptr;
     int m_tickets = 0;

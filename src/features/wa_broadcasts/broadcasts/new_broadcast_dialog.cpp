@@ -8,6 +8,7 @@
 #include "core/async.h"
 #include "core/theme/app_theme.h"
 #include "core/send/send_guard.h"
+#include "core/widgets/error_retry_block.h"
 #include "core/widgets/spinner.h"
 #include "core/widgets/wrapped_label.h"
 #include "features/whatsapp/widgets/wa_dialog_kit.h"
@@ -56,6 +57,14 @@ NewBroadcastDialog::NewBroadcastDialog(QWidget *parent) : QDialog(parent)
     m_none->setWordWrap(true);
     m_none->setStyleSheet(QStringLiteral("color: %1;").arg(hex(grey)));
     v->addWidget(m_none);
+    m_listError = new ErrorRetryBlock(ErrorRetryBlock::Style::Compact, QString(), this);
+    m_listError->setObjectName(QStringLiteral("newBroadcastTemplatesError"));
+    m_listError->hide();
+    v->addWidget(m_listError);
+    connect(m_listError, &ErrorRetryBlock::retryRequested, this, [this] {
+        if (!m_loading)
+            detach(load());
+    });
     m_preview = new MetaTemplatePreview(this);
     v->addWidget(m_preview);
     m_error = wrappedLabel({}, QStringLiteral("color: %1;").arg(hex(failRed)), QStringLiteral("newBroadcastError"), this);
@@ -113,15 +122,20 @@ QJsonObject NewBroadcastDialog::paramsFor(const MetaTemplate &tpl)
 QCoro::Task<> NewBroadcastDialog::load()
 {
     QPointer<NewBroadcastDialog> self(this);
+    m_loading = true;
+    refresh();
     auto loading = SendableTemplates::load();
     const SendableTemplates answer = co_await std::move(loading);
     if (!self)
         co_return;
+    // A failed list is told with Retry, never as "No approved templates yet".
+    m_listFailed = answer.failure.has_value();
     if (answer.failure)
-        m_error->setText(*answer.failure);
+        m_listError->setMessage(QStringLiteral("Templates could not be loaded: ") + *answer.failure);
     else
         m_templates = answer.templates;
     m_loading = false;
+    m_pick->clear();
     for (const MetaTemplate &t : std::as_const(m_templates))
         m_pick->addItem(t.name + QStringLiteral("  (") + t.languageLabel + QStringLiteral(")"),
                         t.id);
@@ -133,7 +147,8 @@ void NewBroadcastDialog::refresh()
 {
     m_spinner->setVisible(m_loading);
     m_pick->setVisible(!m_loading && !m_templates.isEmpty());
-    m_none->setVisible(!m_loading && m_templates.isEmpty());
+    m_none->setVisible(!m_loading && !m_listFailed && m_templates.isEmpty());
+    m_listError->setVisible(!m_loading && m_listFailed);
     m_preview->setVisible(m_chosen != nullptr);
     if (m_chosen) {
         MetaTemplatePreview::Content c;

@@ -8,6 +8,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class ErrorRetryBlock;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -48,10 +49,12 @@ private:
     std::unique_ptr<MetaTemplate> m_chosen;
     std::unique_ptr<wa_broadcast::Broadcast> m_created;
     bool m_loading = true;
+    bool m_listFailed = false;
     QLineEdit *m_name = nullptr;
     Spinner *m_spinner = nullptr;
     QComboBox *m_pick = nullptr;
     QLabel *m_none = nullptr;
+    ErrorRetryBlock *m_listError = nullptr;
     MetaTemplatePreview *m_preview = nullptr;
     QLabel *m_error = nullptr;
     QPushButton *m_create = nullptr;

@@ -204,7 +204,7 @@ QCoro::Task<std::optional<WaPerson>> pickPerson(QWidget *context, QString title,
     bar->setMaximumHeight(3);
     bar->setTextVisible(false);
     v->addWidget(bar);
-    QLabel *error = wrappedLabel(QString(), kRed, {}, dialog);
+    auto *error = new ErrorRetryBlock(ErrorRetryBlock::Style::Compact, QString(), dialog);
     error->setObjectName(QStringLiteral("waPickerError"));
     error->hide();
     v->addWidget(error);
@@ -225,6 +225,7 @@ QCoro::Task<std::optional<WaPerson>> pickPerson(QWidget *context, QString title,
     auto unread = std::make_shared<int>(0); // people of the answer that could not be read
     auto chosen = std::make_shared<std::optional<WaPerson>>();
     auto loading = std::make_shared<bool>(true);
+    auto failed = std::make_shared<bool>(false); // the last search failed: no one is known
     QPointer<QDialog> guard(dialog);
 
     const auto show = [=] {
@@ -259,15 +260,15 @@ QCoro::Task<std::optional<WaPerson>> pickPerson(QWidget *context, QString title,
             item->setSizeHint(row->sizeHint());
             list->setItemWidget(item, row);
         }
-        none->setVisible(results->isEmpty() && !*loading);
+        none->setVisible(results->isEmpty() && !*loading && !*failed);
         skippedNote->setText(LoadedStateView::skippedText(*unread));
         skippedNote->setVisible(*unread > 0 && !*loading);
     };
     // Captureless: the dialog may go before the answer comes.
-    const auto search = [](QPointer<QDialog> guard, QLineEdit *field, QLabel *error,
+    const auto search = [](QPointer<QDialog> guard, QLineEdit *field, ErrorRetryBlock *error,
                            std::shared_ptr<QList<WaPerson>> results, std::shared_ptr<int> unread,
-                           std::shared_ptr<bool> loading, std::function<void()> show,
-                           QString text) -> QCoro::Task<> {
+                           std::shared_ptr<bool> loading, std::shared_ptr<bool> failed,
+                           std::function<void()> show, QString text) -> QCoro::Task<> {
         *loading = true;
         show();
         try {
@@ -279,11 +280,16 @@ QCoro::Task<std::optional<WaPerson>> pickPerson(QWidget *context, QString title,
             *results = people;
             *unread = skipped;
             *loading = false;
+            *failed = false;
             error->hide();
         } catch (const std::exception &e) {
-            if (!guard)
+            if (!guard || field->text() != text)
                 co_return;
-            error->setText(waError(e));
+            // Never the people of an earlier text under the failure.
+            results->clear();
+            *unread = 0;
+            *failed = true;
+            error->setMessage(waError(e));
             error->show();
             *loading = false;
         }
@@ -292,9 +298,15 @@ QCoro::Task<std::optional<WaPerson>> pickPerson(QWidget *context, QString title,
     auto *timer = new QTimer(dialog);
     timer->setSingleShot(true);
     timer->setInterval(250);
-    QObject::connect(timer, &QTimer::timeout, dialog, [=] {
-        QCoro::connect(search(guard, field, error, results, unread, loading, show, field->text()),
-                       dialog, [] {});
+    const auto run = [=] {
+        QCoro::connect(
+            search(guard, field, error, results, unread, loading, failed, show, field->text()),
+            dialog, [] {});
+    };
+    QObject::connect(timer, &QTimer::timeout, dialog, run);
+    QObject::connect(error, &ErrorRetryBlock::retryRequested, dialog, [=] {
+        timer->stop();
+        run();
     });
     QObject::connect(field, &QLineEdit::textChanged, dialog, [timer] { timer->start(); });
     QObject::connect(list, &QListWidget::itemClicked, dialog, [=](QListWidgetItem *item) {
@@ -306,8 +318,7 @@ QCoro::Task<std::optional<WaPerson>> pickPerson(QWidget *context, QString title,
                 *chosen = p;
         dialog->accept();
     });
-    QCoro::connect(search(guard, field, error, results, unread, loading, show, QString()), dialog,
-                   [] {});
+    run();
     field->setFocus();
     co_await wa_dialog_kit::exec(context, dialog);
     co_return *chosen;
