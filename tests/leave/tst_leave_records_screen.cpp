@@ -869,6 +869,67 @@ private slots:
         QVERIFY(!showsText(screen, QStringLiteral("Asha Rao")));
     }
 
+    // The register's page keeps the reader's place while a month or filter loads, fails and
+    // comes again, and through a reload of the month on show.
+    void registerKeepsTheReadersPlace_data()
+    {
+        QTest::addColumn<bool>("filterFails");
+        QTest::addColumn<bool>("reload");
+        QTest::newRow("a filter that answers") << false << false;
+        QTest::newRow("a filter that fails, then Retry") << true << false;
+        QTest::newRow("a reload of the month on show") << false << true;
+    }
+    void registerKeepsTheReadersPlace()
+    {
+        QFETCH(bool, filterFails);
+        QFETCH(bool, reload);
+        m_backend = leave_test::backendWith({});
+        m_backend->on("GET", kEmployees, FakeBackend::json(200, employees()));
+        QJsonArray requests;
+        for (int day = 1; day <= 24; ++day)
+            requests.append(QJsonObject{
+                {"employee", 11},
+                {"full_name", "Asha Rao"},
+                {"from_date", QStringLiteral("2026-03-%1").arg(day, 2, 10, QLatin1Char('0'))},
+                {"days", 1},
+                {"status", "APPROVED"}});
+        const auto month = FakeBackend::json(200, QJsonObject{{"requests", requests}});
+        m_backend->on("GET", kRegister, month);
+        auto *screen = new LeaveRecordsScreen;
+        QSignalSpy loaded(screen, &LeaveRecordsScreen::registerLoaded);
+        m_window = hr_test::hostWindow(screen, {760, 720});
+        QVERIFY(loaded.wait(15000));
+        const auto shownPage = [screen]() -> QScrollArea * {
+            for (auto *page : screen->findChildren<QScrollArea *>("landing"))
+                if (page->isVisible())
+                    return page;
+            return nullptr;
+        };
+        QTRY_VERIFY(shownPage());
+        QScrollBar *bar = shownPage()->verticalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 300);
+        const int place = bar->maximum() / 2;
+        bar->setValue(place);
+
+        if (reload) {
+            click(screen, QStringLiteral("reloadButton"));
+        } else {
+            if (filterFails)
+                m_backend->on("GET", kRegister,
+                              FakeBackend::json(500, QJsonObject{{"error", "Register down"}}));
+            screen->setRegisterStatus("ALL");
+            if (filterFails) {
+                QTRY_COMPARE(screen->registerState()->phase(), LoadedStateView::Phase::Failed);
+                m_backend->on("GET", kRegister, month);
+                click(screen->registerState(), QStringLiteral("errorRetryButton"));
+            }
+        }
+        QVERIFY(loaded.wait(15000));
+        QTRY_COMPARE(screen->registerState()->phase(), LoadedStateView::Phase::Rows);
+        QTRY_VERIFY(shownPage());
+        QTRY_COMPARE(shownPage()->verticalScrollBar()->value(), place);
+    }
+
     // An employee list that failed to load is said so in the search field, which stays shut;
     // it never reads "Loading employees..." for good. The line under it tells the failure with
     // Retry, and the register's employee filter is off rather than offering "Everyone" alone.

@@ -11,6 +11,7 @@
 #include "core/widgets/ghost_text_controller.h"
 #include "core/widgets/layout_clear.h"
 #include "core/widgets/loaded_state.h"
+#include "core/widgets/scroll_place.h"
 #include "core/widgets/searchable_dropdown.h"
 #include "core/widgets/wrapped_label.h"
 #include "features/hrms_client/models/hrms_permissions.h"
@@ -53,6 +54,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStringListModel>
 #include <QTableView>
 #include <QTimer>
@@ -1012,10 +1014,14 @@ void LeaveRecordsScreen::render()
     state_holder::clear(m_recordBox);
     m_requestChips = nullptr;
     m_requestCards = nullptr;
-    if (m_body && m_body != m_recordState) {
+    if (m_body && m_body != m_recordState && m_body != m_landing) {
         m_body->hide();
         m_body->setParent(nullptr);
         m_body->deleteLater();
+    }
+    if (m_landing && m_body == m_landing && (employeeMode || m_loading)) {
+        m_landing->hide();
+        m_bodyLayout->removeWidget(m_landing);
     }
     if (employeeMode) {
         if (state_holder::drawn(m_recordState))
@@ -1026,7 +1032,8 @@ void LeaveRecordsScreen::render()
     } else {
         m_body = landing();
     }
-    m_bodyLayout->addWidget(m_body);
+    if (m_bodyLayout->indexOf(m_body) < 0)
+        m_bodyLayout->addWidget(m_body);
     m_renderedMargin = -1;
     applySideMargins();
     m_body->show();
@@ -1194,8 +1201,13 @@ QVBoxLayout *LeaveRecordsScreen::marginedColumn(QWidget *inner)
 
 QWidget *LeaveRecordsScreen::landing()
 {
-    QScrollArea *scroll = state_page::scrolled();
-    scroll->setObjectName(QStringLiteral("landing"));
+    // One scroll area for every landing drawn, so the register's state block keeps the
+    // reader's place in it while a month or filter loads, fails or comes again.
+    if (!m_landing) {
+        m_landing = state_page::scrolled();
+        m_landing->setObjectName(QStringLiteral("landing"));
+    }
+    QScrollArea *scroll = m_landing;
     auto *inner = new QWidget;
     QVBoxLayout *col = marginedColumn(inner);
     const QList<LeaveRegisterRow> rows = registerRows();
@@ -1254,7 +1266,13 @@ QWidget *LeaveRecordsScreen::landing()
     col->addWidget(m_registerState);
     m_registerState->show();
     col->addStretch();
+    const int place = scroll->verticalScrollBar()->value();
+    if (QWidget *before = scroll->takeWidget()) {
+        before->hide();
+        before->deleteLater();
+    }
     scroll->setWidget(inner);
+    scroll_place::restore(scroll->verticalScrollBar(), place);
     return scroll;
 }
 

@@ -29,6 +29,7 @@ class LiveState;
 class QLineEdit;
 class QListView;
 class QProgressBar;
+class QScrollArea;
 class QStringListModel;
 class QTableView;
 class QToolButton;
@@ -180,6 +181,7 @@ private:
     QProgressBar *m_progress = nullptr;
     QVBoxLayout *m_bodyLayout = nullptr;
     QWidget *m_body = nullptr;
+    QPointer<QScrollArea> m_landing; // the register's page, kept across renders
     LeaveRegisterModel *m_registerModel = nullptr;
     QTableView *m_registerTable = nullptr;
     QPointer<AssetFilterBar> m_requestChips; // the employee's request chips, when shown
