@@ -374,12 +374,14 @@ private slots:
     void assignKraPickersOverAFailedFirstLoad_data()
     {
         QTest::addColumn<QString>("request");
-        QTest::newRow("cycles") << "/performance-cycles/";
-        QTest::newRow("departments") << "/departments/";
+        QTest::addColumn<bool>("cyclesCame");
+        QTest::newRow("cycles") << "/performance-cycles/" << false;
+        QTest::newRow("departments") << "/departments/" << true;
     }
     void assignKraPickersOverAFailedFirstLoad()
     {
         QFETCH(QString, request);
+        QFETCH(bool, cyclesCame);
         m_backend = perf_test::backend();
         answerEverything();
         m_backend->on("GET", hrms(request),
@@ -391,14 +393,17 @@ private slots:
         QTRY_VERIFY(!screen->isLoading());
         auto *cycles = child<SearchableDropdown>(screen, "perfCyclePicker");
         auto *departments = child<SearchableDropdown>(screen, "assignDepartmentPicker");
-        QVERIFY(!cycles->isEnabled());
+        // Cycles that came are on show in their picker, never said to have failed.
+        QCOMPARE(cycles->isEnabled(), cyclesCame);
+        QCOMPARE(showsText(screen, "Cycles could not be loaded"), !cyclesCame);
+        QCOMPARE(showsText(screen, "FY 2025"), cyclesCame);
         QVERIFY(!departments->isEnabled());
-        QVERIFY(showsText(screen, "Cycles could not be loaded"));
         QVERIFY(showsText(screen, "Departments could not be loaded"));
         QVERIFY(!showsText(screen, "No cycle"));
         QVERIFY(!showsText(screen, "All departments"));
 
         answerEverything();
+        const qsizetype cycleReads = m_backend->requests("GET", hrms("/performance-cycles/")).size();
         click(child<QPushButton>(shownState(screen), "errorRetryButton"));
         QVERIFY(waitUntil([&] { return !screen->isLoading() && showsText(screen, "Ravi Kumar"); }));
         cycles = child<SearchableDropdown>(screen, "perfCyclePicker");
@@ -408,6 +413,9 @@ private slots:
         QVERIFY(showsText(screen, "FY 2025"));
         QVERIFY(showsText(screen, "All departments"));
         QVERIFY(!showsText(screen, "could not be loaded"));
+        // Retry asks again only for what had not come.
+        QCOMPARE(m_backend->requests("GET", hrms("/performance-cycles/")).size() > cycleReads,
+                 !cyclesCame);
     }
 
     // The newest load wins: an older answer arriving last changes nothing.

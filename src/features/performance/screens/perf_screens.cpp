@@ -544,17 +544,22 @@ AssignKraScreen::AssignKraScreen(QWidget *parent)
 QCoro::Task<> AssignKraScreen::fetch()
 {
     const int run = fetchRun(); // a newer load drops this one's answers
+    // Each list is kept once it has come, so a failure of the other asks only for that one
+    // again and the picker of the list that came is not said to have failed.
     if (m_cycles.isEmpty()) {
         const std::optional<CycleChoice> cycles = co_await fetchCycles(run, true);
         if (!cycles)
             co_return;
+        takeCycles(*cycles);
+        m_cyclesRead = true;
+    }
+    if (!m_departmentsRead) {
         const std::optional<QJsonArray> departments =
             co_await answerFor(run, HrmsService::fetchDepartments());
         if (!departments)
             co_return;
-        takeCycles(*cycles);
         m_departments = *departments;
-        m_listsRead = true;
+        m_departmentsRead = true;
     }
     if (!m_cycle)
         co_return;
@@ -632,11 +637,11 @@ QWidget *AssignKraScreen::toolbar()
     // Until the cycles and departments have come, the pickers say they are loading or could
     // not be loaded (the failure's Try again is below), never a choice.
     const bool failed = !isLoading() && error();
-    row->addWidget(cyclePicker(m_listsRead ? QString()
+    row->addWidget(cyclePicker(m_cyclesRead ? QString()
                                : failed    ? QStringLiteral("Cycles could not be loaded")
                                            : QStringLiteral("Loading cycles…")));
     QList<DropdownItem> items;
-    if (m_listsRead)
+    if (m_departmentsRead)
         items << DropdownItem{QVariant(qlonglong(0)), QStringLiteral("All departments")};
     for (const QJsonValue &v : m_departments) {
         const QJsonObject d = v.toObject();
@@ -646,10 +651,11 @@ QWidget *AssignKraScreen::toolbar()
     QWidget *departments =
         pickerBox(QStringLiteral("assignDepartmentPicker"), QStringLiteral("Department"),
                   QStringLiteral("apartment"),
-                  m_listsRead ? QString()
-                  : failed    ? QStringLiteral("Departments could not be loaded")
-                              : QStringLiteral("Loading departments…"),
-                  items, m_listsRead ? QVariant(qlonglong(m_department.value_or(0))) : QVariant(),
+                  m_departmentsRead ? QString()
+                  : failed          ? QStringLiteral("Departments could not be loaded")
+                                    : QStringLiteral("Loading departments…"),
+                  items,
+                  m_departmentsRead ? QVariant(qlonglong(m_department.value_or(0))) : QVariant(),
                   [self](const QVariant &v) {
                       if (!self)
                           return;
@@ -659,7 +665,7 @@ QWidget *AssignKraScreen::toolbar()
                       if (next != self->m_department)
                           detach(self->pickDepartment(next));
                   });
-    departments->setEnabled(m_listsRead);
+    departments->setEnabled(m_departmentsRead);
     row->addWidget(departments);
     int assigned = 0;
     for (const QJsonValue &v : m_rows)

@@ -126,7 +126,8 @@ protected:
 
 private:
     QJsonArray m_departments;
-    bool m_listsRead = false; // the cycles and departments have come once
+    bool m_cyclesRead = false;      // the cycles have come once
+    bool m_departmentsRead = false; // the departments have come once
     std::optional<qint64> m_department;
     QJsonArray m_rows;
     QList<QJsonObject> m_rowRecords; // m_rows read once
