@@ -4,6 +4,7 @@
 #include "whatsapp_service_fixture.h"
 
 #include "core/widgets/dialog_backdrop.h"
+#include "core/widgets/error_retry_block.h"
 #include "core/widgets/sheet_host.h"
 #include "core/widgets/snack_bar.h"
 #include "features/whatsapp/services/meta_template_service.h"
@@ -484,10 +485,30 @@ private slots:
     {
         f.backend->on("GET", kList, FakeBackend::json(403, QJsonObject{{"error", "Ask root"}}));
         open();
-        QVERIFY(waitUntil(
-            [&] { return norvane::test::findChildWidget<QLabel>(host.get(), "waTplLoadError"); }));
-        QCOMPARE(child<QLabel>(host.get(), "waTplLoadError")->text(), QStringLiteral("Ask root"));
+        auto *error = child<ErrorRetryBlock>(host.get(), "waTplLoadError");
+        QVERIFY(waitUntil([&] { return error->isVisible(); }));
+        QCOMPARE(error->message(), QStringLiteral("Templates could not be loaded: Ask root"));
         QVERIFY(!child<QLineEdit>(host.get(), "waTplSearch")->isVisible());
+    }
+
+    // A list that fails is told with Retry, never as "No approved templates"; Retry loads it.
+    void failedListIsToldWithRetry()
+    {
+        f.backend->on("GET", kList, FakeBackend::json(502, QJsonObject{{"error", "Gateway down"}}));
+        open();
+        auto *error = child<ErrorRetryBlock>(host.get(), "waTplLoadError");
+        QVERIFY(waitUntil([&] { return error->isVisible(); }));
+        QVERIFY(error->message().contains(QStringLiteral("Gateway down")));
+        QVERIFY(!norvane::test::showsText(host.get(), "No approved templates."));
+        QVERIFY(!child<QLineEdit>(host.get(), "waTplSearch")->isVisible());
+
+        f.backend->on("GET", kList, FakeBackend::json(200, listAnswer({plainTemplate()})));
+        QTest::mouseClick(child<QPushButton>(error, "errorRetryButton"), Qt::LeftButton);
+        QVERIFY(waitUntil(
+            [&] { return norvane::test::findChildWidget<QPushButton>(host.get(), "waTpl_9"); }));
+        QVERIFY(!error->isVisible());
+        QVERIFY(child<QLineEdit>(host.get(), "waTplSearch")->isVisible());
+        QCOMPARE(f.backend->requests("GET", kList).size(), 2);
     }
 
     void documentHeaderNeedsAFile()

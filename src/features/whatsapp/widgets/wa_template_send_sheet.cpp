@@ -1,7 +1,9 @@
 #include "features/whatsapp/widgets/wa_template_send_sheet.h"
 
+#include "core/async.h"
 #include "core/send/send_guard.h"
 #include "core/theme/icons.h"
+#include "core/widgets/error_retry_block.h"
 #include "core/widgets/layout_clear.h"
 #include "core/widgets/leave_guard.h"
 #include "core/widgets/sheet_host.h"
@@ -156,6 +158,15 @@ WaTemplateSendSheet::WaTemplateSendSheet(QString phone, QString name, bool canSc
                           QStringLiteral("Search approved templates"), listPage);
     m_search->addAction(icons::icon(QStringLiteral("search")), QLineEdit::LeadingPosition);
     lv->addWidget(m_search);
+    // A list that failed is told with Retry, never as "No approved templates".
+    m_listError = new ErrorRetryBlock(ErrorRetryBlock::Style::Compact, QString(), listPage);
+    m_listError->setObjectName(QStringLiteral("waTplLoadError"));
+    m_listError->hide();
+    lv->addWidget(m_listError);
+    connect(m_listError, &ErrorRetryBlock::retryRequested, this, [this] {
+        if (!m_loading)
+            detach(load());
+    });
     auto *listScroll = new QScrollArea(listPage);
     listScroll->setWidgetResizable(true);
     listScroll->setFrameShape(QFrame::NoFrame);
@@ -240,12 +251,17 @@ QCoro::Task<bool> WaTemplateSendSheet::present(QWidget *context, QString phone, 
 QCoro::Task<> WaTemplateSendSheet::load()
 {
     QPointer<WaTemplateSendSheet> self(this);
+    m_loading = true;
+    if (!m_chosen)
+        showList();
     auto loading = SendableTemplates::load();
     const SendableTemplates answer = co_await std::move(loading);
     if (!self)
         co_return;
+    m_loadError = answer.failure;
     if (answer.failure)
-        m_loadError = answer.failure;
+        m_listError->setMessage(QStringLiteral("Templates could not be loaded: ") +
+                                *answer.failure);
     else
         m_templates = answer.templates;
     m_loading = false;
@@ -259,16 +275,13 @@ void WaTemplateSendSheet::showList()
     m_pages->setCurrentIndex(0);
     clearLayout(m_listLayout, LayoutClear::Delete);
     m_search->setVisible(!m_loading && !m_loadError);
+    m_listError->setVisible(!m_loading && m_loadError);
     if (m_loading) {
         m_listLayout->addWidget(wa_chat_sheets::spinnerRow(m_listArea));
         m_listLayout->addStretch();
         return;
     }
     if (m_loadError) {
-        QLabel *error = plainLabel(*m_loadError, m_listArea,
-                                   QStringLiteral("color: %1;").arg(hex(wa_chat_look::metaText)));
-        error->setObjectName(QStringLiteral("waTplLoadError"));
-        m_listLayout->addWidget(error);
         m_listLayout->addStretch();
         return;
     }

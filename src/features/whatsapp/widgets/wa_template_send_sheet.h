@@ -14,6 +14,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class ErrorRetryBlock;
 class LeaveGuard;
 class MetaTemplatePreview;
 class QLabel;
@@ -76,6 +77,7 @@ private:
     QLabel *m_title = nullptr;
     QStackedWidget *m_pages = nullptr;
     QLineEdit *m_search = nullptr;
+    ErrorRetryBlock *m_listError = nullptr;
     QWidget *m_listArea = nullptr;
     QVBoxLayout *m_listLayout = nullptr;
     QVBoxLayout *m_formLayout = nullptr;
