@@ -3,6 +3,7 @@
 #include "support/norvane_test.h"
 
 #include "core/async.h"
+#include "core/widgets/error_retry_block.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/leave_guard.h"
 #include "core/widgets/searchable_dropdown.h"
@@ -345,6 +346,51 @@ private slots:
         }());
         emit bank->changed(QVariant(qint64(12)));
         QCOMPARE(screen.controller()->id(AssociateOnboardingController::Id::Bank), qint64(12));
+    }
+
+    // A people list that fails says why with Retry over the manager fields, which stay off
+    // until it comes (the sales person, from the record, stays on); Retry loads it, and the
+    // manager the record names is found in it.
+    void associatePeopleFailureIsToldWithRetry()
+    {
+        const QString users = QStringLiteral("/api/assignable-users/");
+        QJsonObject stored = associate_test::storedAssociate();
+        stored.insert("rm_name", 8);
+        m_backend->on("GET", associate_test::kAssociate,
+                      FakeBackend::json(200, associate_test::associateRecord(stored)));
+        m_backend->on("GET", users,
+                      FakeBackend::json(500, QJsonObject{{"detail", "Users are away"}}));
+        AssociateOnboardingScreen screen(58, false);
+        screen.resize(1000, 800);
+        screen.show();
+        QVERIFY(waitLoaded(screen));
+        AssociateOnboardingController *c = screen.controller();
+        auto *line = screen.findChild<ErrorRetryBlock *>(QStringLiteral("peopleFailure"));
+        QVERIFY(line);
+        QTRY_VERIFY(line->isVisible());
+        QVERIFY(line->message().contains(QStringLiteral("People could not be loaded")));
+        QVERIFY(line->message().contains(QStringLiteral("Users are away")));
+        const QStringList managers{"rm", "serviceManager", "accountManager",
+                                   "reactivationExecutive"};
+        for (const QString &name : managers)
+            QVERIFY2(!screen.findChild<QWidget *>(name)->isEnabled(), qPrintable(name));
+        QVERIFY(screen.findChild<QWidget *>(QStringLiteral("salesPerson"))->isEnabled());
+        QCOMPARE(c->id(AssociateOnboardingController::Id::Rm), std::nullopt);
+
+        m_backend->on("GET", users,
+                      FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 8}, {"name", "Asha"}}}));
+        m_backend->hold("GET", users);
+        auto *retry = line->findChild<QPushButton *>(QStringLiteral("errorRetryButton"));
+        retry->click();
+        QVERIFY(m_backend->waitForHeld("GET", users, 1));
+        QTRY_VERIFY(!retry->isEnabled());
+        m_backend->release("GET", users);
+        QTRY_VERIFY(!line->isVisible());
+        for (const QString &name : managers)
+            QVERIFY2(screen.findChild<QWidget *>(name)->isEnabled(), qPrintable(name));
+        QCOMPARE(c->id(AssociateOnboardingController::Id::Rm), qint64(8));
+        QCOMPARE(c->options("rm").size(), 2); // the users and the record's pinned person
+        QCOMPARE(c->id(AssociateOnboardingController::Id::ServiceManager), qint64(17));
     }
 
     // The reject reason asks before a typed reason is discarded, by Cancel, Escape, the close

@@ -16,6 +16,7 @@
 #include "core/utils/date_utils.h"
 #include "core/widgets/date_pick_dialog.h"
 #include "core/widgets/elided_label.h"
+#include "core/widgets/error_retry_block.h"
 #include "core/widgets/leave_guard.h"
 #include "features/sales/sales_routes.h"
 #include "features/sales/screens/sale_share_screen.h"
@@ -855,6 +856,36 @@ private slots:
         QVERIFY(form->products().isEmpty());
         QVERIFY(fx.waitForSnack(QStringLiteral("Error: ")));
         QCOMPARE(fx.backend->requests("GET", kSaleFormProducts).size(), 1);
+    }
+
+    // A failed product list is told over the product field with Retry and the picker is off
+    // until the list comes, never a picker that looks ready once the snack has gone.
+    void productListFailureIsToldWithRetry()
+    {
+        fx.backend->on("GET", kSaleFormProducts,
+                       FakeBackend::json(500, QJsonObject{{"detail", "db down"}}));
+        SaleShareScreen *form = fx.openForm();
+        QVERIFY(form);
+        QTRY_VERIFY(!form->isLoading());
+        auto *line = norvane::test::findChildWidget<ErrorRetryBlock>(form, "saleProductsFailure");
+        QVERIFY(line);
+        QTRY_VERIFY(line->isVisible());
+        QVERIFY(line->message().contains(QStringLiteral("Products could not be loaded")));
+        QVERIFY(line->message().contains(QStringLiteral("db down")));
+        QVERIFY(!form->productPicker()->isEnabled());
+
+        fx.backend->on("GET", kSaleFormProducts, FakeBackend::json(200, saleFormProducts()));
+        fx.backend->hold("GET", kSaleFormProducts);
+        auto *retry = child<QPushButton>(line, "errorRetryButton");
+        click(retry);
+        QVERIFY(fx.backend->waitForHeld("GET", kSaleFormProducts, 1));
+        QVERIFY(!retry->isEnabled());
+        QVERIFY(!form->productPicker()->isEnabled());
+        fx.backend->release("GET", kSaleFormProducts);
+        QTRY_COMPARE(form->products().size(), 2);
+        QTRY_VERIFY(!line->isVisible());
+        QVERIFY(form->productPicker()->isEnabled());
+        QCOMPARE(fx.backend->requests("GET", kSaleFormProducts).size(), 2);
     }
 };
 

@@ -7,6 +7,7 @@
 #include "users_test_support.h"
 
 #include "core/async.h"
+#include "core/widgets/error_retry_block.h"
 #include "core/widgets/loaded_state.h"
 #include "features/hrms_client/widgets/workforce_controls.h"
 #include "features/hrms_client/widgets/workforce_ui.h"
@@ -276,6 +277,42 @@ private slots:
         fx.backend->release("GET", kRoles);
         QVERIFY(waitUntil([&] { return failedBlock(s); }));
         QCOMPARE(statTexts(s), QStringList{});
+    }
+
+    // A catalogue that fails is told over the cards with Retry (its total "—", never 0);
+    // Retry, off while it asks, loads the catalogue alone and brings the total and bars.
+    void failedCatalogueIsToldWithRetry()
+    {
+        RolesFixture fx;
+        fx.backend->on("GET", kRoles, FakeBackend::json(200, fourRoles()));
+        fx.backend->on("GET", kCatalogue,
+                       FakeBackend::json(500, QJsonObject{{"detail", "Catalogue is away"}}));
+        RoleManagementScreen *s = fx.open();
+        QVERIFY(s);
+        QVERIFY(waitUntil([&] { return fx.titles(s).size() == 4 && !s->isLoading(); }));
+        auto *line = findChildWidget<ErrorRetryBlock>(s, "rolePermissionsFailure");
+        QVERIFY(line);
+        QVERIFY(waitUntil([&] { return line->isVisible(); }));
+        QVERIFY(line->message().contains("Permissions could not be loaded"));
+        QVERIFY(line->message().contains("Catalogue is away"));
+        QVERIFY(waitUntil([&] { return statTexts(s).contains("— PERMISSIONS AVAILABLE"); }));
+        QVERIFY(!findChildWidget<QWidget>(s, "roleCoverage"));
+
+        fx.backend->on("GET", kCatalogue, FakeBackend::json(200, catalogue(8)));
+        fx.backend->hold("GET", kCatalogue);
+        norvane::test::click(line, "errorRetryButton");
+        QVERIFY(fx.backend->waitForHeld("GET", kCatalogue, 1));
+        QVERIFY(!child<QWidget>(line, "errorRetryButton")->isEnabled());
+        fx.backend->release("GET", kCatalogue);
+        QVERIFY(waitUntil([&] { return s->permissionTotal() == std::optional<int>(8); }));
+        QVERIFY(!line->isVisible());
+        QVERIFY(waitUntil([&] { return statTexts(s).contains("8 PERMISSIONS AVAILABLE"); }));
+        QCOMPARE(child<QWidget>(s, "roleCard_Admin")
+                     ->findChild<QWidget *>("roleCoverage")
+                     ->property("fraction")
+                     .toReal(),
+                 0.5);
+        QCOMPARE(fx.backend->requests("GET", kRoles).size(), 1);
     }
 
     void failedLoadShowsTheErrorWithRetry()

@@ -5,6 +5,7 @@
 #include "features/clients/models/onboarding_values.h"
 
 #include "core/utils/upload_files.h"
+#include "core/widgets/app_messages.h"
 #include "core/widgets/date_pick_dialog.h"
 #include "features/clients/models/client_onboarding_controller.h"
 #include "features/crm_client/services/client_service.h"
@@ -302,6 +303,59 @@ QCoro::Task<> AssociateOnboardingController::load()
     }
 }
 
+namespace {
+
+// The people lists from the users; why they could not be loaded, empty when they were.
+QCoro::Task<QString> loadPeopleLists(QVariantMap *lists)
+{
+    try {
+        const QList<QVariantMap> users = co_await ClientService::fetchCRMUsers();
+        QVariantList people;
+        for (const QVariantMap &u : users) {
+            const QVariant name = u.value(QStringLiteral("name"));
+            people.append(
+                QVariantMap{{QStringLiteral("id"), u.value(QStringLiteral("id"))},
+                            {QStringLiteral("value"),
+                             assocNullish(name) ? u.value(QStringLiteral("username")) : name}});
+        }
+        for (const char *key :
+             {"rm", "account_manager", "service_manager", "reactivation_executive"})
+            lists->insert(QString::fromLatin1(key), people);
+        co_return QString();
+    } catch (const std::exception &e) {
+        co_return app_messages::userErrorText(e);
+    }
+}
+
+} // namespace
+
+QCoro::Task<> AssociateOnboardingController::retryPeople()
+{
+    if (m_peopleLoading)
+        co_return;
+    const auto alive = m_alive;
+    m_peopleLoading = true;
+    emit stateChanged();
+    QVariantMap lists;
+    QCoro::Task<QString> loading = loadPeopleLists(&lists);
+    const QString failure = co_await std::move(loading);
+    if (!*alive)
+        co_return;
+    m_peopleLoading = false;
+    m_peopleFailure = failure;
+    if (failure.isEmpty()) {
+        for (auto it = lists.cbegin(); it != lists.cend(); ++it)
+            m_dropdowns.insert(it.key(), it.value());
+        m_dropdowns = removeDuplicates(m_dropdowns);
+        pinPeople(m_recordPeople);
+        // A manager the record names that was not listed without the people is now.
+        for (const StoredPerson &p : std::as_const(m_storedPeople))
+            if (!m_ids.value(p.field))
+                setSafeDropdownValue(p.field, p.raw, p.listKey);
+    }
+    emit stateChanged();
+}
+
 QCoro::Task<bool> AssociateOnboardingController::loadDropdowns()
 {
     const auto alive = m_alive;
@@ -321,24 +375,13 @@ QCoro::Task<bool> AssociateOnboardingController::loadDropdowns()
         if (lists.value(it.key()).toList().isEmpty())
             lists.insert(it.key(), it.value());
     }
-    try {
-        const QList<QVariantMap> users = co_await ClientService::fetchCRMUsers();
-        QVariantList people;
-        for (const QVariantMap &u : users) {
-            const QVariant name = u.value(QStringLiteral("name"));
-            people.append(
-                QVariantMap{{QStringLiteral("id"), u.value(QStringLiteral("id"))},
-                            {QStringLiteral("value"),
-                             assocNullish(name) ? u.value(QStringLiteral("username")) : name}});
-        }
-        for (const char *key :
-             {"rm", "account_manager", "service_manager", "reactivation_executive"})
-            lists.insert(QString::fromLatin1(key), people);
-    } catch (const std::exception &) {
-        ok = false;
-    }
+    QCoro::Task<QString> loadingPeople = loadPeopleLists(&lists);
+    const QString peopleFailure = co_await std::move(loadingPeople);
     if (!*alive)
         co_return ok;
+    m_peopleFailure = peopleFailure;
+    if (!peopleFailure.isEmpty())
+        ok = false;
     m_dropdowns = removeDuplicates(lists);
     emit stateChanged();
     co_return ok;
@@ -369,7 +412,8 @@ void AssociateOnboardingController::applyRecord(const QVariantMap &reply)
     const QVariant sales = reply.value(QStringLiteral("sales_person_dropdown"));
     if (sales.typeId() == QMetaType::QVariantList)
         m_dropdowns.insert(QStringLiteral("sales_persons"), sales);
-    pinPeople(reply.value(QStringLiteral("people")));
+    m_recordPeople = reply.value(QStringLiteral("people"));
+    pinPeople(m_recordPeople);
 
     QStringList products;
     for (const QVariant &p : reply.value(QStringLiteral("products")).toList()) {
@@ -449,11 +493,13 @@ void AssociateOnboardingController::applyAssociate(const QVariantMap &a, const Q
                                                                              : val("heard_from"),
                          QStringLiteral("heard_from"));
     setSafeDropdownValue(Id::AgreementType, val("agreement_type"), QStringLiteral("agreement"));
-    setSafeDropdownValue(Id::Rm, val("rm_name"), QStringLiteral("rm"));
-    setSafeDropdownValue(Id::AccountManager, val("account_manager"),
-                         QStringLiteral("account_manager"));
-    setSafeDropdownValue(Id::ReactivationExecutive, val("reactivation_executive"),
-                         QStringLiteral("reactivation_executive"));
+    m_storedPeople = {
+        {Id::Rm, val("rm_name"), QStringLiteral("rm")},
+        {Id::AccountManager, val("account_manager"), QStringLiteral("account_manager")},
+        {Id::ReactivationExecutive, val("reactivation_executive"),
+         QStringLiteral("reactivation_executive")}};
+    for (const StoredPerson &p : std::as_const(m_storedPeople))
+        setSafeDropdownValue(p.field, p.raw, p.listKey);
     setSafeDropdownValue(Id::Bank, val("bank_name"), QStringLiteral("client_bank"));
     setSafeDropdownValue(Id::AccountType, val("bank_account_type"), QStringLiteral("account_type"));
 

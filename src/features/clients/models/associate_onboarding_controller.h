@@ -98,6 +98,12 @@ public:
 
     // Options of the last load that could not be read (not offered).
     int skipped() const { return m_optionsSkipped; }
+    // Why the people lists (RM, service, account and reactivation managers) could not be
+    // loaded; empty when they came.
+    QString peopleFailure() const { return m_peopleFailure; }
+    bool peopleLoading() const { return m_peopleLoading; }
+    // The people lists again; the managers the record names are found in them.
+    QCoro::Task<> retryPeople();
 
     QString leadDisplayName() const { return m_lead.value(QStringLiteral("name")); }
     QString leadMobile() const { return m_lead.value(QStringLiteral("mobile")); }
@@ -184,4 +190,15 @@ private:
     std::optional<QVariantMap> m_selectedIntroducer;
     AssociateAddressBlock *m_address = nullptr;
     int m_optionsSkipped = 0;
+    QString m_peopleFailure;
+    bool m_peopleLoading = false;
+    // The record's people and the managers it names, taken again when the people come.
+    QVariant m_recordPeople;
+    struct StoredPerson
+    {
+        Id field;
+        QVariant raw;
+        QString listKey;
+    };
+    QList<StoredPerson> m_storedPeople;
 };

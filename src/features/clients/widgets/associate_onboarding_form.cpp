@@ -1,10 +1,12 @@
 #include "features/clients/widgets/associate_onboarding_form.h"
 #include "features/clients/widgets/onboarding_form_kit.h"
 
+#include "core/widgets/error_retry_block.h"
 #include "core/widgets/layout_clear.h"
 #include "core/widgets/searchable_dropdown.h"
 #include "core/widgets/section_card.h"
 #include "features/clients/models/associate_onboarding_controller.h"
+#include "features/clients/models/onboarding_geo_lists.h"
 #include "features/clients/widgets/associate_address_section.h"
 #include "features/clients/widgets/ba_document_status_dialog.h"
 #include "features/clients/widgets/master_fields.h"
@@ -566,20 +568,42 @@ QWidget *AssociateOnboardingForm::managersSection()
 {
     const AssocBinder bind{m_c, m_syncs, m_textSyncs};
     auto *body = assocColumn(this);
-    body->layout()->addWidget(row(
-        {bind.id(AI::SalesManager, QStringLiteral("Sales Person"), QStringLiteral("sales_persons"),
-                 "salesPerson", body),
-         bind.id(AI::Rm, QStringLiteral("RM Name"), QStringLiteral("rm"), "rm", body)},
-        body));
-    body->layout()->addWidget(row(
-        {bind.id(AI::ServiceManager, QStringLiteral("Service Manager"),
-                 QStringLiteral("service_manager"), "serviceManager", body),
-         bind.id(AI::AccountManager, QStringLiteral("Account Manager"),
-                 QStringLiteral("account_manager"), "accountManager", body)},
-        body));
-    body->layout()->addWidget(bind.id(AI::ReactivationExecutive, QStringLiteral("Reactivation Executive"),
-                                      QStringLiteral("reactivation_executive"),
-                                      "reactivationExecutive", body));
+    // A people list that failed says so with Retry over the fields it fills; they stay off
+    // until it comes.
+    auto *peopleFailed = new ErrorRetryBlock(ErrorRetryBlock::Style::Compact, QString(), body);
+    peopleFailed->setObjectName(QStringLiteral("peopleFailure"));
+    peopleFailed->hide();
+    AOC *c = m_c;
+    connect(peopleFailed, &ErrorRetryBlock::retryRequested, c, [c] {
+        QCoro::Task<> t = c->retryPeople();
+        Q_UNUSED(t);
+    });
+    body->layout()->addWidget(peopleFailed);
+    auto *sales = bind.id(AI::SalesManager, QStringLiteral("Sales Person"),
+                          QStringLiteral("sales_persons"), "salesPerson", body);
+    auto *rm = bind.id(AI::Rm, QStringLiteral("RM Name"), QStringLiteral("rm"), "rm", body);
+    auto *service = bind.id(AI::ServiceManager, QStringLiteral("Service Manager"),
+                            QStringLiteral("service_manager"), "serviceManager", body);
+    auto *account = bind.id(AI::AccountManager, QStringLiteral("Account Manager"),
+                            QStringLiteral("account_manager"), "accountManager", body);
+    auto *reactivation =
+        bind.id(AI::ReactivationExecutive, QStringLiteral("Reactivation Executive"),
+                QStringLiteral("reactivation_executive"), "reactivationExecutive", body);
+    const bool review = m_review;
+    m_syncs.append([c, peopleFailed, review,
+                    people = QList<QWidget *>{rm, service, account, reactivation}] {
+        const QString why = c->peopleFailure();
+        if (!why.isEmpty())
+            peopleFailed->setMessage(onboarding_geo::failureText(QStringLiteral("People"), why));
+        peopleFailed->setRetryEnabled(!c->peopleLoading());
+        peopleFailed->setVisible(!why.isEmpty());
+        if (!review)
+            for (QWidget *w : people)
+                w->setEnabled(why.isEmpty());
+    });
+    body->layout()->addWidget(row({sales, rm}, body));
+    body->layout()->addWidget(row({service, account}, body));
+    body->layout()->addWidget(reactivation);
     return new SectionCard(QStringLiteral("account_tree"), QStringLiteral("Hierarchy"), kAssocAccent,
                            body, this);
 }

@@ -16,6 +16,7 @@
 #include "core/widgets/app_messages.h"
 #include "core/widgets/date_pick_dialog.h"
 #include "core/widgets/elided_label.h"
+#include "core/widgets/error_retry_block.h"
 #include "core/widgets/leave_guard.h"
 #include "core/widgets/snack_bar.h"
 #include "features/crm_client/services/crm_send.h"
@@ -404,16 +405,21 @@ QWidget *SaleShareScreen::buildEntitySection()
     m_introducerCell = new RecoveryReadOnly(QStringLiteral("Introducer"), {}, autoValue);
     m_introducerCell->setObjectName(QStringLiteral("introducerCell"));
 
-    return new RecoveryGrid({{productCell, 4},
-                             {clientCell, 5},
-                             {dateCell, 3},
-                             {m_isinCell, 3},
-                             {m_longNameCell, 6},
-                             {m_stockCell, 3},
-                             {m_clientCodeCell, 3},
-                             {m_panCell, 3},
-                             {m_associateCell, 3},
-                             {m_introducerCell, 3}});
+    auto *entity = new QWidget;
+    m_entityLayout = new QVBoxLayout(entity);
+    m_entityLayout->setContentsMargins(0, 0, 0, 0);
+    m_entityLayout->setSpacing(8);
+    m_entityLayout->addWidget(new RecoveryGrid({{productCell, 4},
+                                                {clientCell, 5},
+                                                {dateCell, 3},
+                                                {m_isinCell, 3},
+                                                {m_longNameCell, 6},
+                                                {m_stockCell, 3},
+                                                {m_clientCodeCell, 3},
+                                                {m_panCell, 3},
+                                                {m_associateCell, 3},
+                                                {m_introducerCell, 3}}));
+    return entity;
 }
 
 QWidget *SaleShareScreen::buildPricingSection()
@@ -543,6 +549,8 @@ void SaleShareScreen::buildPanel()
 QCoro::Task<> SaleShareScreen::fetchProducts()
 {
     QPointer<SaleShareScreen> self(this);
+    m_productsLoading = true;
+    refreshView();
     QString failure;
     QList<QJsonObject> products;
     try {
@@ -556,10 +564,22 @@ QCoro::Task<> SaleShareScreen::fetchProducts()
     }
     if (!self)
         co_return;
+    m_productsLoading = false;
     m_products = products;
     m_productsError = failure.isEmpty() ? std::nullopt : std::optional<QString>(failure.trimmed());
     if (m_productsError && m_productsError->isEmpty())
         m_productsError = QStringLiteral("Could not load the products.");
+}
+
+QCoro::Task<> SaleShareScreen::reloadProducts()
+{
+    if (m_productsLoading)
+        co_return;
+    QPointer<SaleShareScreen> self(this);
+    QCoro::Task<> fetching = fetchProducts();
+    co_await std::move(fetching);
+    if (self)
+        refreshView();
 }
 
 QCoro::Task<QList<QJsonObject>> SaleShareScreen::productOptions(QString query)
@@ -811,6 +831,16 @@ void SaleShareScreen::refreshView()
     // The picker shows the product picked here, else the one the stock desk names.
     const std::optional<QJsonObject> shown = shownProduct();
     m_productPicker->setShownText(shown ? productLabelOf(*shown) : QString());
+    // Without its list the picker would offer nothing: off, the failure told over it.
+    m_productPicker->setEnabled(!m_productsError);
+    ErrorRetryBlock::showListFailures(
+        m_productsFailureLine, m_entityLayout->parentWidget(),
+        {{QStringLiteral("Products"), m_loading ? QString() : m_productsError.value_or(QString())}},
+        m_productsLoading, [this] { detach(reloadProducts()); },
+        [this](ErrorRetryBlock *line) {
+            line->setObjectName(QStringLiteral("saleProductsFailure"));
+            m_entityLayout->insertWidget(0, line);
+        });
     std::optional<QJsonObject> batch;
     for (const QJsonObject &b : std::as_const(m_batches)) {
         if (m_allocationId && json::text(b, QStringLiteral("allocation_id")) == *m_allocationId)

@@ -18,6 +18,7 @@
 
 #include "core/load_guard.h"
 
+class ErrorRetryBlock;
 class LiveState;
 class QComboBox;
 class QDateTime;
@@ -100,6 +101,8 @@ private:
     QCoro::Task<> loadBatches(QString productId);
     // The products read again; the failure is kept in m_productsError.
     QCoro::Task<> fetchProducts();
+    // Retry of the failure line: the products again, and the picker on when they come.
+    QCoro::Task<> reloadProducts();
     // The pickers' options: a list that failed to load is asked for again, and a failure
     // again is thrown, so the picker shows it with Retry instead of "No ... found".
     QCoro::Task<QList<QJsonObject>> productOptions(QString query);
@@ -135,6 +138,7 @@ private:
     QString m_saleDate;
     QList<QJsonObject> m_products;
     std::optional<QString> m_productsError;
+    bool m_productsLoading = false;
     QList<QJsonObject> m_batches;
     std::optional<QString> m_batchesError; // the chosen product's batches failed to load
     std::optional<QJsonObject> m_product;
@@ -163,6 +167,8 @@ private:
     RecoverySheetSection *m_entitySection = nullptr;
     RecoverySheetSection *m_pricingSection = nullptr;
     SaleMenuPicker *m_productPicker = nullptr;
+    QVBoxLayout *m_entityLayout = nullptr;
+    ErrorRetryBlock *m_productsFailureLine = nullptr; // over the product field
     SaleMenuPicker *m_clientPicker = nullptr;
     QLineEdit *m_dateInput = nullptr;
     RecoveryReadOnly *m_isinCell = nullptr;

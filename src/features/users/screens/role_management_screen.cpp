@@ -7,6 +7,8 @@
 #include "core/net/record_path.h"
 #include "core/theme/icons.h"
 #include "core/theme/palette.h"
+#include "core/widgets/app_messages.h"
+#include "core/widgets/error_retry_block.h"
 #include "core/widgets/layout_clear.h"
 #include "core/widgets/loaded_state.h"
 #include "features/auth/services/role_service.h"
@@ -108,6 +110,7 @@ RoleManagementScreen::RoleManagementScreen(QString portal, QWidget *parent)
     scroll->setFrameShape(QFrame::NoFrame);
     auto *content = new QWidget;
     auto *v = new QVBoxLayout(content);
+    m_contentLayout = v;
     v->setContentsMargins(16, 14, 16, 16);
     v->setSpacing(12);
     QLabel *note = hr_look::label(
@@ -263,21 +266,51 @@ QCoro::Task<> RoleManagementScreen::loadRoles()
         }
         co_return;
     }
+    const int totalLoad = ++m_totalLoad;
+    m_totalLoading = true;
     std::optional<int> total;
+    QString totalFailure;
     try {
         total = int((co_await RoleService::fetchPermissions(portal)).size());
-    } catch (const AppError &) {
-        total.reset();
+    } catch (const std::exception &e) {
+        totalFailure = app_messages::describeApiError(e);
     }
     if (!self || !m_state->isCurrent(load))
         co_return;
+    if (totalLoad == m_totalLoad) {
+        m_totalLoading = false;
+        m_permissionTotal = total;
+        m_permissionFailure = totalFailure;
+    }
     m_roles = roles;
     m_skipped = skipped;
-    m_permissionTotal = total;
     m_answered = true;
     m_loading = false;
     rebuild();
     m_state->succeed(load, 1); // the list words an empty answer and its skipped items itself
+}
+
+QCoro::Task<> RoleManagementScreen::loadPermissionTotal()
+{
+    QPointer<RoleManagementScreen> self(this);
+    const QString portal = m_portal;
+    const int totalLoad = ++m_totalLoad;
+    m_totalLoading = true;
+    rebuild();
+    std::optional<int> total;
+    QString failure;
+    try {
+        total = int((co_await RoleService::fetchPermissions(portal)).size());
+    } catch (const std::exception &e) {
+        failure = app_messages::describeApiError(e);
+    }
+    // A newer ask (another portal's load) decides the total.
+    if (!self || totalLoad != m_totalLoad || portal != m_portal)
+        co_return;
+    m_totalLoading = false;
+    m_permissionTotal = total;
+    m_permissionFailure = failure;
+    rebuild();
 }
 
 QList<QJsonObject> RoleManagementScreen::filtered() const
@@ -322,6 +355,15 @@ void RoleManagementScreen::rebuild()
                             QColor(palette::amber400)};
     }
     m_page->setStats(stats);
+    // A total that failed is told with Retry, never a bare "—".
+    ErrorRetryBlock::showListFailures(
+        m_permissionFailureLine, m_cardsHolder->parentWidget(),
+        {{QStringLiteral("Permissions"), m_answered ? m_permissionFailure : QString()}},
+        m_totalLoading, [this] { detach(loadPermissionTotal()); },
+        [this](ErrorRetryBlock *line) {
+            line->setObjectName(QStringLiteral("rolePermissionsFailure"));
+            m_contentLayout->insertWidget(m_contentLayout->indexOf(m_skippedNote), line);
+        });
 
     m_skippedNote->setText(LoadedStateView::skippedText(m_skipped));
     m_skippedNote->setVisible(m_skipped > 0);

@@ -11,6 +11,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class ErrorRetryBlock;
 class LoadedStateView;
 class QLabel;
 class QLineEdit;
@@ -32,6 +33,8 @@ public:
     // Shows another portal's roles; the current one changes nothing.
     void setPortal(const QString &portal);
     QCoro::Task<> loadRoles();
+    // The portal's permission catalogue again, for its total alone.
+    QCoro::Task<> loadPermissionTotal();
 
     // The length of the role's "permissions" when it is a list, else 0.
     static int grantCount(const QJsonObject &role);
@@ -54,6 +57,9 @@ private:
     QList<QJsonObject> m_roles;
     bool m_loading = true;
     std::optional<int> m_permissionTotal;
+    QString m_permissionFailure; // why the total could not be read; empty when it was
+    bool m_totalLoading = false;
+    int m_totalLoad = 0;     // the newest ask for the total
     bool m_answered = false; // an answer of the roles is on show
     int m_skipped = 0;
     int m_columns = 0;
@@ -62,6 +68,8 @@ private:
     QList<QPushButton *> m_chips;
     LoadedStateView *m_state = nullptr;
     QLabel *m_skippedNote = nullptr;
+    QVBoxLayout *m_contentLayout = nullptr;
+    ErrorRetryBlock *m_permissionFailureLine = nullptr;
     QLineEdit *m_search = nullptr;
     QWidget *m_cardsHolder = nullptr;
     QVBoxLayout *m_cardsLayout = nullptr;
