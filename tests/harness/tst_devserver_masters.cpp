@@ -161,20 +161,27 @@ private slots:
         int named = 0;
         for (const QJsonValue &v : array("/api/crm/share-sales/")) {
             const QJsonObject sale = v.toObject();
-            if (!sale.value("product").isDouble())
-                continue;
             const QString code = sale.value("sale_code").toString();
-            const QJsonObject mine = recordWithId(products, sale.value("product").toInteger());
+            // A sale without its product's id still goes by a sold product's name.
+            const qint64 product = sale.value("product").isDouble()
+                                       ? sale.value("product").toInteger()
+                                       : idOfName.value(sale.value("product_name").toString());
+            if (!product)
+                continue;
+            const QJsonObject mine = recordWithId(products, product);
             QVERIFY2(!mine.isEmpty(), qPrintable(code));
             if (sale.contains("product_code"))
                 QCOMPARE(mine.value("product_code"), sale.value("product_code"));
-            // The sale's names are its product's (a sale of one product named another).
-            QVERIFY2(sale.value("product_name").toString() ==
-                         nameOfId.value(sale.value("product").toInteger()),
+            // The sale's names are its product's (a sale of one product named another), short
+            // and long as the master names them (the ledger shows both).
+            QVERIFY2(sale.value("product_name").toString() == nameOfId.value(product),
                      qPrintable(code));
-            if (sale.contains("product_short_name"))
-                QVERIFY2(sale.value("product_short_name") == mine.value("short_name"),
-                         qPrintable(code));
+            QVERIFY2(sale.value("product_short_name") == mine.value("short_name"),
+                     qPrintable(code + QStringLiteral(": ") +
+                                sale.value("product_short_name").toString()));
+            QVERIFY2(sale.value("product_long_name") == mine.value("long_name"),
+                     qPrintable(code + QStringLiteral(": ") +
+                                sale.value("product_long_name").toString()));
             ++named;
         }
         QVERIFY(named >= 20);
