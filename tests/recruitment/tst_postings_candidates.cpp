@@ -320,6 +320,50 @@ private slots:
         QVERIFY(m_fx->waitForSnack(QStringLiteral("Candidate added")));
     }
 
+    // A failed employee list is told under the add dialog's referrer picker with Retry, the
+    // picker off; Retry brings the people and turns it on, without closing the dialog.
+    void failedEmployeesAreToldUnderTheReferrer()
+    {
+        m_backend = recruit_test::backend(kManager);
+        m_backend->on("GET", hrms("/job-postings/"),
+                      FakeBackend::json(200, QJsonArray{recruit_test::posting(4, "Analyst")}));
+        m_backend->onSequence(
+            "GET", hrms("/employees/"),
+            {FakeBackend::json(500, QJsonObject{{"detail", "Directory is offline"}}),
+             FakeBackend::json(200,
+                               QJsonArray{QJsonObject{{"id", 12}, {"full_name", "Ravi Rao"}}})});
+        m_backend->onPrefix("GET", hrms("/candidates/"), FakeBackend::json(200, QJsonArray{}));
+        m_fx = recruit_test::window();
+        auto *screen = m_fx->push<CandidateListScreen>(recruitment_routes::candidates());
+        QVERIFY(screen);
+        QTRY_VERIFY(!screen->isLoading());
+        QVERIFY(!screen->error());
+
+        detach(screen->openAddCandidateDialog());
+        auto *dialog =
+            qobject_cast<WfFormDialog *>(waitForDialog(QStringLiteral("addCandidateDialog")));
+        QVERIFY(dialog);
+        auto *referrer =
+            findChildWidget<SearchableDropdown>(dialog, QStringLiteral("candidateReferrer"));
+        QVERIFY(referrer && !referrer->isEnabled());
+        auto *line =
+            dialog->findChild<ErrorRetryBlock *>(QStringLiteral("candidateReferrerFailure"));
+        QVERIFY(line);
+        QTRY_VERIFY(line->isVisible());
+        QCOMPARE(line->message(),
+                 QStringLiteral("Employees could not be loaded: Directory is offline"));
+
+        typeText(dialog, QStringLiteral("candidateName"), QStringLiteral("Bela"));
+        click(line, QStringLiteral("errorRetryButton"));
+        QTRY_VERIFY(referrer->isEnabled());
+        QVERIFY(!line->isVisible());
+        QCOMPARE(referrer->items().size(), 2); // no referral and Ravi
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(findChildWidget<QLineEdit>(dialog, QStringLiteral("candidateName"))->text(),
+                 QStringLiteral("Bela"));
+        QCOMPARE(m_backend->requests("GET", hrms("/employees/")).size(), 2);
+    }
+
     // The list is a grid of candidate cards: two a line from 900 wide, the last line padded;
     // pulling it down reloads, and a tap opens the candidate's record.
     void candidatesShowAsCardsInColumns()
