@@ -134,6 +134,7 @@ QCoro::Task<std::function<void()>> CandidateListScreen::fetch()
         self->m_candidates = readable;
         self->setSkippedItems(skipped);
         self->m_postings = postings;
+        self->m_postingsRead = true;
         if (employees)
             self->takeEmployees(*employees);
     };
@@ -256,6 +257,8 @@ void CandidateListScreen::updateFilterPanel()
     m_postingPick->setItems(items);
     m_postingPick->setValue(QVariant(m_posting.value_or(0)));
     m_postingPick->setVisible(!m_pipeline);
+    // Off until the postings have come, never "All postings" alone over their failure.
+    m_postingPick->setEnabled(m_postingsRead);
     clearLayout(m_chipHolder, LayoutClear::Delete, {m_stageBar});
     QList<AssetFilter> chips{{QString(), QStringLiteral("Every stage"), std::nullopt, QColor(0xFF004B93),
                               QStringLiteral("filter_list")}};
@@ -296,6 +299,8 @@ QWidget *CandidateListScreen::countLineRow()
 QWidget *CandidateListScreen::filters()
 {
     m_fab->setVisible(m_canAdd);
+    // A candidate is added against a posting: off until the postings have come.
+    m_fab->setEnabled(m_postingsRead);
     if (!m_filterPanel) {
         auto *inner = new QWidget;
         auto *col = new QVBoxLayout(inner);

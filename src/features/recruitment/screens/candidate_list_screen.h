@@ -64,6 +64,7 @@ private:
     std::optional<qint64> m_pipeline;
     QJsonArray m_candidates;
     QJsonArray m_postings;
+    bool m_postingsRead = false; // the postings have come
     QJsonArray m_employees;
     QString m_employeesFailure; // the employee list's last failure
     bool m_canAdd = false;
