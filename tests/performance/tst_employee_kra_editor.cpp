@@ -5,6 +5,7 @@
 #include "core/async.h"
 #include "core/net/net.h"
 #include "core/widgets/elided_label.h"
+#include "core/widgets/error_retry_block.h"
 #include "core/widgets/leave_guard.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/perf_save_bar.h"
@@ -235,6 +236,51 @@ private slots:
         click(leave, "leaveGuardKeep");
         QTest::qWait(30);
         QCOMPARE(m_fx->nav->currentPage(), screen);
+    }
+
+    // A template list that fails is told under "Start from a template" with Retry, the button
+    // off meanwhile; Retry brings the list, opens the pick and takes the line away.
+    void failedTemplateListIsToldWithRetry()
+    {
+        m_backend = perf_test::backend();
+        m_backend->on("GET", hrms("/kra/assign/"), FakeBackend::json(200, assignedAnswer()));
+        m_backend->onSequence(
+            "GET", hrms("/kra-templates/"),
+            {FakeBackend::json(500, QJsonObject{{"detail", "Templates are offline"}}),
+             FakeBackend::json(200,
+                               QJsonArray{QJsonObject{
+                                   {"id", 40}, {"target_name", "Sales"}, {"total_weight", 100}}})});
+        m_fx = perf_test::window();
+        auto *screen = m_fx->push<EmployeeKraEditorScreen>(performance_routes::employeeKraEditor(),
+                                                           editorArgs());
+        QVERIFY(screen);
+        QVERIFY(waitUntil([&] { return screen->isLoaded() && !screen->isLoading(); }));
+        // The body draws anew on each change: the widgets on show.
+        const auto shown = [screen](const QString &name) -> QWidget * {
+            for (QWidget *w : screen->findChildren<QWidget *>(name))
+                if (w->isVisibleTo(screen->window()))
+                    return w;
+            return nullptr;
+        };
+        QVERIFY(waitUntil([&] { return shown("startFromTemplate") != nullptr; }));
+        click(shown("startFromTemplate"));
+        QVERIFY(waitUntil([&] { return shown("templatesFailure") != nullptr; }));
+        auto *line = qobject_cast<ErrorRetryBlock *>(shown("templatesFailure"));
+        QVERIFY(line);
+        QCOMPARE(line->message(),
+                 QStringLiteral("Templates could not be loaded: Templates are offline"));
+        QVERIFY(shown("startFromTemplate") && !shown("startFromTemplate")->isEnabled());
+
+        click(line, QStringLiteral("errorRetryButton"));
+        QDialog *pick = waitForDialog("kraTemplatePick");
+        QVERIFY(pick);
+        QVERIFY(showsText(pick, "Sales"));
+        click(pick, "templatePickCancel");
+        QVERIFY(waitUntil([&] {
+            return !shown("templatesFailure") && shown("startFromTemplate") &&
+                   shown("startFromTemplate")->isEnabled();
+        }));
+        QCOMPARE(m_backend->requests("GET", hrms("/kra-templates/")).size(), 2);
     }
 
     void failedFirstLoadOffersRetryAndNoSave()

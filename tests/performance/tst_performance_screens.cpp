@@ -18,6 +18,7 @@
 #include "features/performance/screens/team_performance_screen.h"
 #include "features/shell/models/notification_targets.h"
 
+#include <QAbstractButton>
 #include <QDialog>
 #include <QJsonArray>
 #include <QLineEdit>
@@ -416,6 +417,44 @@ private slots:
         // Retry asks again only for what had not come.
         QCOMPARE(m_backend->requests("GET", hrms("/performance-cycles/")).size() > cycleReads,
                  !cyclesCame);
+    }
+
+    // The new template button stays off over a failed first load of the departments or
+    // designations (the editor picks from them), rather than opening an editor with nothing
+    // to pick; Try again brings them and turns it on.
+    void newTemplateWaitsForItsLists_data()
+    {
+        QTest::addColumn<QString>("request");
+        QTest::newRow("departments") << "/departments/";
+        QTest::newRow("designations") << "/designations/";
+        QTest::newRow("templates") << "/kra-templates/";
+    }
+    void newTemplateWaitsForItsLists()
+    {
+        QFETCH(QString, request);
+        m_backend = perf_test::backend();
+        answerEverything();
+        m_backend->on("GET", hrms(request),
+                      FakeBackend::json(500, QJsonObject{{"detail", "Performance is offline."}}));
+        m_fx = perf_test::window();
+        auto *screen = m_fx->push<KraTemplateScreen>(performance_routes::kraTemplates());
+        QVERIFY(screen);
+        QVERIFY(waitForText(screen, "Performance is offline."));
+        QTRY_VERIFY(!screen->isLoading());
+        // The page draws anew on each change: the button on show.
+        const auto addButton = [screen]() -> QAbstractButton * {
+            for (QAbstractButton *b : screen->findChildren<QAbstractButton *>("newKraTemplate"))
+                if (b->isVisible())
+                    return b;
+            return nullptr;
+        };
+        QTRY_VERIFY(addButton() && !addButton()->isEnabled());
+
+        answerEverything();
+        click(child<QPushButton>(shownState(screen), "errorRetryButton"));
+        QVERIFY(
+            waitUntil([&] { return !screen->isLoading() && showsText(screen, "Sales template"); }));
+        QTRY_VERIFY(addButton() && addButton()->isEnabled());
     }
 
     // The newest load wins: an older answer arriving last changes nothing.

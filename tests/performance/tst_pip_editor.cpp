@@ -11,6 +11,7 @@
 
 #include "core/async.h"
 #include "core/net/net.h"
+#include "core/widgets/error_retry_block.h"
 #include "core/widgets/leave_guard.h"
 #include "core/widgets/perf_save_bar.h"
 #include "features/performance/screens/perf_screens.h"
@@ -240,6 +241,48 @@ private slots:
         QVERIFY(leave);
         click(leave, "leaveGuardDiscard");
         QVERIFY(waitUntil([&] { return m_fx->nav->currentPage() == manage; }));
+    }
+
+    // A failed employee list is told under the pickers with Retry, both pickers off rather
+    // than opening on nobody; Retry brings the people, turns them on and keeps what was typed.
+    void failedEmployeesAreToldWithRetry()
+    {
+        m_backend = perf_test::backend();
+        m_backend->onSequence(
+            "GET", hrms("/employees/"),
+            {FakeBackend::json(500, QJsonObject{{"detail", "Directory is offline"}}),
+             FakeBackend::json(200, kEmployees)});
+        m_fx = perf_test::window();
+        m_fx->pushRoute(performance_routes::pipEditor());
+        PipEditorScreen *editor = nullptr;
+        QVERIFY(waitUntil([&] {
+            editor = qobject_cast<PipEditorScreen *>(m_fx->nav->currentPage());
+            return editor && !editor->isLoading();
+        }));
+        // The page draws anew on each change: the widgets on show.
+        const auto shown = [&](const QString &name) -> QWidget * {
+            for (QWidget *w : editor->findChildren<QWidget *>(name))
+                if (w->isVisible())
+                    return w;
+            return nullptr;
+        };
+        QTRY_VERIFY(shown("pipEmployeesFailure"));
+        auto *line = qobject_cast<ErrorRetryBlock *>(shown("pipEmployeesFailure"));
+        QVERIFY(line);
+        QCOMPARE(line->message(),
+                 QStringLiteral("Employees could not be loaded: Directory is offline"));
+        QVERIFY(!shown("pipEmployee")->isEnabled());
+        QVERIFY(!shown("pipReviewer")->isEnabled());
+        editor->setReason("Missed targets");
+
+        click(line, QStringLiteral("errorRetryButton"));
+        QTRY_VERIFY(!shown("pipEmployeesFailure"));
+        QTRY_VERIFY(shown("pipEmployee") && shown("pipEmployee")->isEnabled());
+        QVERIFY(shown("pipReviewer")->isEnabled());
+        editor->chooseEmployee(1);
+        QCOMPARE(editor->reviewer(),
+                 std::optional<qint64>(12)); // the list came: the manager's user
+        QCOMPARE(editor->body(false).value("reason").toString(), QStringLiteral("Missed targets"));
     }
 
     // Adding an item, or leaving one field for the next, keeps the page where the user had it.

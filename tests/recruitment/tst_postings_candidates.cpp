@@ -210,6 +210,62 @@ private slots:
         dialog->reject();
     }
 
+    // Over a failed first load the lists an add form picks from are missing: the add button
+    // (and the candidates' posting filter) stay off rather than opening an empty picker or
+    // saying there is no posting yet; Try again brings the lists and turns them on.
+    void addWaitsForTheListsItPicksFrom_data()
+    {
+        QTest::addColumn<bool>("candidates");
+        QTest::addColumn<QString>("failing");
+        QTest::newRow("postings, departments") << false << "/departments/";
+        QTest::newRow("candidates, postings") << true << "/job-postings/";
+    }
+    void addWaitsForTheListsItPicksFrom()
+    {
+        QFETCH(bool, candidates);
+        QFETCH(QString, failing);
+        m_backend = recruit_test::backend(kManager);
+        m_backend->on("GET", hrms("/job-postings/"),
+                      FakeBackend::json(200, recruit_test::postings(1)));
+        m_backend->on(
+            "GET", hrms("/departments/"),
+            FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 3}, {"name", "Sales"}}}));
+        m_backend->on("GET", hrms("/employees/"), FakeBackend::json(200, QJsonArray{}));
+        m_backend->onPrefix("GET", hrms("/candidates/"), FakeBackend::json(200, QJsonArray{}));
+        m_backend->on("GET", hrms(failing),
+                      FakeBackend::json(500, QJsonObject{{"detail", "Lists are down"}}));
+        m_fx = recruit_test::window();
+        RecruitPage *screen =
+            candidates ? static_cast<RecruitPage *>(
+                             m_fx->push<CandidateListScreen>(recruitment_routes::candidates()))
+                       : m_fx->push<JobPostingListScreen>(recruitment_routes::jobPostings());
+        QVERIFY(screen);
+        QTRY_VERIFY(screen->error().has_value());
+        const QString addName =
+            candidates ? QStringLiteral("addCandidateButton") : QStringLiteral("newPostingButton");
+        auto *add = child<QPushButton>(screen, addName);
+        QTRY_VERIFY(add->isVisible());
+        QVERIFY(!add->isEnabled());
+        if (candidates) {
+            auto *filter =
+                child<SearchableDropdown>(screen, QStringLiteral("candidatePostingFilter"));
+            QVERIFY(filter->isVisible());
+            QVERIFY(!filter->isEnabled());
+        }
+
+        m_backend->on("GET", hrms("/job-postings/"),
+                      FakeBackend::json(200, recruit_test::postings(1)));
+        m_backend->on(
+            "GET", hrms("/departments/"),
+            FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 3}, {"name", "Sales"}}}));
+        click(screen->state(), QStringLiteral("errorRetryButton"));
+        QTRY_VERIFY(!screen->isLoading() && !screen->error());
+        QVERIFY(add->isEnabled());
+        if (candidates)
+            QVERIFY(child<SearchableDropdown>(screen, QStringLiteral("candidatePostingFilter"))
+                        ->isEnabled());
+    }
+
     // A typed add form is not dropped unasked: its Cancel asks first, "Keep editing" keeps what
     // was typed, "Discard" closes it and nothing is sent.
     void typedAddFormAsksBeforeCancel_data()
@@ -318,6 +374,50 @@ private slots:
                                            {"phone", ""}, {"referred_by", 12}}));
         QVERIFY(!post.header("Idempotency-Key").isEmpty());
         QVERIFY(m_fx->waitForSnack(QStringLiteral("Candidate added")));
+    }
+
+    // A failed employee list is told under the add dialog's referrer picker with Retry, the
+    // picker off; Retry brings the people and turns it on, without closing the dialog.
+    void failedEmployeesAreToldUnderTheReferrer()
+    {
+        m_backend = recruit_test::backend(kManager);
+        m_backend->on("GET", hrms("/job-postings/"),
+                      FakeBackend::json(200, QJsonArray{recruit_test::posting(4, "Analyst")}));
+        m_backend->onSequence(
+            "GET", hrms("/employees/"),
+            {FakeBackend::json(500, QJsonObject{{"detail", "Directory is offline"}}),
+             FakeBackend::json(200,
+                               QJsonArray{QJsonObject{{"id", 12}, {"full_name", "Ravi Rao"}}})});
+        m_backend->onPrefix("GET", hrms("/candidates/"), FakeBackend::json(200, QJsonArray{}));
+        m_fx = recruit_test::window();
+        auto *screen = m_fx->push<CandidateListScreen>(recruitment_routes::candidates());
+        QVERIFY(screen);
+        QTRY_VERIFY(!screen->isLoading());
+        QVERIFY(!screen->error());
+
+        detach(screen->openAddCandidateDialog());
+        auto *dialog =
+            qobject_cast<WfFormDialog *>(waitForDialog(QStringLiteral("addCandidateDialog")));
+        QVERIFY(dialog);
+        auto *referrer =
+            findChildWidget<SearchableDropdown>(dialog, QStringLiteral("candidateReferrer"));
+        QVERIFY(referrer && !referrer->isEnabled());
+        auto *line =
+            dialog->findChild<ErrorRetryBlock *>(QStringLiteral("candidateReferrerFailure"));
+        QVERIFY(line);
+        QTRY_VERIFY(line->isVisible());
+        QCOMPARE(line->message(),
+                 QStringLiteral("Employees could not be loaded: Directory is offline"));
+
+        typeText(dialog, QStringLiteral("candidateName"), QStringLiteral("Bela"));
+        click(line, QStringLiteral("errorRetryButton"));
+        QTRY_VERIFY(referrer->isEnabled());
+        QVERIFY(!line->isVisible());
+        QCOMPARE(referrer->items().size(), 2); // no referral and Ravi
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(findChildWidget<QLineEdit>(dialog, QStringLiteral("candidateName"))->text(),
+                 QStringLiteral("Bela"));
+        QCOMPARE(m_backend->requests("GET", hrms("/employees/")).size(), 2);
     }
 
     // The list is a grid of candidate cards: two a line from 900 wide, the last line padded;

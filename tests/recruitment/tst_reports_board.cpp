@@ -9,11 +9,12 @@
 
 #include "core/async.h"
 #include "core/utils/date_utils.h"
+#include "core/widgets/searchable_dropdown.h"
+#include "core/widgets/sheet_drag_handle.h"
+#include "core/widgets/sheet_host.h"
 #include "features/hrms_client/widgets/workforce_controls.h"
 #include "features/recruitment/screens/open_positions_board.h"
 #include "features/recruitment/screens/recruitment_reports_screen.h"
-#include "core/widgets/sheet_drag_handle.h"
-#include "core/widgets/sheet_host.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -93,6 +94,36 @@ private slots:
         };
         QTRY_VERIFY(askedForThePosting());
         QCOMPARE(screen->postingTitle(), std::optional<QString>(QStringLiteral("Posting #77")));
+    }
+
+    // A failed first report brings no postings: the posting picker is off under the failure
+    // rather than offering "All postings" alone; Try again brings the report and its postings.
+    void failedFirstReportLeavesThePostingPickerOff()
+    {
+        m_backend = recruit_test::backend({"hrms_recruitment_view"});
+        const QJsonObject report{
+            {"postings", QJsonArray{QJsonObject{{"id", 7}, {"title", "Teller"}}}},
+            {"funnel",
+             QJsonObject{{"total", QJsonObject{{"applied", 1}}}, {"postings", QJsonArray{}}}}};
+        m_backend->onSequence("GET", hrms("/recruitment/reports/"),
+                              {FakeBackend::json(500, QJsonObject{{"detail", "Reports are down"}}),
+                               FakeBackend::json(200, report)});
+        m_fx = recruit_test::window(QSize(1300, 900));
+        auto *screen = m_fx->push<RecruitmentReportsScreen>(recruitment_routes::reports());
+        QVERIFY(screen);
+        QTRY_VERIFY(screen->error().has_value());
+        QVERIFY(waitForText(screen, QStringLiteral("Reports are down")));
+        auto *pick = findChildWidget<SearchableDropdown>(screen, QStringLiteral("reportPosting"));
+        QVERIFY(pick);
+        QTRY_VERIFY(pick->isVisible());
+        QVERIFY(!pick->isEnabled());
+
+        click(screen->state(), QStringLiteral("errorRetryButton"));
+        QTRY_VERIFY(screen->report().has_value());
+        QTRY_VERIFY(!screen->isLoading());
+        pick = findChildWidget<SearchableDropdown>(screen, QStringLiteral("reportPosting"));
+        QVERIFY(pick && pick->isEnabled());
+        QCOMPARE(pick->items().size(), 2); // All postings and the report's one
     }
 
     // The brief opens at 62 % of the window and its handle drags it between 35 % and 92 %.

@@ -1,14 +1,15 @@
 #include "features/performance/screens/employee_kra_editor_screen.h"
 
 #include "core/async.h"
-#include "core/widgets/app_messages.h"
 #include "core/navigator.h"
 #include "core/screen_openers.h"
 #include "core/send/send_guard.h"
 #include "core/session/live_state.h"
 #include "core/theme/icons.h"
+#include "core/widgets/app_messages.h"
 #include "core/widgets/control_look.h"
 #include "core/widgets/elided_label.h"
+#include "core/widgets/error_retry_block.h"
 #include "core/widgets/header_icon_button.h"
 #include "core/widgets/leave_guard.h"
 #include "core/widgets/loaded_state.h"
@@ -288,11 +289,27 @@ QWidget *EmployeeKraEditorScreen::headerPanel()
                                       QStringLiteral("Start from a template"));
         start->setObjectName(QStringLiteral("startFromTemplate"));
         workforce_ui::wfSecondaryButton(start, QColor::fromRgba(0xFF004B93));
+        // Off while the template list failed: its line below asks for it again.
+        start->setEnabled(m_templatesFailure.isEmpty());
         connect(start, &QPushButton::clicked, this, [self] {
             if (self)
                 detach(self->startFromTemplate());
         });
         children << start;
+        if (!m_templatesFailure.isEmpty()) {
+            auto *failure = new ErrorRetryBlock(ErrorRetryBlock::Style::Compact,
+                                                QStringLiteral("Templates could not be loaded: ") +
+                                                    m_templatesFailure);
+            failure->setObjectName(QStringLiteral("templatesFailure"));
+            failure->setRetryEnabled(!m_templatesLoading);
+            connect(failure, &ErrorRetryBlock::retryRequested, this, [self, failure] {
+                if (!self)
+                    return;
+                failure->setRetryEnabled(false);
+                detach(self->startFromTemplate());
+            });
+            children << failure;
+        }
     } else {
         auto *ro = new WfNote(QStringLiteral("Read-only: the cycle is closed, or you may not assign to this employee."),
                               WfTone::Warn);
@@ -319,6 +336,7 @@ QWidget *EmployeeKraEditorScreen::emptyCard()
         auto *start = new QPushButton(QStringLiteral("Start from a template"));
         start->setObjectName(QStringLiteral("emptyStartFromTemplate"));
         workforce_ui::wfPrimaryButton(start, QColor::fromRgba(0xFF004B93));
+        start->setEnabled(m_templatesFailure.isEmpty());
         connect(start, &QPushButton::clicked, this, [self] {
             if (self)
                 detach(self->startFromTemplate());
@@ -341,8 +359,9 @@ QWidget *EmployeeKraEditorScreen::emptyCard()
 QCoro::Task<> EmployeeKraEditorScreen::startFromTemplate()
 {
     QPointer<EmployeeKraEditorScreen> self(this);
-    if (m_loading || !m_editable)
+    if (m_loading || !m_editable || m_templatesLoading)
         co_return;
+    m_templatesLoading = true;
     std::optional<QString> failure;
     QJsonArray templates;
     try {
@@ -352,12 +371,16 @@ QCoro::Task<> EmployeeKraEditorScreen::startFromTemplate()
     } catch (const std::exception &e) {
         failure = app_messages::failureText(e);
     }
-    if (!self || !m_live->isLive())
+    if (!self)
         co_return;
-    if (failure) {
-        workforce_ui::wfSnack(this, *failure, true);
+    m_templatesLoading = false;
+    // A failed list is told under the button with Retry; a later answer takes it away.
+    const bool wasFailed = !m_templatesFailure.isEmpty();
+    m_templatesFailure = failure.value_or(QString());
+    if (failure || wasFailed)
+        render();
+    if (failure || !m_live->isLive())
         co_return;
-    }
     if (templates.isEmpty()) {
         workforce_ui::wfSnack(this, QStringLiteral("No templates yet. Write one under KRA Templates first."));
         co_return;

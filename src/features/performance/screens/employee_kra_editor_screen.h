@@ -68,6 +68,8 @@ private:
     bool m_loading = true;
     bool m_loaded = false; // a load has succeeded
     bool m_saving = false;
+    bool m_templatesLoading = false;
+    QString m_templatesFailure; // the template list's last failure, told under its button
     std::optional<QJsonObject> m_employeeRecord;
 
     KraSheet *m_sheet = nullptr;

@@ -484,6 +484,7 @@ QCoro::Task<> KraTemplateScreen::fetch()
     m_departments = *departments;
     m_designations = *designations;
     m_templates = *templates;
+    m_listsRead = true;
 }
 
 QWidget *KraTemplateScreen::content()
@@ -511,9 +512,14 @@ QWidget *KraTemplateScreen::content()
 
 QList<QWidget *> KraTemplateScreen::actions()
 {
-    return {headerButton(this, QStringLiteral("add"), QStringLiteral("newKraTemplate"),
-                         QStringLiteral("New template"),
-                         [this] { return openEditor(std::nullopt); })};
+    QWidget *add =
+        headerButton(this, QStringLiteral("add"), QStringLiteral("newKraTemplate"),
+                     QStringLiteral("New template"), [this] { return openEditor(std::nullopt); });
+    // Off until the departments and designations have come: the editor picks from them, and
+    // their failure is the page's, told with Try again.
+    if (!m_listsRead)
+        add->setEnabled(false);
+    return {add};
 }
 
 QCoro::Task<> KraTemplateScreen::openEditor(std::optional<QJsonObject> tmpl)

@@ -94,6 +94,7 @@ private:
     QJsonArray m_departments;
     QJsonArray m_designations;
     QJsonArray m_templates;
+    bool m_listsRead = false; // the departments and designations have come
 };
 
 class AssignKraScreen : public PerfCyclePage

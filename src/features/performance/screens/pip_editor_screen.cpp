@@ -4,26 +4,27 @@
 #include <QScrollBar>
 
 #include "core/async.h"
-#include "core/widgets/app_messages.h"
-#include "core/send/send_guard.h"
 #include "core/navigator.h"
+#include "core/send/send_guard.h"
 #include "core/session/live_state.h"
 #include "core/theme/icons.h"
+#include "core/utils/date_utils.h"
+#include "core/widgets/app_messages.h"
 #include "core/widgets/control_look.h"
+#include "core/widgets/date_pick_dialog.h"
+#include "core/widgets/error_retry_block.h"
 #include "core/widgets/leave_guard.h"
 #include "core/widgets/perf_save_bar.h"
-#include "core/widgets/date_pick_dialog.h"
 #include "core/widgets/searchable_dropdown.h"
-#include "features/hrms_client/widgets/employee_picker_field.h"
-#include "features/performance/widgets/pip_pieces.h"
 #include "features/hrms_client/models/person_name.h"
 #include "features/hrms_client/services/hrms_service.h"
+#include "features/hrms_client/widgets/employee_picker_field.h"
 #include "features/hrms_client/widgets/workforce_controls.h"
 #include "features/hrms_client/widgets/workforce_dialogs.h"
 #include "features/hrms_client/widgets/workforce_ui.h"
 #include "features/performance/screens/perf_page.h"
 #include "features/performance/widgets/perf_controls.h"
-#include "core/utils/date_utils.h"
+#include "features/performance/widgets/pip_pieces.h"
 
 #include <QDate>
 #include <QHBoxLayout>
@@ -151,9 +152,10 @@ QCoro::Task<> PipEditorScreen::loadEmployees()
     }
     if (!self)
         co_return;
-    if (failure)
-        workforce_ui::wfSnack(this, *failure, true);
-    m_employees = employees;
+    // A failure keeps the list held (none at first), told under the pickers with Retry.
+    m_employeesFailure = failure.value_or(QString());
+    if (!failure)
+        m_employees = employees;
     m_loading = false;
     render();
     emit loaded();
@@ -480,6 +482,8 @@ void PipEditorScreen::render()
             };
             auto *employee = new EmployeePickerField(eo);
             employee->setObjectName(QStringLiteral("pipEmployee"));
+            // Off until the employee list has come: never a picker with nobody in it.
+            employee->setEnabled(m_employeesFailure.isEmpty());
             who << employee;
         } else {
             const auto e = m_employee ? employeeRecord(*m_employee) : std::nullopt;
@@ -502,8 +506,24 @@ void PipEditorScreen::render()
         };
         auto *reviewer = new EmployeePickerField(ro);
         reviewer->setObjectName(QStringLiteral("pipReviewer"));
-        who << reviewer
-            << new WfNote(QStringLiteral("The reviewer checks in with them through the plan. Their reporting manager is proposed."), WfTone::Info);
+        reviewer->setEnabled(m_employeesFailure.isEmpty());
+        who << reviewer;
+        if (!m_employeesFailure.isEmpty()) {
+            auto *failure = new ErrorRetryBlock(ErrorRetryBlock::Style::Compact,
+                                                QStringLiteral("Employees could not be loaded: ") +
+                                                    m_employeesFailure);
+            failure->setObjectName(QStringLiteral("pipEmployeesFailure"));
+            connect(failure, &ErrorRetryBlock::retryRequested, this, [self, failure] {
+                if (!self)
+                    return;
+                failure->setRetryEnabled(false);
+                detach(self->loadEmployees());
+            });
+            who << failure;
+        }
+        who << new WfNote(QStringLiteral("The reviewer checks in with them through the plan. Their "
+                                         "reporting manager is proposed."),
+                          WfTone::Info);
 
         // Plan period
         auto *dates = new QWidget;

@@ -73,6 +73,7 @@ private:
 
     std::optional<QJsonObject> m_plan;
     QJsonArray m_employees;
+    QString m_employeesFailure; // the employee list's last failure, empty once it came
     bool m_loading = true;
     bool m_saving = false;
     std::optional<qint64> m_employee;

@@ -5,7 +5,9 @@
 #include "core/send/send_guard.h"
 #include "core/theme/icons.h"
 #include "core/utils/date_utils.h"
+#include "core/widgets/app_messages.h"
 #include "core/widgets/asset_filter_bar.h"
+#include "core/widgets/error_retry_block.h"
 #include "core/widgets/ghost_text_controller.h"
 #include "core/widgets/layout_clear.h"
 #include "core/widgets/pull_to_refresh.h"
@@ -119,15 +121,10 @@ QCoro::Task<std::function<void()>> CandidateListScreen::fetch()
         const QJsonArray fetched = co_await std::move(*postingsTask);
         postings = fetched;
     }
-    QJsonArray employees;
+    std::optional<EmployeesAnswer> employees;
     if (self && m_employees.isEmpty()) {
-        try {
-            auto t = HrmsService::fetchEmployees();
-            const QJsonArray list = co_await std::move(t);
-            employees = list;
-        } catch (const std::exception &) {
-            // The referrer picker says the list is unavailable.
-        }
+        auto t = fetchEmployees();
+        employees = co_await std::move(t);
     }
     int skipped = 0;
     const QJsonArray readable = readableItems(candidates, &skipped);
@@ -137,9 +134,82 @@ QCoro::Task<std::function<void()>> CandidateListScreen::fetch()
         self->m_candidates = readable;
         self->setSkippedItems(skipped);
         self->m_postings = postings;
-        if (!employees.isEmpty())
-            self->m_employees = employees;
+        self->m_postingsRead = true;
+        if (employees)
+            self->takeEmployees(*employees);
     };
+}
+
+QCoro::Task<CandidateListScreen::EmployeesAnswer> CandidateListScreen::fetchEmployees()
+{
+    EmployeesAnswer out;
+    try {
+        auto t = HrmsService::fetchEmployees();
+        out.employees = co_await std::move(t);
+    } catch (...) {
+        out.failure = app_messages::userErrorText(std::current_exception());
+    }
+    co_return out;
+}
+
+void CandidateListScreen::takeEmployees(const EmployeesAnswer &answer)
+{
+    // A failure keeps the list held, and the referrer picker tells it.
+    if (answer.failure.isEmpty())
+        m_employees = answer.employees;
+    m_employeesFailure = answer.failure;
+}
+
+void CandidateListScreen::showReferrers(SearchableDropdown *referrer, ErrorRetryBlock *&line)
+{
+    QList<DropdownItem> people{{qint64(0), QStringLiteral("-- No referral --"), {}, {}}};
+    for (const QJsonValue &v : std::as_const(m_employees)) {
+        const QJsonObject e = v.toObject();
+        people << DropdownItem{
+            intOf(e.value(QStringLiteral("id"))), person_name::personLabel(e), {}, {}};
+    }
+    referrer->setItems(people);
+    referrer->setValue(qint64(0));
+    // Off without people to pick; a failed list is told under it with Retry.
+    referrer->setHint(m_employees.isEmpty() ? QStringLiteral("Employee list unavailable")
+                                            : QString());
+    referrer->setEnabled(!m_employees.isEmpty());
+    QPointer<CandidateListScreen> self(this);
+    QPointer<SearchableDropdown> field(referrer);
+    ErrorRetryBlock::showLine(
+        line, referrer->parentWidget(),
+        m_employeesFailure.isEmpty()
+            ? QString()
+            : QStringLiteral("Employees could not be loaded: ") + m_employeesFailure,
+        [self, field](ErrorRetryBlock *made) {
+            made->setObjectName(QStringLiteral("candidateReferrerFailure"));
+            auto *col = static_cast<QVBoxLayout *>(field->parentWidget()->layout());
+            col->insertWidget(col->indexOf(field) + 1, made);
+            QPointer<ErrorRetryBlock> shown(made);
+            connect(made, &ErrorRetryBlock::retryRequested, made, [self, field, shown] {
+                if (!self || !shown)
+                    return;
+                shown->setRetryEnabled(false);
+                detach(self->reloadReferrers(field, shown));
+            });
+        });
+    if (line)
+        line->setRetryEnabled(true);
+}
+
+QCoro::Task<> CandidateListScreen::reloadReferrers(QPointer<SearchableDropdown> referrer,
+                                                   QPointer<ErrorRetryBlock> line)
+{
+    QPointer<CandidateListScreen> self(this);
+    auto t = fetchEmployees();
+    const EmployeesAnswer answer = co_await std::move(t);
+    if (!self)
+        co_return;
+    takeEmployees(answer);
+    if (!referrer || !line)
+        co_return;
+    ErrorRetryBlock *shown = line;
+    showReferrers(referrer, shown);
 }
 
 QList<WfStat> CandidateListScreen::stats() const
@@ -187,6 +257,8 @@ void CandidateListScreen::updateFilterPanel()
     m_postingPick->setItems(items);
     m_postingPick->setValue(QVariant(m_posting.value_or(0)));
     m_postingPick->setVisible(!m_pipeline);
+    // Off until the postings have come, never "All postings" alone over their failure.
+    m_postingPick->setEnabled(m_postingsRead);
     clearLayout(m_chipHolder, LayoutClear::Delete, {m_stageBar});
     QList<AssetFilter> chips{{QString(), QStringLiteral("Every stage"), std::nullopt, QColor(0xFF004B93),
                               QStringLiteral("filter_list")}};
@@ -227,6 +299,8 @@ QWidget *CandidateListScreen::countLineRow()
 QWidget *CandidateListScreen::filters()
 {
     m_fab->setVisible(m_canAdd);
+    // A candidate is added against a posting: off until the postings have come.
+    m_fab->setEnabled(m_postingsRead);
     if (!m_filterPanel) {
         auto *inner = new QWidget;
         auto *col = new QVBoxLayout(inner);
@@ -350,17 +424,6 @@ QCoro::Task<> CandidateListScreen::openAddCandidateDialog()
     auto *referrer = new SearchableDropdown;
     referrer->setObjectName(QStringLiteral("candidateReferrer"));
     referrer->setLabel(QStringLiteral("Referred by"));
-    QList<DropdownItem> people{{qint64(0), QStringLiteral("-- No referral --"), {}, {}}};
-    for (const QJsonValue &v : m_employees) {
-        const QJsonObject e = v.toObject();
-        people << DropdownItem{intOf(e.value(QStringLiteral("id"))), person_name::personLabel(e), {}, {}};
-    }
-    referrer->setItems(people);
-    referrer->setValue(qint64(0));
-    if (m_employees.isEmpty()) {
-        referrer->setHint(QStringLiteral("Employee list unavailable"));
-        referrer->setEnabled(false);
-    }
     auto *refusal = label(QString(), 12, 600, QColor(0xFFDC2626), true);
     refusal->setObjectName(QStringLiteral("candidateRefusal"));
     refusal->hide();
@@ -375,6 +438,8 @@ QCoro::Task<> CandidateListScreen::openAddCandidateDialog()
     col->addWidget(phone);
     col->addWidget(label(QStringLiteral("Referred by"), 12, 600));
     col->addWidget(referrer);
+    ErrorRetryBlock *referrerFailure = nullptr;
+    showReferrers(referrer, referrerFailure);
     col->addWidget(new WfNote(QStringLiteral("They start at Applied. Moving them on and booking "
                                              "interviews happens on their own record."),
                               WfTone::Info));

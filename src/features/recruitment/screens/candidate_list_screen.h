@@ -10,6 +10,7 @@
 #include <optional>
 
 class AssetFilterBar;
+class ErrorRetryBlock;
 class QLabel;
 class QPushButton;
 class QVBoxLayout;
@@ -44,6 +45,18 @@ protected:
     QList<WfStat> stats() const override;
 
 private:
+    struct EmployeesAnswer
+    {
+        QJsonArray employees;
+        QString failure; // empty: the list came
+    };
+    QCoro::Task<EmployeesAnswer> fetchEmployees();
+    void takeEmployees(const EmployeesAnswer &answer);
+    // Fills the add dialog's referrer picker from the employees held; a failed list is told
+    // in line under it with Retry, which loads it again.
+    void showReferrers(SearchableDropdown *referrer, ErrorRetryBlock *&line);
+    QCoro::Task<> reloadReferrers(QPointer<SearchableDropdown> referrer,
+                                  QPointer<ErrorRetryBlock> line);
     void updateFilterPanel();
     QWidget *countLineRow();
     void showCountLine();
@@ -51,7 +64,9 @@ private:
     std::optional<qint64> m_pipeline;
     QJsonArray m_candidates;
     QJsonArray m_postings;
+    bool m_postingsRead = false; // the postings have come
     QJsonArray m_employees;
+    QString m_employeesFailure; // the employee list's last failure
     bool m_canAdd = false;
     QString m_stage;
     std::optional<qint64> m_posting;

@@ -66,7 +66,7 @@ JobPostingListScreen::JobPostingListScreen(QWidget *parent)
             workforce_ui::wfSnack(this, text, send::toldAsFailure(tone));
         });
     screen_openers::declare(this, QStringLiteral("new posting"), [this] {
-        if (m_canManage)
+        if (m_canManage && m_listsRead)
             detach(openCreateDialog());
     });
 }
@@ -94,6 +94,7 @@ QCoro::Task<std::function<void()>> JobPostingListScreen::fetch()
         self->m_postings = readable;
         self->setSkippedItems(skipped);
         self->m_departments = departments;
+        self->m_listsRead = true;
     };
 }
 
@@ -137,8 +138,12 @@ QList<WfStat> JobPostingListScreen::stats() const
 
 QWidget *JobPostingListScreen::filters()
 {
-    if (m_fab)
+    if (m_fab) {
         m_fab->setVisible(m_canManage);
+        // Off until the departments have come: the new posting picks one, and their failure
+        // is the page's, told with Try again.
+        m_fab->setEnabled(m_listsRead);
+    }
     if (m_postings.isEmpty())
         return nullptr;
     if (!m_filterPanel) {

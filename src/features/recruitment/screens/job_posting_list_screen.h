@@ -49,6 +49,7 @@ private:
 
     QJsonArray m_postings;
     QJsonArray m_departments;
+    bool m_listsRead = false; // the postings and departments have come
     bool m_canManage = false;
     Slice m_slice = Slice::All;
     QString m_query;

@@ -216,6 +216,9 @@ QWidget *RecruitmentReportsScreen::filters()
                                   str(v.toObject(), "title"), {}, {}};
     pick->setItems(items);
     pick->setValue(QVariant(m_posting.value_or(0)));
+    // The postings come with a report: off until one has, never "All postings" alone over a
+    // failed first load (told below with Try again).
+    pick->setEnabled(m_report.has_value());
     connect(pick, &SearchableDropdown::changed, this, [this](const QVariant &v) {
         const std::optional<qint64> id = v.toLongLong() > 0 ? std::optional<qint64>(v.toLongLong()) : std::nullopt;
         QMetaObject::invokeMethod(this, [this, id] { setPosting(id); }, Qt::QueuedConnection);
