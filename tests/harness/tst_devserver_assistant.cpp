@@ -13,6 +13,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTimeZone>
 
 using namespace devserver_test;
 
@@ -207,8 +208,24 @@ private slots:
         const QJsonObject mine = json(call(m_nam, m_server, "hrms.user", "GET", "/api/support/tickets/"));
         QVERIFY(!mine.value("can_manage").toBool());
         for (const QJsonValue &v : mine.value("results").toArray())
-            QCOMPARE(v.toObject().value("raised_by_name").toString(), QString("Hrms"));
+            QCOMPARE(v.toObject().value("raised_by_name").toString(), QString("Meera Iyer"));
         const QJsonObject all = json(call(m_nam, m_server, "crm.admin", "GET", "/api/support/tickets/?status="));
+        // The recorded tickets lie on earlier India days, so none reads ahead of the clock at any
+        // hour.
+        const QDateTime today(QDateTime::currentDateTimeUtc().toTimeZone(QTimeZone(19800)).date(),
+                              QTime(0, 0), QTimeZone(19800));
+        for (const QJsonValue &v : all.value("results").toArray()) {
+            const QString path =
+                QString("/api/support/tickets/%1/?peek=1").arg(v.toObject().value("id").toInt());
+            const QJsonObject t = json(call(m_nam, m_server, "crm.admin", "GET", path));
+            QStringList times{t.value("created_at").toString(),
+                              t.value("last_activity_at").toString()};
+            for (const QJsonValue &m : t.value("messages").toArray())
+                times << m.toObject().value("created_at").toString();
+            for (const QString &at : times)
+                QVERIFY2(QDateTime::fromString(at, Qt::ISODate) < today,
+                         qPrintable(t.value("code").toString() + " " + at));
+        }
         const QJsonObject meta = json(call(m_nam, m_server, "crm.admin", "GET", "/api/support/meta/"));
         int open = 0;
         for (const QJsonValue &v : all.value("results").toArray())

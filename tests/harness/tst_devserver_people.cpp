@@ -103,6 +103,17 @@ private slots:
                     if (!name.isEmpty() && name != table.value(username).value("full_name").toString())
                         wrong << file + ": " + username + " as " + name;
                 }
+            // A login beside its name ("raised_by_user", "raised_by_name") names the same person.
+            for (auto it = o.begin(); it != o.end(); ++it) {
+                if (!it.key().endsWith(QLatin1String("_user")) ||
+                    !table.contains(it.value().toString()))
+                    continue;
+                const QString name =
+                    o.value(it.key().chopped(5) + QLatin1String("_name")).toString();
+                if (!name.isEmpty() &&
+                    name != table.value(it.value().toString()).value("full_name").toString())
+                    wrong << file + ": " + it.key() + " " + it.value().toString() + " as " + name;
+            }
             for (const QJsonValue &x : o)
                 walk(x, file);
         };
@@ -227,6 +238,14 @@ private slots:
              [&](const QJsonObject &) {
                  const QJsonObject list = QJsonDocument::fromJson(ask("crm.admin", "GET", "/api/crm/ba-document-status/").body).object();
                  return rowOf(list.value("rows").toArray(), "id", 32).value("updated_by").toString();
+             }},
+            {"support ticket", "lms.officer", "/api/support/tickets/",
+             {{"subject", "Sync stalls"}, {"body", "The lead list stops at page two."}, {"portal", "lms"}},
+             [&](const QJsonObject &made) {
+                 const QString path = QStringLiteral("/api/support/tickets/%1/").arg(made.value("id").toInteger());
+                 const QJsonObject t = QJsonDocument::fromJson(ask("lms.officer", "GET", path).body).object();
+                 const QString author = t.value("messages").toArray().first().toObject().value("author_name").toString();
+                 return author == t.value("raised_by_name").toString() ? author : "author " + author;
              }},
             {"onboarding", "crm.multi", "/api/hrms/employees/me/onboarding/", {{"phone", "9820099999"}},
              [&](const QJsonObject &) {

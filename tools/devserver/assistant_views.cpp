@@ -916,14 +916,14 @@ stub::Response supportCreate(const ViewContext &c)
     if (subject.isEmpty() || body.isEmpty())
         return detail(400, QStringLiteral("A title and a description are needed."));
     const QString when = now();
-    const QString name = c.creator.section(QLatin1Char('.'), 0, 0);
+    const QString name = signedInName(c.store, c.creator);
     QJsonObject t{{"subject", subject}, {"category", f.value(QLatin1String("category")).toString(QStringLiteral("other"))},
                   {"status", "open"}, {"priority", "normal"}, {"is_overdue", false},
                   {"portal", f.value(QLatin1String("portal"))}, {"platform_display", f.value(QLatin1String("platform"))},
                   {"app_build", f.value(QLatin1String("app_build"))}, {"raised_by_user", c.creator},
-                  {"raised_by_name", name.left(1).toUpper() + name.mid(1)}, {"created_at", when}, {"last_activity_at", when},
+                  {"raised_by_name", name}, {"created_at", when}, {"last_activity_at", when},
                   {"rating", 0},
-                  {"messages", QJsonArray{QJsonObject{{"id", nextMessageId(c.store)}, {"author_name", name.left(1).toUpper() + name.mid(1)},
+                  {"messages", QJsonArray{QJsonObject{{"id", nextMessageId(c.store)}, {"author_name", name},
                                                       {"author_user", c.creator}, {"is_support_reply", false}, {"body", body},
                                                       {"created_at", when}, {"attachments", attachmentsOf(c.request)},
                                                       {"reactions", QJsonArray{}}, {"read_by", QJsonArray{c.creator}}}}}};
@@ -946,8 +946,7 @@ stub::Response supportReply(const ViewContext &c)
         return detail(400, QStringLiteral("Write a reply or attach a file."));
     const bool staff = supportStaff(c.creator);
     QJsonArray messages = t->value(QLatin1String("messages")).toArray();
-    const QString name = c.creator.section(QLatin1Char('.'), 0, 0);
-    messages.append(QJsonObject{{"id", nextMessageId(c.store)}, {"author_name", staff ? QStringLiteral("IT Support") : name.left(1).toUpper() + name.mid(1)},
+    messages.append(QJsonObject{{"id", nextMessageId(c.store)}, {"author_name", staff ? QStringLiteral("IT Support") : signedInName(c.store, c.creator)},
                                 {"author_user", c.creator}, {"is_support_reply", staff && t->value(QLatin1String("raised_by_user")).toString() != c.creator},
                                 {"body", body}, {"created_at", now()}, {"attachments", files}, {"reactions", QJsonArray{}},
                                 {"read_by", QJsonArray{c.creator}}});

@@ -1657,12 +1657,81 @@ QJsonArray approvalRequests(const RecordStore &store, const QString &collection)
     return items;
 }
 
-// GET approvals/queue/: the requests the route's "where" keeps, with "extra" and their count.
+QString personNamed(const RecordStore &store, const QString &id)
+{
+    for (const QJsonValue &v : store.all(QStringLiteral("people")))
+        if (fieldEquals(v.toObject().value(QLatin1String("id")), id))
+            return v.toObject().value(QLatin1String("full_name")).toString();
+    return {};
+}
+
+QDate indiaDayOf(const QString &text)
+{
+    const QDateTime at = QDateTime::fromString(text, Qt::ISODate);
+    return at.isValid() ? at.toUTC().addSecs(5 * 3600 + 1800).date() : QDate::fromString(text.left(10), Qt::ISODate);
+}
+
+// The inbox's filters as the app sends them: status (ALL for every one), kind (codes joined by
+// ","), onb_type, requester_id / actor_id (people of the table), party_q, q, date_from and
+// date_to on the requested or decided day (date_basis), age_min_days and age_max_days.
+bool inboxKeeps(const QJsonObject &r, const QUrlQuery &query, const RecordStore &store)
+{
+    const auto sent = [&query](const char *key) {
+        return query.queryItemValue(QLatin1String(key), QUrl::FullyDecoded).trimmed();
+    };
+    const auto holds = [&r](const char *field, const QString &text) {
+        return r.value(QLatin1String(field)).toString().contains(text, Qt::CaseInsensitive);
+    };
+    const QString status = sent("status");
+    if (!status.isEmpty() && status != QLatin1String("ALL") && r.value(QLatin1String("status")).toString() != status)
+        return false;
+    const QString kind = r.value(QLatin1String("kind")).toString();
+    const QString kinds = sent("kind");
+    if (!kinds.isEmpty() && !kinds.split(QLatin1Char(','), Qt::SkipEmptyParts).contains(kind))
+        return false;
+    const QString onbType = sent("onb_type");
+    if (!onbType.isEmpty() && kind == QLatin1String("ONBOARDING")) {
+        const QString as = r.value(QLatin1String("onboard_as")).toString();
+        if ((as.isEmpty() ? r.value(QLatin1String("onboarding_type")).toString() : as) != onbType)
+            return false;
+    }
+    for (const auto &[key, field] : {std::pair{"requester_id", "requested_by"}, std::pair{"actor_id", "decided_by"}}) {
+        const QString id = sent(key);
+        if (!id.isEmpty() && r.value(QLatin1String(field)).toString() != personNamed(store, id))
+            return false;
+    }
+    if (const QString party = sent("party_q"); !party.isEmpty() && !holds("party_name", party))
+        return false;
+    if (const QString q = sent("q");
+        !q.isEmpty() && !holds("code", q) && !holds("party_name", q) && !holds("pan_no", q))
+        return false;
+    const QDate from = QDate::fromString(sent("date_from"), Qt::ISODate);
+    const QDate to = QDate::fromString(sent("date_to"), Qt::ISODate);
+    if (from.isValid() || to.isValid()) {
+        const bool decided = sent("date_basis") == QLatin1String("decided");
+        const QDate day = indiaDayOf(r.value(QLatin1String(decided ? "decided_at" : "requested_at")).toString());
+        if (!day.isValid() || (from.isValid() && day < from) || (to.isValid() && day > to))
+            return false;
+    }
+    const QString least = sent("age_min_days");
+    const QString most = sent("age_max_days");
+    if (!least.isEmpty() || !most.isEmpty()) {
+        if (!r.contains(QLatin1String("age_days")))
+            return false;
+        const qint64 age = r.value(QLatin1String("age_days")).toInteger();
+        if ((!least.isEmpty() && age < least.toLongLong()) || (!most.isEmpty() && age > most.toLongLong()))
+            return false;
+    }
+    return true;
+}
+
+// GET approvals/queue/: the requests the route's "where" and the sent filters keep, with
+// "extra" and their count.
 stub::Response approvalsQueue(const ViewContext &c)
 {
     QJsonArray rows;
     for (const QJsonValue &v : approvalRequests(c.store, c.collection)) {
-        if (matchesWhere(v.toObject(), c.where))
+        if (matchesWhere(v.toObject(), c.where) && inboxKeeps(v.toObject(), c.request.query, c.store))
             rows.append(v);
     }
     QJsonObject body = enveloped(rows, c.envelope).toObject();
@@ -1671,6 +1740,29 @@ stub::Response approvalsQueue(const ViewContext &c)
     if (!c.countAs.isEmpty())
         body.insert(c.countAs, rows.size());
     return stub::Response::json(c.status, body);
+}
+
+// GET approvals/people/: the people of the table who asked for or decided a request of the
+// inbox, so the person filter's ids are those the queue filters by.
+stub::Response approvalsPeople(const ViewContext &c)
+{
+    QSet<QString> requesters;
+    QSet<QString> approvers;
+    for (const QJsonValue &v : approvalRequests(c.store, c.collection)) {
+        requesters.insert(v.toObject().value(QLatin1String("requested_by")).toString());
+        approvers.insert(v.toObject().value(QLatin1String("decided_by")).toString());
+    }
+    QJsonArray people;
+    for (const QJsonValue &v : c.store.all(QStringLiteral("people"))) {
+        const QString name = v.toObject().value(QLatin1String("full_name")).toString();
+        if (name.isEmpty() || (!requesters.contains(name) && !approvers.contains(name)))
+            continue;
+        people.append(QJsonObject{{QStringLiteral("id"), v.toObject().value(QLatin1String("id"))},
+                                  {QStringLiteral("name"), name},
+                                  {QStringLiteral("is_requester"), requesters.contains(name)},
+                                  {QStringLiteral("is_approver"), approvers.contains(name)}});
+    }
+    return stub::Response::json(c.status, people);
 }
 
 // POST auth/roles/update-permissions/ {role_id, permissions} and data-scopes/update/
@@ -1719,6 +1811,7 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("role_scopes"), roleScopes},
         {QStringLiteral("purchase_edit_charges"), purchaseEditCharges},
         {QStringLiteral("approvals_queue"), approvalsQueue},
+        {QStringLiteral("approvals_people"), approvalsPeople},
         {QStringLiteral("payment_reversal_preview"), payments::reversalPreview},
         {QStringLiteral("payment_reverse"), payments::reverse},
         {QStringLiteral("payment_create"), payments::create},
