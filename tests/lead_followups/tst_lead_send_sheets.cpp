@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 using norvane::test::signedInBackend;
@@ -233,6 +234,46 @@ private slots:
         QCOMPARE(chipTexts(chipRow(sheet)), (QStringList{"No template", "Intro"}));
         QCOMPARE(sheet->loadFailure(), QString());
         sheet->close();
+    }
+
+    // The WhatsApp sheet's check of the user's features: a failure says why with Retry and
+    // never reads as the approved-template and file sends being off; Retry asks again and
+    // brings the buttons. A 403 is the answer "off": no failure line.
+    void featureCheckFailureSaysWhy()
+    {
+        const QString features = QStringLiteral("/api/whatsapp/features/mine/");
+        m_backend->on("GET", features,
+                      FakeBackend::json(500, QJsonObject{{"detail", "Made to fail on purpose."}}));
+        auto *chat = new WhatsAppSendSheet("Asha", "98450 12345", {}, m_fx.window.get());
+        chat->setAttribute(Qt::WA_DeleteOnClose);
+        chat->show();
+        QTRY_VERIFY(chat->flagsFailure() && chat->flagsFailure()->isVisible());
+        QCOMPARE(chat->flagsFailure()->message(),
+                 QStringLiteral("WhatsApp features could not be loaded: Made to fail on purpose."));
+        QVERIFY(!chat->approvedButton()->isVisible() && !chat->fileButton()->isVisible());
+
+        m_backend->on("GET", features,
+                      FakeBackend::json(200, QJsonObject{{"features",
+                                                          QJsonArray{QJsonObject{
+                                                                         {"key", "core_template_send"}},
+                                                                     QJsonObject{{"key",
+                                                                                  "core_media_send"}}}}}));
+        norvane::test::click(chat->flagsFailure(), "errorRetryButton");
+        QTRY_VERIFY(chat->approvedButton()->isVisible());
+        QVERIFY(chat->fileButton()->isVisible());
+        QVERIFY(!chat->flagsFailure()->isVisible());
+        QCOMPARE(m_backend->requests("GET", features).size(), 2);
+        chat->close();
+
+        m_backend->on("GET", features, FakeBackend::json(403, QJsonObject{{"detail", "No"}}));
+        auto *refused = new WhatsAppSendSheet("Asha", "98450 12345", {}, m_fx.window.get());
+        QSignalSpy checked(refused, &WhatsAppSendSheet::flagsChecked);
+        refused->setAttribute(Qt::WA_DeleteOnClose);
+        refused->show();
+        QVERIFY(checked.wait());
+        QVERIFY(!refused->flagsFailure());
+        QVERIFY(!refused->approvedButton()->isVisible() && !refused->fileButton()->isVisible());
+        refused->close();
     }
 };
 

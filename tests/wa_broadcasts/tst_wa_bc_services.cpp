@@ -121,8 +121,40 @@ private slots:
                                                                         {"key", "core_media_send"}}}}}));
         const auto flags = await(MetaTemplateService::myFlags());
         QVERIFY(flags.media && !flags.manage && !flags.schedule && !flags.templateSend);
-        backend->on("GET", kWa + "features/mine/", FakeBackend::json(500, QJsonObject{}));
-        QVERIFY(!await(MetaTemplateService::myFlags()).media);
+        // A 403 is the answer "none of these".
+        backend->on("GET", kWa + "features/mine/",
+                    FakeBackend::json(403, QJsonObject{{"detail", "Not allowed"}}));
+        const auto refused = await(MetaTemplateService::myFlags());
+        QVERIFY(!refused.media && !refused.manage && !refused.schedule && !refused.templateSend);
+    }
+
+    // A check that fails is a failure with the server's reason, never flags that read "off".
+    void flagsFailure_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("500 with a reason")
+            << 500 << QByteArray(R"({"detail":"Made to fail on purpose."})")
+            << "Made to fail on purpose.";
+        QTest::newRow("502 without one") << 502 << QByteArray("<html>Bad gateway</html>")
+                                         << "Could not check your features";
+        QTest::newRow("200 of the wrong shape")
+            << 200 << QByteArray("[]") << "Unexpected answer from the server: no JSON object";
+    }
+    void flagsFailure()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, message);
+        backend->on("GET", kWa + "features/mine/", FakeBackend::bytes(status, body, "application/json"));
+        try {
+            await(MetaTemplateService::myFlags());
+            QFAIL("no failure");
+        } catch (const AppError &e) {
+            QCOMPARE(e.message(), message);
+            QCOMPARE(e.status(), status);
+        }
     }
 
     void placeholdersInFirstOrder()

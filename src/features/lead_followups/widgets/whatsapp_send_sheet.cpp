@@ -3,7 +3,9 @@
 #include "core/async.h"
 #include "core/json.h"
 #include "core/services/whatsapp_helper.h"
+#include "core/widgets/app_messages.h"
 #include "core/widgets/dialog_run.h"
+#include "core/widgets/error_retry_block.h"
 #include "core/widgets/snack_bar.h"
 #include "features/whatsapp/services/meta_template_service.h"
 #include "features/whatsapp/widgets/wa_send_tools.h"
@@ -128,20 +130,41 @@ QCoro::Task<> WhatsAppSendSheet::load()
 
 QCoro::Task<> WhatsAppSendSheet::loadFlags()
 {
+    if (m_loadingFlags)
+        co_return;
     QPointer<WhatsAppSendSheet> self(this);
+    m_loadingFlags = true;
+    if (m_flagsFailure)
+        m_flagsFailure->setRetryEnabled(false);
     MetaTemplateService::Flags flags;
+    QString failure;
     try {
         auto asking = MetaTemplateService::myFlags();
         MetaTemplateService::Flags answer = co_await std::move(asking);
         flags = answer;
-    } catch (...) {
+    } catch (const std::exception &e) {
+        failure = app_messages::failureText(e);
     }
     if (!self)
         co_return;
+    m_loadingFlags = false;
+    // A failed check is told with Retry, never read as features that are off.
+    ErrorRetryBlock::showLine(
+        m_flagsFailure, this,
+        failure.isEmpty() ? QString()
+                          : QStringLiteral("WhatsApp features could not be loaded: ") + failure,
+        [this](ErrorRetryBlock *line) {
+            line->setObjectName(QStringLiteral("whatsAppFlagsFailure"));
+            connect(line, &ErrorRetryBlock::retryRequested, this, [this] { detach(loadFlags()); });
+            rootLayout()->insertWidget(rootLayout()->indexOf(m_extraRow), line);
+        });
+    if (m_flagsFailure)
+        m_flagsFailure->setRetryEnabled(true);
     m_canSchedule = flags.schedule;
     m_approved->setVisible(flags.templateSend);
     m_file->setVisible(flags.media);
     m_extraRow->setVisible(flags.templateSend || flags.media);
+    emit flagsChecked();
 }
 
 QCoro::Task<> WhatsAppSendSheet::send()

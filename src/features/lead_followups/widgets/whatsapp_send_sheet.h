@@ -12,6 +12,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class ErrorRetryBlock;
 class QPlainTextEdit;
 class QPushButton;
 class QWidget;
@@ -29,6 +30,9 @@ public:
     QPushButton *sendButton() const { return m_send; }
     QPushButton *fileButton() const { return m_file; }
     QPushButton *approvedButton() const { return m_approved; }
+    // The line that tells a failed check of the user's WhatsApp features, with Retry; none
+    // before a check failed.
+    ErrorRetryBlock *flagsFailure() const { return m_flagsFailure; }
     // The last plain send: whether the backend sent it (none before a send).
     std::optional<bool> sentByBackend() const { return m_sentByBackend; }
 
@@ -38,6 +42,8 @@ public:
 
 signals:
     void loaded();
+    // The check of the user's WhatsApp features has ended, answered or failed.
+    void flagsChecked();
 
 private:
     QCoro::Task<> loadFlags();
@@ -52,12 +58,14 @@ private:
     QList<WhatsAppTemplate> m_templates;
     bool m_sending = false;
     bool m_canSchedule = false;
+    bool m_loadingFlags = false;
     std::optional<bool> m_sentByBackend;
     QPlainTextEdit *m_message = nullptr;
     QWidget *m_extraRow = nullptr;
     QPushButton *m_approved = nullptr;
     QPushButton *m_file = nullptr;
     QPushButton *m_send = nullptr;
+    ErrorRetryBlock *m_flagsFailure = nullptr;
 };
 
 namespace whatsapp_send_sheet {

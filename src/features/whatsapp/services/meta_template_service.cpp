@@ -333,9 +333,18 @@ QCoro::Task<MetaTemplateService::Flags> MetaTemplateService::myFlags()
     const QString path = QStringLiteral("features/mine/");
     const net::Response response = co_await wa_request::send(wa_request::kGet, path);
     Flags flags;
-    if (response.status != 200)
+    // A 403 is the server's answer that none of these may be used; any other refusal is a
+    // failure, never read as "not enabled".
+    if (response.status == 403)
         co_return flags;
-    const QJsonObject o = wa_request::objectOf(response).value_or(QJsonObject());
+    if (response.status != 200)
+        throw AppError(net::errorText(response, QStringLiteral("Could not check your features")),
+                       response.status);
+    const std::optional<QJsonObject> answer = wa_request::objectOf(response);
+    if (!answer)
+        throw AppError(QStringLiteral("Unexpected answer from the server: no JSON object"),
+                       response.status);
+    const QJsonObject &o = *answer;
     QSet<QString> keys;
     for (const QJsonValue &f : o.value(QStringLiteral("features")).toArray())
         keys.insert(wa_json::anyText(f.toObject(), QStringLiteral("key")));

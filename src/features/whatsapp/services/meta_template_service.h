@@ -117,7 +117,9 @@ public:
         bool schedule = false;
         bool templateSend = false;
     };
-    // GET "features/mine/"; a refused call allows nothing.
+    // GET "features/mine/"; a 403 allows nothing. Any other refusal throws AppError with the
+    // server's reason (else "Could not check your features"), as does an answer that is no JSON
+    // object; transport failures reach the caller.
     static QCoro::Task<Flags> myFlags();
 };
 
