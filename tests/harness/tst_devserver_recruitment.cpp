@@ -117,6 +117,30 @@ private slots:
         QCOMPARE(list(QStringLiteral("/api/hrms/candidates/?job_posting=%1").arg(posting)).size(), 0);
     }
 
+    // crm.admin may view postings and candidates but not manage them: she reads both lists, and
+    // her new posting and new candidate are refused with 403 and leave the lists as they were.
+    void aViewerReadsButAddsNothing()
+    {
+        const Answer postings = call("GET", "/api/hrms/job-postings/", {}, "crm.admin");
+        const Answer candidates = call("GET", "/api/hrms/candidates/", {}, "crm.admin");
+        QCOMPARE(postings.status, 200);
+        QCOMPARE(candidates.status, 200);
+        const QJsonObject posting{{"title", "Data Analyst"},
+                                  {"department", QJsonValue()},
+                                  {"description", ""},
+                                  {"requirements", ""},
+                                  {"openings", 2}};
+        const QJsonObject candidate{{"job_posting", 1},
+                                    {"name", "Zoya"},
+                                    {"email", ""},
+                                    {"phone", ""},
+                                    {"referred_by", QJsonValue()}};
+        QCOMPARE(call("POST", "/api/hrms/job-postings/", posting, "crm.admin").status, 403);
+        QCOMPARE(call("POST", "/api/hrms/candidates/", candidate, "crm.admin").status, 403);
+        QCOMPARE(call("GET", "/api/hrms/job-postings/", {}, "crm.admin").body, postings.body);
+        QCOMPARE(call("GET", "/api/hrms/candidates/", {}, "crm.admin").body, candidates.body);
+    }
+
     void pendingQueuesAgreeWithTheirLists()
     {
         const QJsonObject pending = object("/api/hrms/interviews/pending/");

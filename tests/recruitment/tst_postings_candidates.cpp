@@ -266,6 +266,63 @@ private slots:
                         ->isEnabled());
     }
 
+    // The floating add button is the manager's alone: one who may only view never sees it,
+    // neither after the first answer nor after a reload, over rows or a failure.
+    void addButtonNeedsTheManageRight_data()
+    {
+        QTest::addColumn<bool>("candidates");
+        QTest::addColumn<QStringList>("rights");
+        QTest::addColumn<bool>("failing");
+        QTest::addColumn<bool>("shown");
+        const QStringList postingsView{"hrms_job_postings_view"};
+        const QStringList candidatesView{"hrms_candidates_view"};
+        QTest::newRow("postings, view only") << false << postingsView << false << false;
+        QTest::newRow("postings, view only, failed") << false << postingsView << true << false;
+        QTest::newRow("postings, candidates right only")
+            << false << QStringList{"hrms_job_postings_view", "hrms_candidates_edit"} << false
+            << false;
+        QTest::newRow("postings, manager") << false << kManager << false << true;
+        QTest::newRow("candidates, view only") << true << candidatesView << false << false;
+        QTest::newRow("candidates, view only, failed") << true << candidatesView << true << false;
+        QTest::newRow("candidates, postings right only")
+            << true << QStringList{"hrms_candidates_view", "hrms_job_postings_edit"} << false
+            << false;
+        QTest::newRow("candidates, manager") << true << kManager << false << true;
+    }
+    void addButtonNeedsTheManageRight()
+    {
+        QFETCH(bool, candidates);
+        QFETCH(QStringList, rights);
+        QFETCH(bool, failing);
+        QFETCH(bool, shown);
+        m_backend = recruit_test::backend(rights);
+        m_backend->on("GET", hrms("/job-postings/"),
+                      FakeBackend::json(200, recruit_test::postings(2)));
+        m_backend->on("GET", hrms("/departments/"), FakeBackend::json(200, QJsonArray{}));
+        m_backend->on("GET", hrms("/employees/"), FakeBackend::json(200, QJsonArray{}));
+        m_backend->onPrefix(
+            "GET", hrms("/candidates/"),
+            FakeBackend::json(
+                200, QJsonArray{QJsonObject{{"id", 5}, {"name", "Ann"}, {"status", "APPLIED"}}}));
+        if (failing)
+            m_backend->on("GET", hrms(candidates ? "/candidates/" : "/job-postings/"),
+                          FakeBackend::json(500, QJsonObject{{"detail", "Down"}}));
+        m_fx = recruit_test::window();
+        RecruitPage *screen =
+            candidates ? static_cast<RecruitPage *>(
+                             m_fx->push<CandidateListScreen>(recruitment_routes::candidates()))
+                       : m_fx->push<JobPostingListScreen>(recruitment_routes::jobPostings());
+        QVERIFY(screen);
+        auto *add = child<QPushButton>(screen, candidates ? QStringLiteral("addCandidateButton")
+                                                          : QStringLiteral("newPostingButton"));
+        for (int pass = 0; pass < 2; ++pass) {
+            QTRY_VERIFY(!screen->isLoading() && screen->error().has_value() == failing);
+            QTest::qWait(20);
+            QCOMPARE(add->isVisible(), shown);
+            click(screen->reloadButton());
+        }
+    }
+
     // A typed add form is not dropped unasked: its Cancel asks first, "Keep editing" keeps what
     // was typed, "Discard" closes it and nothing is sent.
     void typedAddFormAsksBeforeCancel_data()

@@ -55,7 +55,7 @@ CandidateListScreen::CandidateListScreen(std::optional<qint64> postingId, const 
     m_fab->setVisible(false);
     setTwoColumnsFrom(900);
     connect(m_fab, &QPushButton::clicked, this, [this] { detach(openAddCandidateDialog()); });
-    setFloatingAction(m_fab);
+    setFloatingAction(m_fab, QStringLiteral("candidates.edit"));
     screen_openers::declare(this, QStringLiteral("first candidate"), [this] {
         if (!m_candidates.isEmpty())
             openCandidate(m_candidates.first().toObject());
@@ -298,7 +298,6 @@ QWidget *CandidateListScreen::countLineRow()
 
 QWidget *CandidateListScreen::filters()
 {
-    m_fab->setVisible(m_canAdd);
     // A candidate is added against a posting: off until the postings have come.
     m_fab->setEnabled(m_postingsRead);
     if (!m_filterPanel) {

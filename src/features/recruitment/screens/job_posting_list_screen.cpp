@@ -58,7 +58,7 @@ JobPostingListScreen::JobPostingListScreen(QWidget *parent)
     fab->setVisible(false);
     connect(fab, &QPushButton::clicked, this, [this] { detach(openCreateDialog()); });
     m_fab = fab;
-    setFloatingAction(fab);
+    setFloatingAction(fab, QStringLiteral("job_postings.edit"));
     m_statusSend = new send::SendGuard(this, {QStringLiteral("the posting"), QStringLiteral("changed")});
     m_deleteSend = new send::SendGuard(this, {QStringLiteral("the posting"), QStringLiteral("deleted")});
     for (send::SendGuard *g : {m_statusSend, m_deleteSend})
@@ -139,7 +139,6 @@ QList<WfStat> JobPostingListScreen::stats() const
 QWidget *JobPostingListScreen::filters()
 {
     if (m_fab) {
-        m_fab->setVisible(m_canManage);
         // Off until the departments have come: the new posting picks one, and their failure
         // is the page's, told with Try again.
         m_fab->setEnabled(m_listsRead);

@@ -121,9 +121,10 @@ void RecruitPage::openThenReload(const QString &route, const QVariantMap &args)
     }(self, nav, route, args));
 }
 
-void RecruitPage::setFloatingAction(QWidget *fab)
+void RecruitPage::setFloatingAction(QWidget *fab, const QString &right)
 {
     m_fab = fab;
+    m_fabRight = right;
 }
 
 void RecruitPage::addAction(QWidget *action)
@@ -134,15 +135,21 @@ void RecruitPage::addAction(QWidget *action)
 QCoro::Task<> RecruitPage::start()
 {
     QPointer<RecruitPage> self(this);
-    if (!m_module.isEmpty()) {
-        const bool allowed = co_await Hrms::canView(m_module);
+    QStringList keys;
+    if (!m_module.isEmpty())
+        keys << m_module;
+    if (m_fab)
+        keys << m_fabRight;
+    if (!keys.isEmpty()) {
+        const QMap<QString, bool> rights = co_await Hrms::resolve(keys);
         if (!self)
             co_return;
-        if (!allowed) {
+        if (!m_module.isEmpty() && !rights.value(m_module)) {
             m_denied = true;
             refresh();
             co_return;
         }
+        m_fabAllowed = m_fab && rights.value(m_fabRight);
     }
     auto prep = prepare();
     co_await std::move(prep);
@@ -260,8 +267,9 @@ void RecruitPage::refresh()
     m_line->setVisible(!m_denied && phase == LoadedStateView::Phase::Loading && m_keeping);
     m_reload->setEnabled(!m_denied && !loading);
     m_scaffold->setStats(m_denied || !shown ? QList<WfStat>{} : stats());
+    // After the page's own filters: the button never shows without its right.
     if (m_fab)
-        m_fab->setVisible(!m_denied);
+        m_fab->setVisible(!m_denied && m_fabAllowed);
     if (m_filters && m_filters != filterPanel) {
         m_column->removeWidget(m_filters);
         m_filters->hide();

@@ -68,7 +68,9 @@ protected:
     virtual int skeletonRows() const { return 6; }
     virtual int skeletonHeight() const { return 110; }
     // Set in the constructor: the page's floating button and extra actions (before Reload).
-    void setFloatingAction(QWidget *fab);
+    // right: what the button's action needs, as a key of Hrms::resolve ("module.action"); the
+    // button shows only once the signed-in user is found to hold it.
+    void setFloatingAction(QWidget *fab, const QString &right);
     void addAction(QWidget *action);
     WorkforceScaffold *scaffold() const { return m_scaffold; }
 
@@ -102,6 +104,8 @@ private:
     QString m_subtitle;
     QList<QWidget *> m_actions;
     QWidget *m_fab = nullptr;
+    QString m_fabRight;
+    bool m_fabAllowed = false;
     QVBoxLayout *m_column = nullptr;
     QPointer<QWidget> m_filters;
     LoadedStateView *m_state = nullptr;
