@@ -1,6 +1,7 @@
 // The approvals inbox against the fake backend: what it sends, what it shows, how overlapping
 // loads settle, and how rows open the deciding desks and reload the inbox after.
 
+#include "support/app_look.h"
 #include "support/norvane_test.h"
 #include "tst_inbox_fixture.h"
 
@@ -431,6 +432,10 @@ private slots:
         }));
         QCOMPARE(line->message(), QStringLiteral("People could not be loaded: busy"));
         auto *field = child<QPushButton>(s, QStringLiteral("personField"));
+        QVERIFY(!field->isEnabled());
+        // and looks off: greyed and quiet, not the live field's "Any person"
+        const QString offLook = norvane::test::offLookFault(field);
+        QVERIFY2(offLook.isEmpty(), qPrintable(offLook));
         QVERIFY(!field->isEnabled());
 
         fx.backend->on(

@@ -1,3 +1,4 @@
+#include "support/app_look.h"
 #include "support/await.h"
 #include "support/norvane_test.h"
 #include "support/widget_helpers.h"
@@ -13,6 +14,7 @@
 #include "core/widgets/copyable_code.h"
 #include "core/widgets/country_list_model.h"
 #include "core/widgets/date_pick_dialog.h"
+#include "core/widgets/searchable_dropdown.h"
 #include "core/widgets/section_card.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/time_picker_dialog.h"
@@ -127,6 +129,54 @@ private slots:
         edit->setFocus();
         QTRY_VERIFY(!find->hasFocus());
         QCOMPARE(find->placeholderText(), QStringLiteral("Search in list"));
+    }
+
+    // A drop-down or field that is off looks off under the app's look: its text greyed and
+    // its fill quiet, whether it shows a choice, a hint or nothing.
+    void offFieldsLookOff_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("combo box with a choice") << QStringLiteral("combo");
+        QTest::newRow("line edit with its placeholder") << QStringLiteral("edit");
+        QTest::newRow("drop-down with a choice") << QStringLiteral("dropdown");
+        QTest::newRow("decorated field with its hint") << QStringLiteral("decoratedEmpty");
+        QTest::newRow("decorated field with a value") << QStringLiteral("decoratedValue");
+    }
+
+    void offFieldsLookOff()
+    {
+        QFETCH(QString, kind);
+        const norvane::test::AppLookScope look;
+        QWidget *field = nullptr;
+        if (kind == QLatin1String("combo")) {
+            auto *box = new QComboBox(m_page);
+            box->addItems({QStringLiteral("All"), QStringLiteral("Equity")});
+            field = box;
+        } else if (kind == QLatin1String("edit")) {
+            auto *edit = new QLineEdit(m_page);
+            edit->setPlaceholderText(QStringLiteral("Page"));
+            field = edit;
+        } else if (kind == QLatin1String("dropdown")) {
+            auto *drop = new SearchableDropdown(m_page);
+            drop->setItems({{QStringLiteral("all"), QStringLiteral("All"), {}, {}}});
+            drop->setValue(QStringLiteral("all"));
+            field = drop;
+        } else {
+            auto *edit = new QLineEdit(m_page);
+            app_input_decoration::appInputDecoration(QStringLiteral("Employee"),
+                                                     QStringLiteral("Everyone"),
+                                                     QStringLiteral("person_search"))
+                .apply(edit);
+            if (kind == QLatin1String("decoratedValue"))
+                edit->setText(QStringLiteral("Asha Rao"));
+            field = edit;
+        }
+        field->setMinimumWidth(220);
+        m_page->layout()->addWidget(field);
+        m_fx.stack->setCurrentWidget(m_page);
+        QVERIFY(QTest::qWaitForWindowExposed(field->window()));
+        const QString fault = norvane::test::offLookFault(field);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
     }
 
     // The floating label sits in a gap of the outline: along the outline's row, the label's

@@ -1,8 +1,10 @@
+#include "support/app_look.h"
 #include "support/norvane_test.h"
 #include "support/widget_helpers.h"
 
 #include "hr_test_support.h"
 
+#include "core/widgets/app_input_decoration.h"
 #include "core/widgets/dialog_backdrop.h"
 #include "core/widgets/snack_bar.h"
 #include "features/hrms_client/models/employee_picker_model.h"
@@ -146,6 +148,31 @@ private slots:
         if (rowTexts(dialog).isEmpty())
             QVERIFY(norvane::test::showsText(dialog, QStringLiteral("No matching employee")));
         dialog->reject();
+    }
+
+    // A picker turned off while its list is missing looks off, with its hint or a person.
+    void offPickerLooksOff_data()
+    {
+        QTest::addColumn<bool>("chosen");
+        QTest::newRow("everyone") << false;
+        QTest::newRow("a person") << true;
+    }
+
+    void offPickerLooksOff()
+    {
+        QFETCH(bool, chosen);
+        const norvane::test::AppLookScope look;
+        EmployeePickerField::Options o{staff()};
+        o.placeholder = QStringLiteral("Everyone");
+        o.decoration = app_input_decoration::appInputDecoration(QStringLiteral("Employee"),
+                                                                QStringLiteral("Everyone"),
+                                                                QStringLiteral("person_search"));
+        if (chosen)
+            o.value = 1;
+        QVERIFY(makeField(o));
+        m_field->setMinimumWidth(320);
+        const QString fault = norvane::test::offLookFault(m_field, m_field->lineEdit());
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
     }
 
     void emptyListDoesNotOpen()

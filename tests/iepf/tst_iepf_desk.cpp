@@ -172,6 +172,47 @@ private slots:
         QCOMPARE(page->text(), QStringLiteral("Page — / —"));
     }
 
+    // While no page answers (a failed first load, a failed page change) the pager's steps,
+    // its page box and Go are off, never live beside "Page — / —"; the next answer brings
+    // them back.
+    void pagerStepsAreOffWhileNoPageAnswers()
+    {
+        const QList<const char *> controls{"iepfFirst", "iepfPrev",     "iepfNext",
+                                           "iepfLast",  "iepfPageJump", "iepfGo"};
+        const auto liveOnes = [&](IEPFScreen *desk) {
+            QStringList live;
+            for (const char *name : controls) {
+                if (child<QWidget>(desk, name)->isEnabled())
+                    live << QString::fromLatin1(name);
+            }
+            return live;
+        };
+        const auto busy = FakeBackend::json(500, QJsonObject{{"detail", "Database busy"}});
+        fx.setUp();
+        fx.backend->on("GET", kList, busy);
+        IEPFScreen *desk = fx.openDesk();
+        QVERIFY(desk);
+        QCOMPARE(desk->state()->phase(), LoadedStateView::Phase::Failed);
+        QCOMPARE(liveOnes(desk), QStringList());
+
+        fx.backend->on("GET", kList, pagedServer(45, false));
+        await(desk->fetchData(2));
+        QCOMPARE(child<QLabel>(desk, "iepfPageLabel")->text(), QStringLiteral("Page 2 / 3"));
+        QCOMPARE(liveOnes(desk), (QStringList{"iepfFirst", "iepfPrev", "iepfNext", "iepfLast",
+                                              "iepfPageJump", "iepfGo"}));
+
+        fx.backend->on("GET", kList, busy);
+        await(desk->fetchData(3));
+        QCOMPARE(desk->state()->phase(), LoadedStateView::Phase::Failed);
+        QCOMPARE(child<QLabel>(desk, "iepfPageLabel")->text(), QStringLiteral("Page — / —"));
+        QCOMPARE(liveOnes(desk), QStringList());
+
+        fx.backend->on("GET", kList, pagedServer(45, false));
+        await(desk->fetchData(3));
+        QCOMPARE(child<QLabel>(desk, "iepfPageLabel")->text(), QStringLiteral("Page 3 / 3"));
+        QCOMPARE(liveOnes(desk), (QStringList{"iepfFirst", "iepfPrev", "iepfPageJump", "iepfGo"}));
+    }
+
     // A refresh of the page on show that fails keeps its rows under the not-current notice
     // (another page's failure above shows the error block); Try again brings them back current.
     void aFailedRefreshKeepsThePageNotCurrent()

@@ -151,6 +151,8 @@ QPalette lightPalette()
     for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
         p.setColor(QPalette::Disabled, role, disabledText);
     p.setColor(QPalette::Disabled, QPalette::Base, color(pageBackground));
+    p.setColor(QPalette::Disabled, QPalette::PlaceholderText,
+               color(textSecondary, disabledTextOpacity));
     return p;
 }
 
@@ -170,6 +172,9 @@ QLineEdit[{error}="true"], QTextEdit[{error}="true"], QPlainTextEdit[{error}="tr
 QComboBox[{error}="true"], QAbstractSpinBox[{error}="true"] {
     border-color: {errorColor};
 }
+QLineEdit:disabled, QComboBox:disabled {
+    background-color: {offFill}; color: {disabledText}; border-color: {offBorder};
+}
 QComboBox::drop-down {
     subcontrol-origin: padding; subcontrol-position: center right;
     width: {iconSize}px; border: none; background: transparent;
@@ -182,6 +187,7 @@ QAbstractSpinBox::down-button { subcontrol-position: bottom right; }
 QComboBox::down-arrow, QAbstractSpinBox::down-arrow {
     image: url("{arrowDown}"); width: {arrowSize}px; height: {arrowSize}px;
 }
+QComboBox::down-arrow:disabled { image: url("{arrowDownOff}"); }
 QComboBox QAbstractItemView {
     background-color: {surface}; color: {text}; border: {border}px solid {fieldBorder};
     outline: 0; font-family: "{sans}"; font-size: {bodyLarge}px;
@@ -264,6 +270,11 @@ QLabel[{role}="{appBarTitle}"] {
             {QStringLiteral("arrowSize"), QString::number(dropArrowSize)},
             {QStringLiteral("arrowDown"),
              glyphImage(QStringLiteral("expand_more"), textSecondary, dropArrowSize)},
+            {QStringLiteral("arrowDownOff"),
+             glyphImage(QStringLiteral("expand_more"),
+                        color(textSecondary, disabledTextOpacity).rgba(), dropArrowSize)},
+            {QStringLiteral("offFill"), css(disabledFieldFill)},
+            {QStringLiteral("offBorder"), css(disabledFieldBorder)},
             {QStringLiteral("arrowUp"),
              glyphImage(QStringLiteral("expand_less"), textSecondary, dropArrowSize)},
             {QStringLiteral("primary"), css(primary)},

@@ -39,6 +39,9 @@ inline constexpr QRgb scrim = palette::withOpacity(palette::black, 0.54);
 // Opacity of disabled controls: their fill and their text (text colour at this opacity).
 inline constexpr qreal disabledFillOpacity = 0.12;
 inline constexpr qreal disabledTextOpacity = 0.38;
+// A field or drop-down that is off: its fill and its outline.
+inline constexpr QRgb disabledFieldFill = surfaceMuted;
+inline constexpr QRgb disabledFieldBorder = fieldBorder;
 // Scroll bars: a slim rounded thumb without arrow buttons.
 inline constexpr int scrollbarThickness = 8;
 inline constexpr qreal scrollbarThumbOpacity = 0.25;

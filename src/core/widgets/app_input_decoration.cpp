@@ -12,6 +12,8 @@
 #include <QPointer>
 #include <QTextEdit>
 
+#include <optional>
+
 namespace {
 
 constexpr int kIconGap = 8;
@@ -31,6 +33,13 @@ int px(qreal width)
     return std::max(1, int(std::lround(width)));
 }
 
+// A colour as a field that is off shows it.
+QColor offColor(QColor c)
+{
+    c.setAlphaF(c.alphaF() * theme::disabledTextOpacity);
+    return c;
+}
+
 // Keeps the floating label, placeholder and icon of one decorated field in step with its
 // focus and value.
 class DecorationState : public QObject
@@ -47,16 +56,7 @@ public:
         m_label->setAttribute(Qt::WA_TransparentForMouseEvents);
         m_label->setContentsMargins(kLabelInset, 0, kLabelInset, 0);
         m_label->setFont(d.floatingLabelFont());
-        // Under a style sheet the palette's window fill is not painted: the sheet paints the
-        // label's ground, which hides the outline behind it.
-        const QColor ground = d.filled ? d.fillColor : QColor(Qt::white);
-        QPalette pal = m_label->palette();
-        pal.setColor(QPalette::Window, ground);
-        pal.setColor(QPalette::WindowText, d.floatingLabelColor);
-        m_label->setPalette(pal);
-        m_label->setStyleSheet(QStringLiteral("QLabel { background-color: %1; color: %2; %3 }")
-                                   .arg(css(ground), css(d.floatingLabelColor),
-                                        controls::unpaddedSheet()));
+        paintLabel();
         m_label->adjustSize();
         m_label->setVisible(false);
 
@@ -65,9 +65,7 @@ public:
             m_icon->setObjectName(QStringLiteral("prefixIcon"));
             m_icon->setAttribute(Qt::WA_TransparentForMouseEvents);
             m_icon->setStyleSheet(controls::transparentSheet());
-            m_icon->setPixmap(
-                icons::icon(d.prefixIcon, d.prefixIconColor, d.iconSize)
-                    .pixmap(QSize(d.iconSize, d.iconSize), field->devicePixelRatioF()));
+            paintIcon();
             m_icon->resize(d.iconSize, d.iconSize);
             // A child made after its field was shown stays hidden unless shown.
             m_icon->show();
@@ -135,14 +133,50 @@ private:
 
     bool hasFocus() const { return m_field->hasFocus() || (editor() && editor()->hasFocus()); }
 
+    // The floating label's ground hides the outline behind it: the field's fill, or the off
+    // fill while the field is off. (Under a style sheet the palette's window fill is not
+    // painted.)
+    void paintLabel()
+    {
+        const bool on = m_field->isEnabled();
+        const QColor ground = !on          ? theme::color(theme::disabledFieldFill)
+                              : m_d.filled ? m_d.fillColor
+                                           : QColor(Qt::white);
+        const QColor ink = on ? m_d.floatingLabelColor : offColor(m_d.floatingLabelColor);
+        if (ground == m_labelGround && ink == m_labelInk)
+            return;
+        m_labelGround = ground;
+        m_labelInk = ink;
+        QPalette pal = m_label->palette();
+        pal.setColor(QPalette::Window, ground);
+        pal.setColor(QPalette::WindowText, ink);
+        m_label->setPalette(pal);
+        m_label->setStyleSheet(QStringLiteral("QLabel { background-color: %1; color: %2; %3 }")
+                                   .arg(css(ground), css(ink), controls::unpaddedSheet()));
+    }
+
+    void paintIcon()
+    {
+        const bool on = m_field->isEnabled();
+        if (m_iconOn && *m_iconOn == on)
+            return;
+        m_iconOn = on;
+        const QColor ink = on ? m_d.prefixIconColor : offColor(m_d.prefixIconColor);
+        m_icon->setPixmap(
+            icons::icon(m_d.prefixIcon, ink, m_d.iconSize)
+                .pixmap(QSize(m_d.iconSize, m_d.iconSize), m_field->devicePixelRatioF()));
+    }
+
     void setPlaceholder(const QString &text, const QColor &color)
     {
         QPalette pal = m_field->palette();
         pal.setColor(QPalette::PlaceholderText, color);
+        pal.setColor(QPalette::Disabled, QPalette::PlaceholderText, offColor(color));
         m_field->setPalette(pal);
         if (auto *edit = editor()) {
             QPalette ep = edit->palette();
             ep.setColor(QPalette::PlaceholderText, color);
+            ep.setColor(QPalette::Disabled, QPalette::PlaceholderText, offColor(color));
             edit->setPalette(ep);
             edit->setPlaceholderText(text);
         }
@@ -164,11 +198,13 @@ private:
             setPlaceholder(m_d.hint, m_d.hintColor);
         else
             setPlaceholder(m_d.label, m_d.labelColor);
+        paintLabel();
         m_label->setVisible(floating && !m_d.label.isEmpty());
         m_label->adjustSize();
         m_label->move(m_d.padding - kLabelInset, 0);
         m_label->raise();
         if (m_icon) {
+            paintIcon();
             const int top = m_label->height() / 2;
             m_icon->move(m_d.padding, top + (m_field->height() - top - m_icon->height()) / 2);
             m_icon->raise();
@@ -179,6 +215,9 @@ private:
     AppInputDecoration m_d;
     QLabel *m_label = nullptr;
     QLabel *m_icon = nullptr;
+    std::optional<bool> m_iconOn;
+    QColor m_labelGround;
+    QColor m_labelInk;
 };
 
 } // namespace
@@ -231,6 +270,11 @@ QString AppInputDecoration::styleSheet(const QString &selector) const
              .arg(selector, QLatin1String(theme::errorProperty), box(width, errorBorderColor));
     s += QStringLiteral("%1[%2=\"true\"]:focus { %3 }\n")
              .arg(selector, QLatin1String(theme::errorProperty), box(focusError, errorBorderColor));
+    // Off: a quiet fill and outline, and the text greyed.
+    s += QStringLiteral("%1:disabled { background-color: %2; color: %3; border-color: %4; }\n")
+             .arg(selector, css(theme::color(theme::disabledFieldFill)),
+                  css(offColor(theme::color(theme::textPrimary))),
+                  css(theme::color(theme::disabledFieldBorder)));
     s += QStringLiteral("%1 QLineEdit { border: none; border-radius: 0; padding: 0; margin: 0; "
                         "background: transparent; }\n")
              .arg(selector);

@@ -569,9 +569,11 @@ void SearchableDropdown::refresh()
         }
         layout()->setContentsMargins(0, m_outlineHeight > 0 ? m_outlineTop : 0, 0, 0);
         boxLayout->setContentsMargins(tokens::spacingM, padTop, tokens::spacingS, padBottom);
-        m_box->setStyleSheet(controls::boxSheet(QStringLiteral("#dropdownBox"),
-                                                tokens::color(tokens::surface),
-                                                tokens::color(tokens::border), look::fieldRadius));
+        m_box->setStyleSheet(
+            controls::boxSheet(QStringLiteral("#dropdownBox"),
+                               tokens::color(enabled ? tokens::surface : theme::disabledFieldFill),
+                               tokens::color(enabled ? tokens::border : theme::disabledFieldBorder),
+                               look::fieldRadius));
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     }
     setCursor(enabled ? Qt::PointingHandCursor : Qt::ArrowCursor);

@@ -76,6 +76,16 @@ QString styleSheet()
     s += QStringLiteral("QPushButton[inboxRole=\"field\"] { background: %1; color: %2; border: 1px "
                         "solid %3; border-radius: 10px; padding: 6px 10px; text-align: left; }\n")
              .arg(hex(white), hex(ink), hex(border));
+    s +=
+        QStringLiteral("QPushButton[inboxRole=\"field\"][chosen=\"true\"] { font-weight: 600; }\n");
+    s += QStringLiteral("QPushButton[inboxRole=\"field\"][chosen=\"false\"] { color: %1; }\n")
+             .arg(hex(lightGrey));
+    // Off (its list has not come): a quiet fill and outline, the text greyed.
+    s += QStringLiteral("QPushButton[inboxRole=\"field\"]:disabled { background: %1; color: %2; "
+                        "border-color: %3; }\n")
+             .arg(hex(theme::disabledFieldFill),
+                  theme::color(ink, theme::disabledTextOpacity).name(QColor::HexArgb),
+                  hex(theme::disabledFieldBorder));
     s += QStringLiteral("QPushButton[inboxRole=\"removable\"] { background: %1; color: %2; border: "
                         "none; border-radius: 13px; padding: 3px 10px; }\n")
              .arg(tint(brand, 0.10).name(), hex(brand));

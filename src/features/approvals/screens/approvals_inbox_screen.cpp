@@ -35,6 +35,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -646,13 +647,13 @@ void ApprovalsInboxScreen::refreshFilters()
     namespace look = approvals_inbox_look;
     namespace ai = approvals_inbox;
     const ai::InboxFilters &f = m_filters;
-    if (f.person) {
-        m_personField->setText(json::text(*f.person, QStringLiteral("name")));
-        m_personField->setStyleSheet(QStringLiteral("font-weight: 600;"));
-    } else {
-        m_personField->setText(QStringLiteral("Any person"));
-        m_personField->setStyleSheet(
-            QStringLiteral("color: %1;").arg(look::color(look::lightGrey).name()));
+    m_personField->setText(f.person ? json::text(*f.person, QStringLiteral("name"))
+                                    : QStringLiteral("Any person"));
+    if (m_personField->property("chosen").toBool() != f.person.has_value() ||
+        !m_personField->property("chosen").isValid()) {
+        m_personField->setProperty("chosen", f.person.has_value());
+        m_personField->style()->unpolish(m_personField);
+        m_personField->style()->polish(m_personField);
     }
     m_personClear->setVisible(f.person.has_value());
     const QList<ai::PersonRole> roles{ai::PersonRole::Requester, ai::PersonRole::Approver,

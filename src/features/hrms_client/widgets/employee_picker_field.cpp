@@ -291,6 +291,8 @@ void EmployeePickerField::refresh()
         m_edit->setPlaceholderText(m_options.placeholder);
         QPalette pal = m_edit->palette();
         pal.setColor(QPalette::PlaceholderText, color(greyText));
+        pal.setColor(QPalette::Disabled, QPalette::PlaceholderText,
+                     at(greyText, theme::disabledTextOpacity));
         m_edit->setPalette(pal);
     } else {
         m_edit->setText(shownText());

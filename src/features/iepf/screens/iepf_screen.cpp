@@ -321,9 +321,9 @@ QWidget *IEPFScreen::buildPagination()
     m_jump->setPlaceholderText(QStringLiteral("Page"));
     m_jump->setFixedWidth(80);
     connect(m_jump, &QLineEdit::returnPressed, this, &IEPFScreen::goToTypedPage);
-    auto *go = new QPushButton(QStringLiteral("Go"));
-    go->setObjectName(QStringLiteral("iepfGo"));
-    connect(go, &QPushButton::clicked, this, &IEPFScreen::goToTypedPage);
+    m_go = new QPushButton(QStringLiteral("Go"));
+    m_go->setObjectName(QStringLiteral("iepfGo"));
+    connect(m_go, &QPushButton::clicked, this, &IEPFScreen::goToTypedPage);
     m_size = new QComboBox;
     m_size->setObjectName(QStringLiteral("iepfPageSize"));
     for (int s : {20, 50, 100})
@@ -334,8 +334,8 @@ QWidget *IEPFScreen::buildPagination()
     for (QWidget *w : std::initializer_list<QWidget *>{m_total, m_showing, m_selected, m_import})
         line->addWidget(w);
     line->addStretch(1);
-    for (QWidget *w : std::initializer_list<QWidget *>{m_first, m_prev, m_pageLabel, m_next,
-                                                       m_last, m_jump, go, m_size})
+    for (QWidget *w : std::initializer_list<QWidget *>{m_first, m_prev, m_pageLabel, m_next, m_last,
+                                                       m_jump, m_go, m_size})
         line->addWidget(w);
 
     auto *scroll = new QScrollArea;
@@ -564,7 +564,7 @@ void IEPFScreen::goToTypedPage()
 {
     bool ok = false;
     const int page = m_jump->text().trimmed().toInt(&ok);
-    if (ok && page >= 1 && page <= m_pages)
+    if (ok && page >= 1 && page <= m_pages && m_state->showsAnswer())
         detach(fetchData(page));
 }
 
@@ -611,10 +611,13 @@ void IEPFScreen::updateControls()
     m_selected->setText(QStringLiteral("Selected : %1").arg(selected));
     m_pageLabel->setText(answered ? QStringLiteral("Page %1 / %2").arg(m_page).arg(m_pages)
                                   : QStringLiteral("Page — / —"));
-    m_first->setEnabled(m_page >= 2);
-    m_prev->setEnabled(m_page >= 2);
-    m_next->setEnabled(m_page < m_pages);
-    m_last->setEnabled(m_page < m_pages);
+    // Steps and the page jump count from the page on show: off while none is.
+    m_first->setEnabled(answered && m_page >= 2);
+    m_prev->setEnabled(answered && m_page >= 2);
+    m_next->setEnabled(answered && m_page < m_pages);
+    m_last->setEnabled(answered && m_page < m_pages);
+    m_jump->setEnabled(answered);
+    m_go->setEnabled(answered);
     m_exportSelected->setVisible(selected > 0);
     m_serverExport->setVisible(m_root);
 }

@@ -102,7 +102,8 @@ private:
     QComboBox *m_size = nullptr;
     QLabel *m_total = nullptr, *m_showing = nullptr, *m_selected = nullptr, *m_pageLabel = nullptr,
            *m_import = nullptr;
-    QPushButton *m_first = nullptr, *m_prev = nullptr, *m_next = nullptr, *m_last = nullptr;
+    QPushButton *m_first = nullptr, *m_prev = nullptr, *m_next = nullptr, *m_last = nullptr,
+                *m_go = nullptr;
     HeaderIconButton *m_upload = nullptr, *m_download = nullptr, *m_exportSelected = nullptr,
                      *m_serverExport = nullptr;
     send::SendGuard *m_uploadGuard = nullptr;
