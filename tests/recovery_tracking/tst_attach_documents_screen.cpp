@@ -7,6 +7,7 @@
 #include "support/widget_helpers.h"
 #include "support/window_fixture.h"
 
+#include "core/widgets/error_retry_block.h"
 #include "core/widgets/searchable_dropdown.h"
 #include "core/widgets/sheet_host.h"
 #include "features/recovery_tracking/recovery_tracking_routes.h"
@@ -410,6 +411,41 @@ private slots:
         ask->reject();
         QVERIFY(waitUntil([&] { return !waitForDialog({}, 50); }));
         QCOMPARE(screen->form().attachmentId.value_or(0), qint64(70));
+    }
+
+    // A failed approver list is told under the approver field with Retry, and the field is off
+    // rather than reading "No approver set up"; Retry brings the approvers and turns it on.
+    void failedApproversAreToldByTheFieldWithRetry()
+    {
+        AttachRig rig;
+        rig.backend->onSequence(
+            "GET", "/api/crm/physical-share-sales/approvers/",
+            {FakeBackend::json(500, QJsonObject{{"detail", "Approvers are offline"}}),
+             FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 3}, {"name", "Asha"}}})});
+        AttachDocumentsScreen *screen = rig.open(
+            {{notification_routes::argDealId, 9}, {notification_routes::argDealCode, "RS-9B"}});
+        QVERIFY(screen);
+        QVERIFY(screen->form().deal.has_value());
+        auto *line = screen->findChild<ErrorRetryBlock *>("approversFailure");
+        QVERIFY(line);
+        QVERIFY(waitUntil([&] { return line->isVisible(); }));
+        QVERIFY(line->message().startsWith(QStringLiteral("Approvers could not be loaded: ")));
+        QVERIFY2(line->message().contains(QStringLiteral("Approvers are offline")),
+                 qPrintable(line->message()));
+        auto *combo = child<QComboBox>(screen, "approverCombo");
+        QVERIFY(combo);
+        QVERIFY(!combo->isEnabled());
+        QCOMPARE(combo->count(), 0);
+        QCOMPARE(combo->placeholderText(), QStringLiteral("Approvers could not be loaded"));
+
+        click(child(line, "errorRetryButton"));
+        QVERIFY(waitUntil([&] {
+            auto *c = screen->findChild<QComboBox *>("approverCombo");
+            return c && c->isEnabled() && c->findText("Asha") >= 0;
+        }));
+        QVERIFY(!screen->findChild<ErrorRetryBlock *>("approversFailure"));
+        QCOMPARE(rig.backend->requests("GET", "/api/crm/physical-share-sales/approvers/").size(),
+                 2);
     }
 
     // An older load whose approvers answer last leaves the newer approvers in the form.

@@ -13,6 +13,7 @@
 #include "core/widgets/leave_guard.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/scroll_place.h"
+#include "features/recovery/models/recovery_failure.h"
 #include "features/recovery/services/physical_share_sale_service.h"
 #include "features/recovery/services/recovery_send.h"
 #include "features/recovery/widgets/recovery_sheet_dialogs.h"
@@ -242,10 +243,11 @@ QCoro::Task<> AttachDocumentsScreen::load()
     const std::optional<QJsonObject> options = co_await std::move(loading);
     if (!options)
         co_return;
-    auto approversTask = recovery_send::quietly<QList<QJsonObject>>(
+    const int approverLoad = ++m_approverLoads;
+    m_approversLoading = true;
+    auto approversTask = recovery_send::caught<QList<QJsonObject>>(
         [] { return PhysicalShareSaleService::fetchApprovers(); });
-    const std::optional<QList<QJsonObject>> fetched = co_await std::move(approversTask);
-    const QList<QJsonObject> approvers = fetched.value_or(QList<QJsonObject>());
+    const recovery_send::Caught<QList<QJsonObject>> approvers = co_await std::move(approversTask);
     if (!self)
         co_return;
     const QString username = (co_await TokenStorage::getUsername()).value_or(QString());
@@ -255,8 +257,8 @@ QCoro::Task<> AttachDocumentsScreen::load()
     const bool first = !m_started;
     m_started = true;
     m_form.applyOptions(*options);
-    // Maker is not checker: the person who submits is never offered as the approver.
-    m_form.approvers = AttachDocumentsForm::withoutSubmitter(approvers, username);
+    if (approverLoad == m_approverLoads)
+        takeApprovers(approvers, username);
     std::optional<qint64> wanted;
     if (first)
         wanted = m_form.startOn(m_startAttachment, m_startDeal, m_startCode);
@@ -267,6 +269,40 @@ QCoro::Task<> AttachDocumentsScreen::load()
         co_await open(*wanted);
     else
         co_await loadLms();
+}
+
+void AttachDocumentsScreen::takeApprovers(const recovery_send::Caught<QList<QJsonObject>> &got,
+                                          const QString &username)
+{
+    m_approversLoading = false;
+    // A failed list stays empty, and the approver field says it could not be loaded.
+    m_approversFailure.reset();
+    if (got.failure)
+        m_approversFailure = recoveryFailureText(got.failure);
+    // Maker is not checker: the person who submits is never offered as the approver.
+    m_form.approvers =
+        AttachDocumentsForm::withoutSubmitter(got.value.value_or(QList<QJsonObject>()), username);
+}
+
+// The approver field's Retry: the approvers again, the rest of the sheet as it is.
+QCoro::Task<> AttachDocumentsScreen::loadApprovers()
+{
+    QPointer<AttachDocumentsScreen> self(this);
+    if (m_approversLoading)
+        co_return;
+    const int approverLoad = ++m_approverLoads;
+    m_approversLoading = true;
+    rebuild();
+    auto fetching = recovery_send::caught<QList<QJsonObject>>(
+        [] { return PhysicalShareSaleService::fetchApprovers(); });
+    const recovery_send::Caught<QList<QJsonObject>> got = co_await std::move(fetching);
+    if (!self || !m_live->isLive())
+        co_return;
+    const QString username = (co_await TokenStorage::getUsername()).value_or(QString());
+    if (!self || !m_live->isLive() || approverLoad != m_approverLoads)
+        co_return;
+    takeApprovers(got, username);
+    rebuild();
 }
 
 QCoro::Task<> AttachDocumentsScreen::open(qint64 attachmentId)
