@@ -448,6 +448,45 @@ private slots:
                  2);
     }
 
+    // The lead's documents that could not be loaded are told in the deal section with Retry,
+    // never read as a lead without documents; Retry brings the "From the LMS" box.
+    void failedLeadDocumentsAreToldWithRetry()
+    {
+        AttachRig rig;
+        rig.backend->onSequence(
+            "GET", kAttachPath + "lms-documents/",
+            {FakeBackend::json(500, QJsonObject{{"detail", "LMS is offline"}}),
+             FakeBackend::json(
+                 200,
+                 QJsonObject{{"lms", QJsonObject{{"recovery_code", "ROS-1"},
+                                                 {"documents", QJsonArray{QJsonObject{
+                                                                   {"id", 501},
+                                                                   {"name", "fir.pdf"},
+                                                                   {"type_label", "FIR"}}}}}}})});
+        AttachDocumentsScreen *screen = rig.open(
+            {{notification_routes::argDealId, 9}, {notification_routes::argDealCode, "RS-9B"}});
+        QVERIFY(screen);
+        QVERIFY(waitUntil([&] {
+            auto *line = screen->findChild<ErrorRetryBlock *>("lmsFailure");
+            return line && line->isVisible();
+        }));
+        auto *line = screen->findChild<ErrorRetryBlock *>("lmsFailure");
+        QVERIFY(line->message().startsWith(
+            QStringLiteral("Documents from the LMS could not be loaded: ")));
+        QVERIFY2(line->message().contains(QStringLiteral("LMS is offline")),
+                 qPrintable(line->message()));
+        QVERIFY(!screen->form().lms);
+        QVERIFY(!screen->findChild<QWidget *>("lmsBlock"));
+
+        click(child(line, "errorRetryButton"));
+        QVERIFY(waitUntil([&] {
+            auto *box = screen->findChild<QWidget *>("lmsBlock");
+            return box && box->isVisible();
+        }));
+        QVERIFY(!screen->findChild<ErrorRetryBlock *>("lmsFailure"));
+        QVERIFY(child<QWidget>(screen, "lmsRow-501"));
+    }
+
     // An older load whose approvers answer last leaves the newer approvers in the form.
     void newestLoadWins()
     {

@@ -18,6 +18,7 @@
 #include "features/recovery/services/recovery_send.h"
 #include "features/recovery/widgets/recovery_sheet_dialogs.h"
 #include "features/recovery/widgets/recovery_sheet_page.h"
+#include "features/recovery_tracking/models/tracking_failure.h"
 #include "features/recovery_tracking/screens/tracking_list_routes.h"
 #include "features/recovery_tracking/services/attach_documents_service.h"
 #include "features/recovery_tracking/services/tracking_http.h"
@@ -338,13 +339,23 @@ QCoro::Task<> AttachDocumentsScreen::loadLms()
     QPointer<AttachDocumentsScreen> self(this);
     const bool changed = m_form.lmsKey != AttachDocumentsForm::lmsKeyFor(m_form.deal);
     const bool fetch = m_form.beginLms();
-    if (changed)
+    if (changed) {
+        // Another deal's failure is not this one's.
+        m_lmsFailure.reset();
+        m_lmsLoading = false;
         rebuild();
+    }
     if (!fetch)
         co_return;
+    const int lmsLoad = ++m_lmsLoads;
+    const bool retrying = m_lmsFailure.has_value();
+    m_lmsLoading = true;
+    if (retrying && !changed)
+        rebuild(); // the failure line's Retry is off while it runs
     const std::optional<QString> key = m_form.lmsKey;
     const QJsonObject deal = *m_form.deal;
     std::optional<QJsonObject> answer;
+    std::optional<QString> failure;
     try {
         // Arguments of a coroutine go as named values, never as temporaries made in the call.
         const QString code = json::text(deal.value(QStringLiteral("deal_code")));
@@ -358,11 +369,19 @@ QCoro::Task<> AttachDocumentsScreen::loadLms()
             answer = std::move(awaited);
         }
     } catch (...) {
+        failure = trackingFailureText(std::current_exception());
+    }
+    if (!self || !m_live->isLive() || lmsLoad != m_lmsLoads || key != m_form.lmsKey)
+        co_return;
+    m_lmsLoading = false;
+    if (failure) {
+        // Told where the lead's documents would be, rather than reading as a lead without any.
+        m_lmsFailure = failure;
+        rebuild();
         co_return;
     }
-    if (!self || !m_live->isLive())
-        co_return;
-    if (m_form.takeLms(answer, key))
+    m_lmsFailure.reset();
+    if (m_form.takeLms(answer, key) || retrying)
         rebuild();
 }
 

@@ -78,6 +78,10 @@ private:
     std::optional<QString> m_approversFailure;
     bool m_approversLoading = false;
     int m_approverLoads = 0; // the newest approver request wins
+    // The lead's documents in the LMS, for the deal of the form's lmsKey: a failure is told.
+    std::optional<QString> m_lmsFailure;
+    bool m_lmsLoading = false;
+    int m_lmsLoads = 0;
     QByteArray m_clean;
     QJsonObject m_opened; // the set as last read
     QPointer<QWidget> m_body;

@@ -538,8 +538,19 @@ QWidget *AttachDocumentsSections::dealSection()
         grid->addCell({approvalCell(), 6});
     }
     attachAdd(body, grid);
-    if (f.deal && f.lms)
+    if (f.deal && f.lms) {
         attachAdd(body, lmsBlock());
+    } else if (f.deal && s->m_lmsFailure) {
+        AttachDocumentsScreen *scr = s;
+        auto *line = new ErrorRetryBlock(
+            ErrorRetryBlock::Style::Compact,
+            QStringLiteral("Documents from the LMS could not be loaded: ") + *s->m_lmsFailure);
+        line->setObjectName(QStringLiteral("lmsFailure"));
+        line->setRetryEnabled(!s->m_lmsLoading && !s->locked());
+        QObject::connect(line, &ErrorRetryBlock::retryRequested, scr,
+                         [scr] { detach(scr->loadLms()); });
+        attachAdd(body, line);
+    }
     return body;
 }
 
