@@ -8,6 +8,7 @@
 #include "support/window_fixture.h"
 
 #include "core/widgets/error_retry_block.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/searchable_dropdown.h"
 #include "core/widgets/sheet_host.h"
 #include "features/recovery_tracking/recovery_tracking_routes.h"
@@ -331,6 +332,49 @@ private slots:
         QVERIFY(waitUntil([&] { return !screen->isSaving(); }));
         QCOMPARE(screen->form().holders.first().name, QStringLiteral("Meera"));
         QVERIFY(screen->hasEdits());
+    }
+
+    // The deal lists read again after a save that fail keep the sheet under the not-current
+    // notice, whose Try again reads them again; the old lists never pass for current.
+    void failedDealReloadAfterASaveIsNotCurrentWithTryAgain()
+    {
+        AttachRig rig;
+        rig.backend->on(
+            "POST", kAttachPath,
+            FakeBackend::json(201, QJsonObject{{"deal", QJsonObject{{"deal_code", "RS-9B"}}},
+                                               {"approval", QJsonObject{{"status", "DRAFT"}}}}));
+        AttachDocumentsScreen *screen = rig.open({{notification_routes::argDealId, "9"}});
+        QVERIFY(screen);
+        auto *state = child<LoadedStateView>(screen, "attachState");
+        QCOMPARE(state->phase(), LoadedStateView::Phase::Rows);
+        const int key = screen->form().holders.first().key;
+        const QString row = QStringLiteral("holder%1-").arg(key);
+        typeText(child<QLineEdit>(screen, row + "name"), "Meera");
+        chooseIn(screen, row + "lifeStatus", "ALIVE");
+        chooseIn(screen, row + "citizenship", "INDIAN");
+        auto *combo = child<QComboBox>(screen, "approverCombo");
+        combo->setCurrentIndex(combo->findText("Asha"));
+        emit combo->activated(combo->currentIndex());
+        rig.backend->on("GET", kAttachPath + "options/",
+                        FakeBackend::json(500, QJsonObject{{"detail", "Try later"}}));
+        click(child(screen, "panelSubmit"));
+        QDialog *saved = waitForDialog("documentsSaved");
+        QVERIFY(saved);
+        click(child(saved, "documentsSavedOk"));
+        QVERIFY(waitUntil([&] { return state->phase() == LoadedStateView::Phase::Stale; }));
+        QWidget *notice = child(state, "loadedStateStale");
+        QVERIFY(waitUntil([&] { return notice->isVisible(); }));
+        QVERIFY(screen->findChild<RecoverySheetLayout *>()->isVisible());
+        QCOMPARE(screen->form().allDeals().size(), 2);
+
+        QJsonObject fewer = screenOptions();
+        fewer["deals_without_documents"] = QJsonArray{};
+        rig.backend->on("GET", kAttachPath + "options/", FakeBackend::json(200, fewer));
+        click(child(notice, "loadedStateStaleRetry"));
+        QVERIFY(waitUntil([&] { return state->phase() == LoadedStateView::Phase::Rows; }));
+        QVERIFY(waitUntil([&] { return !notice->isVisible(); }));
+        QCOMPARE(screen->form().allDeals().size(), 1);
+        QCOMPARE(screen->form().approvers.size(), 1); // kept from the load
     }
 
     // A deal chosen lower down the sheet leaves the sheet where it was scrolled.

@@ -132,7 +132,10 @@ AttachDocumentsScreen::AttachDocumentsScreen(std::optional<qint64> attachmentId,
         m_saving = busy;
         rebuild();
     });
-    connect(m_view, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
+    // Try again over deals not current reads them again, keeping the form as it is.
+    connect(m_view, &LoadedStateView::retryRequested, this, [this] {
+        detach(m_view->phase() == LoadedStateView::Phase::Stale ? refreshDeals() : load());
+    });
     // Back waits while a save runs; otherwise the leave guard asks when the page holds changes.
     Navigator::setBackHandler(this, [this] {
         syncLeave();
@@ -388,15 +391,22 @@ QCoro::Task<> AttachDocumentsScreen::loadLms()
 QCoro::Task<> AttachDocumentsScreen::refreshDeals()
 {
     QPointer<AttachDocumentsScreen> self(this);
+    // The deals on show again: a failure keeps them under the not-current notice.
+    const int shown = m_view->beginReload();
     auto reading =
-        recovery_send::quietly<QJsonObject>([] { return AttachDocumentsService::fetchOptions(); });
-    const std::optional<QJsonObject> options = co_await std::move(reading);
-    if (!options || !self || !m_live->isLive())
+        recovery_send::caught<QJsonObject>([] { return AttachDocumentsService::fetchOptions(); });
+    const recovery_send::Caught<QJsonObject> got = co_await std::move(reading);
+    if (!self || !recovery_sheet_page::stillCurrent(m_live, m_view, shown))
         co_return;
+    if (got.failure) {
+        m_view->fail(shown, trackingFailureText(got.failure));
+        co_return;
+    }
+    m_view->succeed(shown, 1);
     const QList<QJsonObject> approvers = m_form.approvers;
     const QByteArray clean = m_clean;
     const bool unchanged = !hasEdits();
-    m_form.applyOptions(*options);
+    m_form.applyOptions(*got.value);
     m_form.approvers = approvers;
     m_clean = unchanged ? m_form.editSignature() : clean;
     rebuild();
