@@ -7,6 +7,8 @@
 #include "support/widget_helpers.h"
 #include "support/window_fixture.h"
 
+#include "core/widgets/error_retry_block.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/searchable_dropdown.h"
 #include "core/widgets/sheet_host.h"
 #include "features/recovery_tracking/recovery_tracking_routes.h"
@@ -332,6 +334,49 @@ private slots:
         QVERIFY(screen->hasEdits());
     }
 
+    // The deal lists read again after a save that fail keep the sheet under the not-current
+    // notice, whose Try again reads them again; the old lists never pass for current.
+    void failedDealReloadAfterASaveIsNotCurrentWithTryAgain()
+    {
+        AttachRig rig;
+        rig.backend->on(
+            "POST", kAttachPath,
+            FakeBackend::json(201, QJsonObject{{"deal", QJsonObject{{"deal_code", "RS-9B"}}},
+                                               {"approval", QJsonObject{{"status", "DRAFT"}}}}));
+        AttachDocumentsScreen *screen = rig.open({{notification_routes::argDealId, "9"}});
+        QVERIFY(screen);
+        auto *state = child<LoadedStateView>(screen, "attachState");
+        QCOMPARE(state->phase(), LoadedStateView::Phase::Rows);
+        const int key = screen->form().holders.first().key;
+        const QString row = QStringLiteral("holder%1-").arg(key);
+        typeText(child<QLineEdit>(screen, row + "name"), "Meera");
+        chooseIn(screen, row + "lifeStatus", "ALIVE");
+        chooseIn(screen, row + "citizenship", "INDIAN");
+        auto *combo = child<QComboBox>(screen, "approverCombo");
+        combo->setCurrentIndex(combo->findText("Asha"));
+        emit combo->activated(combo->currentIndex());
+        rig.backend->on("GET", kAttachPath + "options/",
+                        FakeBackend::json(500, QJsonObject{{"detail", "Try later"}}));
+        click(child(screen, "panelSubmit"));
+        QDialog *saved = waitForDialog("documentsSaved");
+        QVERIFY(saved);
+        click(child(saved, "documentsSavedOk"));
+        QVERIFY(waitUntil([&] { return state->phase() == LoadedStateView::Phase::Stale; }));
+        QWidget *notice = child(state, "loadedStateStale");
+        QVERIFY(waitUntil([&] { return notice->isVisible(); }));
+        QVERIFY(screen->findChild<RecoverySheetLayout *>()->isVisible());
+        QCOMPARE(screen->form().allDeals().size(), 2);
+
+        QJsonObject fewer = screenOptions();
+        fewer["deals_without_documents"] = QJsonArray{};
+        rig.backend->on("GET", kAttachPath + "options/", FakeBackend::json(200, fewer));
+        click(child(notice, "loadedStateStaleRetry"));
+        QVERIFY(waitUntil([&] { return state->phase() == LoadedStateView::Phase::Rows; }));
+        QVERIFY(waitUntil([&] { return !notice->isVisible(); }));
+        QCOMPARE(screen->form().allDeals().size(), 1);
+        QCOMPARE(screen->form().approvers.size(), 1); // kept from the load
+    }
+
     // A deal chosen lower down the sheet leaves the sheet where it was scrolled.
     void dealChoiceKeepsTheScrollPlace()
     {
@@ -410,6 +455,80 @@ private slots:
         ask->reject();
         QVERIFY(waitUntil([&] { return !waitForDialog({}, 50); }));
         QCOMPARE(screen->form().attachmentId.value_or(0), qint64(70));
+    }
+
+    // A failed approver list is told under the approver field with Retry, and the field is off
+    // rather than reading "No approver set up"; Retry brings the approvers and turns it on.
+    void failedApproversAreToldByTheFieldWithRetry()
+    {
+        AttachRig rig;
+        rig.backend->onSequence(
+            "GET", "/api/crm/physical-share-sales/approvers/",
+            {FakeBackend::json(500, QJsonObject{{"detail", "Approvers are offline"}}),
+             FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 3}, {"name", "Asha"}}})});
+        AttachDocumentsScreen *screen = rig.open(
+            {{notification_routes::argDealId, 9}, {notification_routes::argDealCode, "RS-9B"}});
+        QVERIFY(screen);
+        QVERIFY(screen->form().deal.has_value());
+        auto *line = screen->findChild<ErrorRetryBlock *>("approversFailure");
+        QVERIFY(line);
+        QVERIFY(waitUntil([&] { return line->isVisible(); }));
+        QVERIFY(line->message().startsWith(QStringLiteral("Approvers could not be loaded: ")));
+        QVERIFY2(line->message().contains(QStringLiteral("Approvers are offline")),
+                 qPrintable(line->message()));
+        auto *combo = child<QComboBox>(screen, "approverCombo");
+        QVERIFY(combo);
+        QVERIFY(!combo->isEnabled());
+        QCOMPARE(combo->count(), 0);
+        QCOMPARE(combo->placeholderText(), QStringLiteral("Approvers could not be loaded"));
+
+        click(child(line, "errorRetryButton"));
+        QVERIFY(waitUntil([&] {
+            auto *c = screen->findChild<QComboBox *>("approverCombo");
+            return c && c->isEnabled() && c->findText("Asha") >= 0;
+        }));
+        QVERIFY(!screen->findChild<ErrorRetryBlock *>("approversFailure"));
+        QCOMPARE(rig.backend->requests("GET", "/api/crm/physical-share-sales/approvers/").size(),
+                 2);
+    }
+
+    // The lead's documents that could not be loaded are told in the deal section with Retry,
+    // never read as a lead without documents; Retry brings the "From the LMS" box.
+    void failedLeadDocumentsAreToldWithRetry()
+    {
+        AttachRig rig;
+        rig.backend->onSequence(
+            "GET", kAttachPath + "lms-documents/",
+            {FakeBackend::json(500, QJsonObject{{"detail", "LMS is offline"}}),
+             FakeBackend::json(
+                 200,
+                 QJsonObject{{"lms", QJsonObject{{"recovery_code", "ROS-1"},
+                                                 {"documents", QJsonArray{QJsonObject{
+                                                                   {"id", 501},
+                                                                   {"name", "fir.pdf"},
+                                                                   {"type_label", "FIR"}}}}}}})});
+        AttachDocumentsScreen *screen = rig.open(
+            {{notification_routes::argDealId, 9}, {notification_routes::argDealCode, "RS-9B"}});
+        QVERIFY(screen);
+        QVERIFY(waitUntil([&] {
+            auto *line = screen->findChild<ErrorRetryBlock *>("lmsFailure");
+            return line && line->isVisible();
+        }));
+        auto *line = screen->findChild<ErrorRetryBlock *>("lmsFailure");
+        QVERIFY(line->message().startsWith(
+            QStringLiteral("Documents from the LMS could not be loaded: ")));
+        QVERIFY2(line->message().contains(QStringLiteral("LMS is offline")),
+                 qPrintable(line->message()));
+        QVERIFY(!screen->form().lms);
+        QVERIFY(!screen->findChild<QWidget *>("lmsBlock"));
+
+        click(child(line, "errorRetryButton"));
+        QVERIFY(waitUntil([&] {
+            auto *box = screen->findChild<QWidget *>("lmsBlock");
+            return box && box->isVisible();
+        }));
+        QVERIFY(!screen->findChild<ErrorRetryBlock *>("lmsFailure"));
+        QVERIFY(child<QWidget>(screen, "lmsRow-501"));
     }
 
     // An older load whose approvers answer last leaves the newer approvers in the form.

@@ -322,6 +322,46 @@ private slots:
         QVERIFY(!screen->form().deal); // back to a new entry
     }
 
+    // The deals read again after a save that fail keep the form under the not-current notice,
+    // whose Try again reads them again; it never passes silently with the old deals.
+    void failedOptionsReloadAfterASaveIsNotCurrentWithTryAgain()
+    {
+        StatusRig rig;
+        rig.backend->on("POST", kStatusPath,
+                        FakeBackend::json(201, QJsonObject{{"id", 90},
+                                                           {"code", "SU-0009"},
+                                                           {"deal", statusRow(5, "RS-2", "")},
+                                                           {"rta_level_status", "Submitted"},
+                                                           {"case_status_label", "Active"}}));
+        auto *screen = rig.open({{notification_routes::argDealId, 5}});
+        QVERIFY(screen);
+        QVERIFY(waitUntil([&] { return recordLoaded(screen); }));
+        auto *state = child<LoadedStateView>(screen, "statusState");
+        QCOMPARE(state->phase(), LoadedStateView::Phase::Rows);
+        rig.backend->on("GET", kStatusPath + "options/",
+                        FakeBackend::json(500, QJsonObject{{"detail", "Try later"}}));
+        pickStatusCombo(screen, "rtaLevelStatus", "Submitted");
+        pickStatusDay(screen, "followUpField", date_utils::todayIst().addDays(3));
+        typeText(screen, "clientUpdateInput", "Called the client");
+        click(screen->findChild<PellitonFormActions *>("statusFormActions")->saveButton());
+        QDialog *saved = waitForDialog("statusUpdateSaved");
+        QVERIFY(saved);
+        click(saved, "statusUpdateSavedOk");
+        QVERIFY(waitUntil([&] { return state->phase() == LoadedStateView::Phase::Stale; }));
+        QWidget *notice = child(state, "loadedStateStale");
+        QVERIFY(waitUntil([&] { return notice->isVisible(); }));
+        QVERIFY(screen->findChild<QScrollArea *>()->isVisible()); // the form stays
+        QCOMPARE(screen->options().deals.size(), 3);
+
+        QJsonObject fewer = statusOptions();
+        fewer["deals"] = QJsonArray{statusRow(8, "RS-8", "")};
+        rig.backend->on("GET", kStatusPath + "options/", FakeBackend::json(200, fewer));
+        click(child(notice, "loadedStateStaleRetry"));
+        QVERIFY(waitUntil([&] { return state->phase() == LoadedStateView::Phase::Rows; }));
+        QVERIFY(waitUntil([&] { return !notice->isVisible(); }));
+        QCOMPARE(screen->options().deals.size(), 1);
+    }
+
     void entryDateMovedPastFollowUpClearsIt()
     {
         StatusRig rig;

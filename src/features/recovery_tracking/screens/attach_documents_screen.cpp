@@ -13,10 +13,12 @@
 #include "core/widgets/leave_guard.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/scroll_place.h"
+#include "features/recovery/models/recovery_failure.h"
 #include "features/recovery/services/physical_share_sale_service.h"
 #include "features/recovery/services/recovery_send.h"
 #include "features/recovery/widgets/recovery_sheet_dialogs.h"
 #include "features/recovery/widgets/recovery_sheet_page.h"
+#include "features/recovery_tracking/models/tracking_failure.h"
 #include "features/recovery_tracking/screens/tracking_list_routes.h"
 #include "features/recovery_tracking/services/attach_documents_service.h"
 #include "features/recovery_tracking/services/tracking_http.h"
@@ -130,7 +132,10 @@ AttachDocumentsScreen::AttachDocumentsScreen(std::optional<qint64> attachmentId,
         m_saving = busy;
         rebuild();
     });
-    connect(m_view, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
+    // Try again over deals not current reads them again, keeping the form as it is.
+    connect(m_view, &LoadedStateView::retryRequested, this, [this] {
+        detach(m_view->phase() == LoadedStateView::Phase::Stale ? refreshDeals() : load());
+    });
     // Back waits while a save runs; otherwise the leave guard asks when the page holds changes.
     Navigator::setBackHandler(this, [this] {
         syncLeave();
@@ -242,10 +247,11 @@ QCoro::Task<> AttachDocumentsScreen::load()
     const std::optional<QJsonObject> options = co_await std::move(loading);
     if (!options)
         co_return;
-    auto approversTask = recovery_send::quietly<QList<QJsonObject>>(
+    const int approverLoad = ++m_approverLoads;
+    m_approversLoading = true;
+    auto approversTask = recovery_send::caught<QList<QJsonObject>>(
         [] { return PhysicalShareSaleService::fetchApprovers(); });
-    const std::optional<QList<QJsonObject>> fetched = co_await std::move(approversTask);
-    const QList<QJsonObject> approvers = fetched.value_or(QList<QJsonObject>());
+    const recovery_send::Caught<QList<QJsonObject>> approvers = co_await std::move(approversTask);
     if (!self)
         co_return;
     const QString username = (co_await TokenStorage::getUsername()).value_or(QString());
@@ -255,8 +261,8 @@ QCoro::Task<> AttachDocumentsScreen::load()
     const bool first = !m_started;
     m_started = true;
     m_form.applyOptions(*options);
-    // Maker is not checker: the person who submits is never offered as the approver.
-    m_form.approvers = AttachDocumentsForm::withoutSubmitter(approvers, username);
+    if (approverLoad == m_approverLoads)
+        takeApprovers(approvers, username);
     std::optional<qint64> wanted;
     if (first)
         wanted = m_form.startOn(m_startAttachment, m_startDeal, m_startCode);
@@ -267,6 +273,40 @@ QCoro::Task<> AttachDocumentsScreen::load()
         co_await open(*wanted);
     else
         co_await loadLms();
+}
+
+void AttachDocumentsScreen::takeApprovers(const recovery_send::Caught<QList<QJsonObject>> &got,
+                                          const QString &username)
+{
+    m_approversLoading = false;
+    // A failed list stays empty, and the approver field says it could not be loaded.
+    m_approversFailure.reset();
+    if (got.failure)
+        m_approversFailure = recoveryFailureText(got.failure);
+    // Maker is not checker: the person who submits is never offered as the approver.
+    m_form.approvers =
+        AttachDocumentsForm::withoutSubmitter(got.value.value_or(QList<QJsonObject>()), username);
+}
+
+// The approver field's Retry: the approvers again, the rest of the sheet as it is.
+QCoro::Task<> AttachDocumentsScreen::loadApprovers()
+{
+    QPointer<AttachDocumentsScreen> self(this);
+    if (m_approversLoading)
+        co_return;
+    const int approverLoad = ++m_approverLoads;
+    m_approversLoading = true;
+    rebuild();
+    auto fetching = recovery_send::caught<QList<QJsonObject>>(
+        [] { return PhysicalShareSaleService::fetchApprovers(); });
+    const recovery_send::Caught<QList<QJsonObject>> got = co_await std::move(fetching);
+    if (!self || !m_live->isLive())
+        co_return;
+    const QString username = (co_await TokenStorage::getUsername()).value_or(QString());
+    if (!self || !m_live->isLive() || approverLoad != m_approverLoads)
+        co_return;
+    takeApprovers(got, username);
+    rebuild();
 }
 
 QCoro::Task<> AttachDocumentsScreen::open(qint64 attachmentId)
@@ -302,13 +342,23 @@ QCoro::Task<> AttachDocumentsScreen::loadLms()
     QPointer<AttachDocumentsScreen> self(this);
     const bool changed = m_form.lmsKey != AttachDocumentsForm::lmsKeyFor(m_form.deal);
     const bool fetch = m_form.beginLms();
-    if (changed)
+    if (changed) {
+        // Another deal's failure is not this one's.
+        m_lmsFailure.reset();
+        m_lmsLoading = false;
         rebuild();
+    }
     if (!fetch)
         co_return;
+    const int lmsLoad = ++m_lmsLoads;
+    const bool retrying = m_lmsFailure.has_value();
+    m_lmsLoading = true;
+    if (retrying && !changed)
+        rebuild(); // the failure line's Retry is off while it runs
     const std::optional<QString> key = m_form.lmsKey;
     const QJsonObject deal = *m_form.deal;
     std::optional<QJsonObject> answer;
+    std::optional<QString> failure;
     try {
         // Arguments of a coroutine go as named values, never as temporaries made in the call.
         const QString code = json::text(deal.value(QStringLiteral("deal_code")));
@@ -322,26 +372,41 @@ QCoro::Task<> AttachDocumentsScreen::loadLms()
             answer = std::move(awaited);
         }
     } catch (...) {
+        failure = trackingFailureText(std::current_exception());
+    }
+    if (!self || !m_live->isLive() || lmsLoad != m_lmsLoads || key != m_form.lmsKey)
+        co_return;
+    m_lmsLoading = false;
+    if (failure) {
+        // Told where the lead's documents would be, rather than reading as a lead without any.
+        m_lmsFailure = failure;
+        rebuild();
         co_return;
     }
-    if (!self || !m_live->isLive())
-        co_return;
-    if (m_form.takeLms(answer, key))
+    m_lmsFailure.reset();
+    if (m_form.takeLms(answer, key) || retrying)
         rebuild();
 }
 
 QCoro::Task<> AttachDocumentsScreen::refreshDeals()
 {
     QPointer<AttachDocumentsScreen> self(this);
+    // The deals on show again: a failure keeps them under the not-current notice.
+    const int shown = m_view->beginReload();
     auto reading =
-        recovery_send::quietly<QJsonObject>([] { return AttachDocumentsService::fetchOptions(); });
-    const std::optional<QJsonObject> options = co_await std::move(reading);
-    if (!options || !self || !m_live->isLive())
+        recovery_send::caught<QJsonObject>([] { return AttachDocumentsService::fetchOptions(); });
+    const recovery_send::Caught<QJsonObject> got = co_await std::move(reading);
+    if (!self || !recovery_sheet_page::stillCurrent(m_live, m_view, shown))
         co_return;
+    if (got.failure) {
+        m_view->fail(shown, trackingFailureText(got.failure));
+        co_return;
+    }
+    m_view->succeed(shown, 1);
     const QList<QJsonObject> approvers = m_form.approvers;
     const QByteArray clean = m_clean;
     const bool unchanged = !hasEdits();
-    m_form.applyOptions(*options);
+    m_form.applyOptions(*got.value);
     m_form.approvers = approvers;
     m_clean = unchanged ? m_form.editSignature() : clean;
     rebuild();

@@ -6,6 +6,7 @@
 // resent here. The state is an AttachDocumentsForm; the page is drawn from it again after
 // every change that alters its shape (typing only refreshes the marks and counts).
 
+#include "features/recovery/services/recovery_send.h"
 #include "features/recovery/widgets/recovery_sheet_screen.h"
 #include "features/recovery_tracking/models/attach_documents_form.h"
 
@@ -58,6 +59,9 @@ private:
     void resetAfterSave();
     void leave();
     QCoro::Task<> loadLms();
+    QCoro::Task<> loadApprovers();
+    void takeApprovers(const recovery_send::Caught<QList<QJsonObject>> &got,
+                       const QString &username);
     QCoro::Task<> refreshDeals();
     QCoro::Task<> chooseDeal(std::optional<QJsonObject> entry);
     QCoro::Task<> showSaved(QJsonObject answer, bool update);
@@ -70,6 +74,14 @@ private:
     bool m_opening = false;
     bool m_saving = false; // the send guard's lock, mirrored for the page's drawing
     bool m_started = false;
+    // The approver list is its own request: its failure is told by the approver field.
+    std::optional<QString> m_approversFailure;
+    bool m_approversLoading = false;
+    int m_approverLoads = 0; // the newest approver request wins
+    // The lead's documents in the LMS, for the deal of the form's lmsKey: a failure is told.
+    std::optional<QString> m_lmsFailure;
+    bool m_lmsLoading = false;
+    int m_lmsLoads = 0;
     QByteArray m_clean;
     QJsonObject m_opened; // the set as last read
     QPointer<QWidget> m_body;

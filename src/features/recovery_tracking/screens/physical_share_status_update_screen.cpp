@@ -160,7 +160,10 @@ PhysicalShareStatusUpdateScreen::PhysicalShareStatusUpdateScreen(Params params, 
     });
     m_form.entryDate = statusToday();
     m_baseline = m_form;
-    connect(m_view, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
+    // Try again over options not current reads them again, keeping the form as typed.
+    connect(m_view, &LoadedStateView::retryRequested, this, [this] {
+        detach(m_view->phase() == LoadedStateView::Phase::Stale ? refreshOptions() : load());
+    });
     rebuild();
     QPointer<PhysicalShareStatusUpdateScreen> self(this);
     QMetaObject::invokeMethod(
@@ -245,12 +248,19 @@ void PhysicalShareStatusUpdateScreen::startOnDeal()
 QCoro::Task<> PhysicalShareStatusUpdateScreen::refreshOptions()
 {
     QPointer<PhysicalShareStatusUpdateScreen> self(this);
+    // The options on show again: a failure keeps them under the not-current notice.
+    const int shown = m_view->beginReload();
     auto reading =
-        recovery_send::quietly<QJsonObject>([] { return StatusUpdateService::fetchOptions(); });
-    const std::optional<QJsonObject> answer = co_await std::move(reading);
-    if (!answer || !self || !m_live->isLive())
+        recovery_send::caught<QJsonObject>([] { return StatusUpdateService::fetchOptions(); });
+    const recovery_send::Caught<QJsonObject> got = co_await std::move(reading);
+    if (!self || !recovery_sheet_page::stillCurrent(m_live, m_view, shown))
         co_return;
-    m_options = StatusUpdateOptions::fromJson(*answer);
+    if (got.failure) {
+        m_view->fail(shown, failureText(got.failure));
+        co_return;
+    }
+    m_options = StatusUpdateOptions::fromJson(*got.value);
+    m_view->succeed(shown, 1);
     rebuild();
 }
 

@@ -8,6 +8,7 @@
 #include "core/utils/upload_files.h"
 #include "core/widgets/app_messages.h"
 #include "core/widgets/app_switch.h"
+#include "core/widgets/error_retry_block.h"
 #include "core/widgets/scroll_glide.h"
 #include "core/widgets/searchable_dropdown.h"
 #include "core/widgets/wrapped_label.h"
@@ -443,11 +444,32 @@ QWidget *AttachDocumentsSections::approvalCell()
     QJsonArray approvers;
     for (const QJsonObject &a : f.approvers)
         approvers.append(a);
+    // Without its list the field is off until the approvers come.
+    const bool listed = !scr->m_approversFailure && !scr->m_approversLoading;
     auto *field = new RecoveryApproverField(
         approvers, f.approverId, [scr](qint64 id) { scr->m_form.approverId = id; },
-        f.keptApprover(), !s->locked());
+        f.keptApprover(), !s->locked() && listed);
     field->setObjectName(QStringLiteral("approverField"));
-    return field;
+    if (listed || f.keptApprover())
+        return field;
+    if (QComboBox *combo = field->comboBox()) {
+        combo->setPlaceholderText(scr->m_approversFailure
+                                      ? QStringLiteral("Approvers could not be loaded")
+                                      : QStringLiteral("Loading approvers..."));
+    }
+    if (!scr->m_approversFailure)
+        return field;
+    auto *column = attachColumn(nullptr, 6);
+    attachAdd(column, field);
+    auto *line = new ErrorRetryBlock(ErrorRetryBlock::Style::Compact,
+                                     QStringLiteral("Approvers could not be loaded: ") +
+                                         *scr->m_approversFailure);
+    line->setObjectName(QStringLiteral("approversFailure"));
+    line->setRetryEnabled(!s->locked());
+    QObject::connect(line, &ErrorRetryBlock::retryRequested, scr,
+                     [scr] { detach(scr->loadApprovers()); });
+    attachAdd(column, line);
+    return column;
 }
 
 QWidget *AttachDocumentsSections::dealSection()
@@ -516,8 +538,19 @@ QWidget *AttachDocumentsSections::dealSection()
         grid->addCell({approvalCell(), 6});
     }
     attachAdd(body, grid);
-    if (f.deal && f.lms)
+    if (f.deal && f.lms) {
         attachAdd(body, lmsBlock());
+    } else if (f.deal && s->m_lmsFailure) {
+        AttachDocumentsScreen *scr = s;
+        auto *line = new ErrorRetryBlock(
+            ErrorRetryBlock::Style::Compact,
+            QStringLiteral("Documents from the LMS could not be loaded: ") + *s->m_lmsFailure);
+        line->setObjectName(QStringLiteral("lmsFailure"));
+        line->setRetryEnabled(!s->m_lmsLoading && !s->locked());
+        QObject::connect(line, &ErrorRetryBlock::retryRequested, scr,
+                         [scr] { detach(scr->loadLms()); });
+        attachAdd(body, line);
+    }
     return body;
 }
 
