@@ -7,6 +7,7 @@
 #include "support/app_look.h"
 
 #include "core/async.h"
+#include "core/widgets/error_retry_block.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/perf_save_bar.h"
 #include "features/assets/screens/asset_detail_screen.h"
@@ -311,6 +312,42 @@ private slots:
             auto *shown = screen->findChild<QWidget *>("assetHoldingsFailure");
             return !shown || !shown->isVisibleTo(screen);
         }));
+    }
+
+    // A new asset whose employee list failed tells it where the assignee is picked, with Retry,
+    // and the picker is off (it stayed live, a tap saying only "Employee list unavailable");
+    // the list that comes on Retry turns it on.
+    void failedEmployeeListIsToldWhereTheAssigneeIsPicked()
+    {
+        auto backend = asset_test::backendWith({asset_test::kEdit});
+        backend->on("GET", api("/assets/"), FakeBackend::json(200, QJsonArray{}));
+        backend->onSequence(
+            "GET", api("/employees/"),
+            {FakeBackend::json(500, QJsonObject{{"detail", "Directory is offline"}}),
+             FakeBackend::json(200, kEmployees)});
+        QVERIFY(asset_test::openWindow(m_fx));
+        auto *screen = m_fx.push<AssetDetailScreen>(asset_routes::detail(), QVariantMap{});
+        QVERIFY(screen);
+        QVERIFY(backend->waitForReplies("GET", api("/employees/"), 1));
+        QTRY_VERIFY(!screen->isLoading());
+        screen->chooseStatus(QStringLiteral("ASSIGNED"));
+        QWidget *failure = nullptr;
+        QTRY_VERIFY(
+            (failure = screen->findChild<QWidget *>(QStringLiteral("assetEmployeesFailure"))) &&
+            failure->isVisible());
+        QCOMPARE(qobject_cast<ErrorRetryBlock *>(failure)->message(),
+                 QStringLiteral("Employees could not be loaded: Directory is offline"));
+        auto *picker = screen->findChild<QWidget *>(QStringLiteral("assetAssignee"));
+        QVERIFY(picker);
+        QVERIFY(!picker->isEnabled());
+
+        click(failure, QStringLiteral("errorRetryButton"));
+        QVERIFY(backend->waitForReplies("GET", api("/employees/"), 2));
+        QTRY_VERIFY(!screen->findChild<QWidget *>(QStringLiteral("assetEmployeesFailure")));
+        QTRY_VERIFY((picker = screen->findChild<QWidget *>(QStringLiteral("assetAssignee"))) &&
+                    picker->isEnabled());
+        screen->chooseAssignee(5);
+        QCOMPARE(screen->form().department, std::optional<qint64>(3));
     }
 
     // The warranty is over from its India expiry day on, whatever the machine's zone.

@@ -701,6 +701,71 @@ private slots:
         QVERIFY(showsText(window.get(), QStringLiteral("Day entered")));
     }
 
+    // A failed staff list turns off what picks from it: the manual entry (its employee picker)
+    // and each Map (the mapping's), the unmatched view telling the failure with Retry as the
+    // filter bar hides there; the list that comes on Retry turns them on.
+    void failedPeopleListsTurnOffWhatPicksFromThem()
+    {
+        const auto failThenCome = [this] {
+            m_backend->onSequence(
+                "GET", "/api/hrms/employees/",
+                {FakeBackend::json(500, QJsonObject{{"detail", "People are down"}}),
+                 FakeBackend::json(200,
+                                   QJsonArray{QJsonObject{{"id", 4}, {"full_name", "Asha Rao"}}})});
+        };
+        LoginRecord login;
+        login.accessToken = makeJwt(3600);
+        login.permissions = {QStringLiteral("hrms_attendance_edit"),
+                             QStringLiteral("hrms_biometric_attendance_edit")};
+        await(TokenStorage::saveLogin(login));
+        m_backend->on("GET", kLocPath, FakeBackend::json(200, page({"Asha Rao"}, false)));
+        m_backend->on(
+            "GET", "/api/hrms/attendance/biometric-unmatched/",
+            FakeBackend::json(
+                200, QJsonObject{{"results", QJsonArray{QJsonObject{{"device_user_id", 17}}}}}));
+        m_backend->on("GET", kBioPath, FakeBackend::json(200, page({}, false)));
+
+        {
+            failThenCome();
+            auto *screen = new AttendanceLocationReportScreen;
+            QSignalSpy loaded(screen, &AttendanceLocationReportScreen::loadFinished);
+            auto window = hr_test::hostWindow(screen, {1000, 800});
+            QVERIFY(loaded.wait());
+            QVERIFY(screen->manualEntryButton()->isVisible());
+            QVERIFY(!screen->manualEntryButton()->isEnabled());
+            auto *failure = findChildWidget<ErrorRetryBlock>(screen->filterBar(),
+                                                             QStringLiteral("reportPeopleFailure"));
+            QVERIFY(failure);
+            click(failure, QStringLiteral("errorRetryButton"));
+            QTRY_VERIFY(screen->manualEntryButton()->isEnabled());
+        }
+
+        failThenCome();
+        auto *screen = new BiometricAttendanceReportScreen;
+        QSignalSpy loaded(screen, &BiometricAttendanceReportScreen::loadFinished);
+        auto window = hr_test::hostWindow(screen, {1000, 800});
+        QVERIFY(firstLoadThenUnmatched(screen, loaded));
+        auto *map = findChildWidget<QPushButton>(screen, QStringLiteral("mapButton"));
+        QVERIFY(map);
+        QVERIFY(!map->isEnabled());
+        auto *failure =
+            findChildWidget<ErrorRetryBlock>(screen, QStringLiteral("mapEmployeesFailure"));
+        QVERIFY(failure);
+        QVERIFY(failure->isVisible());
+        QCOMPARE(failure->message(),
+                 QStringLiteral("Employees could not be loaded: People are down"));
+        click(failure, QStringLiteral("errorRetryButton"));
+        QTRY_VERIFY((map = findChildWidget<QPushButton>(screen, QStringLiteral("mapButton"))) &&
+                    map->isEnabled());
+        QVERIFY(!findChildWidget<ErrorRetryBlock>(screen, QStringLiteral("mapEmployeesFailure")));
+        click(map);
+        QDialog *dialog = waitForDialog(QStringLiteral("mapDeviceDialog"));
+        QVERIFY(dialog);
+        auto *picker = child<SearchableDropdown>(dialog, QStringLiteral("mapEmployeePicker"));
+        QCOMPARE(picker->items().size(), 1); // Asha Rao
+        dialog->reject();
+    }
+
 private:
     std::unique_ptr<FakeBackend> m_backend;
 };

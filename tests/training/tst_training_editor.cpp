@@ -337,9 +337,19 @@ private slots:
     }
 
     // The employees fail to load: the attendees panel says why with Retry and offers no picker,
-    // which would list nobody ("Everyone shown (0)", "Nobody matches."); Retry brings them.
+    // which would list nobody ("Everyone shown (0)", "Nobody matches."); the trainer field is off
+    // with the failure under it, as it would offer outside trainers alone. Either Retry brings
+    // them.
+    void failedPeopleLoadShowsRetryNotAnEmptyPicker_data()
+    {
+        QTest::addColumn<QString>("retry");
+        QTest::newRow("attendees panel") << QStringLiteral("trainingPeopleFailure");
+        QTest::newRow("under the trainer") << QStringLiteral("trainingTrainerPeopleFailure");
+    }
+
     void failedPeopleLoadShowsRetryNotAnEmptyPicker()
     {
+        QFETCH(QString, retry);
         m_backend = training_test::backend();
         m_backend->on("GET", hrms("/employees/"),
                       FakeBackend::json(500, QJsonObject{{"detail", "Employees are offline."}}));
@@ -355,14 +365,23 @@ private slots:
         auto *pick = findChildWidget<QPushButton>(editor, "trainingPickPeople");
         QVERIFY(pick && !pick->isEnabled());
         QVERIFY(!findChildWidget<QWidget>(editor, "trainingPickWhoAttends"));
+        auto *trainer = findChildWidget<QLineEdit>(editor, "trainingTrainerSearch");
+        QVERIFY(trainer && !trainer->isEnabled());
+        auto *trainerFailure =
+            findChildWidget<ErrorRetryBlock>(editor, "trainingTrainerPeopleFailure");
+        QVERIFY(trainerFailure && trainerFailure->isVisible());
+        QCOMPARE(trainerFailure->message(),
+                 QStringLiteral("Employees could not be loaded: Employees are offline."));
 
         m_backend->on("GET", hrms("/employees/"), FakeBackend::json(200, employees()));
-        click(failure, QStringLiteral("errorRetryButton"));
+        click(findChildWidget<ErrorRetryBlock>(editor, retry), QStringLiteral("errorRetryButton"));
         QTRY_COMPARE(editor->people().size(), 2);
         QTRY_VERIFY(!findChildWidget<ErrorRetryBlock>(editor, "trainingPeopleFailure"));
         pick = findChildWidget<QPushButton>(editor, "trainingPickPeople");
         QVERIFY(pick && pick->isEnabled());
         QVERIFY(findChildWidget<QWidget>(editor, "trainingPickWhoAttends"));
+        QVERIFY(trainer->isEnabled());
+        QVERIFY(!trainerFailure->isVisible());
     }
 
     void unmarkedParticipantsOfAProgrammeWithDaysCanBeRemoved()

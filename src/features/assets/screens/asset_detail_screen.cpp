@@ -191,8 +191,15 @@ QCoro::Task<> AssetDetailScreen::load()
         for (const QJsonValue &e : employees)
             if (e.isObject())
                 m_employees.append(e.toObject());
+        m_employeesError.clear();
     } catch (...) {
-        error = app_messages::userErrorText(std::current_exception());
+        if (stale())
+            co_return;
+        // Told where an assignee is picked, with Retry; an asset being edited is not shown
+        // without it.
+        m_employeesError = app_messages::userErrorText(std::current_exception());
+        if (editing())
+            error = m_employeesError;
     }
     try {
         const QJsonArray all = co_await std::move(holdingsTask);
@@ -265,6 +272,32 @@ QCoro::Task<> AssetDetailScreen::reloadHoldings()
         co_return;
     m_holdings = holdings;
     m_holdingsError = failure;
+    rebuild();
+}
+
+QCoro::Task<> AssetDetailScreen::reloadEmployees()
+{
+    QPointer<AssetDetailScreen> self(this);
+    const int serial = m_loadSerial;
+    m_employeesLoading = true;
+    rebuild();
+    QString failure;
+    QList<QJsonObject> employees;
+    try {
+        auto fetching = HrmsService::fetchEmployees();
+        const QJsonArray all = co_await std::move(fetching);
+        for (const QJsonValue &e : all)
+            if (e.isObject())
+                employees.append(e.toObject());
+    } catch (...) {
+        failure = app_messages::userErrorText(std::current_exception());
+    }
+    if (!self || m_loadSerial != serial)
+        co_return;
+    m_employeesLoading = false;
+    m_employeesError = failure;
+    if (failure.isEmpty())
+        m_employees = employees;
     rebuild();
 }
 
@@ -717,6 +750,20 @@ QWidget *AssetDetailScreen::assignmentSection()
         };
         auto *picker = new EmployeePickerField(po);
         picker->setObjectName(QStringLiteral("assetAssignee"));
+        // Off until the employee list has come: a failed list is told above it with Retry.
+        picker->setEnabled(m_employeesError.isEmpty() && !m_employeesLoading);
+        if (!m_employeesError.isEmpty()) {
+            auto *line = new ErrorRetryBlock(ErrorRetryBlock::Style::Compact,
+                                             QStringLiteral("Employees could not be loaded: ") +
+                                                 m_employeesError);
+            line->setObjectName(QStringLiteral("assetEmployeesFailure"));
+            line->setRetryEnabled(!m_employeesLoading);
+            connect(line, &ErrorRetryBlock::retryRequested, this, [this] {
+                if (!m_employeesLoading)
+                    detach(reloadEmployees());
+            });
+            s->addWidget(line);
+        }
         if (QWidget *failure = holdingsFailure(true))
             s->addWidget(failure);
         QString dept;

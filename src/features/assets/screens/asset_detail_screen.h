@@ -68,6 +68,8 @@ private:
     QCoro::Task<> load();
     // Who holds which assets, read again after it failed.
     QCoro::Task<> reloadHoldings();
+    // The employee list, read again after it failed.
+    QCoro::Task<> reloadEmployees();
     // The failure of the holdings, shown where an assignee is picked; null when none.
     QWidget *holdingsFailure(bool retry);
     QCoro::Task<> deleteAsset();
@@ -100,6 +102,8 @@ private:
     asset_form::Form m_loadedForm;
     std::optional<QJsonObject> m_record;
     QList<QJsonObject> m_employees;
+    QString m_employeesError; // the employee list failed: told where an assignee is picked
+    bool m_employeesLoading = false;
     QHash<qint64, QStringList> m_holdings;
     QString m_holdingsError; // the holdings failed to load: the picker cannot warn
     QJsonArray m_kept;

@@ -345,6 +345,8 @@ QCoro::Task<> AttendanceLocationReportScreen::prepare()
 
 QCoro::Task<> AttendanceLocationReportScreen::enterManually()
 {
+    if (!peopleReady())
+        co_return;
     QPointer<AttendanceLocationReportScreen> self(this);
     const bool entered =
         co_await showManualAttendanceDialog(this, m_employees, m_filters->employeeId());
@@ -424,6 +426,9 @@ report_list_pane::WritePages AttendanceLocationReportScreen::exportWriter()
 void AttendanceLocationReportScreen::refresh()
 {
     m_export->setEnabled(!m_exporting && !isLoading());
+    // Its employee picker needs the staff list: off until it has come (a failure is told in the
+    // filter bar with Retry).
+    m_manual->setEnabled(peopleReady());
     showBusy();
 
     // Flag chips: counts of the answer on show only (kept under the notice after a failed

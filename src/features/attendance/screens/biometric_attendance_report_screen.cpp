@@ -1,6 +1,7 @@
 #include "features/attendance/screens/biometric_attendance_report_screen.h"
 #include "core/send/told.h"
 #include "core/widgets/app_messages.h"
+#include "core/widgets/error_retry_block.h"
 #include "core/widgets/loaded_state.h"
 #include "features/hrms_client/widgets/state_holder.h"
 
@@ -213,6 +214,10 @@ QCoro::Task<send::Outcome> saveMapping(QString deviceUserId, qint64 employeeId)
 
 QCoro::Task<> BiometricAttendanceReportScreen::mapDeviceUser(QString deviceUserId)
 {
+    if (!peopleReady()) {
+        emit mapFinished();
+        co_return;
+    }
     QPointer<BiometricAttendanceReportScreen> self(this);
     QPointer<QDialog> dialog = new QDialog(this);
     dialog->setObjectName(QStringLiteral("mapDeviceDialog"));
@@ -324,6 +329,17 @@ QWidget *BiometricAttendanceReportScreen::unmatchedList()
     auto *col = new QVBoxLayout(page);
     col->setContentsMargins(16, 12, 16, 16);
     col->setSpacing(8);
+    // The bar's failure line goes with its pickers: the mapping's employee list is told here.
+    if (!m_peopleFailure.isEmpty() && m_canMap && !m_unmatchedRows.isEmpty()) {
+        auto *failure = new ErrorRetryBlock(ErrorRetryBlock::Style::Compact,
+                                            QStringLiteral("Employees could not be loaded: ") +
+                                                m_peopleFailure);
+        failure->setObjectName(QStringLiteral("mapEmployeesFailure"));
+        failure->setRetryEnabled(!m_peopleLoading);
+        connect(failure, &ErrorRetryBlock::retryRequested, this,
+                &BiometricAttendanceReportScreen::retryPeople);
+        col->addWidget(failure);
+    }
     if (m_unmatchedRows.isEmpty()) {
         QLabel *empty = hr_look::label(
             QStringLiteral("No unmatched device punches in this period."), 13, hr_look::slate);
@@ -355,6 +371,8 @@ QWidget *BiometricAttendanceReportScreen::unmatchedList()
             auto *map = new QPushButton(QStringLiteral("Map"));
             map->setObjectName(QStringLiteral("mapButton"));
             map->setFlat(true);
+            // Off until the employee list it picks from has come.
+            map->setEnabled(peopleReady());
             connect(map, &QPushButton::clicked, this, [this, id] { mapDeviceUser(id); });
             row->addWidget(map);
         }

@@ -37,7 +37,7 @@ PagedReportScreen::PagedReportScreen(const QString &objectName, ReportCardDelega
     m_filters = new ReportFilterBar(period);
     connect(m_filters, &ReportFilterBar::changed, this, [this] { load(); });
     connect(m_filters, &ReportFilterBar::peopleRetryRequested, this,
-            [this] { detach(loadPeople()); });
+            &PagedReportScreen::retryPeople);
     m_pane = new ReportListPane(m_pager->rows(), m_delegate, emptyText);
     connect(m_pane, &ReportListPane::nearEnd, this, [this] {
         if (m_pager->moreError().isEmpty())
@@ -121,6 +121,8 @@ JsonRowsModel *PagedReportScreen::rows() const
 QCoro::Task<> PagedReportScreen::loadPeople()
 {
     QPointer<PagedReportScreen> self(this);
+    m_peopleLoading = true;
+    refresh();
     try {
         auto employees = HrmsService::fetchEmployees();
         auto departments = HrmsService::fetchDepartments();
@@ -129,12 +131,24 @@ QCoro::Task<> PagedReportScreen::loadPeople()
         if (!self)
             co_return;
         m_employees = jsonObjects(e);
+        m_peopleFailure.clear();
         m_filters->setPeople(m_employees, jsonObjects(d));
     } catch (const AppError &e) {
         // Never pickers that offer only "All" as if there were nobody to pick.
-        if (self)
-            m_filters->setPeopleFailed(e.message());
+        if (!self)
+            co_return;
+        m_peopleFailure = e.message();
+        m_filters->setPeopleFailed(e.message());
     }
+    m_peopleLoading = false;
+    // What picks from the lists follows them.
+    refresh();
+}
+
+void PagedReportScreen::retryPeople()
+{
+    if (!m_peopleLoading)
+        detach(loadPeople());
 }
 
 QCoro::Task<> PagedReportScreen::boot()

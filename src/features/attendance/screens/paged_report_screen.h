@@ -85,6 +85,12 @@ protected:
     ReportPager *m_pager = nullptr;
     ReportCardDelegate *m_delegate = nullptr;
     QList<QJsonObject> m_employees;
+    // The staff lists' load, and its last failure (empty once they came).
+    bool m_peopleLoading = true;
+    QString m_peopleFailure;
+    bool peopleReady() const { return !m_peopleLoading && m_peopleFailure.isEmpty(); }
+    // Loads the staff lists again unless a load runs.
+    void retryPeople();
     QJsonObject m_summary;
     bool m_exporting = false;
     ReportFilterBar *m_filters = nullptr;

@@ -290,6 +290,18 @@ QWidget *TrainingProgramEditorScreen::programPanel()
             choose(std::max(0, self->m_options->currentRow()));
     });
     kids << label(QStringLiteral("Trainer"), kSlate, 12, 600) << m_trainerSearch;
+    // Colleagues come from the staff list: a failure of it is told under the field.
+    m_trainerPeopleFailure = new ErrorRetryBlock(ErrorRetryBlock::Style::Compact, QString());
+    m_trainerPeopleFailure->setObjectName(QStringLiteral("trainingTrainerPeopleFailure"));
+    m_trainerPeopleFailure->hide();
+    connect(m_trainerPeopleFailure, &ErrorRetryBlock::retryRequested, this, [this] {
+        if (m_peopleLoading)
+            return;
+        m_peopleLoading = true;
+        refresh();
+        detach(loadPeople());
+    });
+    kids << m_trainerPeopleFailure;
     m_trainerCards = new QWidget;
     m_trainerCards->setObjectName(QStringLiteral("trainingTrainerCards"));
     new QVBoxLayout(m_trainerCards);
@@ -913,6 +925,17 @@ void TrainingProgramEditorScreen::refresh()
     m_linkError->setVisible(le.has_value());
     m_moveNote->setVisible(m_was && !m_when.sameAs(*m_was));
     rebuildParticipants();
+    // Off until the staff list has come: over a failed one it would offer outside trainers
+    // alone, as if no colleague had the name.
+    const bool peopleFailed = !m_peopleLoading && !m_peopleFailure.isEmpty();
+    if (m_trainerSearch)
+        m_trainerSearch->setEnabled(!m_peopleLoading && !peopleFailed);
+    if (m_trainerPeopleFailure) {
+        m_trainerPeopleFailure->setMessage(
+            peopleFailed ? QStringLiteral("Employees could not be loaded: ") + m_peopleFailure
+                         : QString());
+        m_trainerPeopleFailure->setVisible(peopleFailed);
+    }
     if (m_trainerSearch)
         rebuildOptions();
     m_bar->setNote(note());

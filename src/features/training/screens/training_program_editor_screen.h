@@ -109,6 +109,7 @@ private:
     QPlainTextEdit *m_description = nullptr;
     QWidget *m_categoryChips = nullptr;
     QLineEdit *m_trainerSearch = nullptr;
+    class ErrorRetryBlock *m_trainerPeopleFailure = nullptr; // the staff list's failure, under it
     QListWidget *m_options = nullptr;
     FloatBelow *m_optionsFloat = nullptr;
     TrainingGhostField *m_ghost = nullptr;
