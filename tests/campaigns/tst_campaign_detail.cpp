@@ -6,12 +6,13 @@
 #include "support/norvane_test.h"
 #include "support/widget_helpers.h"
 
-#include "core/widgets/spinner.h"
 #include "core/async.h"
 #include "core/session/lms_access.h"
-#include "core/widgets/loaded_state.h"
 #include "core/session/token_storage.h"
+#include "core/widgets/error_retry_block.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/snack_bar.h"
+#include "core/widgets/spinner.h"
 #include "features/campaigns/screens/campaign_detail_screen.h"
 #include "features/campaigns/widgets/people_picker.h"
 
@@ -253,6 +254,45 @@ private slots:
         QCOMPARE(sent.value("lead_ids").toArray(), (QJsonArray{700, 701, 702}));
         QVERIFY(waitUntil([&] { return snackOver(screen.get()).contains("3 lead(s) back in the pool"); }));
         QVERIFY(screen->selected().isEmpty());
+    }
+
+    // People that fail to come for a hand-out are told under the toolbar with Retry, and the
+    // hand-out buttons are off until they come; Retry brings them and turns the buttons on.
+    void failedPeopleAreToldWithRetry()
+    {
+        m_backend->onSequence(
+            "GET", kPeopleApi,
+            {FakeBackend::json(500, QJsonObject{{"detail", "People are offline"}}),
+             FakeBackend::json(200, peopleJson(true))});
+        auto screen = open("ADMIN");
+        const auto handOutOn = [&screen] {
+            QStringList on;
+            for (const char *name : {"assignLead", "autoAssign", "assignSelected"})
+                for (QAbstractButton *b : screen->findChildren<QAbstractButton *>(name))
+                    if (b->isVisible() && b->isEnabled())
+                        on << QString::fromLatin1(name);
+            on.removeDuplicates();
+            return on;
+        };
+        click(screen.get(), "leadTick");
+        QTRY_COMPARE(handOutOn(), (QStringList{"assignLead", "autoAssign", "assignSelected"}));
+        click(screen.get(), "assignSelected");
+        QVERIFY(m_backend->waitForReplies("GET", kPeopleApi, 1));
+        auto *line = screen->findChild<ErrorRetryBlock *>("campaignPeopleFailure");
+        QTRY_VERIFY(line && line->isVisible());
+        QVERIFY(line->message().startsWith(QStringLiteral("People could not be loaded: ")));
+        QTRY_COMPARE(handOutOn(), QStringList());
+        QVERIFY(!waitForDialog("pickAssigneeDialog", 100));
+
+        click(line, "errorRetryButton");
+        QTRY_VERIFY(!line->isVisible());
+        QCOMPARE(m_backend->requests("GET", kPeopleApi).size(), 2);
+        QTRY_COMPARE(handOutOn(), (QStringList{"assignLead", "autoAssign", "assignSelected"}));
+        click(screen.get(), "assignSelected");
+        QDialog *picker = waitForDialog("pickAssigneeDialog");
+        QVERIFY(picker);
+        QCOMPARE(m_backend->requests("GET", kPeopleApi).size(), 2); // kept, not asked again
+        picker->reject();
     }
 
     void pickerOffersOnlyAssignablePeople()

@@ -151,11 +151,26 @@ private slots:
         QCOMPARE(state->message(), QStringLiteral("Could not load insights. Pull down to try again."));
         QVERIFY(!norvane::test::showsText(m_screen.get(), "boom"));
         QTRY_VERIFY(anyShown(m_screen.get(), "insightsFilterBar"));
+        // The pickers' options come with the figures: off while none came, on once they do.
+        const QStringList pickers{"insightsPicker_Source", "insightsPicker_Status",
+                                  "insightsPicker_Stage"};
+        const auto pickersOn = [this, &pickers] {
+            QStringList on;
+            for (const QString &name : pickers)
+                for (QWidget *w : m_screen->findChildren<QWidget *>(name))
+                    if (w->isVisible() && w->isEnabled())
+                        on << name;
+            return on;
+        };
+        for (const QString &name : pickers)
+            QVERIFY2(anyShown(m_screen.get(), qPrintable(name)), qPrintable(name));
+        QCOMPARE(pickersOn(), QStringList());
         m_backend->on("GET", kInsightsApi, FakeBackend::json(200, answer(leads(2))));
         norvane::test::click(m_screen.get(), "errorRetryButton");
         QTRY_VERIFY(m_screen->insights().has_value());
         SETTLE();
         QTRY_VERIFY(anyShown(m_screen.get(), "insightsLeadsCard"));
+        QTRY_COMPARE(pickersOn(), pickers);
         QVERIFY(!norvane::test::showsText(m_screen.get(), LeadInsightsScreen::kFailedText));
     }
 

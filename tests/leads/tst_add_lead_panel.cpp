@@ -15,6 +15,7 @@
 #include "core/net/net.h"
 #include "core/session/token_storage.h"
 #include "core/widgets/app_intl_phone_field.h"
+#include "core/widgets/error_retry_block.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/snack_bar.h"
 #include "features/leads/screens/add_lead_panel.h"
@@ -428,6 +429,55 @@ private slots:
         QVERIFY(panel->findChild<QWidget *>("addLeadForm"));
         QVERIFY(!panel->findChild<QWidget *>("addLeadNoCampaign"));
         QCOMPARE(m_backend->requests("GET", "/api/leads/campaigns/").size(), 2);
+    }
+
+    // A failed team list is told in the assignment card with Retry, and the pickers it fills
+    // are off until it comes, never offering nobody; Retry fills them and keeps what was typed.
+    void failedTeamIsToldWithRetry_data()
+    {
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<bool>("choosesLeader");
+        QTest::newRow("admin") << QStringLiteral("ADMIN") << true;
+        QTest::newRow("team leader") << QStringLiteral("TL") << false;
+    }
+    void failedTeamIsToldWithRetry()
+    {
+        QFETCH(QString, role);
+        QFETCH(bool, choosesLeader);
+        fakeSecureStore().values.insert(TokenStorage::kLmsRole, role);
+        const QJsonArray team{teamMember(1, "asha", "TL", role == "TL"),
+                              teamMember(4, "ravi", "USER")};
+        m_backend->onSequence("GET", "/api/auth/team/",
+                              {FakeBackend::json(500, QJsonObject{{"detail", "Team is offline"}}),
+                               FakeBackend::json(200, team)});
+        m_backend->on("GET", "/api/leads/campaigns/", FakeBackend::json(200, QJsonArray{}));
+        m_result = std::make_shared<PanelResult>();
+        QCoro::Task<QVariant> pushed = m_fx->nav->push(kRoute);
+        detach(keepResult(std::move(pushed), m_result));
+        auto *panel = m_fx->window->findChild<AddLeadPanel *>();
+        QVERIFY(panel);
+        QVERIFY(waitUntil([panel] { return !panel->isLoading(); }));
+        auto *line = panel->findChild<ErrorRetryBlock *>("addLeadTeamFailure");
+        QVERIFY(line);
+        QTRY_VERIFY(line->isVisible());
+        QVERIFY(line->message().startsWith(QStringLiteral("Team members could not be loaded: ")));
+        QVERIFY(line->message().contains(QStringLiteral("Failed to load team")));
+        auto *user = child<QComboBox>(panel, "addLeadUser");
+        auto *tl = child<QComboBox>(panel, "addLeadTl");
+        QVERIFY(!user->isEnabled());
+        QVERIFY(!tl->isEnabled());
+        typeText(panel, "addLeadName", "Ravi Kumar");
+
+        click(line, "errorRetryButton");
+        QTRY_VERIFY(!line->isVisible());
+        QCOMPARE(m_backend->requests("GET", "/api/auth/team/").size(), 2);
+        QVERIFY(user->isEnabled());
+        QVERIFY(tl->isEnabled());
+        QCOMPARE(tl->isVisible(), choosesLeader);
+        if (choosesLeader)
+            QCOMPARE(tl->count(), 1);
+        QVERIFY(user->findText(QStringLiteral("ravi")) >= 0);
+        QCOMPARE(child<QLineEdit>(panel, "addLeadName")->text(), QStringLiteral("Ravi Kumar"));
     }
 
     // A duplicate refusal lists the records; "Assign to me" claims the open lead with the

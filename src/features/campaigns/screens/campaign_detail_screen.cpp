@@ -12,6 +12,7 @@
 #include "core/theme/theme_tokens.h"
 #include "core/widgets/confirm_dialog.h"
 #include "core/widgets/elided_label.h"
+#include "core/widgets/error_retry_block.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/layout_clear.h"
 #include "core/widgets/loaded_state.h"
@@ -125,6 +126,7 @@ void CampaignDetailScreen::buildBody()
     QPointer<CampaignDetailScreen> self(this);
     m_body = new QWidget;
     auto *v = new QVBoxLayout(m_body);
+    m_bodyLayout = v;
     v->setContentsMargins(16, 12, 16, 12);
     auto *toolbarHost = new QWidget(m_body);
     m_toolbar = new FlowLayout(toolbarHost, 8, 8); // one row that wraps
@@ -359,7 +361,7 @@ QWidget *CampaignDetailScreen::leadRow(const Lead &lead)
     if (m_canAssign) {
         QToolButton *b = iconButton(QStringLiteral("assignLead"), QStringLiteral("Assign"),
                                     QStringLiteral("person_add"), accent);
-        b->setEnabled(!locked());
+        b->setEnabled(!locked() && !peopleMissing());
         connect(b, &QToolButton::clicked, this, [self, id] {
             if (self)
                 detach(self->assign({id}));
@@ -393,6 +395,7 @@ void CampaignDetailScreen::rebuild()
 {
     if (!m_toolbar || !m_rows)
         return;
+    refreshPeopleFailure();
     // Old rows leave the page at once (a row's own click may be running, so not deleted yet).
     const auto clear = [](QLayout *layout) {
         clearLayout(layout, LayoutClear::Retire);
@@ -405,7 +408,7 @@ void CampaignDetailScreen::rebuild()
         auto *assignBtn = new QPushButton(
             QStringLiteral("Assign %1 selected").arg(m_selected.size()), bar);
         assignBtn->setObjectName(QStringLiteral("assignSelected"));
-        assignBtn->setEnabled(!locked());
+        assignBtn->setEnabled(!locked() && !peopleMissing());
         connect(assignBtn, &QPushButton::clicked, this, [self] {
             if (self)
                 detach(self->assign(self->m_selected));
@@ -421,7 +424,7 @@ void CampaignDetailScreen::rebuild()
         autoBtn->setStyleSheet(QStringLiteral("QPushButton{background:#E1EAF3;color:#004B93;border:none;"
                                               "border-radius:8px;padding:8px 14px;font-weight:600;}"
                                               "QPushButton:disabled{color:#94A3B8;}"));
-        autoBtn->setEnabled(!locked());
+        autoBtn->setEnabled(!locked() && !peopleMissing());
         connect(autoBtn, &QPushButton::clicked, this, [self] {
             if (self)
                 detach(self->autoAssign());
@@ -571,19 +574,52 @@ QCoro::Task<bool> CampaignDetailScreen::ensurePeople()
 {
     if (m_people)
         co_return true;
+    if (m_peopleLoading)
+        co_return false;
     QPointer<CampaignDetailScreen> self(this);
+    m_peopleLoading = true;
+    refreshPeopleFailure();
+    std::optional<CampaignPeople> people;
+    QString failure;
     try {
         auto task = CampaignService::fetchPeople();
-        CampaignPeople people = co_await std::move(task);
-        if (!self)
-            co_return false;
-        m_people = std::move(people);
-        co_return true;
+        people = co_await std::move(task);
     } catch (const std::exception &e) {
-        if (self)
-            snack(self, campaign_errors::text(e), true);
+        failure = campaign_errors::text(e);
     }
-    co_return false;
+    if (!self)
+        co_return false;
+    m_peopleLoading = false;
+    const bool wasMissing = !m_peopleFailure.isEmpty();
+    m_peopleFailure = failure;
+    if (people)
+        m_people = std::move(people);
+    // The hand-out controls go off with a failure and on again once the people come.
+    if (wasMissing || !failure.isEmpty())
+        rebuild();
+    else
+        refreshPeopleFailure();
+    co_return m_people.has_value();
+}
+
+void CampaignDetailScreen::refreshPeopleFailure()
+{
+    if (!m_body)
+        return;
+    ErrorRetryBlock *line = ErrorRetryBlock::showLine(
+        m_peopleFailureLine, m_body,
+        m_peopleFailure.isEmpty()
+            ? QString()
+            : QStringLiteral("People could not be loaded: ") + m_peopleFailure,
+        [this](ErrorRetryBlock *made) {
+            made->setObjectName(QStringLiteral("campaignPeopleFailure"));
+            connect(made, &ErrorRetryBlock::retryRequested, this,
+                    [this] { detach(ensurePeople()); });
+            // Under the toolbar whose hand-out buttons it feeds.
+            m_bodyLayout->insertWidget(1, made);
+        });
+    if (line)
+        line->setRetryEnabled(!m_peopleLoading);
 }
 
 QCoro::Task<bool> CampaignDetailScreen::sendWrite(QJsonObject what, send::SendStep step,

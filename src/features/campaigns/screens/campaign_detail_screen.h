@@ -73,6 +73,10 @@ private:
     bool locked() const;
     QWidget *leadRow(const Lead &lead);
     QCoro::Task<bool> ensurePeople();
+    // The people list's failure under the toolbar with Retry, or no line.
+    void refreshPeopleFailure();
+    // Without the people (failed, or on their way) the hand-out controls are off.
+    bool peopleMissing() const { return m_peopleLoading || !m_peopleFailure.isEmpty(); }
     // Runs one write through the screen's guard; the failure text (prefix + message) is shown
     // here, and true is returned only when it was done.
     QCoro::Task<bool> sendWrite(QJsonObject what, send::SendStep step, QString failurePrefix);
@@ -93,10 +97,14 @@ private:
     CampaignLeadFilter m_filter;
     QList<qint64> m_selected; // in ticking order
     std::optional<CampaignPeople> m_people;
+    bool m_peopleLoading = false;
+    QString m_peopleFailure;
+    class ErrorRetryBlock *m_peopleFailureLine = nullptr;
 
     QPointer<QWidget> m_body;
     LoadedStateView *m_state = nullptr;
     FlowLayout *m_toolbar = nullptr;
+    QVBoxLayout *m_bodyLayout = nullptr;
     QVBoxLayout *m_rows = nullptr;
     QScrollArea *m_scroll = nullptr;
     QWidget *m_overlay = nullptr;

@@ -252,11 +252,13 @@ public:
         setCursor(Qt::PointingHandCursor);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         setMinimumHeight(36);
-        setStyleSheet(chosen ? QStringLiteral("QToolButton{border:1px solid #004B93;border-radius:10px;"
-                                              "background:#E1EAF3;color:#004B93;font-weight:600;"
-                                              "padding:0 10px;}")
-                             : QStringLiteral("QToolButton{border:1px solid #E2E8F0;border-radius:10px;"
-                                              "background:white;color:#334155;padding:0 10px;}"));
+        setStyleSheet(
+            chosen ? QStringLiteral("QToolButton{border:1px solid #004B93;border-radius:10px;"
+                                    "background:#E1EAF3;color:#004B93;font-weight:600;"
+                                    "padding:0 10px;}")
+                   : QStringLiteral("QToolButton{border:1px solid #E2E8F0;border-radius:10px;"
+                                    "background:white;color:#334155;padding:0 10px;}"
+                                    "QToolButton:disabled{background:#F8FAFC;color:#94A3B8;}"));
     }
     // The arrow points up while the picker's menu is open.
     void setOpen(bool open)
@@ -801,6 +803,9 @@ QWidget *LeadInsightsScreen::pickerButton(const QString &icon, const QString &la
     face->setObjectName(QStringLiteral("insightsPicker_") + label);
     QList<FilterSection> sections{{options, {}, colored ? std::function<QColor(const QString &)>(statusColor)
                                                         : std::function<QColor(const QString &)>()}};
+    // Its options come with the figures: off until an answer brings them (a failed first load
+    // has none to offer).
+    face->setEnabled(FilterPanel::optionCount(sections) > 0);
     QPointer<LeadInsightsScreen> self(this);
     connect(face, &QToolButton::clicked, this, [this, face, label, sections, selected, onChange,
                                                 searchable] {

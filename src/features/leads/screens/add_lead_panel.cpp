@@ -14,6 +14,7 @@
 #include "core/widgets/app_input_decoration.h"
 #include "core/widgets/app_intl_phone_field.h"
 #include "core/widgets/dialog_backdrop.h"
+#include "core/widgets/error_retry_block.h"
 #include "core/widgets/form_validation_utils.h"
 #include "core/widgets/layout_clear.h"
 #include "core/widgets/leave_guard.h"
@@ -543,11 +544,59 @@ QCoro::Task<> AddLeadPanel::loadContext()
         co_return;
     }
     m_form.applyContext(role, team, campaigns);
+    m_teamFailure = m_form.showsAssignment() ? teamError : QString();
     buildBody();
     m_context->succeed(load, 1);
+    refreshTeamFailure();
     emit contextLoaded();
-    if (!teamError.isEmpty())
+    // Without the assignment section the team only fills in the sender's own place.
+    if (!teamError.isEmpty() && !m_form.showsAssignment())
         snack(teamError);
+}
+
+QCoro::Task<> AddLeadPanel::loadTeam()
+{
+    if (m_teamLoading)
+        co_return;
+    QPointer<AddLeadPanel> self(this);
+    m_teamLoading = true;
+    refresh();
+    refreshTeamFailure();
+    QList<QJsonObject> team;
+    QString failure;
+    try {
+        team = co_await UserService::fetchTeam();
+    } catch (const std::exception &e) {
+        failure = failureText(e);
+    }
+    if (!self || !isOpen())
+        co_return;
+    m_teamLoading = false;
+    m_teamFailure = failure;
+    if (failure.isEmpty()) {
+        const QList<Campaign> campaigns = m_form.campaigns;
+        m_form.applyContext(m_form.role, team, campaigns);
+    }
+    refresh();
+    refreshTeamFailure();
+}
+
+void AddLeadPanel::refreshTeamFailure()
+{
+    if (!m_assignmentCard)
+        return;
+    ErrorRetryBlock *line = ErrorRetryBlock::showLine(
+        m_teamFailureLine, m_assignmentCard,
+        m_teamFailure.isEmpty()
+            ? QString()
+            : QStringLiteral("Team members could not be loaded: ") + m_teamFailure,
+        [this](ErrorRetryBlock *made) {
+            made->setObjectName(QStringLiteral("addLeadTeamFailure"));
+            connect(made, &ErrorRetryBlock::retryRequested, this, [this] { detach(loadTeam()); });
+            m_assignmentCard->addField(made);
+        });
+    if (line)
+        line->setRetryEnabled(!m_teamLoading);
 }
 
 void AddLeadPanel::buildBody()
@@ -911,6 +960,7 @@ AddLeadSectionCard *AddLeadPanel::buildAssignment()
 {
     auto *card =
         new AddLeadSectionCard({}, QStringLiteral("assignment_ind"), QStringLiteral("Assignment"));
+    m_assignmentCard = card;
     m_tl = comboField(QStringLiteral("addLeadTl"), QStringLiteral("Team leader"));
     connect(m_tl, &QComboBox::activated, this, [this] {
         m_form.chooseTl(comboId(m_tl));
@@ -1016,6 +1066,11 @@ void AddLeadPanel::refresh()
         for (const AddLeadIdItem &item : AddLeadForm::idItems(m_form.userChoices))
             users.append({item.label, item.id});
         fillCombo(m_user, users, optionalValue(m_form.chosenUserId));
+        // Without the team they would offer nobody: off until it comes.
+        const bool haveTeam = m_teamFailure.isEmpty() && !m_teamLoading;
+        if (m_tl)
+            m_tl->setEnabled(haveTeam);
+        m_user->setEnabled(haveTeam);
         QList<QPair<QString, QVariant>> campaigns;
         for (const Campaign &c : m_form.campaignsForSelectedUser())
             campaigns.append({c.isNoCampaignBucket ? QStringLiteral("No Campaign") : c.name, c.id});

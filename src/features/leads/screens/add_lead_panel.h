@@ -77,6 +77,7 @@ protected:
 
 private:
     QCoro::Task<> loadContext();
+    QCoro::Task<> loadTeam();
     QCoro::Task<> submit();
     QCoro::Task<> showDuplicates(QList<DuplicateEntry> entries);
     QCoro::Task<> claim(qint64 id);
@@ -96,6 +97,7 @@ private:
     AddLeadSectionCard *buildProducts();
     AddLeadSectionCard *buildCampaign();
     AddLeadSectionCard *buildAssignment();
+    void refreshTeamFailure();
     void rebuildPhoneField();
     void placeSections();
     void placeSheet();
@@ -116,6 +118,8 @@ private:
 
     AddLeadForm m_form;
     bool m_loading = true;
+    bool m_teamLoading = false;
+    QString m_teamFailure; // the team list's failure, told in the assignment card with Retry
     bool m_saving = false;
     bool m_closed = false;
     bool m_twoColumns = false;
@@ -142,6 +146,8 @@ private:
     QVBoxLayout *m_left = nullptr;
     QVBoxLayout *m_right = nullptr;
     QList<AddLeadSectionCard *> m_sections;
+    AddLeadSectionCard *m_assignmentCard = nullptr;
+    class ErrorRetryBlock *m_teamFailureLine = nullptr;
     QPushButton *m_cancel = nullptr;
     QPushButton *m_create = nullptr;
     QPointer<AddLeadDuplicateDialog> m_duplicates;
