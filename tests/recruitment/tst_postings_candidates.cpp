@@ -234,16 +234,10 @@ private slots:
         m_backend->onPrefix("GET", hrms("/candidates/"), FakeBackend::json(200, QJsonArray{}));
         m_backend->on("GET", hrms(failing),
                       FakeBackend::json(500, QJsonObject{{"detail", "Lists are down"}}));
-        m_fx = recruit_test::window();
-        RecruitPage *screen =
-            candidates ? static_cast<RecruitPage *>(
-                             m_fx->push<CandidateListScreen>(recruitment_routes::candidates()))
-                       : m_fx->push<JobPostingListScreen>(recruitment_routes::jobPostings());
+        RecruitPage *screen = openList(candidates);
         QVERIFY(screen);
         QTRY_VERIFY(screen->error().has_value());
-        const QString addName =
-            candidates ? QStringLiteral("addCandidateButton") : QStringLiteral("newPostingButton");
-        auto *add = child<QPushButton>(screen, addName);
+        auto *add = child<QPushButton>(screen, addButtonName(candidates));
         QTRY_VERIFY(add->isVisible());
         QVERIFY(!add->isEnabled());
         if (candidates) {
@@ -307,14 +301,9 @@ private slots:
         if (failing)
             m_backend->on("GET", hrms(candidates ? "/candidates/" : "/job-postings/"),
                           FakeBackend::json(500, QJsonObject{{"detail", "Down"}}));
-        m_fx = recruit_test::window();
-        RecruitPage *screen =
-            candidates ? static_cast<RecruitPage *>(
-                             m_fx->push<CandidateListScreen>(recruitment_routes::candidates()))
-                       : m_fx->push<JobPostingListScreen>(recruitment_routes::jobPostings());
+        RecruitPage *screen = openList(candidates);
         QVERIFY(screen);
-        auto *add = child<QPushButton>(screen, candidates ? QStringLiteral("addCandidateButton")
-                                                          : QStringLiteral("newPostingButton"));
+        auto *add = child<QPushButton>(screen, addButtonName(candidates));
         for (int pass = 0; pass < 2; ++pass) {
             QTRY_VERIFY(!screen->isLoading() && screen->error().has_value() == failing);
             QTest::qWait(20);
@@ -764,6 +753,19 @@ private slots:
 
 private:
     std::unique_ptr<FakeBackend> m_backend;
+    // The candidate list or the job postings, opened in a new window.
+    RecruitPage *openList(bool candidates)
+    {
+        m_fx = recruit_test::window();
+        if (candidates)
+            return m_fx->push<CandidateListScreen>(recruitment_routes::candidates());
+        return m_fx->push<JobPostingListScreen>(recruitment_routes::jobPostings());
+    }
+    static QString addButtonName(bool candidates)
+    {
+        return candidates ? QStringLiteral("addCandidateButton") : QStringLiteral("newPostingButton");
+    }
+
     std::unique_ptr<WindowFixture> m_fx;
 };
 
