@@ -133,6 +133,30 @@ private slots:
         QCOMPARE(desk->cachedPages(), 1);
     }
 
+    // Retry after a failed page change (› from page 1, the first page cached) asks for the
+    // page that failed, never the cached page shown before it.
+    void retryAfterAFailedPageChangeAsksForThatPage()
+    {
+        fx.setUp();
+        fx.backend->on("GET", kList, pagedServer(45, false));
+        IEPFScreen *desk = fx.openDesk();
+        QVERIFY(desk);
+        fx.backend->on("GET", kList,
+                       FakeBackend::json(500, QJsonObject{{"detail", "Database busy"}}));
+        click(desk, QStringLiteral("iepfNext"));
+        QTRY_COMPARE(desk->state()->phase(), LoadedStateView::Phase::Failed);
+        QCOMPARE(lists().last().query.queryItemValue(QStringLiteral("page")), QStringLiteral("2"));
+
+        fx.backend->on("GET", kList, pagedServer(45, false));
+        const qsizetype asked = lists().size();
+        click(desk->state(), QStringLiteral("errorRetryButton"));
+        QTRY_COMPARE(desk->state()->phase(), LoadedStateView::Phase::Rows);
+        QCOMPARE(lists().size(), asked + 1);
+        QCOMPARE(lists().last().query.queryItemValue(QStringLiteral("page")), QStringLiteral("2"));
+        QCOMPARE(desk->currentPage(), 2);
+        QCOMPARE(child<QLabel>(desk, "iepfPageLabel")->text(), QStringLiteral("Page 2 / 3"));
+    }
+
     // The pager's Total, Showing and page figure are the page on show's: a failed first load
     // tells none (never "Total : 0" or "Page 1 / 1"), nor does another page's failure tell the
     // page before's; a failed refresh keeps them with the rows.

@@ -197,7 +197,7 @@ IEPFScreen::IEPFScreen(QWidget *parent) : QWidget(parent)
     m_state->setEmptyText(QStringLiteral("No Data Found"));
     m_state->setFailureTitle(QStringLiteral("Couldn't load IEPF records"));
     connect(m_state, &LoadedStateView::retryRequested, this,
-            [this] { detach(fetchData(m_page)); });
+            [this] { detach(fetchData(m_askedPage)); });
     bodyCol->addWidget(m_state, 1);
     bodyCol->addWidget(buildPagination());
     col->addWidget(body, 1);
@@ -377,6 +377,7 @@ QCoro::Task<> IEPFScreen::fetchData(int page)
         m_cancel.cancel();
         ++m_request;
         m_page = page;
+        m_askedPage = page;
         showPage(*cached);
         const int load = m_state->beginView(viewKey);
         m_state->succeed(load, m_results.size());
@@ -394,6 +395,7 @@ QCoro::Task<> IEPFScreen::fetchData(int page)
     const int request = ++m_request;
     const int load = m_state->beginView(viewKey);
     m_load = load;
+    m_askedPage = page;
     const QPointer<IEPFScreen> self(this);
 
     std::unique_ptr<IepfPage> answer;

@@ -114,6 +114,7 @@ private:
     int m_pageSize = 20;
     QList<IepfRecord> m_results;
     int m_page = 1;
+    int m_askedPage = 1; // the page of the last load begun: Retry asks for it again
     int m_pages = 1;
     qint64 m_count = 0;
     bool m_root = false;
