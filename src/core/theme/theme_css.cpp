@@ -1,5 +1,7 @@
 #include "core/theme/theme_css.h"
 
+#include "core/theme/theme_tokens.h"
+
 namespace theme {
 
 QString css(const QColor &c)
@@ -16,6 +18,13 @@ QString css(const QColor &c)
 QString css(QRgb argb)
 {
     return css(QColor::fromRgba(argb));
+}
+
+QString offFieldRule(const QString &selector)
+{
+    return QStringLiteral("%1:disabled { background-color: %2; color: %3; border-color: %4; }\n")
+        .arg(selector, css(disabledFieldFill), css(color(textPrimary, disabledTextOpacity)),
+             css(disabledFieldBorder));
 }
 
 } // namespace theme

@@ -2,6 +2,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/color_math.h"
+#include "core/theme/theme_css.h"
 #include "features/sheet_kit/recovery_look.h"
 
 namespace purchase_look {
@@ -37,6 +38,7 @@ QString styleSheet()
                         "QPushButton[purchaseRole=\"dateButton\"] { background: %1; border: 1px "
                         "solid %2; border-radius: 8px; padding: 0 10px; color: %3; }\n")
              .arg(hex(white), hex(divider), hex(ink));
+    s += theme::offFieldRule(QStringLiteral("QComboBox[purchaseRole=\"filter\"]"));
     s += QStringLiteral("QPushButton[purchaseRole=\"dateButton\"][active=\"true\"] { background: "
                         "%1; color: %2; font-weight: 600; border-color: %2; }\n")
              .arg(tint(indigo, dateTint).name(), hex(indigo));

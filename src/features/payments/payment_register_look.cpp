@@ -1,5 +1,6 @@
 #include "features/payments/payment_register_look.h"
 
+#include "core/theme/theme_css.h"
 #include "features/payments/payment_status_colors.h"
 
 namespace payment_register_look {
@@ -43,7 +44,8 @@ QString styleSheet()
                "QLabel[paymentRole=\"pill\"] { border-radius: 12px; padding: 4px 10px;"
                " font-weight: 600; }"
                "QLabel[paymentRole=\"help\"] { color: %6; }")
-        .arg(hex(page), hex(card), hex(divider), hex(ink), hex(indigo), hex(muted));
+               .arg(hex(page), hex(card), hex(divider), hex(ink), hex(indigo), hex(muted)) +
+           theme::offFieldRule(QStringLiteral("QComboBox[paymentRole=\"chip\"]"));
 }
 
 } // namespace payment_register_look

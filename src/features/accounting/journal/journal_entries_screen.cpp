@@ -922,9 +922,7 @@ QWidget *JournalEntriesScreen::buildBalancesTab()
     m_bucketBox->setObjectName(QStringLiteral("journalBucketFilter"));
     m_bucketBox->setMinimumWidth(170);
     m_bucketBox->setMaximumWidth(260);
-    m_bucketBox->setStyleSheet(QStringLiteral("QComboBox { background: white; border: 1px solid %1; "
-                                              "border-radius: 16px; padding: 4px 12px; }")
-                                   .arg(color(palette::slate300).name()));
+    m_bucketBox->setStyleSheet(bucketBoxSheet());
     connect(m_bucketBox, &QComboBox::activated, this, [this](int index) {
         m_bucket = m_bucketBox->itemData(index).toString();
         detach(loadBalances());

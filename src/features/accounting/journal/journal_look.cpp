@@ -4,6 +4,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/color_math.h"
 #include "core/theme/icons.h"
+#include "core/theme/theme_css.h"
 #include "core/widgets/copyable_code.h"
 #include "core/widgets/effects.h"
 #include "core/widgets/pill.h"
@@ -17,6 +18,14 @@
 #include <QVBoxLayout>
 
 namespace journal_look {
+
+QString bucketBoxSheet()
+{
+    return QStringLiteral("QComboBox { background: white; border: 1px solid %1; "
+                          "border-radius: 16px; padding: 4px 12px; }")
+               .arg(color(palette::slate300).name()) +
+           theme::offFieldRule(QStringLiteral("QComboBox"));
+}
 
 QString styleSheet()
 {

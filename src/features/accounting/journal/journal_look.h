@@ -68,6 +68,8 @@ using look_kit::tint;
 using look_kit::icon;
 // The desk's style sheet, by the dynamic property "journalRole".
 QString styleSheet();
+// The balances' bucket drop-down: a white pill, quiet while off.
+QString bucketBoxSheet();
 
 // A white card with rounded corners and a soft shadow.
 QFrame *card(QWidget *parent = nullptr);

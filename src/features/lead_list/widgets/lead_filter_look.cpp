@@ -11,9 +11,10 @@ QString panelFieldSheet()
                           "color: %2; border: 1px solid %3; border-radius: 8px; "
                           "padding: 0 10px; min-height: %4px; text-align: left; }"
                           "QComboBox:focus { border-color: %5; }")
-        .arg(css(palette::white), css(palette::slate800), css(palette::slate200))
-        .arg(fieldHeight - 2)
-        .arg(css(palette::brandBlue));
+               .arg(css(palette::white), css(palette::slate800), css(palette::slate200))
+               .arg(fieldHeight - 2)
+               .arg(css(palette::brandBlue)) +
+           theme::offFieldRule(QStringLiteral("QComboBox"));
 }
 
 QString outlinedButtonSheet()

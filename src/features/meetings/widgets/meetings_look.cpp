@@ -4,6 +4,7 @@
 
 #include "core/app_error.h"
 #include "core/theme/icons.h"
+#include "core/theme/theme_css.h"
 #include "core/widgets/dialog_backdrop.h"
 #include "core/widgets/sheet_host.h"
 #include "core/widgets/snack_bar.h"
@@ -116,7 +117,8 @@ void mtgInputDecoration(QWidget *field, const QString &hint)
                        "QLineEdit:focus,QPlainTextEdit:focus,QTextEdit:focus,QComboBox:focus{"
                        "border:1.5px solid %3;}")
             .arg(mtg::css(QColor::fromRgba(mtg::ink)), mtg::css(QColor::fromRgba(mtg::line)),
-                 mtg::css(QColor::fromRgba(mtg::brandBlue))));
+                 mtg::css(QColor::fromRgba(mtg::brandBlue))) +
+        theme::offFieldRule(QStringLiteral("QComboBox")));
     if (!hint.isEmpty())
         field->setProperty("placeholderText", hint);
 }
