@@ -233,6 +233,41 @@ private slots:
                  date_utils::todayIst().toString(QStringLiteral("yyyy-MM-dd")));
     }
 
+    // A failed account list is told under the bank field with Retry and the field is off
+    // (never "No bank accounts yet"); Retry with an answer brings the accounts and the field.
+    void bankListFailure()
+    {
+        PaymentFormScreen *screen = openForm(QStringLiteral("ADMIN"));
+        QVERIFY(screen);
+        auto *bank = screen->findChild<QComboBox *>(QStringLiteral("bankField"));
+        auto *empty = screen->findChild<QLabel *>(QStringLiteral("bankEmptyLine"));
+        QVERIFY(bank && empty);
+
+        m_session.backend->on("GET", kBanks,
+                              FakeBackend::json(500, QJsonObject{{"error", "Banks are down"}}));
+        detach(screen->controller()->loadCompanyBanks());
+        ErrorRetryBlock *line = nullptr;
+        QTRY_VERIFY(
+            (line = screen->findChild<ErrorRetryBlock *>(QStringLiteral("bankListError"))) &&
+            line->isVisible());
+        QVERIFY(line->message().startsWith(QStringLiteral("Bank accounts could not be loaded: ")));
+        QVERIFY(line->message().size() >
+                QStringLiteral("Bank accounts could not be loaded: ").size());
+        QVERIFY(!empty->isVisible());
+        QVERIFY(!bank->isEnabled());
+
+        m_session.backend->on(
+            "GET", kBanks,
+            FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 3}, {"bank_name", "HDFC"}}}));
+        const qsizetype before = m_session.backend->replyCount("GET", kBanks);
+        emit line->retryRequested();
+        QTRY_VERIFY(m_session.backend->replyCount("GET", kBanks) > before);
+        QTRY_VERIFY(!line->isVisible());
+        QVERIFY(bank->isEnabled());
+        QCOMPARE(bank->count(), 1);
+        QVERIFY(!empty->isVisible());
+    }
+
     void bothRoutesOpenTheForm()
     {
         QVERIFY(openForm(QStringLiteral("SALES")));

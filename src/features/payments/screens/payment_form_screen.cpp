@@ -11,6 +11,7 @@
 #include "core/widgets/amount_field.h"
 #include "core/widgets/app_input_decoration.h"
 #include "core/widgets/effects.h"
+#include "core/widgets/error_retry_block.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/leave_guard.h"
 #include "core/widgets/spinner.h"
@@ -304,6 +305,8 @@ PaymentFormScreen::PaymentFormScreen(QWidget *parent)
             [this] { followSelection(); });
     connect(m_controller, &PaymentFormController::detailsChanged, this,
             [this] { followDetails(); });
+    connect(m_controller, &PaymentFormController::companyBanksLoadStarted, this,
+            [this] { m_bankError->setRetryEnabled(false); });
     connect(m_controller, &PaymentFormController::submittingChanged, this,
             [this](bool submitting) { followSubmitting(submitting); });
     connect(m_controller, &PaymentFormController::submitted, this, [this] {
@@ -450,8 +453,17 @@ QWidget *PaymentFormScreen::buildPaymentInfo()
     m_bankEmpty = formLabel(QStringLiteral("No bank accounts yet — tap + to add one"), box,
                             look::smallText, false, look::muted);
     m_bankEmpty->setObjectName(QStringLiteral("bankEmptyLine"));
+    // A failed account list is told here with Retry, never as "No bank accounts yet".
+    m_bankError = new ErrorRetryBlock(ErrorRetryBlock::Style::Compact, QString(), box);
+    m_bankError->setObjectName(QStringLiteral("bankListError"));
+    m_bankError->hide();
+    connect(m_bankError, &ErrorRetryBlock::retryRequested, this, [this] {
+        if (!m_controller->loadingCompanyBanks())
+            detach(m_controller->loadCompanyBanks());
+    });
     bankColumn->addWidget(m_bank);
     bankColumn->addWidget(m_bankEmpty);
+    bankColumn->addWidget(m_bankError);
     bankRow->addLayout(bankColumn, 1);
     m_manageBanks = new QToolButton(box);
     m_manageBanks->setObjectName(QStringLiteral("manageBanks"));
@@ -728,7 +740,12 @@ void PaymentFormScreen::followDetails()
         const std::optional<qint64> chosen = c.selectedBankId();
         m_bank->setCurrentIndex(chosen ? m_bank->findData(QVariant(*chosen)) : -1);
     }
-    m_bankEmpty->setVisible(c.companyBanks().isEmpty());
+    const QString bankError = c.companyBanksError();
+    m_bank->setEnabled(bankError.isEmpty());
+    m_bankEmpty->setVisible(bankError.isEmpty() && c.companyBanks().isEmpty());
+    m_bankError->setMessage(QStringLiteral("Bank accounts could not be loaded: ") + bankError);
+    m_bankError->setRetryEnabled(!c.loadingCompanyBanks());
+    m_bankError->setVisible(!bankError.isEmpty());
     showProof();
 }
 

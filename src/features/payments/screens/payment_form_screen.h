@@ -13,6 +13,7 @@
 #include <qcoro/qcorotask.h>
 
 class CommonAppBar;
+class ErrorRetryBlock;
 class LiveState;
 class PaymentDealCountBadge;
 class PaymentFormController;
@@ -108,6 +109,7 @@ private:
     QLineEdit *m_utr = nullptr;
     QComboBox *m_bank = nullptr;
     QLabel *m_bankEmpty = nullptr;
+    ErrorRetryBlock *m_bankError = nullptr;
     QToolButton *m_manageBanks = nullptr;
     QLabel *m_percent = nullptr;
     PaymentFormProgress *m_progress = nullptr;
