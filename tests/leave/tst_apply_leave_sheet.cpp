@@ -252,6 +252,33 @@ private slots:
         QVERIFY(waitUntil([&] { return !failure->isVisible(); }));
     }
 
+    // The own profile fails: the weekly off is told as not loaded with Retry, and no day count
+    // shows as if Sunday were the weekly off; Retry reads the Wednesday off and counts again.
+    void failedWeekOffOffersRetry()
+    {
+        const QHash<int, QJsonArray> holidays{{2026, QJsonArray{}}, {2027, QJsonArray{}}};
+        open(QJsonValue(12), holidays);
+        m_backend->on("GET", hrms("/employees/me/"),
+                      FakeBackend::json(500, QJsonObject{{"detail", "Profiles are down"}}));
+        QSignalSpy loaded(m_sheet.get(), &ApplyLeaveSheet::loaded);
+        detachLoad();
+        QVERIFY(loaded.count() || loaded.wait());
+        // Monday 1 to Friday 5 February 2027.
+        pickRange(QDate(2027, 2, 1), QDate(2027, 2, 5));
+        auto *failure = findChildWidget<ErrorRetryBlock>(m_sheet.get(), "applyWeekOffFailure");
+        QVERIFY(failure);
+        QVERIFY(failure->isVisible());
+        QVERIFY(failure->message().contains(QStringLiteral("Profiles are down")));
+        QVERIFY(text("leaveDaysChip").isEmpty());
+
+        m_backend->on("GET", hrms("/employees/me/"),
+                      FakeBackend::json(200, QJsonObject{{"week_off_day", 2}}));
+        click(failure, QStringLiteral("errorRetryButton"));
+        QVERIFY(waitUntil([&] { return !failure->isVisible(); }));
+        QCOMPARE(m_sheet->leaveDays(), std::optional<double>(4));
+        QVERIFY(!text("leaveDaysChip").isEmpty());
+    }
+
     void refusalsInOrder()
     {
         open(QJsonValue(12), {{2027, QJsonArray{QJsonObject{{"date", "2027-02-03"}}}}});

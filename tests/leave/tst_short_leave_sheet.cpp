@@ -97,6 +97,29 @@ private slots:
                               {"reason", "Flat tyre"}}));
     }
 
+    // The own profile fails: the weekly off is told as not loaded with Retry; Retry reads the
+    // Friday off and a Friday is refused.
+    void failedWeekOffOffersRetry()
+    {
+        open(QJsonValue(), {{2027, QJsonArray{}}});
+        m_backend->on("GET", hrms("/employees/me/"),
+                      FakeBackend::json(500, QJsonObject{{"detail", "Profiles are down"}}));
+        QSignalSpy loaded(m_sheet.get(), &ShortLeaveSheet::loaded);
+        QCoro::Task<> load = m_sheet->load();
+        QVERIFY(loaded.count() || loaded.wait());
+        auto *failure = findChildWidget<ErrorRetryBlock>(m_sheet.get(), "shortWeekOffFailure");
+        QVERIFY(failure);
+        QVERIFY(failure->isVisible());
+        QVERIFY(failure->message().contains(QStringLiteral("Profiles are down")));
+
+        m_backend->on("GET", hrms("/employees/me/"),
+                      FakeBackend::json(200, QJsonObject{{"week_off_day", "4"}}));
+        click(failure, QStringLiteral("errorRetryButton"));
+        QVERIFY(waitUntil([&] { return !failure->isVisible(); }));
+        pick(QDate(2027, 2, 5));
+        QVERIFY(dayOffShown());
+    }
+
     // Holidays that fail to load show their failure with Retry under the date, never a date
     // passed as if there were no holidays; Retry loads them and the refused holiday shows.
     void failedHolidaysOfferRetry()

@@ -173,6 +173,14 @@ ApplyLeaveSheet::ApplyLeaveSheet(QWidget *parent)
     connect(m_holidaysFailure, &ErrorRetryBlock::retryRequested, this,
             [this] { detach(ensureHolidays()); });
     column->addWidget(m_holidaysFailure);
+    m_weekOffFailureLine = new ErrorRetryBlock(ErrorRetryBlock::Style::Compact, QString(), this);
+    m_weekOffFailureLine->setObjectName(QStringLiteral("applyWeekOffFailure"));
+    m_weekOffFailureLine->hide();
+    connect(m_weekOffFailureLine, &ErrorRetryBlock::retryRequested, this, [this] {
+        if (!m_weekOffLoading)
+            detach(loadWeekOff());
+    });
+    column->addWidget(m_weekOffFailureLine);
 
     column->addWidget(leave_sheet::caption(QStringLiteral("Reason (required)")));
     m_reason = leave_sheet::reasonField(QStringLiteral("leaveReason"),
@@ -286,13 +294,19 @@ void ApplyLeaveSheet::refresh()
     if (!holidays.isEmpty())
         m_holidaysFailure->setMessage(QStringLiteral("Holidays could not be loaded: ") + holidays);
     m_holidaysFailure->setVisible(!failed && !m_loading && !holidays.isEmpty());
+    if (!m_weekOffFailure.isEmpty())
+        m_weekOffFailureLine->setMessage(QStringLiteral("Weekly off could not be loaded: ") +
+                                         m_weekOffFailure);
+    m_weekOffFailureLine->setVisible(!failed && !m_loading && !m_weekOffFailure.isEmpty());
+    // Without the weekly off the count could take the wrong day off: none is shown.
+    const bool countKnown = m_weekOffFailure.isEmpty();
     m_noTypes->setVisible(!m_loading && !failed && m_types.isEmpty());
     m_form->setVisible(!m_loading && !failed && !m_types.isEmpty());
     const Figures f = figures();
     const double d = f.days.value_or(0);
     const QString name = f.typeName;
 
-    m_daysChip->setVisible(f.days.has_value());
+    m_daysChip->setVisible(f.days.has_value() && countKnown);
     m_daysChip->setText(daysText(d));
 
     m_perEventNote->setVisible(f.perEvent && f.maxDays > 0);
@@ -356,7 +370,7 @@ void ApplyLeaveSheet::refresh()
     m_toBox->setVisible(!f.halfDay);
     m_toField->setText(leave_sheet::dateFieldText(m_to));
 
-    m_skippedLine->setVisible(f.skipped > 0);
+    m_skippedLine->setVisible(f.skipped > 0 && countKnown);
     m_skippedLine->setText(daysText(f.skipped) + QStringLiteral(" in this range ") +
                            (f.skipped == 1 ? QStringLiteral("is a") : QStringLiteral("are")) +
                            QStringLiteral(" weekly off/holiday — not deducted."));

@@ -67,6 +67,7 @@ private:
     QLabel *m_noTypes = nullptr;
     class ErrorRetryBlock *m_failure = nullptr;
     class ErrorRetryBlock *m_holidaysFailure = nullptr;
+    class ErrorRetryBlock *m_weekOffFailureLine = nullptr;
     QString m_loadError; // the last load's failure, empty when it loaded
     QWidget *m_form = nullptr;
     SearchableDropdown *m_type = nullptr;

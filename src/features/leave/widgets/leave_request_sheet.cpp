@@ -57,12 +57,25 @@ QCoro::Task<bool> LeaveRequestSheet::loadDaysOff()
     co_await ensureHolidays();
     if (!self)
         co_return false;
-    QCoro::Task<std::optional<int>> weekOffRequest = leave_sheet::fetchWeekOffDay();
-    const std::optional<int> weekOff = co_await weekOffRequest;
+    co_await loadWeekOff();
+    co_return bool(self);
+}
+
+QCoro::Task<> LeaveRequestSheet::loadWeekOff()
+{
+    QPointer<LeaveRequestSheet> self(this);
+    m_weekOffLoading = true;
+    refresh();
+    QCoro::Task<leave_sheet::WeekOff> weekOffRequest = leave_sheet::fetchWeekOffDay();
+    const leave_sheet::WeekOff weekOff = co_await weekOffRequest;
     if (!self)
-        co_return false;
-    m_weekOffDay = weekOff;
-    co_return true;
+        co_return;
+    m_weekOffLoading = false;
+    // A failed profile keeps the day last read; the sheet tells the failure with Retry.
+    if (weekOff.failure.isEmpty())
+        m_weekOffDay = weekOff.day;
+    m_weekOffFailure = weekOff.failure;
+    refresh();
 }
 
 QCoro::Task<bool> LeaveRequestSheet::sendRequest(QJsonObject body, send::SendStep step,

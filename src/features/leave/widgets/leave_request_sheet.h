@@ -47,8 +47,11 @@ protected:
     // Guards the submit button's sends of what; the guard's texts go to onText. Creates the
     // leave guard too.
     void guardSends(const QString &what, send::SendGuard::Notifier onText);
-    // The holidays, then the weekly off (each failure silent); false once the sheet is gone.
+    // The holidays, then the weekly off (each failure kept for the sheet to tell); false once
+    // the sheet is gone.
     QCoro::Task<bool> loadDaysOff();
+    // The weekly off alone, as its Retry asks.
+    QCoro::Task<> loadWeekOff();
     // Sends body through the guard; on a failure its message (when any) is the error. True
     // when the request went through and the sheet is still there.
     QCoro::Task<bool> sendRequest(QJsonObject body, send::SendStep step, send::CheckStep check);
@@ -57,6 +60,8 @@ protected:
 
     LeaveHolidayYears *m_holidays = nullptr;
     std::optional<int> m_weekOffDay;
+    QString m_weekOffFailure; // why the weekly off could not be read
+    bool m_weekOffLoading = false;
     send::SendGuard *m_send = nullptr;
     LeaveGuard *m_leave = nullptr;
     QString m_error;

@@ -24,14 +24,17 @@
 
 namespace leave_sheet {
 
-QCoro::Task<std::optional<int>> fetchWeekOffDay()
+QCoro::Task<WeekOff> fetchWeekOffDay()
 {
+    WeekOff out;
     try {
         const QJsonObject profile = co_await HrmsService::fetchMyProfile();
-        co_return leave_calendar::weekOffDayFrom(profile.value(QLatin1String("week_off_day")));
-    } catch (const std::exception &) {
+        out.day = leave_calendar::weekOffDayFrom(profile.value(QLatin1String("week_off_day")));
+    } catch (const std::exception &e) {
+        const auto *app = dynamic_cast<const AppError *>(&e);
+        out.failure = AppError::userText(app ? app->message() : QString::fromUtf8(e.what()));
     }
-    co_return std::nullopt;
+    co_return out;
 }
 
 namespace {

@@ -55,8 +55,14 @@ QCoro::Task<bool> open(QWidget *context, QWidget *sheet, std::function<QCoro::Ta
 std::function<bool(const QJsonObject &)> isOwnRequest(qint64 type, QString from, QString to);
 std::function<bool(const QJsonObject &)> isOwnShortLeave(QString date, QString kind);
 
-// The signed-in employee's weekly off from the profile; none when it cannot be read.
-QCoro::Task<std::optional<int>> fetchWeekOffDay();
+// The signed-in employee's weekly off from the profile (none when the profile names none), or
+// why the profile could not be loaded.
+struct WeekOff
+{
+    std::optional<int> day;
+    QString failure;
+};
+QCoro::Task<WeekOff> fetchWeekOffDay();
 
 } // namespace leave_sheet
 

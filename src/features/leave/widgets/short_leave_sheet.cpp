@@ -72,6 +72,14 @@ ShortLeaveSheet::ShortLeaveSheet(QWidget *parent)
     connect(m_holidaysFailure, &ErrorRetryBlock::retryRequested, this,
             [this] { detach(ensureHolidays()); });
     column->addWidget(m_holidaysFailure);
+    m_weekOffFailureLine = new ErrorRetryBlock(ErrorRetryBlock::Style::Compact, QString(), this);
+    m_weekOffFailureLine->setObjectName(QStringLiteral("shortWeekOffFailure"));
+    m_weekOffFailureLine->hide();
+    connect(m_weekOffFailureLine, &ErrorRetryBlock::retryRequested, this, [this] {
+        if (!m_weekOffLoading)
+            detach(loadWeekOff());
+    });
+    column->addWidget(m_weekOffFailureLine);
 
     m_lengthCaption = leave_sheet::caption({});
     m_lengthCaption->setObjectName(QStringLiteral("lengthCaption"));
@@ -144,6 +152,10 @@ void ShortLeaveSheet::refresh()
     if (!holidays.isEmpty())
         m_holidaysFailure->setMessage(QStringLiteral("Holidays could not be loaded: ") + holidays);
     m_holidaysFailure->setVisible(!holidays.isEmpty());
+    if (!m_weekOffFailure.isEmpty())
+        m_weekOffFailureLine->setMessage(QStringLiteral("Weekly off could not be loaded: ") +
+                                         m_weekOffFailure);
+    m_weekOffFailureLine->setVisible(!m_weekOffFailure.isEmpty());
     m_lengthCaption->setText(m_kind == kShortLate ? QStringLiteral("Arriving late by")
                                                   : QStringLiteral("Leaving early by"));
     m_errorLine->setVisible(!m_error.isEmpty());

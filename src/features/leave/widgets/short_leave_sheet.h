@@ -53,6 +53,7 @@ private:
     QPushButton *m_dateField = nullptr;
     QLabel *m_dayOffLine = nullptr;
     class ErrorRetryBlock *m_holidaysFailure = nullptr;
+    class ErrorRetryBlock *m_weekOffFailureLine = nullptr;
     QLabel *m_lengthCaption = nullptr;
     QPlainTextEdit *m_reason = nullptr;
 };
