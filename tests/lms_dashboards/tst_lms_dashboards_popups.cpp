@@ -10,6 +10,7 @@
 #include "core/async.h"
 #include "core/preferences.h"
 #include "core/session/token_storage.h"
+#include "core/widgets/error_retry_block.h"
 #include "features/lms_dashboards/widgets/departed_leads_popup.h"
 #include "features/lms_dashboards/widgets/reminder_popup.h"
 
@@ -17,7 +18,9 @@
 #include <QDialog>
 #include <QJsonArray>
 #include <QLabel>
+#include <QPushButton>
 #include <QScrollArea>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimeZone>
 
@@ -387,7 +390,9 @@ private slots:
         QVERIFY(!await(DepartedLeadsPopup::maybeShow(bell)));
     }
 
-    void failedAssigneeListSaysSo()
+    // A failed people list is told with Retry and the drop-downs stay off; a failed Retry says
+    // so again, and a later answer fills the drop-downs and turns them on.
+    void failedAssigneeListSaysSoAndRetries()
     {
         m_backend->on("GET", "/api/leads/departed-handover/",
                       FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 21}, {"name", "Kiran"}}}));
@@ -396,10 +401,34 @@ private slots:
         detach(DepartedLeadsPopup::maybeShow(bell));
         auto *dialog = qobject_cast<DepartedLeadsDialog *>(waitForDialog("departedLeadsDialog"));
         QVERIFY(dialog);
-        QVERIFY(dialog->findChild<QLabel *>("departedAssigneesFailed"));
+        auto *line = dialog->findChild<ErrorRetryBlock *>("departedAssigneesFailed");
+        QVERIFY(line);
+        QVERIFY(line->isVisibleTo(dialog));
         QVERIFY(dialog->itemsFor(dialog->waiting().first()).isEmpty());
-        QVERIFY(waitUntil([&] { return dialog->findChild<QComboBox *>("departedChoice") != nullptr; }));
-        QVERIFY(!dialog->findChild<QComboBox *>("departedChoice")->isEnabled());
+        const auto choice = [&] { return dialog->findChild<QComboBox *>("departedChoice"); };
+        QVERIFY(waitUntil([&] { return choice() != nullptr; }));
+        QVERIFY(!choice()->isEnabled());
+
+        QSignalSpy changed(dialog, &DepartedLeadsDialog::changed);
+        click(line, "errorRetryButton");
+        QVERIFY(waitUntil([&] { return changed.count() == 1; }));
+        QCOMPARE(m_backend->requests("GET", "/api/lms-assignees/").size(), 2);
+        QVERIFY(line->isVisibleTo(dialog));
+        QVERIFY(line->message().contains("could not be loaded"));
+        QVERIFY(!choice()->isEnabled());
+
+        m_backend->on(
+            "GET", "/api/lms-assignees/",
+            FakeBackend::json(
+                200, QJsonArray{QJsonObject{{"id", 3}, {"name", "Asha R"}, {"login", "asha"}},
+                                QJsonObject{{"id", 4}, {"username", "ravi"}}}));
+        QVERIFY(line->findChild<QPushButton *>("errorRetryButton")->isEnabled());
+        click(line, "errorRetryButton");
+        QVERIFY(waitUntil([&] { return changed.count() == 2; }));
+        QVERIFY(!line->isVisibleTo(dialog));
+        QVERIFY(waitUntil([&] { return choice() && choice()->isEnabled(); }));
+        QCOMPARE(choice()->count(), 2);
+        QCOMPARE(dialog->myId(), std::optional<qint64>(3));
         click(dialog, "departedLater");
     }
 };

@@ -8,6 +8,7 @@
 #include "core/utils/date_utils.h"
 #include "core/widgets/app_messages.h"
 #include "core/widgets/dialog_run.h"
+#include "core/widgets/error_retry_block.h"
 #include "core/widgets/layout_clear.h"
 #include "features/lead_meetings/widgets/lead_meetings_look.h"
 #include "features/leads/services/leads_service.h"
@@ -151,7 +152,8 @@ QCoro::Task<bool> DepartedLeadsPopup::maybeShow(QWidget *context)
         co_return false;
     }
     auto *dialog = new DepartedLeadsDialog(people, assignees, me, assigneesFailed,
-                                           &LeadsService::handOverDepartedLeads);
+                                           &LeadsService::handOverDepartedLeads,
+                                           &LeadsService::fetchLmsAssignees);
     QList<QJsonObject> waiting = people;
     QObject::connect(dialog, &DepartedLeadsDialog::finished, dialog,
                      [dialog, &waiting](int) { waiting = dialog->waiting(); });
@@ -164,24 +166,20 @@ QCoro::Task<bool> DepartedLeadsPopup::maybeShow(QWidget *context)
 
 DepartedLeadsDialog::DepartedLeadsDialog(QList<QJsonObject> people, QList<QJsonObject> assignees,
                                          std::optional<QString> me, bool assigneesFailed,
-                                         HandOver handOver, QWidget *parent)
+                                         HandOver handOver, FetchAssignees fetchAssignees,
+                                         QWidget *parent)
     : QDialog(parent), m_people(std::move(people)), m_assignees(std::move(assignees)),
-      m_me(std::move(me)), m_assigneesFailed(assigneesFailed), m_handOver(std::move(handOver))
+      m_me(std::move(me)), m_assigneesFailed(assigneesFailed), m_handOver(std::move(handOver)),
+      m_fetchAssignees(std::move(fetchAssignees))
 {
     setObjectName(QStringLiteral("departedLeadsDialog"));
     setMaximumWidth(480);
-    if (m_me) {
-        for (const QJsonObject &a : m_assignees) {
-            if (json::text(a.value(QStringLiteral("login"))).trimmed().toLower() == *m_me) {
-                m_myId = departed_pop::wholeId(a);
-                break;
-            }
-        }
-    }
+    findMyId();
     m_title = m_people.size() == 1
                   ? json::text(m_people.first().value(QStringLiteral("name"))) + QStringLiteral(" has left")
                   : QString::number(m_people.size()) + QStringLiteral(" people have left");
     auto *col = new QVBoxLayout(this);
+    m_column = col;
     col->setContentsMargins(18, 16, 18, 14);
     col->setSpacing(10);
     auto *head = new QHBoxLayout;
@@ -201,14 +199,9 @@ DepartedLeadsDialog::DepartedLeadsDialog(QList<QJsonObject> people, QList<QJsonO
                                  lm_look::ui(12.5), lm_look::muted, this);
     intro->setWordWrap(true);
     col->addWidget(intro);
-    if (m_assigneesFailed) {
-        auto *failed = lm_look::label(QStringLiteral("The list of people could not be loaded, so nobody can "
-                                                     "be chosen now. Later asks again tomorrow."),
-                                      lm_look::ui(12.5, 600), lm_look::red, this,
-                                      QStringLiteral("departedAssigneesFailed"));
-        failed->setWordWrap(true);
-        col->addWidget(failed);
-    }
+    if (m_assigneesFailed)
+        showAssigneesFailure(QStringLiteral("The list of people could not be loaded, so nobody "
+                                            "can be chosen now."));
     auto *scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -227,6 +220,65 @@ DepartedLeadsDialog::DepartedLeadsDialog(QList<QJsonObject> people, QList<QJsonO
     foot->addWidget(m_close);
     col->addLayout(foot);
     render();
+}
+
+void DepartedLeadsDialog::findMyId()
+{
+    m_myId.reset();
+    if (!m_me)
+        return;
+    for (const QJsonObject &a : m_assignees) {
+        if (json::text(a.value(QStringLiteral("login"))).trimmed().toLower() == *m_me) {
+            m_myId = departed_pop::wholeId(a);
+            return;
+        }
+    }
+}
+
+// The failed people list under the intro; Retry (off while it runs) asks for it again.
+void DepartedLeadsDialog::showAssigneesFailure(const QString &why)
+{
+    ErrorRetryBlock::showLine(m_assigneesLine, this, why, [this](ErrorRetryBlock *line) {
+        line->setObjectName(QStringLiteral("departedAssigneesFailed"));
+        m_column->insertWidget(2, line);
+        connect(line, &ErrorRetryBlock::retryRequested, this,
+                [this] { detach(reloadAssignees()); });
+    });
+    if (m_assigneesLine) {
+        m_assigneesLine->setRetryVisible(bool(m_fetchAssignees));
+        m_assigneesLine->setRetryEnabled(!m_assigneesLoading);
+    }
+}
+
+QCoro::Task<> DepartedLeadsDialog::reloadAssignees()
+{
+    if (!m_fetchAssignees || m_assigneesLoading)
+        co_return;
+    QPointer<DepartedLeadsDialog> self(this);
+    m_assigneesLoading = true;
+    showAssigneesFailure(m_assigneesLine ? m_assigneesLine->message() : QString());
+    std::optional<QList<QJsonObject>> got;
+    QString failure;
+    try {
+        QCoro::Task<QList<QJsonObject>> fetching = m_fetchAssignees();
+        QList<QJsonObject> list = co_await std::move(fetching);
+        got = list;
+    } catch (const std::exception &e) {
+        failure = app_messages::userErrorText(e);
+    }
+    if (!self)
+        co_return;
+    m_assigneesLoading = false;
+    if (got) {
+        m_assignees = *got;
+        m_assigneesFailed = false;
+        findMyId();
+        showAssigneesFailure(QString());
+    } else {
+        showAssigneesFailure(QStringLiteral("The list of people could not be loaded: ") + failure);
+    }
+    render();
+    emit changed();
 }
 
 QList<QJsonObject> DepartedLeadsDialog::waiting() const

@@ -15,6 +15,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class ErrorRetryBlock;
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -39,10 +40,12 @@ class DepartedLeadsDialog : public QDialog
     Q_OBJECT
 public:
     using HandOver = std::function<QCoro::Task<qint64>(qint64 fromUser, qint64 toUser)>;
-    // assigneesFailed: the assignee list could not be loaded (nobody can be offered).
+    using FetchAssignees = std::function<QCoro::Task<QList<QJsonObject>>()>;
+    // assigneesFailed: the assignee list could not be loaded (nobody can be offered until
+    // Retry loads it through fetchAssignees).
     DepartedLeadsDialog(QList<QJsonObject> people, QList<QJsonObject> assignees,
                         std::optional<QString> me, bool assigneesFailed, HandOver handOver,
-                        QWidget *parent = nullptr);
+                        FetchAssignees fetchAssignees = {}, QWidget *parent = nullptr);
 
     QList<QJsonObject> waiting() const;
     QString doneText(qint64 personId) const { return m_done.value(personId); }
@@ -51,6 +54,7 @@ public:
     QList<QPair<QString, qint64>> itemsFor(const QJsonObject &person) const;
     std::optional<qint64> myId() const { return m_myId; }
     QCoro::Task<> handOver(qint64 personId, qint64 toUser);
+    QCoro::Task<> reloadAssignees();
     // "Last working day today", "Last working day 3 Mar 2026", "Has left".
     static QString whenText(const QJsonObject &person);
 
@@ -59,13 +63,19 @@ signals:
 
 private:
     void render();
+    void findMyId();
+    void showAssigneesFailure(const QString &why);
 
     QList<QJsonObject> m_people;
     QList<QJsonObject> m_assignees;
     std::optional<QString> m_me;
     std::optional<qint64> m_myId;
     bool m_assigneesFailed = false;
+    bool m_assigneesLoading = false;
     HandOver m_handOver;
+    FetchAssignees m_fetchAssignees;
+    ErrorRetryBlock *m_assigneesLine = nullptr;
+    QVBoxLayout *m_column = nullptr;
     QHash<qint64, QString> m_done;
     QHash<qint64, QString> m_errors;
     QHash<qint64, bool> m_busy;
