@@ -5,14 +5,19 @@
 #include "features/accounting/journal/journal_look.h"
 #include "features/deals/purchase_list_look.h"
 #include "features/lead_list/widgets/lead_filter_look.h"
+#include "features/lead_meetings/widgets/lead_meetings_look.h"
 #include "features/meetings/widgets/meetings_look.h"
 #include "features/payments/payment_register_look.h"
+#include "features/tasks/common/tasks_look.h"
 
 #include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QVBoxLayout>
 
-// The screens' own look sheets over the app's look: a drop-down they colour still looks off
-// when it is off.
+// The screens' own look sheets over the app's look: a drop-down or text field they colour
+// still looks off when it is off.
 class TstScreenLookSheets : public QObject
 {
     Q_OBJECT
@@ -23,43 +28,80 @@ private slots:
     void init() { QVERIFY(m_fx.open(QSize(900, 700))); }
     void cleanup() { m_fx.close(); }
 
-    void offDropDownsLookOff_data()
+    void offFieldsLookOff_data()
     {
         QTest::addColumn<QString>("look");
-        QTest::newRow("lead filters") << QStringLiteral("leadFilter");
-        QTest::newRow("meetings") << QStringLiteral("meetings");
-        QTest::newRow("payment register chip") << QStringLiteral("paymentChip");
-        QTest::newRow("purchase list filter") << QStringLiteral("purchaseFilter");
-        QTest::newRow("journal bucket box") << QStringLiteral("journalBucket");
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("lead filters") << QStringLiteral("leadFilter") << QStringLiteral("combo");
+        QTest::newRow("meetings drop-down")
+            << QStringLiteral("meetings") << QStringLiteral("combo");
+        QTest::newRow("meetings line edit") << QStringLiteral("meetings") << QStringLiteral("line");
+        QTest::newRow("meetings plain text area")
+            << QStringLiteral("meetings") << QStringLiteral("plain");
+        QTest::newRow("meetings rich text area")
+            << QStringLiteral("meetings") << QStringLiteral("rich");
+        QTest::newRow("lead meetings text area")
+            << QStringLiteral("leadMeetings") << QStringLiteral("plain");
+        QTest::newRow("lead meetings search")
+            << QStringLiteral("leadMeetings") << QStringLiteral("line");
+        QTest::newRow("tasks text area") << QStringLiteral("tasks") << QStringLiteral("plain");
+        QTest::newRow("tasks line edit") << QStringLiteral("tasks") << QStringLiteral("line");
+        QTest::newRow("payment register chip")
+            << QStringLiteral("paymentChip") << QStringLiteral("combo");
+        QTest::newRow("purchase list filter")
+            << QStringLiteral("purchaseFilter") << QStringLiteral("combo");
+        QTest::newRow("journal bucket box")
+            << QStringLiteral("journalBucket") << QStringLiteral("combo");
     }
 
-    void offDropDownsLookOff()
+    void offFieldsLookOff()
     {
         QFETCH(QString, look);
+        QFETCH(QString, kind);
         const norvane::test::AppLookScope appLook;
         auto *page = new QWidget;
         page->setLayout(new QVBoxLayout);
-        auto *box = new QComboBox(page);
-        box->addItems({QStringLiteral("All buckets"), QStringLiteral("Equity")});
-        box->setMinimumWidth(220);
-        page->layout()->addWidget(box);
+        QWidget *field = nullptr;
+        QString selector;
+        if (kind == QLatin1String("combo")) {
+            auto *box = new QComboBox(page);
+            box->addItems({QStringLiteral("All buckets"), QStringLiteral("Equity")});
+            field = box;
+            selector = QStringLiteral("QComboBox");
+        } else if (kind == QLatin1String("line")) {
+            field = new QLineEdit(QStringLiteral("Asha Rao"), page);
+            selector = QStringLiteral("QLineEdit");
+        } else if (kind == QLatin1String("plain")) {
+            field = new QPlainTextEdit(QStringLiteral("Client wants the deck by Friday"), page);
+            selector = QStringLiteral("QPlainTextEdit");
+        } else {
+            field = new QTextEdit(QStringLiteral("Client wants the deck by Friday"), page);
+            selector = QStringLiteral("QTextEdit");
+        }
+        field->setMinimumWidth(220);
+        page->layout()->addWidget(field);
         if (look == QLatin1String("leadFilter")) {
             page->setStyleSheet(leadfilter::panelFieldSheet());
         } else if (look == QLatin1String("meetings")) {
-            crm_meetings_ui::mtgInputDecoration(box);
+            crm_meetings_ui::mtgInputDecoration(field);
+        } else if (look == QLatin1String("leadMeetings")) {
+            field->setStyleSheet(
+                lm_look::fieldSheet(selector, lm_look::line, 8, QStringLiteral("4px")));
+        } else if (look == QLatin1String("tasks")) {
+            field->setStyleSheet(tasks_look::fieldSheet(selector));
         } else if (look == QLatin1String("paymentChip")) {
-            box->setProperty("paymentRole", QStringLiteral("chip"));
+            field->setProperty("paymentRole", QStringLiteral("chip"));
             page->setStyleSheet(payment_register_look::styleSheet());
         } else if (look == QLatin1String("purchaseFilter")) {
-            box->setProperty("purchaseRole", QStringLiteral("filter"));
+            field->setProperty("purchaseRole", QStringLiteral("filter"));
             page->setStyleSheet(purchase_look::styleSheet());
         } else {
-            box->setStyleSheet(journal_look::bucketBoxSheet());
+            field->setStyleSheet(journal_look::bucketBoxSheet());
         }
         m_fx.stack->addWidget(page);
         m_fx.stack->setCurrentWidget(page);
-        QVERIFY(QTest::qWaitForWindowExposed(box->window()));
-        const QString fault = norvane::test::offLookFault(box);
+        QVERIFY(QTest::qWaitForWindowExposed(field->window()));
+        const QString fault = norvane::test::offLookFault(field);
         QVERIFY2(fault.isEmpty(), qPrintable(fault));
     }
 };

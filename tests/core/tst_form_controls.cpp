@@ -23,18 +23,24 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDialog>
+#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QVBoxLayout>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QStackedWidget>
 #include <QTest>
+#include <QTextEdit>
+#include <QTimeEdit>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 using norvane::test::await;
 using norvane::test::click;
@@ -141,6 +147,12 @@ private slots:
         QTest::newRow("drop-down with a choice") << QStringLiteral("dropdown");
         QTest::newRow("decorated field with its hint") << QStringLiteral("decoratedEmpty");
         QTest::newRow("decorated field with a value") << QStringLiteral("decoratedValue");
+        QTest::newRow("plain text area with text") << QStringLiteral("plainText");
+        QTest::newRow("rich text area with text") << QStringLiteral("richText");
+        QTest::newRow("spin box") << QStringLiteral("spin");
+        QTest::newRow("decimal spin box") << QStringLiteral("doubleSpin");
+        QTest::newRow("date edit") << QStringLiteral("date");
+        QTest::newRow("time edit") << QStringLiteral("time");
     }
 
     void offFieldsLookOff()
@@ -161,6 +173,22 @@ private slots:
             drop->setItems({{QStringLiteral("all"), QStringLiteral("All"), {}, {}}});
             drop->setValue(QStringLiteral("all"));
             field = drop;
+        } else if (kind == QLatin1String("plainText")) {
+            field = new QPlainTextEdit(QStringLiteral("Met the client at noon"), m_page);
+        } else if (kind == QLatin1String("richText")) {
+            field = new QTextEdit(QStringLiteral("Met the client at noon"), m_page);
+        } else if (kind == QLatin1String("spin")) {
+            auto *spin = new QSpinBox(m_page);
+            spin->setValue(42);
+            field = spin;
+        } else if (kind == QLatin1String("doubleSpin")) {
+            auto *spin = new QDoubleSpinBox(m_page);
+            spin->setValue(12.5);
+            field = spin;
+        } else if (kind == QLatin1String("date")) {
+            field = new QDateEdit(QDate(2026, 3, 14), m_page);
+        } else if (kind == QLatin1String("time")) {
+            field = new QTimeEdit(QTime(9, 30), m_page);
         } else {
             auto *edit = new QLineEdit(m_page);
             app_input_decoration::appInputDecoration(QStringLiteral("Employee"),

@@ -172,7 +172,8 @@ QLineEdit[{error}="true"], QTextEdit[{error}="true"], QPlainTextEdit[{error}="tr
 QComboBox[{error}="true"], QAbstractSpinBox[{error}="true"] {
     border-color: {errorColor};
 }
-QLineEdit:disabled, QComboBox:disabled {
+QLineEdit:disabled, QTextEdit:disabled, QPlainTextEdit:disabled, QComboBox:disabled,
+QAbstractSpinBox:disabled {
     background-color: {offFill}; color: {disabledText}; border-color: {offBorder};
 }
 QComboBox::drop-down {
@@ -187,7 +188,9 @@ QAbstractSpinBox::down-button { subcontrol-position: bottom right; }
 QComboBox::down-arrow, QAbstractSpinBox::down-arrow {
     image: url("{arrowDown}"); width: {arrowSize}px; height: {arrowSize}px;
 }
-QComboBox::down-arrow:disabled { image: url("{arrowDownOff}"); }
+QComboBox::down-arrow:disabled, QAbstractSpinBox::down-arrow:disabled {
+    image: url("{arrowDownOff}");
+}
 QComboBox QAbstractItemView {
     background-color: {surface}; color: {text}; border: {border}px solid {fieldBorder};
     outline: 0; font-family: "{sans}"; font-size: {bodyLarge}px;
@@ -199,6 +202,7 @@ QComboBox QAbstractItemView::item:selected, QComboBox QAbstractItemView::item:ho
     background-color: {primaryWash};
 }
 QAbstractSpinBox::up-arrow { image: url("{arrowUp}"); width: {arrowSize}px; height: {arrowSize}px; }
+QAbstractSpinBox::up-arrow:disabled { image: url("{arrowUpOff}"); }
 QComboBox QLineEdit, QAbstractSpinBox QLineEdit {
     border: none; border-radius: 0; padding: 0; background: transparent;
 }
@@ -277,6 +281,9 @@ QLabel[{role}="{appBarTitle}"] {
             {QStringLiteral("offBorder"), css(disabledFieldBorder)},
             {QStringLiteral("arrowUp"),
              glyphImage(QStringLiteral("expand_less"), textSecondary, dropArrowSize)},
+            {QStringLiteral("arrowUpOff"),
+             glyphImage(QStringLiteral("expand_less"),
+                        color(textSecondary, disabledTextOpacity).rgba(), dropArrowSize)},
             {QStringLiteral("primary"), css(primary)},
             {QStringLiteral("sbThick"), QString::number(scrollbarThickness)},
             {QStringLiteral("sbRadius"), QString::number(scrollbarThickness / 2)},

@@ -2,6 +2,8 @@
 
 #include "core/theme/theme_tokens.h"
 
+#include <QStringList>
+
 namespace theme {
 
 QString css(const QColor &c)
@@ -20,11 +22,14 @@ QString css(QRgb argb)
     return css(QColor::fromRgba(argb));
 }
 
-QString offFieldRule(const QString &selector)
+QString offFieldRule(const QString &selectors)
 {
-    return QStringLiteral("%1:disabled { background-color: %2; color: %3; border-color: %4; }\n")
-        .arg(selector, css(disabledFieldFill), css(color(textPrimary, disabledTextOpacity)),
-             css(disabledFieldBorder));
+    QStringList off;
+    for (const QString &selector : selectors.split(QLatin1Char(','), Qt::SkipEmptyParts))
+        off << selector.trimmed() + QStringLiteral(":disabled");
+    return QStringLiteral("%1 { background-color: %2; color: %3; border-color: %4; }\n")
+        .arg(off.join(QStringLiteral(", ")), css(disabledFieldFill),
+             css(color(textPrimary, disabledTextOpacity)), css(disabledFieldBorder));
 }
 
 } // namespace theme

@@ -6,6 +6,7 @@
 #include "core/send/send_guard.h"
 #include "core/send/told.h"
 #include "core/theme/icons.h"
+#include "core/theme/theme_css.h"
 #include "core/utils/date_utils.h"
 #include "core/widgets/app_messages.h"
 #include "core/widgets/asset_dialog.h"
@@ -550,7 +551,9 @@ QWidget *textField(const QString &label, const QString &icon, const QString &hin
         e->setObjectName(name);
         e->setPlaceholderText(hint);
         e->setFixedHeight(72);
-        e->setStyleSheet(QStringLiteral("QPlainTextEdit{background:#F4F7FC;border:1px solid #E3E9F2;border-radius:10px;padding:6px;}"));
+        e->setStyleSheet(QStringLiteral("QPlainTextEdit{background:#F4F7FC;border:1px solid "
+                                        "#E3E9F2;border-radius:10px;padding:6px;}") +
+                         theme::offFieldRule(QStringLiteral("QPlainTextEdit")));
         QObject::connect(e, &QPlainTextEdit::textChanged, e, [e, bound, changed, showError] {
             *bound = e->toPlainText();
             showError();

@@ -4,6 +4,7 @@
 #include "core/async.h"
 #include "core/send/send_guard.h"
 #include "core/theme/icons.h"
+#include "core/theme/theme_css.h"
 #include "core/utils/date_utils.h"
 #include "core/widgets/asset_dialog.h"
 #include "core/widgets/flow_layout.h"
@@ -93,7 +94,9 @@ public:
         m_reason->setObjectName(QStringLiteral("requestReason"));
         m_reason->setPlaceholderText(asset_requests::reasonHint(kind));
         m_reason->setFixedHeight(76);
-        m_reason->setStyleSheet(QStringLiteral("QPlainTextEdit{background:#F4F7FC;border:1px solid #E3E9F2;border-radius:10px;padding:6px;}"));
+        m_reason->setStyleSheet(QStringLiteral("QPlainTextEdit{background:#F4F7FC;border:1px solid "
+                                               "#E3E9F2;border-radius:10px;padding:6px;}") +
+                                theme::offFieldRule(QStringLiteral("QPlainTextEdit")));
         connect(m_reason, &QPlainTextEdit::textChanged, this, [this] { setError({}); });
         col->addWidget(m_reason);
         m_error = new QLabel;

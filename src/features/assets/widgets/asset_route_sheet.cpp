@@ -2,9 +2,10 @@
 
 #include "core/async.h"
 #include "core/send/send_guard.h"
+#include "core/theme/icons.h"
+#include "core/theme/theme_css.h"
 #include "core/widgets/asset_dialog.h"
 #include "core/widgets/sheet_host.h"
-#include "core/theme/icons.h"
 #include "features/assets/models/asset_common.h"
 #include "features/assets/widgets/asset_controls.h"
 #include "features/hrms_client/services/hrms_service.h"
@@ -334,8 +335,9 @@ void RouteSheet::build()
     m_note->setObjectName(QStringLiteral("routeNote"));
     m_note->setPlaceholderText(QStringLiteral("Note (optional) — What you found when you checked it."));
     m_note->setFixedHeight(64);
-    m_note->setStyleSheet(QStringLiteral(
-        "QPlainTextEdit{background:#F4F7FC;border:1px solid #E3E9F2;border-radius:10px;padding:6px;}"));
+    m_note->setStyleSheet(QStringLiteral("QPlainTextEdit{background:#F4F7FC;border:1px solid "
+                                         "#E3E9F2;border-radius:10px;padding:6px;}") +
+                          theme::offFieldRule(QStringLiteral("QPlainTextEdit")));
     col->addWidget(m_note);
     m_noteError = new QLabel;
     m_noteError->setObjectName(QStringLiteral("routeNoteError"));

@@ -6,6 +6,7 @@
 #include "core/navigator.h"
 #include "core/send/send_guard.h"
 #include "core/theme/icons.h"
+#include "core/theme/theme_css.h"
 #include "core/widgets/elided_label.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/layout_clear.h"
@@ -323,8 +324,12 @@ NewTicketScreen::NewTicketScreen(QString portal, std::optional<SupportMeta> meta
     caption(QStringLiteral("edit_note"), QStringLiteral("Tell us what happened"), page, root);
     auto *card = new QFrame(page);
     card->setObjectName(QStringLiteral("ticketCard"));
-    card->setStyleSheet(QStringLiteral("#ticketCard { background: white; border: 1px solid #E2E8F2; border-radius: 16px; }"
-                                       " QLineEdit, QPlainTextEdit { border: 1px solid #E2E8F2; border-radius: 10px; padding: 6px 8px; background: #F8F9FA; }"));
+    card->setStyleSheet(
+        QStringLiteral(
+            "#ticketCard { background: white; border: 1px solid #E2E8F2; border-radius: 16px; }"
+            " QLineEdit, QPlainTextEdit { border: 1px solid #E2E8F2; border-radius: 10px; padding: "
+            "6px 8px; background: #F8F9FA; }") +
+        theme::offFieldRule(QStringLiteral("QLineEdit, QPlainTextEdit")));
     auto *cv = new QVBoxLayout(card);
     cv->setContentsMargins(14, 12, 14, 12);
     cv->addWidget(new QLabel(QStringLiteral("Title"), card));

@@ -1,6 +1,7 @@
 #include "features/assistant/widgets/assistant_pieces.h"
 
 #include "core/theme/icons.h"
+#include "core/theme/theme_css.h"
 #include "core/widgets/pill.h"
 
 #include <QHash>
@@ -35,9 +36,11 @@ void ComposerField::setText(const QString &text)
 
 void ComposerField::restyle()
 {
-    setStyleSheet(QStringLiteral("QPlainTextEdit { border: 1px solid %1; border-radius: 18px; padding: %2px 12px; background: #F8F9FA; color: #1E293B; }")
+    setStyleSheet(QStringLiteral("QPlainTextEdit { border: 1px solid %1; border-radius: 18px; "
+                                 "padding: %2px 12px; background: #F8F9FA; color: #1E293B; }")
                       .arg(hasFocus() ? QStringLiteral("#004B93") : QStringLiteral("#E2E8F0"))
-                      .arg(kPadV - 2));
+                      .arg(kPadV - 2) +
+                  theme::offFieldRule(QStringLiteral("QPlainTextEdit")));
 }
 
 void ComposerField::focusInEvent(QFocusEvent *event)

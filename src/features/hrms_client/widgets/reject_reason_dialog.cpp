@@ -66,7 +66,8 @@ RejectReasonDialog::RejectReasonDialog(const QString &title, const QString &subt
         QStringLiteral("QPlainTextEdit { background: white; border: 1px solid %1;"
                        " border-radius: 10px; padding: 4px; }"
                        "QPlainTextEdit:focus { border: 1.6px solid %2; }")
-            .arg(theme::css(theme::fieldOutline), theme::css(brandBlue)));
+            .arg(theme::css(theme::fieldOutline), theme::css(brandBlue)) +
+        theme::offFieldRule(QStringLiteral("QPlainTextEdit")));
     column->addWidget(m_field);
 
     auto *under = new QHBoxLayout;

@@ -1,5 +1,6 @@
 #include "features/lead_followups/widgets/mail_fields.h"
 
+#include "core/theme/theme_css.h"
 #include "core/widgets/sheet_host.h"
 #include "core/widgets/spinner.h"
 #include "core/widgets/wrapped_label.h"
@@ -37,19 +38,22 @@ MailFields::MailFields(const Options &options, QWidget *parent) : QWidget(parent
     m_to->setObjectName(options.names + QStringLiteral("To"));
     m_to->setPlaceholderText(QStringLiteral("name@example.com"));
     m_to->setInputMethodHints(Qt::ImhEmailCharactersOnly);
-    m_to->setStyleSheet(QStringLiteral("QLineEdit{") + kFieldLook + QLatin1Char('}'));
+    m_to->setStyleSheet(QStringLiteral("QLineEdit{") + kFieldLook + QLatin1Char('}') +
+                        theme::offFieldRule(QStringLiteral("QLineEdit")));
     m_column->addWidget(m_to);
     m_column->addWidget(caption(QStringLiteral("SUBJECT"), this));
     m_subject = new QLineEdit(this);
     m_subject->setObjectName(options.names + QStringLiteral("Subject"));
     m_subject->setPlaceholderText(QStringLiteral("Subject line..."));
-    m_subject->setStyleSheet(QStringLiteral("QLineEdit{") + kFieldLook + QLatin1Char('}'));
+    m_subject->setStyleSheet(QStringLiteral("QLineEdit{") + kFieldLook + QLatin1Char('}') +
+                             theme::offFieldRule(QStringLiteral("QLineEdit")));
     m_column->addWidget(m_subject);
     m_column->addWidget(caption(QStringLiteral("MESSAGE"), this));
     m_message = new QPlainTextEdit(options.message, this);
     m_message->setObjectName(options.names + QStringLiteral("Message"));
     m_message->setPlaceholderText(QStringLiteral("Message to send..."));
-    m_message->setStyleSheet(QStringLiteral("QPlainTextEdit{") + kFieldLook + QLatin1Char('}'));
+    m_message->setStyleSheet(QStringLiteral("QPlainTextEdit{") + kFieldLook + QLatin1Char('}') +
+                             theme::offFieldRule(QStringLiteral("QPlainTextEdit")));
     m_message->setFixedHeight(m_message->fontMetrics().lineSpacing() * options.messageLines + 20);
     m_column->addWidget(m_message);
     m_error = wrappedLabel({}, QStringLiteral("color:#DC2626;font-size:12px;"), options.errorName, this);

@@ -201,9 +201,8 @@ MeetingsDashboardScreen::MeetingsDashboardScreen(QWidget *parent) : QWidget(pare
     m_search->setObjectName(QStringLiteral("meetingsSearch"));
     m_search->setPlaceholderText(QStringLiteral("Search lead, agenda, place, phone"));
     m_search->setClearButtonEnabled(true);
-    m_search->setStyleSheet(QStringLiteral("QLineEdit{background:white;border:1px solid %1;"
-                                           "border-radius:10px;padding:6px 10px;}")
-                                .arg(lm_look::css(lm_look::line)));
+    m_search->setStyleSheet(lm_look::fieldSheet(QStringLiteral("QLineEdit"), lm_look::line, 10,
+                                                QStringLiteral("6px 10px")));
     m_search->hide();
     connect(m_search, &QLineEdit::textChanged, this, [this](const QString &text) {
         m_searchText = text;

@@ -5,6 +5,7 @@
 #include "core/navigator.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/icons.h"
+#include "core/theme/theme_css.h"
 #include "core/widgets/dialog_leave.h"
 
 #include <QDialog>
@@ -47,6 +48,15 @@ QString css(QRgb color, qreal opacity)
         .arg(c.green())
         .arg(c.blue())
         .arg(qBound(0.0, opacity, 1.0), 0, 'f', 3);
+}
+
+QString fieldSheet(const QString &selector, QRgb border, int radius, const QString &padding)
+{
+    return QStringLiteral("%1{border:1px solid %2;border-radius:%3px;padding:%4;background:white;}")
+               .arg(selector, css(border))
+               .arg(radius)
+               .arg(padding) +
+           theme::offFieldRule(selector);
 }
 
 QPushButton *button(const QString &text, const QString &icon, QRgb color, bool filled,

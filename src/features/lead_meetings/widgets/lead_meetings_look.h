@@ -40,6 +40,9 @@ QLabel *label(const QString &text, const QFont &font, QRgb color, QWidget *paren
               const QString &objectName = {});
 // "rgba(r,g,b,a)" of a colour at opacity.
 QString css(QRgb color, qreal opacity = 1.0);
+// The sheet of a white text field named by selector, outlined in border and rounded by radius,
+// with padding; greyed and quiet while it is off.
+QString fieldSheet(const QString &selector, QRgb border, int radius, const QString &padding);
 // Filled (colour behind white text) or outlined (colour text and border) button.
 QPushButton *button(const QString &text, const QString &icon, QRgb color, bool filled,
                     QWidget *parent = nullptr, const QString &objectName = {});

@@ -483,9 +483,8 @@ MeetingNotesField::MeetingNotesField(const QString &notes, bool autofocus, QWidg
         QStringLiteral("e.g. Client interested, wants the PMS deck by Friday"));
     m_edit->setPlainText(notes);
     m_edit->setTabChangesFocus(true);
-    m_edit->setStyleSheet(QStringLiteral("QPlainTextEdit{border:1px solid %1;border-radius:8px;"
-                                         "padding:4px;background:white;}")
-                              .arg(lm_look::css(lm_look::line)));
+    m_edit->setStyleSheet(lm_look::fieldSheet(QStringLiteral("QPlainTextEdit"), lm_look::line, 8,
+                                              QStringLiteral("4px")));
     col->addWidget(m_edit);
     connect(m_edit, &QPlainTextEdit::textChanged, this, &MeetingNotesField::fitLines);
     // A new width wraps the lines again.

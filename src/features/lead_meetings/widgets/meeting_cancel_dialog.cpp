@@ -44,12 +44,10 @@ QCoro::Task<std::optional<QString>> askMeetingCancelReason(QWidget *context, QSt
     field->setPlaceholderText(QStringLiteral("e.g. Client is travelling, will reschedule"));
     field->setTabChangesFocus(true);
     field->setFixedHeight(field->fontMetrics().lineSpacing() * 3 + 16);
-    const QString normal = QStringLiteral("QPlainTextEdit{border:1px solid %1;border-radius:8px;"
-                                          "padding:4px;background:white;}")
-                               .arg(lm_look::css(lm_look::line));
-    const QString flagged = QStringLiteral("QPlainTextEdit{border:1px solid %1;border-radius:8px;"
-                                           "padding:4px;background:white;}")
-                                .arg(lm_look::css(lm_look::red));
+    const QString normal = lm_look::fieldSheet(QStringLiteral("QPlainTextEdit"), lm_look::line, 8,
+                                               QStringLiteral("4px"));
+    const QString flagged = lm_look::fieldSheet(QStringLiteral("QPlainTextEdit"), lm_look::red, 8,
+                                                QStringLiteral("4px"));
     field->setStyleSheet(normal);
     col->addWidget(field);
     auto *error = lm_look::label(QStringLiteral("Please give a reason"), lm_look::ui(12, 500),

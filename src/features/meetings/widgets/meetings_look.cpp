@@ -118,7 +118,7 @@ void mtgInputDecoration(QWidget *field, const QString &hint)
                        "border:1.5px solid %3;}")
             .arg(mtg::css(QColor::fromRgba(mtg::ink)), mtg::css(QColor::fromRgba(mtg::line)),
                  mtg::css(QColor::fromRgba(mtg::brandBlue))) +
-        theme::offFieldRule(QStringLiteral("QComboBox")));
+        theme::offFieldRule(QStringLiteral("QLineEdit,QPlainTextEdit,QTextEdit,QComboBox")));
     if (!hint.isEmpty())
         field->setProperty("placeholderText", hint);
 }

@@ -2,9 +2,10 @@
 
 #include "core/navigator.h"
 #include "core/theme/icons.h"
+#include "core/theme/theme_css.h"
 #include "core/widgets/app_messages.h"
-#include "core/widgets/pill.h"
 #include "core/widgets/page_back.h"
+#include "core/widgets/pill.h"
 #include "core/widgets/snack_bar.h"
 
 #include <QHBoxLayout>
@@ -164,6 +165,11 @@ QString fieldCss()
 {
     return QStringLiteral("background: white; border: 1px solid %1; border-radius: 8px; padding: 6px;")
         .arg(QColor::fromRgba(border).name());
+}
+
+QString fieldSheet(const QString &selector)
+{
+    return QStringLiteral("%1 { %2 }\n").arg(selector, fieldCss()) + theme::offFieldRule(selector);
 }
 
 void snack(QWidget *anchor, const QString &value, bool error)

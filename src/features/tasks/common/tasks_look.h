@@ -68,6 +68,8 @@ QFrame *card(QWidget *parent = nullptr);
 QString errorText(std::exception_ptr error);
 // The outline of the text fields.
 QString fieldCss();
+// The sheet of the text fields named by selector: fieldCss, greyed and quiet while off.
+QString fieldSheet(const QString &selector);
 
 // A floating message over the window: red for errors, green otherwise.
 void snack(QWidget *anchor, const QString &text, bool error);

@@ -237,14 +237,14 @@ FormBuilderScreen::FormBuilderScreen(std::optional<FormTemplate> edited, FormsMe
     m_name->setObjectName(QStringLiteral("formName"));
     m_name->setMaxLength(150);
     m_name->setPlaceholderText(QStringLiteral("e.g. Work From Home Request"));
-    m_name->setStyleSheet(QStringLiteral("QLineEdit { %1 }").arg(look::fieldCss()));
+    m_name->setStyleSheet(look::fieldSheet(QStringLiteral("QLineEdit")));
     details->body()->addWidget(m_name);
     details->body()->addWidget(look::text(QStringLiteral("What it is for"), 12, true, look::slate, details));
     m_description = new QPlainTextEdit(description, details);
     m_description->setObjectName(QStringLiteral("formDescription"));
     m_description->setPlaceholderText(QStringLiteral("One line, read under the name on the card."));
     m_description->setFixedHeight(64);
-    m_description->setStyleSheet(QStringLiteral("QPlainTextEdit { %1 }").arg(look::fieldCss()));
+    m_description->setStyleSheet(look::fieldSheet(QStringLiteral("QPlainTextEdit")));
     details->body()->addWidget(m_description);
     details->body()->addWidget(look::text(QStringLiteral("Category"), 12, true, look::slate, details));
     m_categoryBox = new QComboBox(details);

@@ -81,7 +81,7 @@ QuestionSheet::QuestionSheet(const BuilderQuestion *question, bool heading, QRgb
     m_label->setObjectName(QStringLiteral("questionLabel"));
     m_label->setMaxLength(200);
     m_label->setPlaceholderText(m_heading ? QStringLiteral("e.g. Bank address") : QStringLiteral("e.g. Which laptop is affected?"));
-    m_label->setStyleSheet(QStringLiteral("QLineEdit { %1 }").arg(look::fieldCss()));
+    m_label->setStyleSheet(look::fieldSheet(QStringLiteral("QLineEdit")));
     col->addWidget(m_label);
     m_error = look::text(QString(), 12, true, look::redAccent, this);
     m_error->setObjectName(QStringLiteral("questionError"));
@@ -94,7 +94,7 @@ QuestionSheet::QuestionSheet(const BuilderQuestion *question, bool heading, QRgb
         m_hint->setObjectName(QStringLiteral("questionHint"));
         m_hint->setMaxLength(300);
         m_hint->setPlaceholderText(QStringLiteral("Read under it in smaller type. Optional."));
-        m_hint->setStyleSheet(QStringLiteral("QLineEdit { %1 }").arg(look::fieldCss()));
+        m_hint->setStyleSheet(look::fieldSheet(QStringLiteral("QLineEdit")));
         col->addWidget(m_hint);
         m_placeholderBox = new QWidget(this);
         auto *pcol = new QVBoxLayout(m_placeholderBox);
@@ -103,7 +103,7 @@ QuestionSheet::QuestionSheet(const BuilderQuestion *question, bool heading, QRgb
         m_placeholder = new QLineEdit(question ? question->placeholder : QString(), m_placeholderBox);
         m_placeholder->setObjectName(QStringLiteral("questionPlaceholder"));
         m_placeholder->setMaxLength(120);
-        m_placeholder->setStyleSheet(QStringLiteral("QLineEdit { %1 }").arg(look::fieldCss()));
+        m_placeholder->setStyleSheet(look::fieldSheet(QStringLiteral("QLineEdit")));
         pcol->addWidget(m_placeholder);
         col->addWidget(m_placeholderBox);
         m_choicesBox = new QWidget(this);

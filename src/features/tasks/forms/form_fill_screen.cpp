@@ -6,6 +6,8 @@
 #include "core/navigator.h"
 #include "core/send/send_guard.h"
 #include "core/theme/icons.h"
+#include "core/theme/theme_css.h"
+#include "core/utils/date_utils.h"
 #include "core/widgets/date_pick_dialog.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/leave_guard.h"
@@ -17,7 +19,6 @@
 #include "features/tasks/tasks/task_models.h"
 #include "platform/file_selector.h"
 #include "platform/platform.h"
-#include "core/utils/date_utils.h"
 
 #include <QCheckBox>
 #include <QFileInfo>
@@ -330,7 +331,8 @@ QWidget *FormFillScreen::fieldWidget(const FormFieldDef &q)
         edit->setObjectName(QStringLiteral("field_") + key);
         edit->setPlaceholderText(q.placeholder);
         edit->setFixedHeight(90);
-        edit->setStyleSheet(QStringLiteral("QPlainTextEdit { %1 }").arg(fieldCss));
+        edit->setStyleSheet(QStringLiteral("QPlainTextEdit { %1 }").arg(fieldCss) +
+                            theme::offFieldRule(QStringLiteral("QPlainTextEdit")));
         connect(edit, &QPlainTextEdit::textChanged, this, [this, key, edit] { setAnswer(key, edit->toPlainText()); });
         col->addWidget(edit);
     } else if (type == u"DATE" || type == u"TIME") {
@@ -462,7 +464,8 @@ QWidget *FormFillScreen::fieldWidget(const FormFieldDef &q)
         auto *edit = new QLineEdit(current.toString(), block);
         edit->setObjectName(QStringLiteral("field_") + key);
         edit->setPlaceholderText(q.placeholder);
-        edit->setStyleSheet(QStringLiteral("QLineEdit { %1 }").arg(fieldCss));
+        edit->setStyleSheet(QStringLiteral("QLineEdit { %1 }").arg(fieldCss) +
+                            theme::offFieldRule(QStringLiteral("QLineEdit")));
         if (type == u"NUMBER")
             edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.\\-]*")), edit));
         else if (type == u"AMOUNT") {

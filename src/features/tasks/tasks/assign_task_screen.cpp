@@ -107,7 +107,7 @@ AssignTaskScreen::AssignTaskScreen(QWidget *parent)
     m_prompt->setObjectName(QStringLiteral("aiPrompt"));
     m_prompt->setPlaceholderText(QStringLiteral("Type in English, Hindi or Hinglish…"));
     m_prompt->setFixedHeight(64);
-    m_prompt->setStyleSheet(QStringLiteral("QPlainTextEdit { %1 }").arg(look::fieldCss()));
+    m_prompt->setStyleSheet(look::fieldSheet(QStringLiteral("QPlainTextEdit")));
     aic->addWidget(m_prompt);
     m_generate = look::filledButton(QStringLiteral("Generate"), look::violet, QStringLiteral("auto_awesome"), ai);
     m_generate->setObjectName(QStringLiteral("aiGenerate"));
@@ -139,7 +139,7 @@ AssignTaskScreen::AssignTaskScreen(QWidget *parent)
     m_title = new QLineEdit(content);
     m_title->setObjectName(QStringLiteral("taskTitleField"));
     m_title->setPlaceholderText(QStringLiteral("What needs to be done?"));
-    m_title->setStyleSheet(QStringLiteral("QLineEdit { %1 }").arg(look::fieldCss()));
+    m_title->setStyleSheet(look::fieldSheet(QStringLiteral("QLineEdit")));
     connect(m_title, &QLineEdit::textChanged, this, [this](const QString &t) { m_form.title = t; });
     c->addWidget(m_title);
     labelRow(QStringLiteral("Description"), m_steps, QStringLiteral("Break into steps"), QStringLiteral("checklist"), QStringLiteral("aiSteps"));
@@ -148,7 +148,7 @@ AssignTaskScreen::AssignTaskScreen(QWidget *parent)
     m_description->setObjectName(QStringLiteral("taskDescriptionField"));
     m_description->setPlaceholderText(QStringLiteral("Add any detail…"));
     m_description->setFixedHeight(80);
-    m_description->setStyleSheet(QStringLiteral("QPlainTextEdit { %1 }").arg(look::fieldCss()));
+    m_description->setStyleSheet(look::fieldSheet(QStringLiteral("QPlainTextEdit")));
     connect(m_description, &QPlainTextEdit::textChanged, this, [this] { m_form.description = m_description->toPlainText(); });
     c->addWidget(m_description);
 

@@ -73,14 +73,14 @@ EditTaskSheet::EditTaskSheet(TaskItem task, QWidget *parent) : QWidget(parent), 
     m_title = new QLineEdit(m_task.title, this);
     m_title->setObjectName(QStringLiteral("editTitle"));
     m_title->setPlaceholderText(QStringLiteral("What needs doing"));
-    m_title->setStyleSheet(QStringLiteral("QLineEdit { %1 }").arg(look::fieldCss()));
+    m_title->setStyleSheet(look::fieldSheet(QStringLiteral("QLineEdit")));
     col->addWidget(m_title);
     col->addWidget(fieldLabel(QStringLiteral("Details"), this));
     m_details = new QPlainTextEdit(m_task.description, this);
     m_details->setObjectName(QStringLiteral("editDetails"));
     m_details->setPlaceholderText(QStringLiteral("Anything the person should know"));
     m_details->setFixedHeight(110);
-    m_details->setStyleSheet(QStringLiteral("QPlainTextEdit { %1 }").arg(look::fieldCss()));
+    m_details->setStyleSheet(look::fieldSheet(QStringLiteral("QPlainTextEdit")));
     col->addWidget(m_details);
 
     col->addWidget(fieldLabel(QStringLiteral("Priority"), this));
@@ -332,7 +332,7 @@ PeoplePickerSheet::PeoplePickerSheet(QList<AssignableUser> people, QList<qint64>
     search->setObjectName(QStringLiteral("peopleSearch"));
     search->setPlaceholderText(QStringLiteral("Search people"));
     search->addAction(icons::icon(QStringLiteral("search")), QLineEdit::LeadingPosition);
-    search->setStyleSheet(QStringLiteral("QLineEdit { %1 }").arg(look::fieldCss()));
+    search->setStyleSheet(look::fieldSheet(QStringLiteral("QLineEdit")));
     connect(search, &QLineEdit::textChanged, this, &PeoplePickerSheet::setSearch);
     col->addWidget(search);
     auto *scroll = new QScrollArea(this);

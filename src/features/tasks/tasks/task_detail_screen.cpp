@@ -7,6 +7,7 @@
 #include "core/send/send_guard.h"
 #include "core/send/told.h"
 #include "core/theme/icons.h"
+#include "core/theme/theme_css.h"
 #include "core/utils/date_utils.h"
 #include "core/widgets/dialog_run.h"
 #include "core/widgets/flow_layout.h"
@@ -173,8 +174,11 @@ TaskDetailScreen::TaskDetailScreen(qint64 taskId, QWidget *parent) : QWidget(par
     m_review->setObjectName(QStringLiteral("reviewField"));
     m_review->setPlaceholderText(QStringLiteral("Add a review or update…"));
     m_review->setFixedHeight(64);
-    m_review->setStyleSheet(QStringLiteral("QPlainTextEdit { background: %1; border: 1px solid %2; border-radius: 12px; padding: 4px; }")
-                                .arg(QColor::fromRgba(look::page).name(), QColor::fromRgba(look::border).name()));
+    m_review->setStyleSheet(
+        QStringLiteral("QPlainTextEdit { background: %1; border: 1px solid %2; border-radius: "
+                       "12px; padding: 4px; }")
+            .arg(QColor::fromRgba(look::page).name(), QColor::fromRgba(look::border).name()) +
+        theme::offFieldRule(QStringLiteral("QPlainTextEdit")));
     inputRow->addWidget(m_review, 1);
     m_send = look::filledButton(QString(), look::indigo, QStringLiteral("send"), m_composer);
     m_send->setObjectName(QStringLiteral("sendReview"));

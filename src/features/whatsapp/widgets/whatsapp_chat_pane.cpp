@@ -1,4 +1,5 @@
 #include "features/whatsapp/widgets/whatsapp_chat_pane.h"
+#include "core/theme/theme_css.h"
 #include "core/utils/date_utils.h"
 
 #include "core/app_error.h"
@@ -784,11 +785,12 @@ void WhatsAppChatPane::updateComposer()
                                     ? QStringLiteral("Private note -- the customer won't see it")
                                     : QStringLiteral("Type a message"));
     m_input->setStyleSheet(
-        m_noteMode ? QStringLiteral("QPlainTextEdit { background: %1; border: 1px solid %2; "
-                                    "border-radius: 18px; padding: 4px 10px; }")
-                         .arg(css(noteFill), css(noteBorder))
-                   : QStringLiteral("QPlainTextEdit { background: white; border: none; "
-                                    "border-radius: 18px; padding: 4px 10px; }"));
+        (m_noteMode ? QStringLiteral("QPlainTextEdit { background: %1; border: 1px solid %2; "
+                                     "border-radius: 18px; padding: 4px 10px; }")
+                          .arg(css(noteFill), css(noteBorder))
+                    : QStringLiteral("QPlainTextEdit { background: white; border: none; "
+                                     "border-radius: 18px; padding: 4px 10px; }")) +
+        theme::offFieldRule(QStringLiteral("QPlainTextEdit")));
     const QColor fill = QColor::fromRgba(m_noteMode ? noteSend : wa_style::brand);
     m_send->setStyleSheet(
         QStringLiteral("QToolButton { background: %1; border-radius: 21px; }").arg(fill.name()));
