@@ -4,6 +4,7 @@
 
 #include "features/accounting/journal/journal_look.h"
 #include "features/deals/purchase_list_look.h"
+#include "features/hrms_client/widgets/hr_look.h"
 #include "features/lead_list/widgets/lead_filter_look.h"
 #include "features/lead_meetings/widgets/lead_meetings_look.h"
 #include "features/meetings/widgets/meetings_look.h"
@@ -44,6 +45,8 @@ private slots:
             << QStringLiteral("leadMeetings") << QStringLiteral("plain");
         QTest::newRow("lead meetings search")
             << QStringLiteral("leadMeetings") << QStringLiteral("line");
+        QTest::newRow("HR form text area") << QStringLiteral("hr") << QStringLiteral("plain");
+        QTest::newRow("HR form line edit") << QStringLiteral("hr") << QStringLiteral("line");
         QTest::newRow("tasks text area") << QStringLiteral("tasks") << QStringLiteral("plain");
         QTest::newRow("tasks line edit") << QStringLiteral("tasks") << QStringLiteral("line");
         QTest::newRow("payment register chip")
@@ -87,6 +90,8 @@ private slots:
         } else if (look == QLatin1String("leadMeetings")) {
             field->setStyleSheet(
                 lm_look::fieldSheet(selector, lm_look::line, 8, QStringLiteral("4px")));
+        } else if (look == QLatin1String("hr")) {
+            field->setStyleSheet(hr_look::fieldSheet(selector));
         } else if (look == QLatin1String("tasks")) {
             field->setStyleSheet(tasks_look::fieldSheet(selector));
         } else if (look == QLatin1String("paymentChip")) {

@@ -5,6 +5,7 @@
 
 #include "core/theme/palette.h"
 #include "core/theme/status_palette.h"
+#include "core/theme/theme_css.h"
 
 #include <QColor>
 #include <QString>
@@ -43,10 +44,11 @@ inline QString styleSheet(const QString &page)
                "QPushButton[deskChip=\"true\"]:checked { background: %5; border-color: %6;"
                " color: %6; font-weight: bold; }"
                "QListView#deskCards { background: transparent; border: none; }")
-        .arg(page, QColor::fromRgba(palette::paper).name(),
-             QColor::fromRgba(palette::fieldOutline).name(),
-             QColor::fromRgba(palette::gray700).name(), QColor::fromRgba(palette::blue50).name(),
-             QColor::fromRgba(brand).name());
+               .arg(page, QColor::fromRgba(palette::paper).name(),
+                    QColor::fromRgba(palette::fieldOutline).name(),
+                    QColor::fromRgba(palette::gray700).name(),
+                    QColor::fromRgba(palette::blue50).name(), QColor::fromRgba(brand).name()) +
+           theme::offFieldRule(QStringLiteral("QLineEdit#deskSearch"));
 }
 
 } // namespace onboarding_look

@@ -1,6 +1,7 @@
 #include "features/stock/stock_theme.h"
 
 #include "core/theme/palette.h"
+#include "core/theme/theme_css.h"
 #include "core/utils/currency_format.h"
 
 #include <QLineEdit>
@@ -25,7 +26,8 @@ void StockTheme::inputDecoration(QLineEdit *field)
     field->setStyleSheet(QStringLiteral("QLineEdit { background: %1; border: 1.4px solid "
                                         "transparent; border-radius: 10px; padding: 8px 10px; }"
                                         "QLineEdit:focus { border-color: %2; }")
-                             .arg(QColor(palette::slate100).name(), blue().name()));
+                             .arg(QColor(palette::slate100).name(), blue().name()) +
+                         theme::offFieldRule(QStringLiteral("QLineEdit")));
 }
 
 QString StockTheme::controlDecoration(bool active)

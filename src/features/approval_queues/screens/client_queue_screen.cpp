@@ -4,16 +4,17 @@
 #include "core/navigator.h"
 #include "core/screen_openers.h"
 #include "core/theme/icons.h"
+#include "core/theme/theme_css.h"
 #include "core/utils/date_utils.h"
 #include "core/widgets/app_loader.h"
 #include "core/widgets/loaded_state.h"
+#include "core/widgets/page_back.h"
 #include "core/widgets/pill.h"
 #include "core/widgets/pull_to_refresh.h"
 #include "core/widgets/sheet_host.h"
-#include "core/widgets/page_back.h"
-#include "features/lms_dashboards/widgets/list_entrance.h"
 #include "features/approval_queues/approval_queues_routes.h"
 #include "features/approval_queues/models/client_queue_controller.h"
+#include "features/lms_dashboards/widgets/list_entrance.h"
 #include "features/lms_dashboards/widgets/lms_frame.h"
 #include "features/shell/widgets/notification_category_bar.h"
 #include "features/shell/widgets/portal_page_shell.h"
@@ -434,7 +435,10 @@ ClientQueueScreen::ClientQueueScreen(Queue queue, QWidget *parent) : QWidget(par
     m_search = new QLineEdit(header);
     m_search->setObjectName(QStringLiteral("queueSearch"));
     m_search->setPlaceholderText(queue_rules::searchHint(queue));
-    m_search->setStyleSheet(QStringLiteral("QLineEdit{background:white;border-radius:10px;padding:8px;color:#1E293B;}"));
+    m_search->setStyleSheet(
+        QStringLiteral(
+            "QLineEdit{background:white;border-radius:10px;padding:8px;color:#1E293B;}") +
+        theme::offFieldRule(QStringLiteral("QLineEdit")));
     m_search->setText(m_controller->filters().search);
     connect(m_search, &QLineEdit::textChanged, this, [this](const QString &t) { m_controller->setSearchQuery(t); });
     if (queue != Queue::Rejected)

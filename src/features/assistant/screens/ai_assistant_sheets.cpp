@@ -3,32 +3,33 @@
 
 #include "core/async.h"
 #include "core/navigator.h"
-#include "core/widgets/layout_clear.h"
-#include "core/widgets/page_back.h"
-#include "features/shell/widgets/common_app_bar.h"
 #include "core/screen_openers.h"
 #include "core/send/send_guard.h"
 #include "core/theme/icons.h"
+#include "core/theme/theme_css.h"
 #include "core/utils/date_utils.h"
 #include "core/utils/link_helper.h"
 #include "core/widgets/dialog_run.h"
 #include "core/widgets/effects.h"
 #include "core/widgets/elided_label.h"
 #include "core/widgets/flow_layout.h"
+#include "core/widgets/layout_clear.h"
+#include "core/widgets/page_back.h"
 #include "core/widgets/sheet_drag_handle.h"
 #include "core/widgets/sheet_host.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/spinner.h"
 #include "core/widgets/wrapped_label.h"
 #include "features/assistant/voice/ai_voice.h"
+#include "features/assistant/widgets/action_card.h"
 #include "features/assistant/widgets/ai_rich_text.h"
 #include "features/assistant/widgets/assistant_pieces.h"
 #include "features/assistant/widgets/assistant_trail.h"
-#include "features/assistant/widgets/action_card.h"
 #include "features/assistant/widgets/attachment_card.h"
 #include "features/assistant/widgets/chart_card.h"
-#include "platform/file_selector.h"
 #include "features/assistant/widgets/draft_card.h"
+#include "features/shell/widgets/common_app_bar.h"
+#include "platform/file_selector.h"
 #include "platform/platform.h"
 #include "platform/sharing.h"
 #include "platform/url_launcher.h"
@@ -142,7 +143,9 @@ QCoro::Task<> AiAssistantScreen::openHistory()
     search->setPlaceholderText(QStringLiteral("Search"));
     search->setFixedWidth(200);
     search->addAction(icons::icon(QStringLiteral("search"), QColor(0x5F, 0x6B, 0x7A), 16), QLineEdit::LeadingPosition);
-    search->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid #C9D4E3; border-radius: 14px; padding: 3px 8px; background: #F8F9FA; }"));
+    search->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid #C9D4E3; border-radius: "
+                                         "14px; padding: 3px 8px; background: #F8F9FA; }") +
+                          theme::offFieldRule(QStringLiteral("QLineEdit")));
     head->addWidget(search);
     v->addLayout(head);
     auto *state = new QLabel(QStringLiteral("Loading…"), content);

@@ -5,6 +5,7 @@
 #include "core/navigator.h"
 #include "core/screen_openers.h"
 #include "core/theme/icons.h"
+#include "core/theme/theme_css.h"
 #include "core/widgets/elided_label.h"
 #include "core/widgets/error_retry_block.h"
 #include "core/widgets/layout_clear.h"
@@ -387,7 +388,10 @@ SupportScreen::SupportScreen(QString portal, QWidget *parent)
     m_search->setObjectName(QStringLiteral("supportSearch"));
     m_search->setPlaceholderText(QStringLiteral("Search ticket no., title or message"));
     m_search->addAction(icons::icon(QStringLiteral("search"), kGrey, 18), QLineEdit::LeadingPosition);
-    m_search->setStyleSheet(QStringLiteral("QLineEdit { background: white; border: 1px solid #E2E8F2; border-radius: 12px; padding: 8px 8px; color: #16233A; }"));
+    m_search->setStyleSheet(
+        QStringLiteral("QLineEdit { background: white; border: 1px solid #E2E8F2; border-radius: "
+                       "12px; padding: 8px 8px; color: #16233A; }") +
+        theme::offFieldRule(QStringLiteral("QLineEdit")));
     QAction *clear = m_search->addAction(icons::icon(QStringLiteral("close"), kGrey, 18), QLineEdit::TrailingPosition);
     clear->setObjectName(QStringLiteral("supportSearchClear"));
     clear->setToolTip(QStringLiteral("Clear"));

@@ -3,6 +3,7 @@
 #include "core/async.h"
 #include "core/machine_id/machine_id.h"
 #include "core/session/live_state.h"
+#include "core/theme/theme_css.h"
 #include "core/utils/date_utils.h"
 #include "core/widgets/dialog_run.h"
 #include "core/widgets/effects.h"
@@ -183,8 +184,10 @@ QCoro::Task<std::optional<QString>> askAddress(QWidget *context)
     edit->setFont(mono(14));
     edit->setMaxLength(17);
     edit->setMinimumHeight(40);
-    edit->setStyleSheet(QStringLiteral("QLineEdit{background:#F1F5F9;border:1px solid #E2E8F0;border-radius:10px;"
-                                       "padding:0 12px;}QLineEdit:focus{border:1.5px solid #004B93;}"));
+    edit->setStyleSheet(
+        QStringLiteral("QLineEdit{background:#F1F5F9;border:1px solid #E2E8F0;border-radius:10px;"
+                       "padding:0 12px;}QLineEdit:focus{border:1.5px solid #004B93;}") +
+        theme::offFieldRule(QStringLiteral("QLineEdit")));
     edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9A-Fa-f:.\\- ]*")), edit));
     col->addWidget(edit);
     col->addWidget(label(QStringLiteral("On Windows, run  getmac  in Command Prompt. Colons, hyphens or none at all — "

@@ -120,7 +120,9 @@ QString fieldSheet(const QString &selector)
     return QStringLiteral("%1 { background: %2; border: 1px solid %3; border-radius: 12px;"
                           " padding: 8px 10px; color: %4; }"
                           "%1:focus { border: 1.6px solid %5; }")
-        .arg(selector, theme::css(page), theme::css(line), theme::css(ink), theme::css(brandBlue));
+               .arg(selector, theme::css(page), theme::css(line), theme::css(ink),
+                    theme::css(brandBlue)) +
+           theme::offFieldRule(selector);
 }
 
 namespace {

@@ -4,6 +4,7 @@
 // colours and sizes by name on the core theme roles, plus the few helpers that turn them into
 // fonts, labels and style sheets. Widgets of the area use these names, never literal values.
 
+#include "core/theme/theme_css.h"
 #include "core/theme/theme_tokens.h"
 
 #include <QColor>
@@ -111,7 +112,8 @@ QString textButtonSheet(const QColor &color, bool bold = false);
 QString bandButtonSheet(bool bold = false);
 // A flat, bold text button in colour with a pointing hand.
 QPushButton *textButton(const QString &text, const QString &objectName, const QColor &color);
-// A filled field: page fill, line border, brand blue 1.6 when focused, corner 12.
+// A filled field: page fill, line border, brand blue 1.6 when focused, corner 12; greyed and
+// quiet while off.
 QString fieldSheet(const QString &selector);
 
 // Shows widget faded to opacity over fill, by a veil painted above its content (no graphics

@@ -4,10 +4,14 @@
 #include "core/json.h"
 #include "core/screen_openers.h"
 #include "core/session/lms_access.h"
+#include "core/theme/palette.h"
+#include "core/theme/theme_css.h"
 #include "core/utils/date_utils.h"
 #include "core/widgets/compact_filter_bar.h"
+#include "core/widgets/date_range_pick_dialog.h"
 #include "core/widgets/effects.h"
 #include "core/widgets/flow_layout.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/pull_to_refresh.h"
 #include "core/widgets/snack_bar.h"
@@ -15,9 +19,6 @@
 #include "features/lead_followups/widgets/ai_result_sheet.h"
 #include "features/lead_followups/widgets/followup_lead_card.h"
 #include "features/lead_followups/widgets/followup_look.h"
-#include "core/theme/palette.h"
-#include "core/widgets/date_range_pick_dialog.h"
-#include "core/widgets/layout_clear.h"
 #include "features/shell/widgets/portal_page_shell.h"
 
 #include <QAbstractAnimation>
@@ -538,9 +539,11 @@ QWidget *FollowUpScreen::filterRow()
     };
     m_search->setMinimumWidth(0);
     m_search->setFixedHeight(40);
-    m_search->setStyleSheet(QStringLiteral("QLineEdit#followUpSearch{background:white;border:1px solid #CBD5E1;"
-                                           "border-radius:8px;padding:0 10px;}"
-                                           "QLineEdit#followUpSearch:focus{border-color:#004B93;}"));
+    m_search->setStyleSheet(
+        QStringLiteral("QLineEdit#followUpSearch{background:white;border:1px solid #CBD5E1;"
+                       "border-radius:8px;padding:0 10px;}"
+                       "QLineEdit#followUpSearch:focus{border-color:#004B93;}") +
+        theme::offFieldRule(QStringLiteral("QLineEdit#followUpSearch")));
     m_search->show();
     add(m_search, 0.30);
     const QLocale c = QLocale::c();

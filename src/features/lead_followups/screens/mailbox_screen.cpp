@@ -4,7 +4,10 @@
 #include "core/async.h"
 #include "core/navigator.h"
 #include "core/screen_openers.h"
+#include "core/theme/palette.h"
+#include "core/theme/theme_css.h"
 #include "core/utils/date_utils.h"
+#include "core/widgets/date_range_pick_dialog.h"
 #include "core/widgets/effects.h"
 #include "core/widgets/layout_clear.h"
 #include "core/widgets/loaded_state.h"
@@ -15,8 +18,6 @@
 #include "features/lead_followups/screens/page_frame.h"
 #include "features/lead_followups/widgets/mail_compose_sheet.h"
 #include "features/lead_followups/widgets/mail_reading_sheets.h"
-#include "core/theme/palette.h"
-#include "core/widgets/date_range_pick_dialog.h"
 #include "features/shell/widgets/notification_category_bar.h"
 #include "features/shell/widgets/portal_page_shell.h"
 
@@ -376,9 +377,11 @@ MailListPage::MailListPage(Folder folder, const QString &portal, QWidget *parent
     m_search->setClearButtonEnabled(false);
     m_search->addAction(QIcon(glyphIcon(QStringLiteral("🔍"))), QLineEdit::LeadingPosition);
     m_search->setFixedHeight(40);
-    m_search->setStyleSheet(QStringLiteral("QLineEdit#mailSearch{background:white;border:1px solid #CBD5E1;"
-                                           "border-radius:10px;padding:0 8px;font-size:13px;}"
-                                           "QLineEdit#mailSearch:focus{border-color:#004B93;}"));
+    m_search->setStyleSheet(
+        QStringLiteral("QLineEdit#mailSearch{background:white;border:1px solid #CBD5E1;"
+                       "border-radius:10px;padding:0 8px;font-size:13px;}"
+                       "QLineEdit#mailSearch:focus{border-color:#004B93;}") +
+        theme::offFieldRule(QStringLiteral("QLineEdit#mailSearch")));
     searchRow->addWidget(m_search, 1);
     auto *go = new QPushButton(QStringLiteral("→"), this);
     go->setObjectName(QStringLiteral("mailSearchGo"));

@@ -59,9 +59,10 @@ QString menuSearchSheet()
     return QStringLiteral("QLineEdit { background-color: %1; color: %2; border: 1px solid %3; "
                           "border-radius: %4px; padding: 0 8px; }"
                           "QLineEdit:focus { border-color: %5; }")
-        .arg(css(highlight), css(ink), css(border))
-        .arg(menuRadius)
-        .arg(css(accent));
+               .arg(css(highlight), css(ink), css(border))
+               .arg(menuRadius)
+               .arg(css(accent)) +
+           theme::offFieldRule(QStringLiteral("QLineEdit"));
 }
 
 QString placeFieldSheet(bool error)
@@ -70,9 +71,10 @@ QString placeFieldSheet(bool error)
     return QStringLiteral("QLineEdit { background-color: %1; color: %2; border: 1px solid %3; "
                           "border-radius: %4px; padding: 6px 30px 6px 10px; }"
                           "QLineEdit:focus { border: 1.5px solid %5; }")
-        .arg(css(surface), css(ink), css(error ? theme::danger : theme::fieldOutline))
-        .arg(placeRadius)
-        .arg(css(error ? theme::danger : accent));
+               .arg(css(surface), css(ink), css(error ? theme::danger : theme::fieldOutline))
+               .arg(placeRadius)
+               .arg(css(error ? theme::danger : accent)) +
+           theme::offFieldRule(QStringLiteral("QLineEdit"));
 }
 
 } // namespace ledger

@@ -1,6 +1,7 @@
 #include "features/tasks/forms/form_builder_sheets.h"
 
 #include "core/theme/icons.h"
+#include "core/theme/theme_css.h"
 #include "features/tasks/common/tasks_look.h"
 
 #include <QCheckBox>
@@ -358,8 +359,11 @@ void BulkSheet::rebuildRows()
             choices->setObjectName(QStringLiteral("bulk-choices-%1").arg(i));
             choices->setPlaceholderText(QStringLiteral("Low, Normal, Urgent"));
             const bool none = fb::bulkChoices(l.choices).isEmpty();
-            choices->setStyleSheet(QStringLiteral("QLineEdit { background: white; border: 1px solid %1; border-radius: 6px; padding: 4px; }")
-                                       .arg(none ? look::css(look::tint(look::redAccent, 0.6)) : QColor::fromRgba(look::border).name()));
+            choices->setStyleSheet(QStringLiteral("QLineEdit { background: white; border: 1px "
+                                                  "solid %1; border-radius: 6px; padding: 4px; }")
+                                       .arg(none ? look::css(look::tint(look::redAccent, 0.6))
+                                                 : QColor::fromRgba(look::border).name()) +
+                                   theme::offFieldRule(QStringLiteral("QLineEdit")));
             connect(choices, &QLineEdit::textEdited, this, [this, i](const QString &t) {
                 if (i < m_lineSettings.size())
                     m_lineSettings[i].choices = t;

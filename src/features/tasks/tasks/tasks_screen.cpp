@@ -4,6 +4,7 @@
 #include "core/navigator.h"
 #include "core/screen_openers.h"
 #include "core/theme/icons.h"
+#include "core/theme/theme_css.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/sheet_host.h"
 #include "features/tasks/common/tasks_look.h"
@@ -37,7 +38,8 @@ AllTasksTab::AllTasksTab(Opener open, QWidget *parent) : QWidget(parent), m_open
     m_search->addAction(icons::icon(QStringLiteral("search")), QLineEdit::LeadingPosition);
     m_search->setStyleSheet(QStringLiteral("QLineEdit { background: white; border: 1px solid %1; "
                                            "border-radius: 8px; padding: 7px 8px; }")
-                                .arg(QColor::fromRgba(look::border).name()));
+                                .arg(QColor::fromRgba(look::border).name()) +
+                            theme::offFieldRule(QStringLiteral("QLineEdit")));
     col->addWidget(m_search);
     connect(m_search, &QLineEdit::returnPressed, this, [this] { detach(load()); });
     connect(m_search, &QLineEdit::textChanged, this, [this](const QString &t) {

@@ -3,6 +3,7 @@
 #include "core/async.h"
 #include "core/send/send_guard.h"
 #include "core/theme/icons.h"
+#include "core/theme/theme_css.h"
 #include "core/widgets/error_retry_block.h"
 #include "core/widgets/layout_clear.h"
 #include "core/widgets/leave_guard.h"
@@ -46,7 +47,8 @@ QLineEdit *valueField(const QString &name, const QString &hint, QWidget *parent)
     field->setPlaceholderText(hint);
     field->setStyleSheet(QStringLiteral("QLineEdit { background: %1; border: 1px solid %2; "
                                         "border-radius: 8px; padding: 10px; }")
-                             .arg(hex(wa_chat_look::previewFill), hex(wa_chat_look::headerBorder)));
+                             .arg(hex(wa_chat_look::previewFill), hex(wa_chat_look::headerBorder)) +
+                         theme::offFieldRule(QStringLiteral("QLineEdit")));
     return field;
 }
 
