@@ -15,14 +15,15 @@
 #include "core/async.h"
 #include "core/session/token_storage.h"
 #include "core/utils/date_utils.h"
+#include "core/widgets/compact_filter_bar.h"
 #include "core/widgets/date_pick_dialog.h"
+#include "core/widgets/error_retry_block.h"
 #include "core/widgets/fit_label.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/searchable_dropdown.h"
 #include "features/accounting/accounting_routes.h"
 #include "features/accounting/day_book/day_book_models.h"
 #include "features/accounting/day_book/day_book_screen.h"
-#include "core/widgets/error_retry_block.h"
 
 #include <QCalendarWidget>
 #include <QComboBox>
@@ -586,17 +587,29 @@ private slots:
         QVERIFY(product->isEnabled());
         QCOMPARE(product->count(), 2);
         // In the filters' card, under the bar.
-        auto *bar = child<QWidget>(screen, "dayBookFilterBar");
+        auto *bar = child<CompactFilterBar>(screen, "dayBookFilterBar");
         QVERIFY(line->parentWidget() == bar->parentWidget());
         QVERIFY(line->y() > bar->y());
+        const auto places = [bar] {
+            QList<QRect> at;
+            for (const QWidget *f : bar->filters())
+                at << f->geometry();
+            return at;
+        };
+        const QList<QRect> failed = places();
 
-        fx.backend->on(
-            "GET", QStringLiteral("/api/crm/company-banks/"),
-            FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 9}, {"bank_name", "HDFC"}}}));
+        // Long account names come on Retry: the filters stay where they were.
+        fx.backend->on("GET", QStringLiteral("/api/crm/company-banks/"),
+                       FakeBackend::json(200, QJsonArray{QJsonObject{
+                                                  {"id", 9},
+                                                  {"bank_name", "State Bank of India - Current "
+                                                                "Account - 000123456789"}}}));
         click(line, "errorRetryButton");
         QTRY_COMPARE(bank->count(), 2);
         QVERIFY(bank->isEnabled());
         QVERIFY(!line->isVisible());
+        QTest::qWait(50);
+        QCOMPARE(places(), failed);
     }
 
     // The headline counts up only when the count, debit or credit change; net cash below 0 is

@@ -365,6 +365,63 @@ private slots:
         QCOMPARE(m_backend->requests("POST", "/api/crm/ba-document-status/7/").size(), 1);
     }
 
+    // From 900 wide the section cards stand two to a line and, with the gap between them, end
+    // where the header ends, with or without the scroll bar; narrower, each takes the width.
+    void fullRecordCardsSpanTheHeader_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("groups");
+        QTest::newRow("1280x720, scrolling") << QSize(1280, 720) << 8;
+        QTest::newRow("1280x720, no scroll bar") << QSize(1280, 720) << 1;
+        QTest::newRow("950x720") << QSize(950, 720) << 4;
+        QTest::newRow("800x720") << QSize(800, 720) << 4;
+    }
+    void fullRecordCardsSpanTheHeader()
+    {
+        QFETCH(QSize, size);
+        QFETCH(int, groups);
+        QJsonObject dynamic;
+        for (int g = 0; g < groups; ++g)
+            dynamic.insert(
+                QStringLiteral("Group %1").arg(g),
+                QJsonArray{
+                    QJsonObject{{"field_id", 1}, {"field_name", "Risk"}, {"value", "Low"}},
+                    QJsonObject{{"field_id", 2}, {"field_name", "Horizon"}, {"value", "Long"}}});
+        QJsonObject record =
+            js("{'type':'CLIENT','basic':{'name':'Meera Iyer','code':'CL001'}}").toObject();
+        record.insert("dynamic_groups", dynamic);
+        m_backend->on("GET", "/api/crm/customer-full-detail/CLIENT/7/",
+                      FakeBackend::json(200, record));
+        QVERIFY(m_fx.open(size, [](Navigator &n) { registerApprovalQueuesRoutes(n); }));
+        auto *screen = m_fx.push<CustomerFullDetailScreen>(approval_queues_routes::customerDetail,
+                                                           {{"id", 7}, {"type", "client"}});
+        QVERIFY(screen);
+        QVERIFY(waitForText(screen, "Group 0"));
+        auto *header = child<QWidget>(screen, "customerHeader");
+        QTest::qWait(50);
+        const auto span = [screen](const QWidget *w) {
+            return QRect(w->mapTo(screen, QPoint(0, 0)), w->size());
+        };
+        const QRect head = span(header);
+        QList<QRect> cards;
+        for (QWidget *c : screen->findChildren<QWidget *>("sectionCard"))
+            if (c->isVisible())
+                cards << span(c);
+        QCOMPARE(cards.size(), groups);
+        const bool wide = size.width() >= 900;
+        for (const QRect &c : cards) {
+            const bool left = qAbs(c.left() - head.left()) <= 1;
+            const bool right = qAbs(c.right() - head.right()) <= 1;
+            QVERIFY2(left || right, qPrintable(QStringLiteral("card %1..%2, header %3..%4")
+                                                   .arg(c.left())
+                                                   .arg(c.right())
+                                                   .arg(head.left())
+                                                   .arg(head.right())));
+            if (groups > 1)
+                QCOMPARE(left && right, !wide);
+        }
+    }
+
     void refusedKindsSendNothing()
     {
         bool threw = false;

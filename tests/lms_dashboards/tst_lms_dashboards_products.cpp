@@ -118,9 +118,14 @@ private slots:
     }
 
     // A failed first load shows the failure with a cloud-off icon and "Try again", which loads
-    // the tree; a failed reload keeps the tree under the not-current notice.
+    // the tree; a failed reload keeps the tree under the not-current notice. No category is
+    // added until the catalogue has been read.
     void failedLoadOffersTryAgain()
     {
+        // The right is known from an earlier read of the catalogue elsewhere in the app.
+        m_backend->on("GET", "/api/product-catalog/", FakeBackend::json(200, catalog(true)));
+        await(ProductCatalogService::fetchAdminTree());
+        QVERIFY(ProductCatalogService::canManage());
         m_backend->on("GET", "/api/product-catalog/",
                       FakeBackend::json(500, QJsonObject{{"detail", "Catalogue is down"}}));
         auto *s = m_fx.push<ProductMasterScreen>(lms_dashboards_routes::productMaster);
@@ -128,8 +133,11 @@ private slots:
         auto *state = child<LoadedStateView>(s, "loadedState");
         auto *content = child<QWidget>(s, "productMasterContent");
         auto *error = child<QWidget>(state, "loadedStateError");
+        auto *add = child<QPushButton>(s, "pmAddCategory");
         QVERIFY(waitUntil([&] { return error->isVisible(); }));
         QVERIFY(!content->isVisible());
+        QVERIFY(add->isVisible());
+        QVERIFY(!add->isEnabled());
         QVERIFY(showsText(error, "Catalogue is down"));
         QCOMPARE(qobject_cast<ErrorRetryBlock *>(error)->iconName(), QStringLiteral("cloud_off"));
         auto *again = child<QPushButton>(error, "errorRetryButton");
@@ -139,6 +147,7 @@ private slots:
         click(again);
         QVERIFY(waitUntil([&] { return content->isVisible() && !error->isVisible(); }));
         QVERIFY(waitForText(s, "Unlisted"));
+        QVERIFY(add->isEnabled());
 
         m_backend->on("GET", "/api/product-catalog/",
                       FakeBackend::json(500, QJsonObject{{"detail", "Catalogue is down"}}));
@@ -148,6 +157,7 @@ private slots:
         QVERIFY(waitUntil([&] { return notice->isVisible(); }));
         QVERIFY(content->isVisible());
         QVERIFY(waitForText(content, "Unlisted"));
+        QVERIFY(add->isEnabled());
         m_backend->on("GET", "/api/product-catalog/", FakeBackend::json(200, catalog(true)));
         click(notice, "loadedStateStaleRetry");
         QVERIFY(waitUntil([&] {

@@ -11,6 +11,7 @@
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/searchable_dropdown.h"
 #include "core/widgets/sheet_host.h"
+#include "features/recovery_tracking/models/tracking_failure.h"
 #include "features/recovery_tracking/recovery_tracking_routes.h"
 #include "features/recovery_tracking/screens/attach_documents_screen.h"
 #include "features/sheet_kit/widgets/recovery_document_tile.h"
@@ -175,19 +176,37 @@ class AttachDocumentsScreenTest : public QObject
     Q_OBJECT
 
 private slots:
-    // A failed load of the options shows the failure with Retry in place of the sheet.
+    // A failed load of the options shows the failure with Retry in place of the sheet, under a
+    // heading that names what did not load; one that is not the service's own is worded as a
+    // load, never as an unsent save.
+    void failedOptionsShowRetryInPlaceOfTheSheet_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QJsonValue>("body");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("refused") << 500 << QJsonValue(QJsonObject{{"detail", "Try later"}})
+                                 << QStringLiteral("Try later");
+        QTest::newRow("unreadable") << 200 << QJsonValue(QJsonArray{}) << kTrackingGenericFailure;
+    }
     void failedOptionsShowRetryInPlaceOfTheSheet()
     {
+        QFETCH(int, status);
+        QFETCH(QJsonValue, body);
+        QFETCH(QString, message);
         AttachRig rig;
-        rig.backend->onSequence("GET", kAttachPath + "options/",
-                                {FakeBackend::json(500, QJsonObject{{"detail", "Try later"}}),
-                                 FakeBackend::json(200, screenOptions())});
+        rig.backend->onSequence(
+            "GET", kAttachPath + "options/",
+            {FakeBackend::json(status, body), FakeBackend::json(200, screenOptions())});
         auto *screen = rig.open();
         QVERIFY(screen);
         QVERIFY(norvane::test::waitUntil([&] {
             auto *retry = screen->findChild<QWidget *>("errorRetryButton");
             return retry && retry->isVisible();
         }));
+        auto *block = norvane::test::child(screen, "loadedStateError");
+        QVERIFY(norvane::test::showsText(block, message));
+        QVERIFY(!norvane::test::showsText(block, "What you typed is kept"));
+        QVERIFY(norvane::test::showsText(block, "Could not load the deals and their documents"));
         QVERIFY(!screen->findChild<RecoverySheetLayout *>());
         norvane::test::click(norvane::test::child(screen, "errorRetryButton"));
         QVERIFY(norvane::test::waitUntil([&] {

@@ -32,6 +32,7 @@
 #include "features/payments/services/payment_service.h"
 #include "features/shell/widgets/common_app_bar.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QClipboard>
 #include <QComboBox>
@@ -143,6 +144,9 @@ QWidget *field(const QString &caption, QWidget *control, QLabel *note, QWidget *
     return box;
 }
 
+// The width of a filter drop-down fed by a loaded list.
+constexpr int kListComboWidth = 180;
+
 void fillCombo(QComboBox *combo, const QList<QPair<QString, QVariant>> &items,
                const QVariant &current)
 {
@@ -150,6 +154,9 @@ void fillCombo(QComboBox *combo, const QList<QPair<QString, QVariant>> &items,
     combo->clear();
     for (const auto &[text, value] : items)
         combo->addItem(text, value);
+    // The open list shows whole names even where the closed box elides them.
+    combo->view()->setMinimumWidth(combo->view()->sizeHintForColumn(0) +
+                                   combo->view()->frameWidth() * 2);
     int index = 0;
     for (int i = 0; i < combo->count(); ++i)
         if (combo->itemData(i) == current)
@@ -444,13 +451,22 @@ void DayBookScreen::buildFilterControls()
         m_status->addItem(s.label, s.value);
     connect(m_status, &QComboBox::currentIndexChanged, this, &DayBookScreen::onStatusChosen);
 
-    m_product = combo(QStringLiteral("dayBookProduct"));
+    // A drop-down fed by a loaded list keeps one width whatever the list holds (nothing yet,
+    // failed, or long names), so the filters never move with it.
+    const auto listCombo = [&combo](const QString &name) {
+        QComboBox *c = combo(name);
+        c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        c->setMinimumContentsLength(0);
+        c->setFixedWidth(kListComboWidth);
+        return c;
+    };
+    m_product = listCombo(QStringLiteral("dayBookProduct"));
     connect(m_product, &QComboBox::currentIndexChanged, this, [this](int i) {
         const QVariant v = m_product->itemData(i);
         m_filters.productId = v.isValid() ? std::optional<QString>(v.toString()) : std::nullopt;
         reload();
     });
-    m_bank = combo(QStringLiteral("dayBookBank"));
+    m_bank = listCombo(QStringLiteral("dayBookBank"));
     m_bankNote = look::label(QStringLiteral("Receipts & payments only"), 11, theme::weightRegular,
                              look::muted, nullptr);
     m_bankNote->setObjectName(QStringLiteral("dayBookBankNote"));

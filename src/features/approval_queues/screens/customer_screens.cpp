@@ -134,6 +134,9 @@ QWidget *bar(const QString &title, QWidget *page, QWidget *parent, bool light = 
     return b;
 }
 
+// Between the full record's section cards, both ways.
+constexpr int kCardGap = 16;
+
 QWidget *sectionCard(const QString &title, QWidget *parent, QVBoxLayout **body)
 {
     auto *c = new QWidget(parent);
@@ -372,6 +375,7 @@ CustomerFullDetailScreen::CustomerFullDetailScreen(qint64 id, QString type, QWid
     col->setSpacing(0);
     col->addWidget(bar(QStringLiteral("Customer Detail"), this, this));
     auto *scroll = new QScrollArea(this);
+    m_scroll = scroll;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     auto *inner = new QWidget;
@@ -381,8 +385,31 @@ CustomerFullDetailScreen::CustomerFullDetailScreen(qint64 id, QString type, QWid
     m_column->setSpacing(16);
     scroll->setWidget(inner);
     col->addWidget(scroll, 1);
+    // The cards follow the width shown: the window's, less a scroll bar when one shows.
+    scroll->viewport()->installEventFilter(this);
     render();
     detach(loadData());
+}
+
+bool CustomerFullDetailScreen::eventFilter(QObject *watched, QEvent *event)
+{
+    if (m_scroll && watched == m_scroll->viewport() && event->type() == QEvent::Resize)
+        fitCards();
+    return QWidget::eventFilter(watched, event);
+}
+
+void CustomerFullDetailScreen::fitCards()
+{
+    // From 900 wide two cards share a line and, with the gap between them, fill the width the
+    // header spans; narrower, each card takes the whole width.
+    const bool wide = window() && window()->width() >= 900;
+    const int margin = wide ? 24 : 14;
+    m_column->setContentsMargins(margin, 24, margin, 24);
+    const int inner = m_scroll->viewport()->width() - 2 * margin;
+    const int cardWidth = std::max(1, wide ? (inner - kCardGap) / 2 : inner);
+    m_cards.removeAll(nullptr);
+    for (const QPointer<QWidget> &card : std::as_const(m_cards))
+        card->setFixedWidth(cardWidth);
 }
 
 QJsonObject CustomerFullDetailScreen::kept(QJsonObject record)
@@ -500,15 +527,16 @@ void CustomerFullDetailScreen::render()
                          QStringLiteral("onHoldBanner"), host));
     }
     auto *cardsHost = new QWidget(host);
-    auto *flow = new FlowLayout(cardsHost);
-    const int cardWidth = window() && window()->width() >= 900 ? (window()->width() - 2 * 24 - 16) / 2 - 24
-                                                                 : std::max(260, width() - 2 * 14 - 24);
+    cardsHost->setObjectName(QStringLiteral("customerCards"));
+    auto *flow = new FlowLayout(cardsHost, kCardGap, kCardGap);
+    flow->setContentsMargins(0, 0, 0, 0);
+    m_cards.clear();
     const auto addCard = [&](const QString &title, QWidget *content) {
         QVBoxLayout *body = nullptr;
         QWidget *c = sectionCard(title, cardsHost, &body);
-        c->setFixedWidth(std::max(280, cardWidth));
         body->addWidget(content);
         flow->addWidget(c);
+        m_cards.append(c);
     };
     const QJsonArray products = r.value(QStringLiteral("products")).toArray();
     if (!products.isEmpty()) {
@@ -599,6 +627,7 @@ void CustomerFullDetailScreen::render()
     }
     m_column->addWidget(cardsHost);
     m_column->addStretch(1);
+    fitCards();
 }
 
 QCoro::Task<> CustomerFullDetailScreen::editDocumentStatus(std::optional<QVariantMap> answer)

@@ -4,6 +4,8 @@
 // record with its document status.
 
 #include <QJsonObject>
+#include <QList>
+#include <QPointer>
 #include <QVariantMap>
 #include <QWidget>
 #include <memory>
@@ -18,6 +20,7 @@ class QLabel;
 class QLineEdit;
 class QListView;
 class QPushButton;
+class QScrollArea;
 class QVBoxLayout;
 namespace send {
 class SendGuard;
@@ -69,9 +72,14 @@ public:
     // The record as kept: the stored login identifier and password dropped.
     static QJsonObject kept(QJsonObject record);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     QCoro::Task<> loadData();
     void render();
+    // The page margin and the section cards' width for the width the page shows.
+    void fitCards();
 
     qint64 m_id;
     QString m_type;
@@ -79,5 +87,7 @@ private:
     send::SendGuard *m_docGuard = nullptr; // the document status update; Update locked while it runs
     bool m_loading = true;
     QJsonObject m_record;
+    QScrollArea *m_scroll = nullptr;
     QVBoxLayout *m_column = nullptr;
+    QList<QPointer<QWidget>> m_cards;
 };

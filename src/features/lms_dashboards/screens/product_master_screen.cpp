@@ -216,6 +216,7 @@ QCoro::Task<> ProductMasterScreen::load()
     if (got) {
         m_rows = std::move(got->items);
         m_skipped = got->skipped;
+        m_haveCatalogue = true;
     } else
         m_error = AppError::userText(failure.isEmpty() ? QStringLiteral("Could not load the catalogue.") : failure);
     m_loading = false;
@@ -590,7 +591,8 @@ void ProductMasterScreen::render()
     QWidget *host = m_column->parentWidget();
     const bool manage = ProductCatalogService::canManage();
     m_addCategory->setVisible(manage);
-    m_addCategory->setEnabled(!isBusy());
+    // No category is added over a catalogue that has not been read.
+    m_addCategory->setEnabled(!isBusy() && m_haveCatalogue);
     m_addCategory->raise();
     // The loaded-state block shows the load, its failure and an empty catalogue; the tree of the
     // last answer stays built for a reload that keeps it.

@@ -78,6 +78,7 @@ private:
 
     LiveState *m_live = nullptr;
     QList<CatalogCategoryRow> m_rows;
+    bool m_haveCatalogue = false; // an answer has been read, so a failed reload keeps the tree
     bool m_loading = true;
     send::SendGuard *m_send = nullptr;
     QString m_error;

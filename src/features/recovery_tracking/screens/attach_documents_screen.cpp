@@ -50,15 +50,10 @@ AttachDocumentsScreen::ReportPicker &attachReportPicker()
     return picker;
 }
 
-QString attachFailureText(std::exception_ptr error)
+// A failed save keeps what was typed; a failed load is worded as a load.
+QString attachSaveFailureText(std::exception_ptr error)
 {
-    try {
-        std::rethrow_exception(error);
-    } catch (const AttachDocumentsException &e) {
-        return e.message();
-    } catch (...) {
-        return net::unsentText(net::Typed::Kept);
-    }
+    return trackingSaveFailureText(error, net::Typed::Kept);
 }
 
 QCoro::Task<send::Outcome> saveAttachments(AttachSaveRequest request, std::optional<qint64> id,
@@ -72,7 +67,7 @@ QCoro::Task<send::Outcome> saveAttachments(AttachSaveRequest request, std::optio
             return AttachDocumentsService::save(request.files, id, request.fileLists, payload,
                                                 sentKey);
         },
-        attachFailureText);
+        attachSaveFailureText);
 }
 
 // After a new set timed out: the deal now lists documents when the set was saved.
@@ -132,6 +127,7 @@ AttachDocumentsScreen::AttachDocumentsScreen(std::optional<qint64> attachmentId,
         m_saving = busy;
         rebuild();
     });
+    m_view->setFailureTitle(QStringLiteral("Could not load the deals and their documents"));
     // Try again over deals not current reads them again, keeping the form as it is.
     connect(m_view, &LoadedStateView::retryRequested, this, [this] {
         detach(m_view->phase() == LoadedStateView::Phase::Stale ? refreshDeals() : load());
@@ -150,7 +146,7 @@ AttachDocumentsScreen::~AttachDocumentsScreen() = default;
 
 QString AttachDocumentsScreen::failureText(std::exception_ptr error) const
 {
-    return attachFailureText(error);
+    return trackingFailureText(error);
 }
 
 bool AttachDocumentsScreen::hasEdits() const
