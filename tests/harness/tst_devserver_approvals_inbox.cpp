@@ -8,6 +8,7 @@
 #include <QSet>
 #include <QTimeZone>
 #include <QUrl>
+#include <cmath>
 #include <functional>
 
 using namespace devserver_test;
@@ -157,6 +158,52 @@ private slots:
                                               .arg(answered.size())
                                               .arg(expected.size())));
         }
+    }
+
+    // Every request was raised within the last weeks, a pending one waits the whole India days
+    // since it was raised and a decided one took the hours between its dates; a payment group
+    // waits as long as the payments the approval screen lists for it.
+    void waitingFollowsTheDates()
+    {
+        const QDate today = QDateTime::currentDateTimeUtc().toTimeZone(QTimeZone(19800)).date();
+        for (const Row &r : m_all) {
+            const QString key = requestKey(r);
+            const QDate raised = QDate::fromString(inboxDay(r.value("requested_at").toString()), Qt::ISODate);
+            QVERIFY2(raised.isValid() && raised <= today && raised.daysTo(today) <= 60,
+                     qPrintable(key + " raised " + r.value("requested_at").toString()));
+            if (r.value("status") == "PENDING") {
+                QVERIFY2(r.value("age_days").toInteger(-1) == raised.daysTo(today),
+                         qPrintable(key + QStringLiteral(" waits %1").arg(r.value("age_days").toInteger())));
+                continue;
+            }
+            const QDateTime from = QDateTime::fromString(r.value("requested_at").toString(), Qt::ISODate);
+            const QDateTime to = QDateTime::fromString(r.value("decided_at").toString(), Qt::ISODate);
+            QVERIFY2(to.isValid() && from <= to, qPrintable(key));
+            QCOMPARE(r.value("turnaround_hours").toDouble(), std::round(from.secsTo(to) / 360.0) / 10.0);
+        }
+
+        const Answer groups =
+            call(m_nam, m_server, "crm.admin", "GET", "/api/crm/payments/?status=PENDING");
+        QHash<QString, qint64> oldest; // group code -> days its oldest payment waits
+        for (const QJsonValue &v : QJsonDocument::fromJson(groups.body).array()) {
+            const QJsonObject p = v.toObject();
+            const QString at = p.value("created_at").toString().isEmpty() ? p.value("payment_date").toString()
+                                                                           : p.value("created_at").toString();
+            const qint64 days = QDate::fromString(inboxDay(at), Qt::ISODate).daysTo(today);
+            const QString code = p.value("group_code").toString();
+            oldest[code] = std::max(oldest.value(code, 0), days);
+        }
+        QVERIFY2(!oldest.isEmpty(), groups.body.constData());
+        int payments = 0;
+        for (const Row &r : m_all) {
+            if (r.value("kind") != "PAYMENT" || r.value("status") != "PENDING")
+                continue;
+            ++payments;
+            const QString code = r.value("code").toString();
+            QVERIFY2(oldest.contains(code), qPrintable(code));
+            QCOMPARE(r.value("age_days").toInteger(), oldest.value(code));
+        }
+        QCOMPARE(payments, int(oldest.size()));
     }
 };
 NORVANE_TEST(TstDevServerApprovalsInbox)

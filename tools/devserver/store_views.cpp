@@ -1558,10 +1558,34 @@ stub::Response purchaseEditCharges(const ViewContext &c)
 // ("payments"), and one PURCHASE request per purchase that is pending or was decided
 // ("share_purchases"), so the inbox, the approval desks and the CRM home count the same.
 
-QJsonObject purchaseRequest(const QJsonObject &p, QDate today)
+QDate indiaDayOf(const QString &text)
+{
+    const QDateTime at = QDateTime::fromString(text, Qt::ISODate);
+    return at.isValid() ? at.toUTC().addSecs(5 * 3600 + 1800).date() : QDate::fromString(text.left(10), Qt::ISODate);
+}
+
+// A request's waiting and turnaround, from its dates: a pending one's whole India days since it
+// was raised, a decided one's hours from raised to decided.
+QJsonObject withTimes(QJsonObject r, QDate today)
+{
+    r.remove(QStringLiteral("age_days"));
+    r.remove(QStringLiteral("turnaround_hours"));
+    const QString requested = r.value(QLatin1String("requested_at")).toString();
+    if (r.value(QLatin1String("status")).toString() == QLatin1String("PENDING")) {
+        const QDate day = indiaDayOf(requested);
+        r.insert(QStringLiteral("age_days"), day.isValid() ? std::max<qint64>(0, day.daysTo(today)) : 0);
+        return r;
+    }
+    const QDateTime from = QDateTime::fromString(requested, Qt::ISODate);
+    const QDateTime to = QDateTime::fromString(r.value(QLatin1String("decided_at")).toString(), Qt::ISODate);
+    if (from.isValid() && to.isValid())
+        r.insert(QStringLiteral("turnaround_hours"), std::round(from.secsTo(to) / 360.0) / 10.0);
+    return r;
+}
+
+QJsonObject purchaseRequest(const QJsonObject &p)
 {
     const QString status = p.value(QLatin1String("status")).toString();
-    const QDateTime created = QDateTime::fromString(p.value(QLatin1String("created_at")).toString(), Qt::ISODate);
     QJsonObject item{{QStringLiteral("id"), p.value(QLatin1String("id"))},
                      {QStringLiteral("kind"), QStringLiteral("PURCHASE")},
                      {QStringLiteral("code"), p.value(QLatin1String("deal_code"))},
@@ -1571,17 +1595,10 @@ QJsonObject purchaseRequest(const QJsonObject &p, QDate today)
                      {QStringLiteral("deal_type"), QStringLiteral("BUY")},
                      {QStringLiteral("requested_by"), p.value(QLatin1String("created_by_name"))},
                      {QStringLiteral("requested_at"), p.value(QLatin1String("created_at"))}};
-    if (status == QLatin1String("PENDING")) {
-        item.insert(QStringLiteral("age_days"),
-                    std::max<qint64>(0, created.toUTC().addSecs(5 * 3600 + 1800).date().daysTo(today)));
+    if (status == QLatin1String("PENDING"))
         return item;
-    }
-    const QString decidedAt = p.value(QLatin1String("decided_at")).toString();
     item.insert(QStringLiteral("decided_by"), p.value(QLatin1String("decided_by")));
-    item.insert(QStringLiteral("decided_at"), decidedAt);
-    const QDateTime decided = QDateTime::fromString(decidedAt, Qt::ISODate);
-    if (created.isValid() && decided.isValid())
-        item.insert(QStringLiteral("turnaround_hours"), std::round(created.secsTo(decided) / 360.0) / 10.0);
+    item.insert(QStringLiteral("decided_at"), p.value(QLatin1String("decided_at")));
     if (status == QLatin1String("REJECTED"))
         item.insert(QStringLiteral("reason"), p.value(QLatin1String("rejection_reason")));
     return item;
@@ -1607,9 +1624,6 @@ QJsonArray approvalRequests(const RecordStore &store, const QString &collection)
         if (o.value(QLatin1String("status")).toString() != QLatin1String("PENDING"))
             continue;
         const QString type = o.value(QLatin1String("type")).toString();
-        const QDateTime at = QDateTime::fromString(o.value(QLatin1String("submitted_at")).toString(), Qt::ISODate);
-        const QDate day = at.isValid() ? at.toUTC().addSecs(5 * 3600 + 1800).date()
-                                       : QDate::fromString(o.value(QLatin1String("submitted_at")).toString(), Qt::ISODate);
         items.append(QJsonObject{
             {QStringLiteral("id"), o.value(QLatin1String("id"))},
             {QStringLiteral("kind"), QStringLiteral("ONBOARDING")},
@@ -1621,8 +1635,7 @@ QJsonArray approvalRequests(const RecordStore &store, const QString &collection)
             {QStringLiteral("product"), o.value(QLatin1String("product"))},
             {QStringLiteral("pan_no"), o.value(QLatin1String("pan_no"))},
             {QStringLiteral("requested_by"), o.value(QLatin1String("requested_by")).toString(QStringLiteral("LMS"))},
-            {QStringLiteral("requested_at"), o.value(QLatin1String("submitted_at"))},
-            {QStringLiteral("age_days"), day.isValid() ? std::max<qint64>(0, day.daysTo(store.today())) : 0}});
+            {QStringLiteral("requested_at"), o.value(QLatin1String("submitted_at"))}});
     }
     for (const QJsonValue &v : store.all(QStringLiteral("edit_requests"))) {
         const QJsonObject e = v.toObject();
@@ -1631,7 +1644,6 @@ QJsonArray approvalRequests(const RecordStore &store, const QString &collection)
         QJsonArray fields;
         for (const QJsonValue &f : e.value(QLatin1String("changed_fields")).toArray())
             fields.append(f.toString().toLower().replace(QLatin1Char(' '), QLatin1Char('_')));
-        const QDateTime at = QDateTime::fromString(e.value(QLatin1String("requested_at")).toString(), Qt::ISODate);
         items.append(QJsonObject{
             {QStringLiteral("id"), e.value(QLatin1String("id"))},
             {QStringLiteral("kind"), QStringLiteral("PROFILE_EDIT")},
@@ -1643,8 +1655,7 @@ QJsonArray approvalRequests(const RecordStore &store, const QString &collection)
             {QStringLiteral("changed_fields"), fields},
             {QStringLiteral("pan_no"), e.value(QLatin1String("pan_no"))},
             {QStringLiteral("requested_by"), e.value(QLatin1String("requested_by"))},
-            {QStringLiteral("requested_at"), e.value(QLatin1String("requested_at"))},
-            {QStringLiteral("age_days"), at.isValid() ? std::max<qint64>(0, at.toUTC().addSecs(5 * 3600 + 1800).date().daysTo(store.today())) : 0}});
+            {QStringLiteral("requested_at"), e.value(QLatin1String("requested_at"))}});
     }
     for (const QJsonValue &v : store.all(QStringLiteral("share_purchases"))) {
         const QJsonObject p = v.toObject();
@@ -1652,8 +1663,10 @@ QJsonArray approvalRequests(const RecordStore &store, const QString &collection)
         if (p.value(QLatin1String("is_deleted")).toBool() ||
             !QStringList{QStringLiteral("PENDING"), QStringLiteral("APPROVED"), QStringLiteral("REJECTED")}.contains(status))
             continue;
-        items.append(purchaseRequest(p, store.today()));
+        items.append(purchaseRequest(p));
     }
+    for (auto it = items.begin(); it != items.end(); ++it)
+        *it = withTimes(it->toObject(), store.today());
     return items;
 }
 
@@ -1663,12 +1676,6 @@ QString personNamed(const RecordStore &store, const QString &id)
         if (fieldEquals(v.toObject().value(QLatin1String("id")), id))
             return v.toObject().value(QLatin1String("full_name")).toString();
     return {};
-}
-
-QDate indiaDayOf(const QString &text)
-{
-    const QDateTime at = QDateTime::fromString(text, Qt::ISODate);
-    return at.isValid() ? at.toUTC().addSecs(5 * 3600 + 1800).date() : QDate::fromString(text.left(10), Qt::ISODate);
 }
 
 // The inbox's filters as the app sends them: status (ALL for every one), kind (codes joined by
