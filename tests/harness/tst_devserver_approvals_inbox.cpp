@@ -205,6 +205,60 @@ private slots:
         }
         QCOMPARE(payments, int(oldest.size()));
     }
+
+    // The report answers the requests the inbox keeps for the same filters, each marked
+    // self-approved when its raiser decided it, with figures that add up from those rows.
+    void reportAnswersTheInboxRequests()
+    {
+        const QStringList queries{"status=PENDING&date_basis=requested",
+                                  "status=ALL&date_basis=requested",
+                                  "status=ALL&date_basis=requested&kind=PURCHASE",
+                                  "status=ALL&date_basis=decided&age_max_days=3",
+                                  "status=REJECTED&date_basis=requested&self_approved=true"};
+        bool sawSelf = false;
+        for (const QString &query : queries) {
+            const bool selfOnly = query.contains("self_approved=true");
+            const Answer a =
+                call(m_nam, m_server, "crm.admin", "GET", "/api/crm/approvals/report/?" + query);
+            const QJsonObject report = QJsonDocument::fromJson(a.body).object();
+            QSet<QString> expected;
+            for (const Row &r : queue(QString(query).remove("&self_approved=true")))
+                if (!selfOnly || r.value("decided_by") == r.value("requested_by"))
+                    expected.insert(requestKey(r));
+            QSet<QString> answered;
+            QHash<QString, int> outcomes;
+            double amount = 0;
+            qint64 oldest = -1;
+            int self = 0;
+            for (const QJsonValue &v : report.value("results").toArray()) {
+                const Row r = v.toObject();
+                answered.insert(requestKey(r));
+                const QString status = r.value("status").toString();
+                ++outcomes[r.value("status_label").toString() == "SETTLED" ? QStringLiteral("settled") : status.toLower()];
+                amount += r.value("amount").isString() ? QString(r.value("amount").toString()).remove(',').toDouble()
+                                                       : r.value("amount").toDouble();
+                if (status == "PENDING")
+                    oldest = std::max(oldest, r.value("age_days").toInteger());
+                const bool mine = status != "PENDING" && r.value("decided_by") == r.value("requested_by");
+                QCOMPARE(r.value("self_approved").toBool(), mine);
+                self += mine;
+            }
+            QVERIFY2(!expected.isEmpty(), qPrintable(query));
+            QVERIFY2(answered == expected, qPrintable(query + ": " + QString::fromUtf8(a.body.left(300))));
+            const QJsonObject s = report.value("summary").toObject();
+            QCOMPARE(s.value("total").toInt(), int(answered.size()));
+            for (const char *k : {"approved", "settled", "rejected", "pending"})
+                QVERIFY2(s.value(k).toInt() == outcomes.value(k), qPrintable(query + " " + k));
+            QCOMPARE(s.value("total_amount").toString().toDouble(), std::round(amount * 100) / 100);
+            QCOMPARE(s.value("self_approved").toInt(), self);
+            QCOMPARE(s.contains("oldest_pending_days"), oldest >= 0);
+            if (oldest >= 0)
+                QCOMPARE(s.value("oldest_pending_days").toInteger(), oldest);
+            QCOMPARE(report.value("generated_by").toString(), QStringLiteral("Asha Rao"));
+            sawSelf = sawSelf || self > 0;
+        }
+        QVERIFY(sawSelf);
+    }
 };
 NORVANE_TEST(TstDevServerApprovalsInbox)
 

@@ -1749,6 +1749,76 @@ stub::Response approvalsQueue(const ViewContext &c)
     return stub::Response::json(c.status, body);
 }
 
+// GET approvals/report/: the requests the inbox's filters keep (self_approved=true: only those
+// raised and decided by the same person), each marked self-approved or not, with the summary
+// worked out from those rows.
+stub::Response approvalsReport(const ViewContext &c)
+{
+    const bool selfOnly = c.request.query.queryItemValue(QStringLiteral("self_approved")) == QLatin1String("true");
+    const auto amountOf = [](const QJsonValue &v) {
+        return v.isString() ? QString(v.toString()).remove(QLatin1Char(',')).toDouble() : v.toDouble();
+    };
+    const auto money = [](double v) { return QString::number(std::round(v * 100) / 100, 'f', 2); };
+    QJsonArray rows;
+    int approved = 0, settled = 0, rejected = 0, pending = 0, timed = 0, self = 0;
+    double hours = 0, total = 0, selfAmount = 0;
+    std::optional<qint64> oldest;
+    for (const QJsonValue &v : approvalRequests(c.store, c.collection)) {
+        QJsonObject r = v.toObject();
+        if (!matchesWhere(r, c.where) || !inboxKeeps(r, c.request.query, c.store))
+            continue;
+        const QString status = r.value(QLatin1String("status")).toString();
+        const QString decider = r.value(QLatin1String("decided_by")).toString();
+        const bool selfApproved = status != QLatin1String("PENDING") && !decider.isEmpty() &&
+                                  decider == r.value(QLatin1String("requested_by")).toString();
+        if (selfOnly && !selfApproved)
+            continue;
+        r.insert(QStringLiteral("self_approved"), selfApproved);
+        const double amount = amountOf(r.value(QLatin1String("amount")));
+        total += amount;
+        if (status == QLatin1String("PENDING")) {
+            ++pending;
+            oldest = std::max(oldest.value_or(0), r.value(QLatin1String("age_days")).toInteger());
+        } else if (status == QLatin1String("REJECTED")) {
+            ++rejected;
+        } else if (r.value(QLatin1String("status_label")).toString() == QLatin1String("SETTLED")) {
+            ++settled;
+        } else if (status == QLatin1String("APPROVED")) {
+            ++approved;
+        }
+        if (r.value(QLatin1String("turnaround_hours")).isDouble()) {
+            ++timed;
+            hours += r.value(QLatin1String("turnaround_hours")).toDouble();
+        }
+        if (selfApproved) {
+            ++self;
+            selfAmount += amount;
+        }
+        rows.append(r);
+    }
+    QJsonObject summary{{QStringLiteral("total"), rows.size()},
+                        {QStringLiteral("approved"), approved},
+                        {QStringLiteral("settled"), settled},
+                        {QStringLiteral("rejected"), rejected},
+                        {QStringLiteral("pending"), pending},
+                        {QStringLiteral("total_amount"), money(total)},
+                        {QStringLiteral("self_approved"), self},
+                        {QStringLiteral("self_approved_amount"), money(selfAmount)}};
+    if (timed > 0)
+        summary.insert(QStringLiteral("avg_turnaround_hours"), std::round(hours / timed * 100) / 100);
+    if (oldest)
+        summary.insert(QStringLiteral("oldest_pending_days"), *oldest);
+    if (const int decided = rows.size() - pending; decided > 0)
+        summary.insert(QStringLiteral("self_approved_pct"), std::round(self * 1000.0 / decided) / 10);
+    return stub::Response::json(
+        c.status, QJsonObject{{QStringLiteral("results"), rows},
+                              {QStringLiteral("summary"), summary},
+                              {QStringLiteral("generated_at"), QDateTime::currentDateTimeUtc().toString(Qt::ISODate)},
+                              {QStringLiteral("generated_by"), signedInName(c.store, c.creator)},
+                              {QStringLiteral("truncated"), false},
+                              {QStringLiteral("downloadable"), true}});
+}
+
 // GET approvals/people/: the people of the table who asked for or decided a request of the
 // inbox, so the person filter's ids are those the queue filters by.
 stub::Response approvalsPeople(const ViewContext &c)
@@ -1819,6 +1889,7 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("purchase_edit_charges"), purchaseEditCharges},
         {QStringLiteral("approvals_queue"), approvalsQueue},
         {QStringLiteral("approvals_people"), approvalsPeople},
+        {QStringLiteral("approvals_report"), approvalsReport},
         {QStringLiteral("payment_reversal_preview"), payments::reversalPreview},
         {QStringLiteral("payment_reverse"), payments::reverse},
         {QStringLiteral("payment_create"), payments::create},
