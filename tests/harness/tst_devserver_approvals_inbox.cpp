@@ -162,7 +162,8 @@ private slots:
 
     // Every request was raised within the last weeks, a pending one waits the whole India days
     // since it was raised and a decided one took the hours between its dates; a payment group
-    // waits as long as the payments the approval screen lists for it.
+    // waits as long as the payments the approval screen lists for it; the pending ones come
+    // oldest first.
     void waitingFollowsTheDates()
     {
         const QDate today = QDateTime::currentDateTimeUtc().toTimeZone(QTimeZone(19800)).date();
@@ -204,6 +205,17 @@ private slots:
             QCOMPARE(r.value("age_days").toInteger(), oldest.value(code));
         }
         QCOMPARE(payments, int(oldest.size()));
+
+        // What waits is listed oldest first.
+        QDateTime previous;
+        for (const Row &r : queue("status=PENDING&date_basis=requested")) {
+            const QString text = r.value("requested_at").toString();
+            QDateTime at = QDateTime::fromString(text, Qt::ISODate);
+            if (!at.isValid())
+                at = QDateTime(QDate::fromString(text, Qt::ISODate), QTime(0, 0), QTimeZone(19800));
+            QVERIFY2(at.isValid() && (!previous.isValid() || previous <= at), qPrintable(requestKey(r) + " at " + text));
+            previous = at;
+        }
     }
 
     // The report answers the requests the inbox keeps for the same filters, each marked

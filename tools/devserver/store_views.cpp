@@ -71,6 +71,8 @@
 #include <QUrlQuery>
 #include <QTimeZone>
 
+#include <algorithm>
+
 namespace norvane::devserver {
 
 namespace {
@@ -1665,9 +1667,21 @@ QJsonArray approvalRequests(const RecordStore &store, const QString &collection)
             continue;
         items.append(purchaseRequest(p));
     }
-    for (auto it = items.begin(); it != items.end(); ++it)
-        *it = withTimes(it->toObject(), store.today());
-    return items;
+    // Oldest first, as the inbox lists what waits.
+    QList<QJsonObject> rows;
+    for (const QJsonValue &v : items)
+        rows.append(withTimes(v.toObject(), store.today()));
+    const auto raised = [](const QJsonObject &r) {
+        const QString text = r.value(QLatin1String("requested_at")).toString();
+        const QDateTime at = QDateTime::fromString(text, Qt::ISODate);
+        return at.isValid() ? at : QDateTime(indiaDayOf(text), QTime(0, 0), QTimeZone(5 * 3600 + 1800));
+    };
+    std::stable_sort(rows.begin(), rows.end(),
+                     [&](const QJsonObject &a, const QJsonObject &b) { return raised(a) < raised(b); });
+    QJsonArray sorted;
+    for (const QJsonObject &r : rows)
+        sorted.append(r);
+    return sorted;
 }
 
 QString personNamed(const RecordStore &store, const QString &id)
