@@ -185,26 +185,24 @@ private slots:
 
         const Answer groups =
             call(m_nam, m_server, "crm.admin", "GET", "/api/crm/payments/?status=PENDING");
-        QHash<QString, qint64> oldest; // group code -> days its oldest payment waits
+        // A group is sent at once: each of its payments was raised when the inbox says.
+        QHash<QString, QString> raisedAt; // group code -> the inbox's requested_at
+        for (const Row &r : m_all)
+            if (r.value("kind") == "PAYMENT" && r.value("status") == "PENDING")
+                raisedAt.insert(r.value("code").toString(), r.value("requested_at").toString());
+        QSet<QString> listed;
         for (const QJsonValue &v : QJsonDocument::fromJson(groups.body).array()) {
             const QJsonObject p = v.toObject();
             const QString at = p.value("created_at").toString().isEmpty() ? p.value("payment_date").toString()
                                                                            : p.value("created_at").toString();
-            const qint64 days = QDate::fromString(inboxDay(at), Qt::ISODate).daysTo(today);
             const QString code = p.value("group_code").toString();
-            oldest[code] = std::max(oldest.value(code, 0), days);
+            QVERIFY2(raisedAt.contains(code), qPrintable(code));
+            QVERIFY2(QDateTime::fromString(at, Qt::ISODate) == QDateTime::fromString(raisedAt.value(code), Qt::ISODate) ||
+                         at == raisedAt.value(code),
+                     qPrintable(code + ": " + at + " in a group raised " + raisedAt.value(code)));
+            listed.insert(code);
         }
-        QVERIFY2(!oldest.isEmpty(), groups.body.constData());
-        int payments = 0;
-        for (const Row &r : m_all) {
-            if (r.value("kind") != "PAYMENT" || r.value("status") != "PENDING")
-                continue;
-            ++payments;
-            const QString code = r.value("code").toString();
-            QVERIFY2(oldest.contains(code), qPrintable(code));
-            QCOMPARE(r.value("age_days").toInteger(), oldest.value(code));
-        }
-        QCOMPARE(payments, int(oldest.size()));
+        QCOMPARE(listed.size(), raisedAt.size());
 
         // What waits is listed oldest first.
         QDateTime previous;
