@@ -8,6 +8,7 @@
 #include <QSet>
 #include <QTimeZone>
 #include <QUrl>
+#include <cmath>
 #include <functional>
 
 using namespace devserver_test;
@@ -157,6 +158,116 @@ private slots:
                                               .arg(answered.size())
                                               .arg(expected.size())));
         }
+    }
+
+    // Every request was raised within the last weeks, a pending one waits the whole India days
+    // since it was raised and a decided one took the hours between its dates; a payment group
+    // waits as long as the payments the approval screen lists for it; the pending ones come
+    // oldest first.
+    void waitingFollowsTheDates()
+    {
+        const QDate today = QDateTime::currentDateTimeUtc().toTimeZone(QTimeZone(19800)).date();
+        for (const Row &r : m_all) {
+            const QString key = requestKey(r);
+            const QDate raised = QDate::fromString(inboxDay(r.value("requested_at").toString()), Qt::ISODate);
+            QVERIFY2(raised.isValid() && raised <= today && raised.daysTo(today) <= 60,
+                     qPrintable(key + " raised " + r.value("requested_at").toString()));
+            if (r.value("status") == "PENDING") {
+                QVERIFY2(r.value("age_days").toInteger(-1) == raised.daysTo(today),
+                         qPrintable(key + QStringLiteral(" waits %1").arg(r.value("age_days").toInteger())));
+                continue;
+            }
+            const QDateTime from = QDateTime::fromString(r.value("requested_at").toString(), Qt::ISODate);
+            const QDateTime to = QDateTime::fromString(r.value("decided_at").toString(), Qt::ISODate);
+            QVERIFY2(to.isValid() && from <= to, qPrintable(key));
+            QCOMPARE(r.value("turnaround_hours").toDouble(), std::round(from.secsTo(to) / 360.0) / 10.0);
+        }
+
+        const Answer groups =
+            call(m_nam, m_server, "crm.admin", "GET", "/api/crm/payments/?status=PENDING");
+        // A group is sent at once: each of its payments was raised when the inbox says.
+        QHash<QString, QString> raisedAt; // group code -> the inbox's requested_at
+        for (const Row &r : m_all)
+            if (r.value("kind") == "PAYMENT" && r.value("status") == "PENDING")
+                raisedAt.insert(r.value("code").toString(), r.value("requested_at").toString());
+        QSet<QString> listed;
+        for (const QJsonValue &v : QJsonDocument::fromJson(groups.body).array()) {
+            const QJsonObject p = v.toObject();
+            const QString at = p.value("created_at").toString().isEmpty() ? p.value("payment_date").toString()
+                                                                           : p.value("created_at").toString();
+            const QString code = p.value("group_code").toString();
+            QVERIFY2(raisedAt.contains(code), qPrintable(code));
+            QVERIFY2(QDateTime::fromString(at, Qt::ISODate) == QDateTime::fromString(raisedAt.value(code), Qt::ISODate) ||
+                         at == raisedAt.value(code),
+                     qPrintable(code + ": " + at + " in a group raised " + raisedAt.value(code)));
+            listed.insert(code);
+        }
+        QCOMPARE(listed.size(), raisedAt.size());
+
+        // What waits is listed oldest first.
+        QDateTime previous;
+        for (const Row &r : queue("status=PENDING&date_basis=requested")) {
+            const QString text = r.value("requested_at").toString();
+            QDateTime at = QDateTime::fromString(text, Qt::ISODate);
+            if (!at.isValid())
+                at = QDateTime(QDate::fromString(text, Qt::ISODate), QTime(0, 0), QTimeZone(19800));
+            QVERIFY2(at.isValid() && (!previous.isValid() || previous <= at), qPrintable(requestKey(r) + " at " + text));
+            previous = at;
+        }
+    }
+
+    // The report answers the requests the inbox keeps for the same filters, each marked
+    // self-approved when its raiser decided it, with figures that add up from those rows.
+    void reportAnswersTheInboxRequests()
+    {
+        const QStringList queries{"status=PENDING&date_basis=requested",
+                                  "status=ALL&date_basis=requested",
+                                  "status=ALL&date_basis=requested&kind=PURCHASE",
+                                  "status=ALL&date_basis=decided&age_max_days=3",
+                                  "status=REJECTED&date_basis=requested&self_approved=true"};
+        bool sawSelf = false;
+        for (const QString &query : queries) {
+            const bool selfOnly = query.contains("self_approved=true");
+            const Answer a =
+                call(m_nam, m_server, "crm.admin", "GET", "/api/crm/approvals/report/?" + query);
+            const QJsonObject report = QJsonDocument::fromJson(a.body).object();
+            QSet<QString> expected;
+            for (const Row &r : queue(QString(query).remove("&self_approved=true")))
+                if (!selfOnly || r.value("decided_by") == r.value("requested_by"))
+                    expected.insert(requestKey(r));
+            QSet<QString> answered;
+            QHash<QString, int> outcomes;
+            double amount = 0;
+            qint64 oldest = -1;
+            int self = 0;
+            for (const QJsonValue &v : report.value("results").toArray()) {
+                const Row r = v.toObject();
+                answered.insert(requestKey(r));
+                const QString status = r.value("status").toString();
+                ++outcomes[r.value("status_label").toString() == "SETTLED" ? QStringLiteral("settled") : status.toLower()];
+                amount += r.value("amount").isString() ? QString(r.value("amount").toString()).remove(',').toDouble()
+                                                       : r.value("amount").toDouble();
+                if (status == "PENDING")
+                    oldest = std::max(oldest, r.value("age_days").toInteger());
+                const bool mine = status != "PENDING" && r.value("decided_by") == r.value("requested_by");
+                QCOMPARE(r.value("self_approved").toBool(), mine);
+                self += mine;
+            }
+            QVERIFY2(!expected.isEmpty(), qPrintable(query));
+            QVERIFY2(answered == expected, qPrintable(query + ": " + QString::fromUtf8(a.body.left(300))));
+            const QJsonObject s = report.value("summary").toObject();
+            QCOMPARE(s.value("total").toInt(), int(answered.size()));
+            for (const char *k : {"approved", "settled", "rejected", "pending"})
+                QVERIFY2(s.value(k).toInt() == outcomes.value(k), qPrintable(query + " " + k));
+            QCOMPARE(s.value("total_amount").toString().toDouble(), std::round(amount * 100) / 100);
+            QCOMPARE(s.value("self_approved").toInt(), self);
+            QCOMPARE(s.contains("oldest_pending_days"), oldest >= 0);
+            if (oldest >= 0)
+                QCOMPARE(s.value("oldest_pending_days").toInteger(), oldest);
+            QCOMPARE(report.value("generated_by").toString(), QStringLiteral("Asha Rao"));
+            sawSelf = sawSelf || self > 0;
+        }
+        QVERIFY(sawSelf);
     }
 };
 NORVANE_TEST(TstDevServerApprovalsInbox)

@@ -96,6 +96,12 @@ private slots:
                         wrong << file + ": \"" + text + "\"";
                 }
             }
+            // Who wrote a message or resolved a ticket is a person of the table, never a desk.
+            for (const char *key : {"author_name", "resolved_by_name"}) {
+                const QString name = o.value(QLatin1String(key)).toString();
+                if (!name.isEmpty() && !names.contains(name))
+                    wrong << file + ": " + key + " " + name;
+            }
             const QString username = o.value("username").toString();
             if (table.contains(username))
                 for (const char *key : {"display_name", "full_name", "name"}) {
@@ -246,6 +252,15 @@ private slots:
                  const QJsonObject t = QJsonDocument::fromJson(ask("lms.officer", "GET", path).body).object();
                  const QString author = t.value("messages").toArray().first().toObject().value("author_name").toString();
                  return author == t.value("raised_by_name").toString() ? author : "author " + author;
+             }},
+            {"support reply", "root.admin", "/api/support/tickets/2/reply/", {{"body", "Your account is unlocked now."}},
+             [&](const QJsonObject &t) {
+                 const QJsonObject last = t.value("messages").toArray().last().toObject();
+                 return last.value("is_support_reply").toBool() ? last.value("author_name").toString() : "not a support reply";
+             }},
+            {"support resolve", "crm.admin", "/api/support/tickets/2/resolve/", {},
+             [&](const QJsonObject &) {
+                 return QJsonDocument::fromJson(ask("hrms.user", "GET", "/api/support/tickets/2/").body).object().value("resolved_by_name").toString();
              }},
             {"onboarding", "crm.multi", "/api/hrms/employees/me/onboarding/", {{"phone", "9820099999"}},
              [&](const QJsonObject &) {

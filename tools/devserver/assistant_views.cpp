@@ -946,7 +946,7 @@ stub::Response supportReply(const ViewContext &c)
         return detail(400, QStringLiteral("Write a reply or attach a file."));
     const bool staff = supportStaff(c.creator);
     QJsonArray messages = t->value(QLatin1String("messages")).toArray();
-    messages.append(QJsonObject{{"id", nextMessageId(c.store)}, {"author_name", staff ? QStringLiteral("IT Support") : signedInName(c.store, c.creator)},
+    messages.append(QJsonObject{{"id", nextMessageId(c.store)}, {"author_name", signedInName(c.store, c.creator)},
                                 {"author_user", c.creator}, {"is_support_reply", staff && t->value(QLatin1String("raised_by_user")).toString() != c.creator},
                                 {"body", body}, {"created_at", now()}, {"attachments", files}, {"reactions", QJsonArray{}},
                                 {"read_by", QJsonArray{c.creator}}});
@@ -977,7 +977,7 @@ stub::Response staffChange(const ViewContext &c, const QJsonObject &changes)
 
 stub::Response supportResolve(const ViewContext &c)
 {
-    return staffChange(c, {{"status", "resolved"}, {"resolved_by_name", "IT Support"}, {"last_activity_at", now()}});
+    return staffChange(c, {{"status", "resolved"}, {"resolved_by_name", signedInName(c.store, c.creator)}, {"last_activity_at", now()}});
 }
 
 stub::Response supportReopen(const ViewContext &c)

@@ -71,6 +71,8 @@
 #include <QUrlQuery>
 #include <QTimeZone>
 
+#include <algorithm>
+
 namespace norvane::devserver {
 
 namespace {
@@ -1558,10 +1560,34 @@ stub::Response purchaseEditCharges(const ViewContext &c)
 // ("payments"), and one PURCHASE request per purchase that is pending or was decided
 // ("share_purchases"), so the inbox, the approval desks and the CRM home count the same.
 
-QJsonObject purchaseRequest(const QJsonObject &p, QDate today)
+QDate indiaDayOf(const QString &text)
+{
+    const QDateTime at = QDateTime::fromString(text, Qt::ISODate);
+    return at.isValid() ? at.toUTC().addSecs(5 * 3600 + 1800).date() : QDate::fromString(text.left(10), Qt::ISODate);
+}
+
+// A request's waiting and turnaround, from its dates: a pending one's whole India days since it
+// was raised, a decided one's hours from raised to decided.
+QJsonObject withTimes(QJsonObject r, QDate today)
+{
+    r.remove(QStringLiteral("age_days"));
+    r.remove(QStringLiteral("turnaround_hours"));
+    const QString requested = r.value(QLatin1String("requested_at")).toString();
+    if (r.value(QLatin1String("status")).toString() == QLatin1String("PENDING")) {
+        const QDate day = indiaDayOf(requested);
+        r.insert(QStringLiteral("age_days"), day.isValid() ? std::max<qint64>(0, day.daysTo(today)) : 0);
+        return r;
+    }
+    const QDateTime from = QDateTime::fromString(requested, Qt::ISODate);
+    const QDateTime to = QDateTime::fromString(r.value(QLatin1String("decided_at")).toString(), Qt::ISODate);
+    if (from.isValid() && to.isValid())
+        r.insert(QStringLiteral("turnaround_hours"), std::round(from.secsTo(to) / 360.0) / 10.0);
+    return r;
+}
+
+QJsonObject purchaseRequest(const QJsonObject &p)
 {
     const QString status = p.value(QLatin1String("status")).toString();
-    const QDateTime created = QDateTime::fromString(p.value(QLatin1String("created_at")).toString(), Qt::ISODate);
     QJsonObject item{{QStringLiteral("id"), p.value(QLatin1String("id"))},
                      {QStringLiteral("kind"), QStringLiteral("PURCHASE")},
                      {QStringLiteral("code"), p.value(QLatin1String("deal_code"))},
@@ -1571,17 +1597,10 @@ QJsonObject purchaseRequest(const QJsonObject &p, QDate today)
                      {QStringLiteral("deal_type"), QStringLiteral("BUY")},
                      {QStringLiteral("requested_by"), p.value(QLatin1String("created_by_name"))},
                      {QStringLiteral("requested_at"), p.value(QLatin1String("created_at"))}};
-    if (status == QLatin1String("PENDING")) {
-        item.insert(QStringLiteral("age_days"),
-                    std::max<qint64>(0, created.toUTC().addSecs(5 * 3600 + 1800).date().daysTo(today)));
+    if (status == QLatin1String("PENDING"))
         return item;
-    }
-    const QString decidedAt = p.value(QLatin1String("decided_at")).toString();
     item.insert(QStringLiteral("decided_by"), p.value(QLatin1String("decided_by")));
-    item.insert(QStringLiteral("decided_at"), decidedAt);
-    const QDateTime decided = QDateTime::fromString(decidedAt, Qt::ISODate);
-    if (created.isValid() && decided.isValid())
-        item.insert(QStringLiteral("turnaround_hours"), std::round(created.secsTo(decided) / 360.0) / 10.0);
+    item.insert(QStringLiteral("decided_at"), p.value(QLatin1String("decided_at")));
     if (status == QLatin1String("REJECTED"))
         item.insert(QStringLiteral("reason"), p.value(QLatin1String("rejection_reason")));
     return item;
@@ -1607,9 +1626,6 @@ QJsonArray approvalRequests(const RecordStore &store, const QString &collection)
         if (o.value(QLatin1String("status")).toString() != QLatin1String("PENDING"))
             continue;
         const QString type = o.value(QLatin1String("type")).toString();
-        const QDateTime at = QDateTime::fromString(o.value(QLatin1String("submitted_at")).toString(), Qt::ISODate);
-        const QDate day = at.isValid() ? at.toUTC().addSecs(5 * 3600 + 1800).date()
-                                       : QDate::fromString(o.value(QLatin1String("submitted_at")).toString(), Qt::ISODate);
         items.append(QJsonObject{
             {QStringLiteral("id"), o.value(QLatin1String("id"))},
             {QStringLiteral("kind"), QStringLiteral("ONBOARDING")},
@@ -1621,8 +1637,7 @@ QJsonArray approvalRequests(const RecordStore &store, const QString &collection)
             {QStringLiteral("product"), o.value(QLatin1String("product"))},
             {QStringLiteral("pan_no"), o.value(QLatin1String("pan_no"))},
             {QStringLiteral("requested_by"), o.value(QLatin1String("requested_by")).toString(QStringLiteral("LMS"))},
-            {QStringLiteral("requested_at"), o.value(QLatin1String("submitted_at"))},
-            {QStringLiteral("age_days"), day.isValid() ? std::max<qint64>(0, day.daysTo(store.today())) : 0}});
+            {QStringLiteral("requested_at"), o.value(QLatin1String("submitted_at"))}});
     }
     for (const QJsonValue &v : store.all(QStringLiteral("edit_requests"))) {
         const QJsonObject e = v.toObject();
@@ -1631,7 +1646,6 @@ QJsonArray approvalRequests(const RecordStore &store, const QString &collection)
         QJsonArray fields;
         for (const QJsonValue &f : e.value(QLatin1String("changed_fields")).toArray())
             fields.append(f.toString().toLower().replace(QLatin1Char(' '), QLatin1Char('_')));
-        const QDateTime at = QDateTime::fromString(e.value(QLatin1String("requested_at")).toString(), Qt::ISODate);
         items.append(QJsonObject{
             {QStringLiteral("id"), e.value(QLatin1String("id"))},
             {QStringLiteral("kind"), QStringLiteral("PROFILE_EDIT")},
@@ -1643,8 +1657,7 @@ QJsonArray approvalRequests(const RecordStore &store, const QString &collection)
             {QStringLiteral("changed_fields"), fields},
             {QStringLiteral("pan_no"), e.value(QLatin1String("pan_no"))},
             {QStringLiteral("requested_by"), e.value(QLatin1String("requested_by"))},
-            {QStringLiteral("requested_at"), e.value(QLatin1String("requested_at"))},
-            {QStringLiteral("age_days"), at.isValid() ? std::max<qint64>(0, at.toUTC().addSecs(5 * 3600 + 1800).date().daysTo(store.today())) : 0}});
+            {QStringLiteral("requested_at"), e.value(QLatin1String("requested_at"))}});
     }
     for (const QJsonValue &v : store.all(QStringLiteral("share_purchases"))) {
         const QJsonObject p = v.toObject();
@@ -1652,9 +1665,23 @@ QJsonArray approvalRequests(const RecordStore &store, const QString &collection)
         if (p.value(QLatin1String("is_deleted")).toBool() ||
             !QStringList{QStringLiteral("PENDING"), QStringLiteral("APPROVED"), QStringLiteral("REJECTED")}.contains(status))
             continue;
-        items.append(purchaseRequest(p, store.today()));
+        items.append(purchaseRequest(p));
     }
-    return items;
+    // Oldest first, as the inbox lists what waits.
+    QList<QJsonObject> rows;
+    for (const QJsonValue &v : items)
+        rows.append(withTimes(v.toObject(), store.today()));
+    const auto raised = [](const QJsonObject &r) {
+        const QString text = r.value(QLatin1String("requested_at")).toString();
+        const QDateTime at = QDateTime::fromString(text, Qt::ISODate);
+        return at.isValid() ? at : QDateTime(indiaDayOf(text), QTime(0, 0), QTimeZone(5 * 3600 + 1800));
+    };
+    std::stable_sort(rows.begin(), rows.end(),
+                     [&](const QJsonObject &a, const QJsonObject &b) { return raised(a) < raised(b); });
+    QJsonArray sorted;
+    for (const QJsonObject &r : rows)
+        sorted.append(r);
+    return sorted;
 }
 
 QString personNamed(const RecordStore &store, const QString &id)
@@ -1663,12 +1690,6 @@ QString personNamed(const RecordStore &store, const QString &id)
         if (fieldEquals(v.toObject().value(QLatin1String("id")), id))
             return v.toObject().value(QLatin1String("full_name")).toString();
     return {};
-}
-
-QDate indiaDayOf(const QString &text)
-{
-    const QDateTime at = QDateTime::fromString(text, Qt::ISODate);
-    return at.isValid() ? at.toUTC().addSecs(5 * 3600 + 1800).date() : QDate::fromString(text.left(10), Qt::ISODate);
 }
 
 // The inbox's filters as the app sends them: status (ALL for every one), kind (codes joined by
@@ -1742,6 +1763,76 @@ stub::Response approvalsQueue(const ViewContext &c)
     return stub::Response::json(c.status, body);
 }
 
+// GET approvals/report/: the requests the inbox's filters keep (self_approved=true: only those
+// raised and decided by the same person), each marked self-approved or not, with the summary
+// worked out from those rows.
+stub::Response approvalsReport(const ViewContext &c)
+{
+    const bool selfOnly = c.request.query.queryItemValue(QStringLiteral("self_approved")) == QLatin1String("true");
+    const auto amountOf = [](const QJsonValue &v) {
+        return v.isString() ? QString(v.toString()).remove(QLatin1Char(',')).toDouble() : v.toDouble();
+    };
+    const auto money = [](double v) { return QString::number(std::round(v * 100) / 100, 'f', 2); };
+    QJsonArray rows;
+    int approved = 0, settled = 0, rejected = 0, pending = 0, timed = 0, self = 0;
+    double hours = 0, total = 0, selfAmount = 0;
+    std::optional<qint64> oldest;
+    for (const QJsonValue &v : approvalRequests(c.store, c.collection)) {
+        QJsonObject r = v.toObject();
+        if (!matchesWhere(r, c.where) || !inboxKeeps(r, c.request.query, c.store))
+            continue;
+        const QString status = r.value(QLatin1String("status")).toString();
+        const QString decider = r.value(QLatin1String("decided_by")).toString();
+        const bool selfApproved = status != QLatin1String("PENDING") && !decider.isEmpty() &&
+                                  decider == r.value(QLatin1String("requested_by")).toString();
+        if (selfOnly && !selfApproved)
+            continue;
+        r.insert(QStringLiteral("self_approved"), selfApproved);
+        const double amount = amountOf(r.value(QLatin1String("amount")));
+        total += amount;
+        if (status == QLatin1String("PENDING")) {
+            ++pending;
+            oldest = std::max(oldest.value_or(0), r.value(QLatin1String("age_days")).toInteger());
+        } else if (status == QLatin1String("REJECTED")) {
+            ++rejected;
+        } else if (r.value(QLatin1String("status_label")).toString() == QLatin1String("SETTLED")) {
+            ++settled;
+        } else if (status == QLatin1String("APPROVED")) {
+            ++approved;
+        }
+        if (r.value(QLatin1String("turnaround_hours")).isDouble()) {
+            ++timed;
+            hours += r.value(QLatin1String("turnaround_hours")).toDouble();
+        }
+        if (selfApproved) {
+            ++self;
+            selfAmount += amount;
+        }
+        rows.append(r);
+    }
+    QJsonObject summary{{QStringLiteral("total"), rows.size()},
+                        {QStringLiteral("approved"), approved},
+                        {QStringLiteral("settled"), settled},
+                        {QStringLiteral("rejected"), rejected},
+                        {QStringLiteral("pending"), pending},
+                        {QStringLiteral("total_amount"), money(total)},
+                        {QStringLiteral("self_approved"), self},
+                        {QStringLiteral("self_approved_amount"), money(selfAmount)}};
+    if (timed > 0)
+        summary.insert(QStringLiteral("avg_turnaround_hours"), std::round(hours / timed * 100) / 100);
+    if (oldest)
+        summary.insert(QStringLiteral("oldest_pending_days"), *oldest);
+    if (const int decided = rows.size() - pending; decided > 0)
+        summary.insert(QStringLiteral("self_approved_pct"), std::round(self * 1000.0 / decided) / 10);
+    return stub::Response::json(
+        c.status, QJsonObject{{QStringLiteral("results"), rows},
+                              {QStringLiteral("summary"), summary},
+                              {QStringLiteral("generated_at"), QDateTime::currentDateTimeUtc().toString(Qt::ISODate)},
+                              {QStringLiteral("generated_by"), signedInName(c.store, c.creator)},
+                              {QStringLiteral("truncated"), false},
+                              {QStringLiteral("downloadable"), true}});
+}
+
 // GET approvals/people/: the people of the table who asked for or decided a request of the
 // inbox, so the person filter's ids are those the queue filters by.
 stub::Response approvalsPeople(const ViewContext &c)
@@ -1812,6 +1903,7 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("purchase_edit_charges"), purchaseEditCharges},
         {QStringLiteral("approvals_queue"), approvalsQueue},
         {QStringLiteral("approvals_people"), approvalsPeople},
+        {QStringLiteral("approvals_report"), approvalsReport},
         {QStringLiteral("payment_reversal_preview"), payments::reversalPreview},
         {QStringLiteral("payment_reverse"), payments::reverse},
         {QStringLiteral("payment_create"), payments::create},
