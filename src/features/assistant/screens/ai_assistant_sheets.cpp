@@ -3,9 +3,6 @@
 
 #include "core/async.h"
 #include "core/navigator.h"
-#include "core/widgets/layout_clear.h"
-#include "core/widgets/page_back.h"
-#include "features/shell/widgets/common_app_bar.h"
 #include "core/screen_openers.h"
 #include "core/send/send_guard.h"
 #include "core/theme/icons.h"
@@ -15,20 +12,24 @@
 #include "core/widgets/effects.h"
 #include "core/widgets/elided_label.h"
 #include "core/widgets/flow_layout.h"
+#include "core/widgets/layout_clear.h"
+#include "core/widgets/loaded_state.h"
+#include "core/widgets/page_back.h"
 #include "core/widgets/sheet_drag_handle.h"
 #include "core/widgets/sheet_host.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/spinner.h"
 #include "core/widgets/wrapped_label.h"
 #include "features/assistant/voice/ai_voice.h"
+#include "features/assistant/widgets/action_card.h"
 #include "features/assistant/widgets/ai_rich_text.h"
 #include "features/assistant/widgets/assistant_pieces.h"
 #include "features/assistant/widgets/assistant_trail.h"
-#include "features/assistant/widgets/action_card.h"
 #include "features/assistant/widgets/attachment_card.h"
 #include "features/assistant/widgets/chart_card.h"
-#include "platform/file_selector.h"
 #include "features/assistant/widgets/draft_card.h"
+#include "features/shell/widgets/common_app_bar.h"
+#include "platform/file_selector.h"
 #include "platform/platform.h"
 #include "platform/sharing.h"
 #include "platform/url_launcher.h"
@@ -145,12 +146,6 @@ QCoro::Task<> AiAssistantScreen::openHistory()
     search->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid #C9D4E3; border-radius: 14px; padding: 3px 8px; background: #F8F9FA; }"));
     head->addWidget(search);
     v->addLayout(head);
-    auto *state = new QLabel(QStringLiteral("Loading…"), content);
-    state->setObjectName(QStringLiteral("historyState"));
-    state->setAlignment(Qt::AlignCenter);
-    state->setWordWrap(true);
-    state->setStyleSheet(QStringLiteral("color: #5F6B7A; padding: 24px;"));
-    v->addWidget(state, 1);
     auto *scroll = new QScrollArea(content);
     scroll->setObjectName(QStringLiteral("historyList"));
     scroll->setFrameShape(QFrame::NoFrame);
@@ -161,8 +156,13 @@ QCoro::Task<> AiAssistantScreen::openHistory()
     rowsLayout->setSpacing(0);
     rowsLayout->addStretch(1);
     scroll->setWidget(column);
-    scroll->hide();
-    v->addWidget(scroll, 1);
+    // Loading, the failure with Retry, "No saved chats yet." or the rows; a search is a view of
+    // its own, a reload of the same search keeps its rows under the not-current notice.
+    auto *state = new LoadedStateView(scroll, content);
+    state->setObjectName(QStringLiteral("historyState"));
+    state->setEmptyText(QStringLiteral("No saved chats yet."));
+    state->setFailureTitle(QStringLiteral("Your chats could not be loaded"));
+    v->addWidget(state, 1);
 
     SheetOptions options;
     options.heightFactor = 0.75;
@@ -182,12 +182,15 @@ QCoro::Task<> AiAssistantScreen::openHistory()
     // Loads again (the search's trimmed text) and rebuilds the rows with their menus.
     auto load = std::make_shared<std::function<QCoro::Task<>()>>();
     auto menuAction = std::make_shared<std::function<void(AiConversationSummary, QString)>>();
-    *load = [shown, search, scroll, column, rowsLayout, state, openId, menuAction, changeGuard, deleteGuard]() -> QCoro::Task<> {
+    *load = [shown, search, column, rowsLayout, state, openId, menuAction, changeGuard,
+             deleteGuard]() -> QCoro::Task<> {
+        const QString text = search->text().trimmed();
+        const int ticket = state->beginView(text);
         try {
             int skipped = 0;
-            auto loading = AssistantService::conversations(search->text().trimmed(), &skipped);
+            auto loading = AssistantService::conversations(text, &skipped);
             const QList<AiConversationSummary> got = co_await std::move(loading);
-            if (!shown)
+            if (!shown || !state->isCurrent(ticket))
                 co_return;
             clearLayoutItems(rowsLayout, LayoutClear::Delete, 0, 1);
             if (skipped > 0)
@@ -214,16 +217,11 @@ QCoro::Task<> AiAssistantScreen::openHistory()
                 }
                 rowsLayout->insertWidget(rowsLayout->count() - 1, row);
             }
-            const bool nothing = got.isEmpty() && skipped == 0;
-            state->setText(nothing ? QStringLiteral("No saved chats yet.") : QString());
-            state->setVisible(nothing);
-            scroll->setVisible(!nothing);
-        } catch (const AssistantError &e) {
-            if (!shown)
-                co_return;
-            state->setText(e.message());
-            state->show();
-            scroll->hide();
+            // Unreadable items are told by the rows' own note: only an answer of nothing is empty.
+            state->succeed(ticket, got.size() + skipped);
+        } catch (const std::exception &e) {
+            if (shown)
+                state->fail(ticket, e);
         }
     };
     *menuAction = [shown, load, openId, changeGuard, deleteGuard](AiConversationSummary s, QString key) {
@@ -303,6 +301,7 @@ QCoro::Task<> AiAssistantScreen::openHistory()
         }(shown, s, key, load, openId, changeGuard, deleteGuard));
     };
     connect(search, &QLineEdit::returnPressed, content, [load] { detach((*load)()); });
+    connect(state, &LoadedStateView::retryRequested, content, [load] { detach((*load)()); });
     detach((*load)());
     auto waiting = sheet->result();
     const QVariant chosen = co_await std::move(waiting);
