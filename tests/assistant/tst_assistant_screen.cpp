@@ -878,7 +878,9 @@ private slots:
         // Every opening asks again.
         auto again = m_screen->openActivity();
         QTRY_VERIFY((content = m_screen->window()->findChild<QWidget *>("activitySheet")) &&
-                    content->findChild<QLabel *>("activityState")->text() == "Nothing yet.");
+                    SheetHost::of(content) &&
+                    content->findChild<QLabel *>("activityState")->isVisible());
+        QCOMPARE(content->findChild<QLabel *>("activityState")->text(), QString("Nothing yet."));
         SheetHost::of(content)->dismiss();
         await(std::move(again));
     }
@@ -913,6 +915,32 @@ private slots:
         QCOMPARE(note->text(), QString("2 saved chats could not be read."));
         SheetHost::of(content)->dismiss();
         await(std::move(history));
+    }
+
+    // A failed load of the activity log says what failed with Retry, which asks again.
+    void activityFailureTellsAndRetries()
+    {
+        m_backend->onSequence(
+            "GET", "/api/ai/actions/",
+            {FakeBackend::json(500, QJsonObject{{"detail", "Log is down"}}),
+             FakeBackend::json(
+                 200, QJsonObject{{"actions", QJsonArray{QJsonObject{{"id", 1},
+                                                                     {"title", "Apply leave"},
+                                                                     {"status", "DONE"}}}}})});
+        open();
+        auto opening = m_screen->openActivity();
+        QWidget *content = nullptr;
+        QTRY_VERIFY((content = m_screen->window()->findChild<QWidget *>("activitySheet")));
+        QVERIFY(norvane::test::waitForText(content, "The activity log could not be loaded"));
+        QVERIFY(norvane::test::showsText(content, "Log is down"));
+        QVERIFY(!norvane::test::showsText(content, "Nothing yet."));
+        auto *retry = content->findChild<QPushButton *>("errorRetryButton");
+        QVERIFY(retry && retry->isVisible());
+        retry->click();
+        QTRY_COMPARE(content->findChildren<QWidget *>("activityRow").size(), 1);
+        QVERIFY(content->findChildren<QWidget *>("activityRow").first()->isVisible());
+        SheetHost::of(content)->dismiss();
+        await(std::move(opening));
     }
 
     // A failed load of the saved chats says what failed with Retry, never an empty list nor the

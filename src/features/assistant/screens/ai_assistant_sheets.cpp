@@ -45,7 +45,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -335,18 +334,7 @@ QCoro::Task<> AiAssistantScreen::openActivity()
     line->setWordWrap(true);
     line->setStyleSheet(QStringLiteral("color: #64748B; font-size: 12px; padding: 2px 16px 8px 16px;"));
     v->addWidget(line);
-    auto *stack = new QStackedWidget(content);
-    auto *spinner = new QWidget(stack);
-    auto *sv = new QVBoxLayout(spinner);
-    sv->addWidget(new Spinner(28, 3, kBlue, spinner), 0, Qt::AlignCenter);
-    stack->addWidget(spinner);
-    auto *note = new QLabel(stack);
-    note->setObjectName(QStringLiteral("activityState"));
-    note->setAlignment(Qt::AlignCenter);
-    note->setWordWrap(true);
-    note->setStyleSheet(QStringLiteral("color: #64748B; padding: 24px;"));
-    stack->addWidget(note);
-    auto *scroll = new QScrollArea(stack);
+    auto *scroll = new QScrollArea(content);
     scroll->setObjectName(QStringLiteral("activityList"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
@@ -355,29 +343,41 @@ QCoro::Task<> AiAssistantScreen::openActivity()
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(0);
     scroll->setWidget(column);
-    stack->addWidget(scroll);
-    v->addWidget(stack, 1);
+    // Loading, the failure with Retry, "Nothing yet." or the rows.
+    auto *state = new LoadedStateView(scroll, content);
+    state->setObjectName(QStringLiteral("activityLoad"));
+    auto *spinner = new QWidget;
+    auto *sv = new QVBoxLayout(spinner);
+    sv->addWidget(new Spinner(28, 3, kBlue, spinner), 0, Qt::AlignCenter);
+    state->setLoadingWidget(spinner);
+    auto *note = new QLabel(QStringLiteral("Nothing yet."));
+    note->setObjectName(QStringLiteral("activityState"));
+    note->setAlignment(Qt::AlignCenter);
+    note->setWordWrap(true);
+    note->setStyleSheet(QStringLiteral("color: #64748B; padding: 24px;"));
+    state->setEmptyWidget(note);
+    state->setFailureTitle(QStringLiteral("The activity log could not be loaded"));
+    v->addWidget(state, 1);
 
     SheetOptions options;
     options.heightFactor = 0.70;
     options.maxHeightFactor = 0.95;
     SheetHost *sheet = SheetHost::open(this, content, options);
     QPointer<QWidget> shown(content);
-    detach([](QPointer<QWidget> shown, QStackedWidget *stack, QLabel *note, QVBoxLayout *rows) -> QCoro::Task<> {
+    auto load = std::make_shared<std::function<QCoro::Task<>()>>();
+    *load = [shown, state, rows]() -> QCoro::Task<> {
+        const int ticket = state->beginReload();
         try {
             int skipped = 0;
             auto loading = AssistantService::actionLog(&skipped);
             const QList<AiAction> log = co_await std::move(loading);
-            if (!shown)
+            if (!shown || !state->isCurrent(ticket))
                 co_return;
+            clearLayout(rows, LayoutClear::HideAndDeleteLater);
             if (skipped > 0)
                 rows->addWidget(skippedNote(skipped, QStringLiteral("action"),
-                                            QStringLiteral("activitySkipped"), rows->parentWidget()));
-            if (log.isEmpty() && skipped == 0) {
-                note->setText(QStringLiteral("Nothing yet."));
-                stack->setCurrentIndex(1);
-                co_return;
-            }
+                                            QStringLiteral("activitySkipped"),
+                                            rows->parentWidget()));
             for (const AiAction &a : log) {
                 auto *row = new QFrame(rows->parentWidget());
                 row->setObjectName(QStringLiteral("activityRow"));
@@ -410,14 +410,15 @@ QCoro::Task<> AiAssistantScreen::openActivity()
                 rows->addWidget(row);
             }
             rows->addStretch(1);
-            stack->setCurrentIndex(2);
-        } catch (const AssistantError &e) {
-            if (!shown)
-                co_return;
-            note->setText(e.message());
-            stack->setCurrentIndex(1);
+            // Unreadable items are told by the rows' own note: only an answer of nothing is empty.
+            state->succeed(ticket, log.size() + skipped);
+        } catch (const std::exception &e) {
+            if (shown)
+                state->fail(ticket, e);
         }
-    }(shown, stack, note, rows));
+    };
+    connect(state, &LoadedStateView::retryRequested, content, [load] { detach((*load)()); });
+    detach((*load)());
     auto waiting = sheet->result();
     co_await std::move(waiting);
 }
