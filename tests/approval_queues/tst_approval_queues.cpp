@@ -692,7 +692,7 @@ private slots:
         QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Stale);
         auto *notice = state->findChild<QWidget *>("loadedStateStale", Qt::FindDirectChildrenOnly);
         QVERIFY(notice && notice->isVisible());
-        QVERIFY(showsText(review, "Asha Rao"));
+        QVERIFY(waitForText(review, "Asha Rao"));
         m_backend->on("GET", path, record);
         click(notice, "loadedStateStaleRetry");
         QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Rows);
