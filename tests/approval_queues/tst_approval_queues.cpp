@@ -636,6 +636,87 @@ private slots:
         QVERIFY(review->rejectButton()->isEnabled());
     }
 
+    // A failed load of the record tells its reason with Retry, never "No data available" nor
+    // an action bar; Retry asks again. A failed reload keeps the record under the not-current
+    // notice, except a 404 (the record is gone), which shows the failure alone.
+    void reviewFailedLoadTellsAndRetries_data()
+    {
+        QTest::addColumn<int>("reloadStatus");
+        QTest::addColumn<bool>("keepsRecord");
+        QTest::newRow("500 keeps the record") << 500 << true;
+        QTest::newRow("404 ends it") << 404 << false;
+    }
+    void reviewFailedLoadTellsAndRetries()
+    {
+        QFETCH(int, reloadStatus);
+        QFETCH(bool, keepsRecord);
+        const QString path = QStringLiteral("/api/admin/clients/7/product/DEMAT/");
+        const auto record = FakeBackend::json(
+            200,
+            obj(R"({"lead":{"name":"Asha Rao"},"product":{"name":"DEMAT","status":"PENDING"}})"));
+        m_backend->on("GET", path,
+                      FakeBackend::json(500, obj(R"({"error":"Database unavailable"})")));
+        QVERIFY(m_fx.open(QSize(1200, 800), [](Navigator &n) { registerApprovalQueuesRoutes(n); }));
+        auto *review = m_fx.push<ClientReviewScreen>(
+            approval_queues_routes::review,
+            {{"client_id", 7}, {"product", "DEMAT"}, {"status", "PENDING"}});
+        QVERIFY(review);
+        QVERIFY(waitForText(review, "Failed to load details: Failed to load client detail"));
+        QVERIFY(!showsText(review, "No data available"));
+        auto *state = child<LoadedStateView>(review, "reviewState");
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Failed);
+        auto *error = state->findChild<QWidget *>("loadedStateError", Qt::FindDirectChildrenOnly);
+        QVERIFY(error && error->isVisible());
+        QCOMPARE(state->message(),
+                 QStringLiteral("Failed to load details: Failed to load client detail"));
+        QVERIFY(!review->hasActionBar());
+        QVERIFY(!child<QWidget>(review, "reviewActionBar")->isVisibleTo(review));
+
+        m_backend->on("GET", path, record);
+        click(error, "errorRetryButton");
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Rows);
+        QCOMPARE(m_backend->requests("GET", path).size(), 2);
+        QVERIFY(waitForText(review, "Asha Rao"));
+        QVERIFY(review->hasActionBar());
+
+        m_backend->on("GET", path,
+                      FakeBackend::json(reloadStatus, obj(R"({"error":"Not there"})")));
+        detach(review->controller()->fetchDetail());
+        if (!keepsRecord) {
+            QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Failed);
+            QVERIFY(error->isVisible());
+            QTRY_VERIFY(!showsText(review, "Asha Rao"));
+            QVERIFY(!review->hasActionBar());
+            return;
+        }
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Stale);
+        auto *notice = state->findChild<QWidget *>("loadedStateStale", Qt::FindDirectChildrenOnly);
+        QVERIFY(notice && notice->isVisible());
+        QVERIFY(waitForText(review, "Asha Rao"));
+        m_backend->on("GET", path, record);
+        click(notice, "loadedStateStaleRetry");
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Rows);
+        QVERIFY(!notice->isVisible());
+        QVERIFY(waitForText(review, "Asha Rao"));
+    }
+
+    // An empty record is the one answer that reads "No data available".
+    void reviewOfAnEmptyRecordSaysNoData()
+    {
+        m_backend->on("GET", "/api/admin/clients/7/product/DEMAT/",
+                      FakeBackend::json(200, QJsonObject{}));
+        QVERIFY(m_fx.open(QSize(1200, 800), [](Navigator &n) { registerApprovalQueuesRoutes(n); }));
+        auto *review = m_fx.push<ClientReviewScreen>(
+            approval_queues_routes::review,
+            {{"client_id", 7}, {"product", "DEMAT"}, {"status", "PENDING"}});
+        QVERIFY(review);
+        QTRY_VERIFY(!review->isLoading());
+        QVERIFY(waitForText(review, "No data available"));
+        QCOMPARE(child<LoadedStateView>(review, "reviewState")->phase(),
+                 LoadedStateView::Phase::Empty);
+        QVERIFY(!review->hasActionBar());
+    }
+
     // The action bar is frosted: pinned over the bottom edge with the record running on under
     // it, it paints a blurred copy of that record under translucent white, rounded on top.
     void actionBarIsFrostedOverTheRecord()
@@ -662,7 +743,8 @@ private slots:
         QTRY_COMPARE(bar->geometry().bottom(), content->rect().bottom());
         QCOMPARE(bar->width(), content->width());
         auto *scroll = content->findChild<QScrollArea *>();
-        QVERIFY(scroll->geometry().contains(bar->geometry().topLeft()));
+        QVERIFY(QRect(scroll->mapTo(content, QPoint(0, 0)), scroll->size())
+                    .contains(bar->geometry().topLeft()));
         QVERIFY(bar->blurRadius() > 0);
         QVERIFY(bar->tint().alpha() > 0 && bar->tint().alpha() < 255);
         QCOMPARE(bar->tint().rgb(), QColor(Qt::white).rgb());

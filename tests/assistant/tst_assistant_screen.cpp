@@ -1,14 +1,15 @@
 #include "assistant_fixture.h"
+#include "core/widgets/spinner.h"
 #include "support/app_look.h"
+#include "support/fake_file_selector.h"
 #include "support/fake_platform.h"
 #include "support/fake_sharing.h"
-#include "core/widgets/spinner.h"
-#include "support/fake_file_selector.h"
 #include "support/fake_speech_to_text.h"
 #include "support/fake_text_to_speech.h"
 #include "support/fake_url_launcher.h"
 #include "support/machine_zone.h"
 #include "support/norvane_test.h"
+#include "support/widget_helpers.h"
 
 #include "core/widgets/snack_bar.h"
 #include "features/assistant/screens/ai_assistant_screen.h"
@@ -18,6 +19,7 @@
 
 #include "core/widgets/elided_label.h"
 #include "core/widgets/leave_guard.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/sheet_drag_handle.h"
 #include "core/widgets/sheet_host.h"
 #include "support/fake_file_saver.h"
@@ -876,7 +878,9 @@ private slots:
         // Every opening asks again.
         auto again = m_screen->openActivity();
         QTRY_VERIFY((content = m_screen->window()->findChild<QWidget *>("activitySheet")) &&
-                    content->findChild<QLabel *>("activityState")->text() == "Nothing yet.");
+                    SheetHost::of(content) &&
+                    content->findChild<QLabel *>("activityState")->isVisible());
+        QCOMPARE(content->findChild<QLabel *>("activityState")->text(), QString("Nothing yet."));
         SheetHost::of(content)->dismiss();
         await(std::move(again));
     }
@@ -911,6 +915,75 @@ private slots:
         QCOMPARE(note->text(), QString("2 saved chats could not be read."));
         SheetHost::of(content)->dismiss();
         await(std::move(history));
+    }
+
+    // A failed load of the activity log says what failed with Retry, which asks again.
+    void activityFailureTellsAndRetries()
+    {
+        m_backend->onSequence(
+            "GET", "/api/ai/actions/",
+            {FakeBackend::json(500, QJsonObject{{"detail", "Log is down"}}),
+             FakeBackend::json(
+                 200, QJsonObject{{"actions", QJsonArray{QJsonObject{{"id", 1},
+                                                                     {"title", "Apply leave"},
+                                                                     {"status", "DONE"}}}}})});
+        open();
+        auto opening = m_screen->openActivity();
+        QWidget *content = nullptr;
+        QTRY_VERIFY((content = m_screen->window()->findChild<QWidget *>("activitySheet")));
+        QVERIFY(norvane::test::waitForText(content, "The activity log could not be loaded"));
+        QVERIFY(norvane::test::showsText(content, "Log is down"));
+        QVERIFY(!norvane::test::showsText(content, "Nothing yet."));
+        auto *retry = content->findChild<QPushButton *>("errorRetryButton");
+        QVERIFY(retry && retry->isVisible());
+        retry->click();
+        QTRY_COMPARE(content->findChildren<QWidget *>("activityRow").size(), 1);
+        QVERIFY(content->findChildren<QWidget *>("activityRow").first()->isVisible());
+        SheetHost::of(content)->dismiss();
+        await(std::move(opening));
+    }
+
+    // A failed load of the saved chats says what failed with Retry, never an empty list nor the
+    // server's words alone; Retry asks again. The same search that fails again keeps its rows
+    // under the not-current notice; another search that fails shows the failure alone.
+    void historyFailureTellsAndRetries()
+    {
+        const auto down = FakeBackend::json(500, QJsonObject{{"detail", "Chats are down"}});
+        const auto two = FakeBackend::json(
+            200,
+            QJsonObject{{"conversations", QJsonArray{QJsonObject{{"id", 4}, {"title", "Old"}},
+                                                     QJsonObject{{"id", 5}, {"title", "New"}}}}});
+        m_backend->on("GET", "/api/ai/conversations/", down);
+        open();
+        auto opening = m_screen->openHistory();
+        QWidget *content = nullptr;
+        QTRY_VERIFY((content = m_screen->window()->findChild<QWidget *>("historySheet")));
+        QVERIFY(norvane::test::waitForText(content, "Your chats could not be loaded"));
+        QVERIFY(norvane::test::showsText(content, "Chats are down"));
+        QVERIFY(!norvane::test::showsText(content, "No saved chats yet."));
+        auto *state = content->findChild<LoadedStateView *>("historyState");
+        QVERIFY(state);
+        QCOMPARE(state->phase(), LoadedStateView::Phase::Failed);
+
+        m_backend->on("GET", "/api/ai/conversations/", two);
+        state->findChild<QPushButton *>("errorRetryButton")->click();
+        QTRY_COMPARE(content->findChildren<QWidget *>("historyRow").size(), 2);
+        QCOMPARE(state->phase(), LoadedStateView::Phase::Rows);
+
+        // The same (empty) search again: the rows stay, not current.
+        m_backend->on("GET", "/api/ai/conversations/", down);
+        auto *search = content->findChild<QLineEdit *>("historySearch");
+        QTest::keyClick(search, Qt::Key_Return);
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Stale);
+        QVERIFY(content->findChildren<QWidget *>("historyRow").first()->isVisible());
+
+        // Another search: its failure alone.
+        search->setText(QStringLiteral("old"));
+        QTest::keyClick(search, Qt::Key_Return);
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Failed);
+        QVERIFY(!content->findChildren<QWidget *>("historyRow").first()->isVisible());
+        SheetHost::of(content)->dismiss();
+        await(std::move(opening));
     }
 
     // The history sheet: rows with their own menu; pin reloads, delete asks first, and deleting

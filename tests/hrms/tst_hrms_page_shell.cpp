@@ -120,7 +120,9 @@ private slots:
                                                         "Performance", "Administration"}));
     }
 
-    // A failed menu load is said with a retry, not shown as an empty menu; the retry loads it.
+    // A failed menu load is said with a retry, not shown as an empty menu; the docks' search
+    // (the palette over the menu) is off with the failure as its tooltip until the retry
+    // loads it.
     void failedMenuShowsRetry()
     {
         m_backend->onSequence("GET", kMenu,
@@ -132,9 +134,19 @@ private slots:
         QVERIFY(waitUntil([strip] { return strip->isVisible(); }));
         QCOMPARE(strip->message(), QStringLiteral("The menu could not be loaded."));
         QVERIFY(shell->menus().isEmpty());
+        auto *railSearch = child<QWidget>(shell, "railSearch");
+        auto *dockPalette = child<QWidget>(shell, "dockPalette");
+        for (QWidget *search : {railSearch, dockPalette}) {
+            QVERIFY2(!search->isEnabled(), qPrintable(search->objectName()));
+            QCOMPARE(search->toolTip(), strip->message());
+        }
         click(strip, "errorRetryButton");
         QVERIFY(waitUntil([shell] { return shell->menus().size() == 3; }));
         QVERIFY(!strip->isVisible());
+        dockPalette = child<QWidget>(shell, "dockPalette"); // the pill dock is built again
+        for (QWidget *search : {railSearch, dockPalette})
+            QVERIFY2(search->isEnabled(), qPrintable(search->objectName()));
+        QCOMPARE(dockPalette->toolTip(), QStringLiteral("Search & menu"));
     }
 
     // A page opened from the side rail runs the frame's return callback once it is closed.

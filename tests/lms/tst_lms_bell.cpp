@@ -125,6 +125,9 @@ private slots:
         await(bell->poll());
         QCOMPARE(bell->lastError(), QStringLiteral("Down"));
         QCOMPARE(bell->badgeCount(), 2);
+        QCOMPARE(
+            bell->toolTip(),
+            QStringLiteral("Notifications could not be loaded: Down. Open them to try again."));
         QCOMPARE(WhatsAppLeadAlerts::fresh(), (WhatsAppLeadAlerts::Alerts{{40, 1}}));
         QCOMPARE(m_reminders, 1);
         QCOMPARE(m_departed, 1);
@@ -133,6 +136,7 @@ private slots:
         await(bell->poll());
         QCOMPARE(bell->badgeCount(), 0);
         QVERIFY(bell->lastError().isEmpty());
+        QCOMPARE(bell->toolTip(), QStringLiteral("Notifications"));
         QVERIFY(WhatsAppLeadAlerts::fresh().isEmpty());
     }
 

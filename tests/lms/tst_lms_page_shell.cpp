@@ -280,8 +280,12 @@ private slots:
             [next] { return next->todayButton()->toolTip().contains("could not be counted"); }));
         QVERIFY(!next->todayCount());
         QVERIFY(next->todayButton()->isBadgeUnknown());
-        QCOMPARE(next->bell()->badgeCount(), 0);
-        QVERIFY(!next->bell()->isBadgeShown());
+        // The bell never counted either: "!", and its tooltip names the failure.
+        QVERIFY(next->bell()->isBadgeUnknown());
+        QVERIFY(next->bell()->isBadgeShown());
+        QVERIFY2(
+            next->bell()->toolTip().contains("Notifications could not be loaded: Server is down"),
+            qPrintable(next->bell()->toolTip()));
     }
 
     // Help and the assistant are live, with their tooltips: in the bar, as the floating

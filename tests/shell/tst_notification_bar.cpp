@@ -247,8 +247,14 @@ private slots:
         QCoreApplication::processEvents(); // laid out
         auto *line = child<QLabel>(error, "errorRetryMessage");
         auto *retry = error->findChild<QWidget *>("errorRetryButton");
-        QCOMPARE(line->text(), detail);
+        // It names what failed, and Retry stands at the strip's right edge, as other failure
+        // lines do.
+        QCOMPARE(line->text(), QStringLiteral("Notifications could not be loaded: ") + detail);
         const auto inBar = [bar](QWidget *w) { return QRect(w->mapTo(bar, QPoint()), w->size()); };
+        QVERIFY2(bar->width() - 1 - inBar(retry).right() <= notif_look::stripEdge,
+                 qPrintable(QStringLiteral("Retry ends at %1 of %2")
+                                .arg(inBar(retry).right())
+                                .arg(bar->width())));
 
         // The whole message and Retry inside the strip, the strip inside the app bar.
         QVERIFY2(line->height() >= line->heightForWidth(line->width()),

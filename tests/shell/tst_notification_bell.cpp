@@ -94,9 +94,35 @@ private slots:
         await(store()->refresh());
         QVERIFY(store()->hasError());
         QCOMPARE(bell->badgeCount(), 2);
+        QVERIFY(!bell->isBadgeUnknown());
+        QVERIFY2(bell->toolTip().contains(QStringLiteral("Bad gateway")),
+                 qPrintable(bell->toolTip()));
 
         store()->applyReadLocal(1);
         QCOMPARE(bell->badgeCount(), 1);
+    }
+
+    // A store that never loaded reads "!", never no badge (which reads as none), and the
+    // tooltip names the failure; a later answer puts the count and the plain tooltip back.
+    void failedFirstLoadReadsUnknown()
+    {
+        m_backend->on("GET", kList, FakeBackend::json(502, QJsonObject{{"detail", "Bad gateway"}}));
+        NotificationBell *bell = addBell();
+        QVERIFY(waitUntil([&] { return store()->hasError(); }));
+        QVERIFY(bell->isBadgeUnknown());
+        QVERIFY(bell->isBadgeShown());
+        QCOMPARE(bell->toolTip(),
+                 QStringLiteral(
+                     "Notifications could not be loaded: Bad gateway. Open them to try again."));
+        // A bell made later on the same failed store tells it at once.
+        NotificationBell *later = addBell();
+        QVERIFY(later->isBadgeUnknown());
+
+        m_backend->on("GET", kList, FakeBackend::json(200, array({item(1, "TASK_ASSIGNED")})));
+        await(store()->refresh());
+        QCOMPARE(bell->badgeCount(), 1);
+        QVERIFY(!bell->isBadgeUnknown());
+        QCOMPARE(bell->toolTip(), QStringLiteral("Notifications"));
     }
 
     // The card shows the server's list as fetched now; "Mark all" only with unread rows, and

@@ -1,26 +1,28 @@
 #include "features/approval_queues/screens/client_review_screen.h"
 
+#include "core/app_error.h"
 #include "core/async.h"
 #include "core/navigator.h"
 #include "core/send/send_guard.h"
+#include "core/service_locator.h"
 #include "core/session/live_state.h"
 #include "core/theme/icons.h"
 #include "core/utils/media_auth.h"
-#include "features/approval_queues/screens/document_view.h"
 #include "core/widgets/app_messages.h"
 #include "core/widgets/backdrop_blur.h"
 #include "core/widgets/confirm_dialog.h"
-#include "core/widgets/flow_layout.h"
 #include "core/widgets/effects.h"
+#include "core/widgets/flow_layout.h"
 #include "core/widgets/layout_clear.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/spinner.h"
-#include "core/service_locator.h"
 #include "core/widgets/wrapped_label.h"
 #include "features/approval_queues/models/client_queue_controller.h"
 #include "features/approval_queues/models/customer_list_controller.h"
 #include "features/approval_queues/models/failure_text.h"
 #include "features/approval_queues/screens/desk_kit.h"
+#include "features/approval_queues/screens/document_view.h"
 #include "features/crm_client/services/client_service.h"
 #include "features/leads/models/onboarding_type_options.h"
 #include "features/leads/models/product_options.h"
@@ -101,20 +103,30 @@ QCoro::Task<> ClientReviewController::fetchDetail()
     QPointer<ClientReviewController> self(this);
     m_loading = true;
     emit changed();
-    QCoro::Task<Fetched<QVariantMap>> fetching =
-        fetched<QVariantMap>([client = m_clientId, product = m_product] {
-            return ClientService::fetchAdminClientProductDetail(client, product);
-        });
-    Fetched<QVariantMap> asked = co_await std::move(fetching);
-    std::optional<QVariantMap> &got = asked.value;
-    const QString &failure = asked.failure;
+    std::optional<QVariantMap> got;
+    QString failure;
+    int status = 0;
+    try {
+        QCoro::Task<QVariantMap> asking =
+            ClientService::fetchAdminClientProductDetail(m_clientId, m_product);
+        got = co_await std::move(asking);
+    } catch (const AppError &e) {
+        failure = e.message();
+        status = LoadedStateView::statusOf(e);
+    } catch (const std::exception &e) {
+        failure = QString::fromUtf8(e.what());
+    }
     if (!self)
         co_return;
     m_loading = false;
-    if (got)
+    if (got) {
         m_detail = QJsonObject::fromVariantMap(*got);
-    else
-        emit failed(QStringLiteral("Failed to load details: ") + failure_text::readable(failure));
+        m_failure.clear();
+        m_failureStatus = 0;
+    } else {
+        m_failure = QStringLiteral("Failed to load details: ") + failure_text::readable(failure);
+        m_failureStatus = status;
+    }
     emit changed();
 }
 
@@ -141,6 +153,18 @@ ClientReviewScreen::ClientReviewScreen(qint64 clientId, QString product, QString
     m_column->setContentsMargins(20, 20, 20, 20);
     m_column->setSpacing(14);
     scroll->setWidget(inner);
+    // Loading, the failure with Retry, an empty answer, or the record (kept under the
+    // not-current notice when a load over it fails).
+    m_state = new LoadedStateView(scroll, content);
+    m_state->setObjectName(QStringLiteral("reviewState"));
+    m_state->setNotFoundEndsRecord(true);
+    m_state->setEmptyWidget(wrappedLabel(QStringLiteral("No data available"),
+                                         QStringLiteral("color:#64748B;font-size:15px;"),
+                                         QStringLiteral("reviewEmpty")));
+    connect(m_state, &LoadedStateView::retryRequested, this, [this] {
+        if (!m_controller->isLoading())
+            detach(m_controller->fetchDetail());
+    });
     // The fixed amber band over the scrolling record, its lower corners rounded.
     m_band = new QWidget(content);
     m_band->setObjectName(QStringLiteral("reviewBand"));
@@ -162,7 +186,7 @@ ClientReviewScreen::ClientReviewScreen(qint64 clientId, QString product, QString
                                  QStringLiteral("font-size:20px;font-weight:800;"), {}, m_band));
     m_band->hide();
     outer->addWidget(m_band);
-    outer->addWidget(scroll, 1);
+    outer->addWidget(m_state, 1);
     // Frosted: the record scrolls on under the bar, seen blurred through translucent white.
     auto *bar = new BackdropBlur(content);
     bar->setBlurRadius(kBarBlur);
@@ -212,8 +236,6 @@ ClientReviewScreen::ClientReviewScreen(qint64 clientId, QString product, QString
     connect(m_approve, &QPushButton::clicked, this, [this] { detach(approve()); });
     connect(m_reject, &QPushButton::clicked, this, [this] { detach(reject()); });
     connect(m_controller, &ClientReviewController::changed, this, &ClientReviewScreen::render);
-    connect(m_controller, &ClientReviewController::failed, this,
-            [this](const QString &m) { SnackBar::show(this, m, SnackBar::Kind::Error); });
 
     PortalPageShell::Options o;
     o.title = QStringLiteral("Onboarding Review");
@@ -260,8 +282,8 @@ bool ClientReviewScreen::isLoading() const
 
 bool ClientReviewScreen::hasActionBar() const
 {
-    return !m_controller->isLoading() && !m_controller->detail().isEmpty()
-           && (m_status == u"PENDING" || m_status == u"SUBMITTED");
+    return !m_controller->isLoading() && !m_controller->detail().isEmpty() &&
+           m_state->showsRows() && (m_status == u"PENDING" || m_status == u"SUBMITTED");
 }
 
 QString ClientReviewScreen::refusal() const
@@ -307,23 +329,36 @@ QList<QPair<QString, QString>> ClientReviewScreen::docsByName(const QJsonObject 
     return docs;
 }
 
+void ClientReviewScreen::followLoad()
+{
+    // The controller's load is the state block's; one over a record on show is a reload of it.
+    const bool loading = m_state->phase() == LoadedStateView::Phase::Loading;
+    if (m_controller->isLoading()) {
+        if (!loading)
+            m_stateLoad =
+                m_controller->detail().isEmpty() ? m_state->begin() : m_state->beginReload();
+        return;
+    }
+    if (m_state->phase() == LoadedStateView::Phase::Idle) // held from an earlier screen
+        m_stateLoad = m_state->begin();
+    else if (!loading)
+        return;
+    if (m_controller->failure().isEmpty())
+        m_state->succeed(m_stateLoad, m_controller->detail().isEmpty() ? 0 : 1);
+    else
+        m_state->fail(m_stateLoad, m_controller->failure(), m_controller->failureStatus());
+}
+
 void ClientReviewScreen::render()
 {
+    followLoad();
     clearLayout(m_column, LayoutClear::HideAndDeleteLater);
     QWidget *host = m_column->parentWidget();
     m_bar->setVisible(hasActionBar());
     m_band->hide();
-    if (m_controller->isLoading()) {
-        m_column->addWidget(new Spinner(host), 1, Qt::AlignCenter);
-        m_entered = false;
-        return;
-    }
     const QJsonObject d = m_controller->detail();
-    if (d.isEmpty()) {
-        m_column->addWidget(wrappedLabel(QStringLiteral("No data available"),
-                                         QStringLiteral("color:#64748B;font-size:15px;"),
-                                         QStringLiteral("reviewEmpty"), host),
-                            1, Qt::AlignCenter);
+    if (d.isEmpty() || !m_state->showsRows()) {
+        m_entered = false;
         return;
     }
     m_band->show();

@@ -9,6 +9,7 @@
 #include <qcoro/qcorotask.h>
 
 class LiveState;
+class LoadedStateView;
 class QLabel;
 class QPushButton;
 class QVBoxLayout;
@@ -27,21 +28,26 @@ public:
     static QString tagOf(qint64 clientId, const QString &product);
     static ClientReviewController *find(const QString &tag);
 
+    // A load over a record on show keeps it when it fails.
     QCoro::Task<> fetchDetail();
     bool isLoading() const { return m_loading; }
     const QJsonObject &detail() const { return m_detail; }
+    // The last load's failure ("Failed to load details: ..."), empty after a success.
+    QString failure() const { return m_failure; }
+    int failureStatus() const { return m_failureStatus; } // 0 when there was no answer
     qint64 clientId() const { return m_clientId; }
     QString product() const { return m_product; }
 
 signals:
     void changed();
-    void failed(const QString &message);
 
 private:
     qint64 m_clientId;
     QString m_product; // upper-cased
     bool m_loading = true;
     QJsonObject m_detail;
+    QString m_failure;
+    int m_failureStatus = 0;
 };
 
 class ClientReviewScreen : public QWidget
@@ -82,12 +88,15 @@ protected:
 private:
     QCoro::Task<bool> decide(bool approve);
     void render();
+    void followLoad();
     void setActing(bool acting);
 
     LiveState *m_live = nullptr;
     ClientReviewController *m_controller = nullptr;
     QString m_status;
     QVBoxLayout *m_column = nullptr;
+    LoadedStateView *m_state = nullptr;
+    int m_stateLoad = 0;
     bool m_wide = false;
     bool m_entered = false; // the cards of the record shown have made their entrance
     QWidget *m_bar = nullptr;

@@ -14,6 +14,7 @@
 #include "core/widgets/elided_label.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/layout_clear.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/page_back.h"
 #include "core/widgets/sheet_drag_handle.h"
 #include "core/widgets/sheet_host.h"
@@ -45,7 +46,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -148,12 +148,6 @@ QCoro::Task<> AiAssistantScreen::openHistory()
                           theme::offFieldRule(QStringLiteral("QLineEdit")));
     head->addWidget(search);
     v->addLayout(head);
-    auto *state = new QLabel(QStringLiteral("Loading…"), content);
-    state->setObjectName(QStringLiteral("historyState"));
-    state->setAlignment(Qt::AlignCenter);
-    state->setWordWrap(true);
-    state->setStyleSheet(QStringLiteral("color: #5F6B7A; padding: 24px;"));
-    v->addWidget(state, 1);
     auto *scroll = new QScrollArea(content);
     scroll->setObjectName(QStringLiteral("historyList"));
     scroll->setFrameShape(QFrame::NoFrame);
@@ -164,8 +158,13 @@ QCoro::Task<> AiAssistantScreen::openHistory()
     rowsLayout->setSpacing(0);
     rowsLayout->addStretch(1);
     scroll->setWidget(column);
-    scroll->hide();
-    v->addWidget(scroll, 1);
+    // Loading, the failure with Retry, "No saved chats yet." or the rows; a search is a view of
+    // its own, a reload of the same search keeps its rows under the not-current notice.
+    auto *state = new LoadedStateView(scroll, content);
+    state->setObjectName(QStringLiteral("historyState"));
+    state->setEmptyText(QStringLiteral("No saved chats yet."));
+    state->setFailureTitle(QStringLiteral("Your chats could not be loaded"));
+    v->addWidget(state, 1);
 
     SheetOptions options;
     options.heightFactor = 0.75;
@@ -185,12 +184,15 @@ QCoro::Task<> AiAssistantScreen::openHistory()
     // Loads again (the search's trimmed text) and rebuilds the rows with their menus.
     auto load = std::make_shared<std::function<QCoro::Task<>()>>();
     auto menuAction = std::make_shared<std::function<void(AiConversationSummary, QString)>>();
-    *load = [shown, search, scroll, column, rowsLayout, state, openId, menuAction, changeGuard, deleteGuard]() -> QCoro::Task<> {
+    *load = [shown, search, column, rowsLayout, state, openId, menuAction, changeGuard,
+             deleteGuard]() -> QCoro::Task<> {
+        const QString text = search->text().trimmed();
+        const int ticket = state->beginView(text);
         try {
             int skipped = 0;
-            auto loading = AssistantService::conversations(search->text().trimmed(), &skipped);
+            auto loading = AssistantService::conversations(text, &skipped);
             const QList<AiConversationSummary> got = co_await std::move(loading);
-            if (!shown)
+            if (!shown || !state->isCurrent(ticket))
                 co_return;
             clearLayoutItems(rowsLayout, LayoutClear::Delete, 0, 1);
             if (skipped > 0)
@@ -217,16 +219,11 @@ QCoro::Task<> AiAssistantScreen::openHistory()
                 }
                 rowsLayout->insertWidget(rowsLayout->count() - 1, row);
             }
-            const bool nothing = got.isEmpty() && skipped == 0;
-            state->setText(nothing ? QStringLiteral("No saved chats yet.") : QString());
-            state->setVisible(nothing);
-            scroll->setVisible(!nothing);
-        } catch (const AssistantError &e) {
-            if (!shown)
-                co_return;
-            state->setText(e.message());
-            state->show();
-            scroll->hide();
+            // Unreadable items are told by the rows' own note: only an answer of nothing is empty.
+            state->succeed(ticket, got.size() + skipped);
+        } catch (const std::exception &e) {
+            if (shown)
+                state->fail(ticket, e);
         }
     };
     *menuAction = [shown, load, openId, changeGuard, deleteGuard](AiConversationSummary s, QString key) {
@@ -306,6 +303,7 @@ QCoro::Task<> AiAssistantScreen::openHistory()
         }(shown, s, key, load, openId, changeGuard, deleteGuard));
     };
     connect(search, &QLineEdit::returnPressed, content, [load] { detach((*load)()); });
+    connect(state, &LoadedStateView::retryRequested, content, [load] { detach((*load)()); });
     detach((*load)());
     auto waiting = sheet->result();
     const QVariant chosen = co_await std::move(waiting);
@@ -339,18 +337,7 @@ QCoro::Task<> AiAssistantScreen::openActivity()
     line->setWordWrap(true);
     line->setStyleSheet(QStringLiteral("color: #64748B; font-size: 12px; padding: 2px 16px 8px 16px;"));
     v->addWidget(line);
-    auto *stack = new QStackedWidget(content);
-    auto *spinner = new QWidget(stack);
-    auto *sv = new QVBoxLayout(spinner);
-    sv->addWidget(new Spinner(28, 3, kBlue, spinner), 0, Qt::AlignCenter);
-    stack->addWidget(spinner);
-    auto *note = new QLabel(stack);
-    note->setObjectName(QStringLiteral("activityState"));
-    note->setAlignment(Qt::AlignCenter);
-    note->setWordWrap(true);
-    note->setStyleSheet(QStringLiteral("color: #64748B; padding: 24px;"));
-    stack->addWidget(note);
-    auto *scroll = new QScrollArea(stack);
+    auto *scroll = new QScrollArea(content);
     scroll->setObjectName(QStringLiteral("activityList"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
@@ -359,29 +346,41 @@ QCoro::Task<> AiAssistantScreen::openActivity()
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(0);
     scroll->setWidget(column);
-    stack->addWidget(scroll);
-    v->addWidget(stack, 1);
+    // Loading, the failure with Retry, "Nothing yet." or the rows.
+    auto *state = new LoadedStateView(scroll, content);
+    state->setObjectName(QStringLiteral("activityLoad"));
+    auto *spinner = new QWidget;
+    auto *sv = new QVBoxLayout(spinner);
+    sv->addWidget(new Spinner(28, 3, kBlue, spinner), 0, Qt::AlignCenter);
+    state->setLoadingWidget(spinner);
+    auto *note = new QLabel(QStringLiteral("Nothing yet."));
+    note->setObjectName(QStringLiteral("activityState"));
+    note->setAlignment(Qt::AlignCenter);
+    note->setWordWrap(true);
+    note->setStyleSheet(QStringLiteral("color: #64748B; padding: 24px;"));
+    state->setEmptyWidget(note);
+    state->setFailureTitle(QStringLiteral("The activity log could not be loaded"));
+    v->addWidget(state, 1);
 
     SheetOptions options;
     options.heightFactor = 0.70;
     options.maxHeightFactor = 0.95;
     SheetHost *sheet = SheetHost::open(this, content, options);
     QPointer<QWidget> shown(content);
-    detach([](QPointer<QWidget> shown, QStackedWidget *stack, QLabel *note, QVBoxLayout *rows) -> QCoro::Task<> {
+    auto load = std::make_shared<std::function<QCoro::Task<>()>>();
+    *load = [shown, state, rows]() -> QCoro::Task<> {
+        const int ticket = state->beginReload();
         try {
             int skipped = 0;
             auto loading = AssistantService::actionLog(&skipped);
             const QList<AiAction> log = co_await std::move(loading);
-            if (!shown)
+            if (!shown || !state->isCurrent(ticket))
                 co_return;
+            clearLayout(rows, LayoutClear::HideAndDeleteLater);
             if (skipped > 0)
                 rows->addWidget(skippedNote(skipped, QStringLiteral("action"),
-                                            QStringLiteral("activitySkipped"), rows->parentWidget()));
-            if (log.isEmpty() && skipped == 0) {
-                note->setText(QStringLiteral("Nothing yet."));
-                stack->setCurrentIndex(1);
-                co_return;
-            }
+                                            QStringLiteral("activitySkipped"),
+                                            rows->parentWidget()));
             for (const AiAction &a : log) {
                 auto *row = new QFrame(rows->parentWidget());
                 row->setObjectName(QStringLiteral("activityRow"));
@@ -414,14 +413,15 @@ QCoro::Task<> AiAssistantScreen::openActivity()
                 rows->addWidget(row);
             }
             rows->addStretch(1);
-            stack->setCurrentIndex(2);
-        } catch (const AssistantError &e) {
-            if (!shown)
-                co_return;
-            note->setText(e.message());
-            stack->setCurrentIndex(1);
+            // Unreadable items are told by the rows' own note: only an answer of nothing is empty.
+            state->succeed(ticket, log.size() + skipped);
+        } catch (const std::exception &e) {
+            if (shown)
+                state->fail(ticket, e);
         }
-    }(shown, stack, note, rows));
+    };
+    connect(state, &LoadedStateView::retryRequested, content, [load] { detach((*load)()); });
+    detach((*load)());
     auto waiting = sheet->result();
     co_await std::move(waiting);
 }

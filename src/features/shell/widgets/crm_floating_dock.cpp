@@ -257,10 +257,11 @@ std::optional<QString> CrmFloatingDock::activeRoute() const
     return m_tracker->activeRoute();
 }
 
-void CrmFloatingDock::setMenus(const QJsonArray &menus, bool menuLoaded)
+void CrmFloatingDock::setMenus(const QJsonArray &menus, bool menuLoaded, const QString &menuError)
 {
     m_config.menus = menus;
     m_config.menuLoaded = menuLoaded;
+    m_config.menuError = menuError;
     rebuildMenu();
 }
 
@@ -371,6 +372,9 @@ void CrmFloatingDock::rebuildMenu()
     m_childItems.clear();
     clearLayout(m_menuLayout, LayoutClear::Retire);
     clearLayout(m_menuEmpty->layout(), LayoutClear::Retire);
+    // A menu that failed is not one to search: the field is off, its tooltip says why.
+    m_search->setEnabled(m_config.menuError.isEmpty());
+    m_search->setToolTip(m_config.menuError);
 
     if (m_config.menus.isEmpty()) {
         auto *l = static_cast<QVBoxLayout *>(m_menuEmpty->layout());

@@ -28,7 +28,7 @@ public:
     ~CrmFloatingDock() override;
 
     const NavDockConfig &config() const { return m_config; }
-    void setMenus(const QJsonArray &menus, bool menuLoaded);
+    void setMenus(const QJsonArray &menus, bool menuLoaded, const QString &menuError = {});
     void setUserName(const QString &userName);
     void setRoleLabel(const std::optional<QString> &roleLabel);
     void setPortalSwitcher(const std::optional<PortalSwitcher> &switcher);

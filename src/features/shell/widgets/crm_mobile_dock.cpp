@@ -91,10 +91,11 @@ std::optional<QString> CrmMobileDock::activeRoute() const
     return m_tracker->activeRoute();
 }
 
-void CrmMobileDock::setMenus(const QJsonArray &menus, bool menuLoaded)
+void CrmMobileDock::setMenus(const QJsonArray &menus, bool menuLoaded, const QString &menuError)
 {
     m_config.menus = menus;
     m_config.menuLoaded = menuLoaded;
+    m_config.menuError = menuError;
     relayout(true);
 }
 
@@ -182,8 +183,11 @@ void CrmMobileDock::relayout(bool force)
     auto *palette =
         new GradientIconButton(QStringLiteral("search_rounded"), paletteButtonSize, -1, 21, this);
     palette->setObjectName(QStringLiteral("dockPalette"));
-    palette->setToolTip(QStringLiteral("Search & menu"));
     palette->setAccessibleName(QStringLiteral("Search & menu"));
+    // A menu that failed is not one to search: the button is off, its tooltip says why.
+    palette->setEnabled(m_config.menuError.isEmpty());
+    palette->setToolTip(m_config.menuError.isEmpty() ? QStringLiteral("Search & menu")
+                                                     : m_config.menuError);
     connect(palette, &DockControl::clicked, this, [this] { openPalette(); });
     add(palette);
     m_paletteButton = palette;

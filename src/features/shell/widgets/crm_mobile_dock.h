@@ -32,7 +32,7 @@ public:
     static QJsonArray quickCandidates(const QJsonArray &menus);
 
     const NavDockConfig &config() const { return m_config; }
-    void setMenus(const QJsonArray &menus, bool menuLoaded);
+    void setMenus(const QJsonArray &menus, bool menuLoaded, const QString &menuError = {});
     void setPortalSwitcher(const std::optional<PortalSwitcher> &switcher);
 
     Fit currentFit() const { return m_fit; }

@@ -164,6 +164,8 @@ void GradientIconButton::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
+    if (!isEnabled())
+        p.setOpacity(0.5);
     const QRectF box(rect());
     paintBrandShape(p, box, m_radius);
     nav_look::paintIcon(p, box, m_icon, m_iconSize, QColor::fromRgba(nav_look::white));

@@ -30,6 +30,8 @@ void DockSearchField::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
+    if (!isEnabled())
+        p.setOpacity(0.5);
     const qreal h = hoverProgress();
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     p.setPen(QPen(mix(m_theme.border, withAlpha(m_theme.accent, 0.45), h), 1));

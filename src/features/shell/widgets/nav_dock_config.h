@@ -13,6 +13,9 @@ struct NavDockConfig
 {
     QJsonArray menus;
     bool menuLoaded = false;       // the shell's menu fetch has finished, with or without success
+    // Why that fetch failed (empty: it answered). The shell tells it with Retry; the docks'
+    // search, which would search no menu, is off until the menu comes.
+    QString menuError;
     NavigateCallback onNavigate;   // null: the portal's route table (NavRouteTable)
     RouteAvailable routeAvailable; // null: the portal's route table
     std::function<void()> onLogout;

@@ -26,10 +26,10 @@ NavDockFrame::NavDockFrame(const NavDockConfig &config, QWidget *body, QWidget *
     connect(m_floating, &CrmFloatingDock::railWidthChanged, this, &NavDockFrame::relayout);
 }
 
-void NavDockFrame::setMenus(const QJsonArray &menus, bool menuLoaded)
+void NavDockFrame::setMenus(const QJsonArray &menus, bool menuLoaded, const QString &menuError)
 {
-    m_floating->setMenus(menus, menuLoaded);
-    m_mobile->setMenus(menus, menuLoaded);
+    m_floating->setMenus(menus, menuLoaded, menuError);
+    m_mobile->setMenus(menus, menuLoaded, menuError);
     relayout();
 }
 

@@ -25,7 +25,7 @@ public:
     // The floating "Ask AI" of wide layouts; null unless the config asks for it.
     AssistantButton *assistantButton() const { return m_assistant; }
 
-    void setMenus(const QJsonArray &menus, bool menuLoaded);
+    void setMenus(const QJsonArray &menus, bool menuLoaded, const QString &menuError = {});
     void setUserName(const QString &userName);
     void setRoleLabel(const std::optional<QString> &roleLabel);
     void setPortalSwitcher(const std::optional<PortalSwitcher> &switcher);

@@ -13,6 +13,7 @@
 #include "features/shell/widgets/bell_popup_hooks.h"
 #include "features/shell/widgets/notification_list_view.h"
 #include "features/shell/widgets/notification_popover.h"
+#include "features/shell/widgets/notification_texts.h"
 #include "features/shell/widgets/notification_widgets.h"
 
 #include <QHBoxLayout>
@@ -37,11 +38,10 @@ NotificationBell::NotificationBell(const QColor &badgeBorderColor, const QColor 
       m_live(new LiveState(this, this))
 {
     setObjectName(QStringLiteral("notificationBell"));
-    setToolTip(tr("Notifications"));
     setBadgeColors(notif_look::color(notif_look::badge),
                    badgeBorderColor.isValid() ? badgeBorderColor
                                               : notif_look::color(notif_look::white));
-    setBadgeCount(NotificationStore::instance()->unreadCount());
+    showCount();
     connect(NotificationStore::instance(), &NotificationStore::changed, this,
             &NotificationBell::onStore);
     connect(this, &QAbstractButton::clicked, this, [this] { detach(open()); });
@@ -70,9 +70,21 @@ void NotificationBell::onStore()
     if (!m_live->isLive())
         return;
     NotificationStore *store = NotificationStore::instance();
-    // A failed refresh keeps the store's list, so the badge keeps its count.
-    setBadgeCount(store->unreadCount());
+    showCount();
     CrmBellPopups::offer(this, store->items());
+}
+
+void NotificationBell::showCount()
+{
+    // A failed refresh keeps the store's list, so the badge keeps its count; a store that
+    // never loaded shows "!" (no badge reads as none). The tooltip names the failure.
+    NotificationStore *store = NotificationStore::instance();
+    setBadgeCount(store->unreadCount());
+    if (store->hasError() && !store->loaded())
+        setBadgeUnknown();
+    setToolTip(store->hasError()
+                   ? notification_ui::bellFailureTip(app_messages::describeApiError(store->error()))
+                   : tr("Notifications"));
 }
 
 QCoro::Task<> NotificationBell::open()

@@ -44,6 +44,7 @@ protected:
 
 private:
     void onStore();
+    void showCount();
 
     LiveState *m_live = nullptr;
     QPointer<BellDropdownCard> m_card;

@@ -26,8 +26,6 @@
 #include <QVBoxLayout>
 
 namespace {
-// A failure's message wraps at this width, so that Retry stays beside its end.
-constexpr int kErrorTextWidth = 720;
 constexpr int kErrorBottom = 8;
 } // namespace
 
@@ -77,16 +75,6 @@ NotificationCategoryBar::NotificationCategoryBar(QWidget *parent, int tickMs)
                                          notif_look::color(notif_look::textFaint), m_chipRow);
     m_empty->setObjectName(QStringLiteral("categoryBarEmpty"));
 
-    m_error = new ErrorRetryBlock(ErrorRetryBlock::Style::Compact, QString(), this);
-    m_error->setObjectName(QStringLiteral("categoryBarError"));
-    m_error->setFont(notif_look::font(11, theme::weightMedium));
-    m_error->setMessageMaxWidth(kErrorTextWidth);
-    m_error->layout()->setContentsMargins(notif_look::stripEdge, 0, notif_look::stripEdge,
-                                          kErrorBottom);
-    m_error->hide();
-    connect(m_error, &ErrorRetryBlock::retryRequested, this,
-            [] { detach(NotificationStore::instance()->refresh()); });
-
     m_markAll = new QPushButton(tr("Mark all read"), m_chipRow);
     m_markAll->setObjectName(QStringLiteral("categoryBarMarkAll"));
     m_markAll->setCursor(Qt::PointingHandCursor);
@@ -111,7 +99,6 @@ NotificationCategoryBar::NotificationCategoryBar(QWidget *parent, int tickMs)
     column->setContentsMargins(0, 0, 0, 1); // the divider
     column->setSpacing(0);
     column->addWidget(m_chipRow);
-    column->addWidget(m_error);
 
     connect(NotificationStore::instance(), &NotificationStore::changed, this,
             &NotificationCategoryBar::rebuild);
@@ -152,7 +139,7 @@ void NotificationCategoryBar::fitHeight()
     if (!m_active)
         return;
     int h = notif_look::stripHeight;
-    if (!m_error->isHidden())
+    if (m_error && !m_error->isHidden())
         h += m_error->heightForWidth(width());
     if (h == minimumHeight() && h == maximumHeight())
         return;
@@ -227,10 +214,19 @@ void NotificationCategoryBar::rebuild()
 
     m_scroll->setVisible(!order.isEmpty());
     m_empty->setVisible(order.isEmpty() && store->loaded() && !store->hasError());
-    m_error->setMessage(app_messages::describeApiError(store->error()));
-    m_error->setVisible(store->hasError());
-
-    m_error->setRetryEnabled(!store->loading());
+    // The failure lines up under the pills, Retry at the strip's right edge.
+    const QString why =
+        store->hasError() ? app_messages::describeApiError(store->error()) : QString();
+    ErrorRetryBlock::showListFailures(
+        m_error, this, {{tr("Notifications"), why}}, store->loading(),
+        [] { detach(NotificationStore::instance()->refresh()); },
+        [this](ErrorRetryBlock *line) {
+            line->setObjectName(QStringLiteral("categoryBarError"));
+            line->setFont(notif_look::font(11, theme::weightMedium));
+            line->layout()->setContentsMargins(notif_look::stripEdge, 0, notif_look::stripEdge,
+                                               kErrorBottom);
+            layout()->addWidget(line);
+        });
     m_markAll->setVisible(store->unreadCount() > 0);
     fitHeight();
 }

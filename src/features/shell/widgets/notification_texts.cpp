@@ -62,4 +62,12 @@ QString unreadCountLine(const QJsonObject &briefing)
            (n == 1 ? QString() : QStringLiteral("s"));
 }
 
+QString bellFailureTip(QString why)
+{
+    while (why.endsWith(QLatin1Char('.')))
+        why.chop(1);
+    return QStringLiteral("Notifications could not be loaded: %1. Open them to try again.")
+        .arg(why);
+}
+
 } // namespace notification_ui

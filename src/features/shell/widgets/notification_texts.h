@@ -29,4 +29,8 @@ QString aiTeaser(const QJsonObject *briefing, bool loading);
 // "unread_count".
 QString unreadCountLine(const QJsonObject &briefing);
 
+// A bell's tooltip when its count could not be had: "Notifications could not be loaded:
+// <why>. Open them to try again."
+QString bellFailureTip(QString why);
+
 } // namespace notification_ui

@@ -231,7 +231,7 @@ QCoro::Task<> PortalShell::loadServerMenu()
         m_menuErrorStrip->setMessage(failure);
         m_menuErrorStrip->setVisible(!failure.isEmpty());
     }
-    m_frame->setMenus(m_menus, true);
+    m_frame->setMenus(m_menus, true, failure);
     emit serverMenuLoaded();
 }
 

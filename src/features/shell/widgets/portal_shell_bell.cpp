@@ -8,6 +8,7 @@
 #include "core/widgets/app_messages.h"
 #include "features/crm_client/services/crm_service.h"
 #include "features/shell/services/notification_store.h"
+#include "features/shell/widgets/notification_texts.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -34,6 +35,7 @@ PortalShellBell::PortalShellBell(const QString &portal, const QString &route, co
     // poll answers, and stays when that poll fails.
     if (const std::optional<int> last = badge_memory::last(memoryKey(m_portal))) {
         m_unread = *last;
+        m_counted = true;
         setBadgeCount(*last);
     }
     connect(this, &QAbstractButton::clicked, this, [this] { detach(open()); });
@@ -66,10 +68,17 @@ QCoro::Task<> PortalShellBell::poll()
     if (!self || !isLive())
         co_return;
     if (!answer.ok) {
-        // A failure is not an empty inbox: the badge and what follows a poll keep what they had.
+        // A failure is not an empty inbox: the badge and what follows a poll keep what they had,
+        // a bell that never counted shows "!" (no badge reads as none), and the tooltip names it.
         m_error = app_messages::describeApiError(answer.error);
+        if (!m_counted)
+            setBadgeUnknown();
+        if (isEnabled()) // a bell without its page keeps the tooltip that says so
+            setToolTip(notification_ui::bellFailureTip(m_error));
         co_return;
     }
+    if (!m_error.isEmpty() && isEnabled())
+        setToolTip(tr("Notifications"));
     m_error.clear();
     const QList<QJsonObject> list = answer.value;
     showUnreadOf(list);
@@ -84,6 +93,7 @@ void PortalShellBell::showUnreadOf(const QList<QJsonObject> &list)
             ++unread;
     }
     m_unread = unread;
+    m_counted = true;
     setBadgeCount(unread);
     badge_memory::remember(memoryKey(m_portal), unread);
 }

@@ -4,7 +4,8 @@
 // notifications (every 30 s by default) and shows the unread count as its badge; a click opens
 // the portal's notifications page (when this build has it) and polls again when it closes. A
 // failed poll keeps the last count, also the one the bell of an earlier page of the session
-// read (a new bell shows it until its own poll answers). Subclasses name the portal and page, may
+// read (a new bell shows it until its own poll answers); with none it shows "!", and its
+// tooltip names the failure. Subclasses name the portal and page, may
 // add work after a successful poll, and start the polling at the end of their constructor.
 
 #include "core/widgets/header_icon_button.h"
@@ -54,5 +55,6 @@ private:
     LiveState *m_live = nullptr;
     QTimer *m_timer = nullptr;
     int m_unread = 0;
+    bool m_counted = false; // a count is on show (this bell's or a remembered one)
     QString m_error;
 };
