@@ -17,6 +17,7 @@
 #include "features/assistant/widgets/assistant_trail.h"
 
 #include "core/widgets/elided_label.h"
+#include "core/widgets/error_retry_block.h"
 #include "core/widgets/leave_guard.h"
 #include "core/widgets/sheet_drag_handle.h"
 #include "core/widgets/sheet_host.h"
@@ -911,6 +912,45 @@ private slots:
         QCOMPARE(note->text(), QString("2 saved chats could not be read."));
         SheetHost::of(content)->dismiss();
         await(std::move(history));
+    }
+
+    // A saved-chat list or an activity log that fails to load says why with Retry, never as
+    // an empty sheet or a bare line; Retry loads it.
+    void sheetsTellAFailedLoadWithRetry()
+    {
+        m_backend->onSequence("GET", "/api/ai/conversations/",
+                              {FakeBackend::json(500, QJsonObject{{"detail", "History is offline"}}),
+                               FakeBackend::json(200, QJsonObject{{"conversations", QJsonArray{QJsonObject{{"id", 4}, {"title", "Old"}}}}})});
+        m_backend->onSequence("GET", "/api/ai/actions/",
+                              {FakeBackend::json(500, QJsonObject{{"detail", "Log is offline"}}),
+                               FakeBackend::json(200, QJsonObject{{"actions", QJsonArray{QJsonObject{{"id", 1}, {"title", "Apply leave"}, {"status", "DONE"}}}}})});
+        open();
+        struct Sheet
+        {
+            const char *name;
+            const char *failure;
+            const char *row;
+            std::function<QCoro::Task<>()> open;
+        };
+        const QList<Sheet> sheets{
+            {"historySheet", "historyFailure", "historyRow", [this] { return m_screen->openHistory(); }},
+            {"activitySheet", "activityFailure", "activityRow", [this] { return m_screen->openActivity(); }}};
+        for (const Sheet &each : sheets) {
+            auto opening = each.open();
+            QWidget *content = nullptr;
+            QTRY_VERIFY((content = m_screen->window()->findChild<QWidget *>(each.name)));
+            ErrorRetryBlock *failure = nullptr;
+            QTRY_VERIFY((failure = content->findChild<ErrorRetryBlock *>(each.failure)) && failure->isVisible());
+            QVERIFY2(!failure->message().isEmpty(), each.name);
+            QVERIFY(content->findChildren<QWidget *>(each.row).isEmpty());
+            auto *retry = failure->findChild<QPushButton *>("errorRetryButton");
+            QVERIFY(retry && retry->isVisible());
+            retry->click();
+            QTRY_COMPARE(content->findChildren<QWidget *>(each.row).size(), 1);
+            QTRY_VERIFY(!failure->isVisible());
+            SheetHost::of(content)->dismiss();
+            await(std::move(opening));
+        }
     }
 
     // The history sheet: rows with their own menu; pin reloads, delete asks first, and deleting

@@ -14,6 +14,7 @@
 #include "core/widgets/dialog_run.h"
 #include "core/widgets/effects.h"
 #include "core/widgets/elided_label.h"
+#include "core/widgets/error_retry_block.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/sheet_drag_handle.h"
 #include "core/widgets/sheet_host.h"
@@ -151,6 +152,11 @@ QCoro::Task<> AiAssistantScreen::openHistory()
     state->setWordWrap(true);
     state->setStyleSheet(QStringLiteral("color: #5F6B7A; padding: 24px;"));
     v->addWidget(state, 1);
+    // A list that could not be loaded says why, with Retry.
+    auto *failure = new ErrorRetryBlock(content);
+    failure->setObjectName(QStringLiteral("historyFailure"));
+    failure->hide();
+    v->addWidget(failure, 1);
     auto *scroll = new QScrollArea(content);
     scroll->setObjectName(QStringLiteral("historyList"));
     scroll->setFrameShape(QFrame::NoFrame);
@@ -182,7 +188,8 @@ QCoro::Task<> AiAssistantScreen::openHistory()
     // Loads again (the search's trimmed text) and rebuilds the rows with their menus.
     auto load = std::make_shared<std::function<QCoro::Task<>()>>();
     auto menuAction = std::make_shared<std::function<void(AiConversationSummary, QString)>>();
-    *load = [shown, search, scroll, column, rowsLayout, state, openId, menuAction, changeGuard, deleteGuard]() -> QCoro::Task<> {
+    *load = [shown, search, scroll, column, rowsLayout, state, failure, openId, menuAction, changeGuard, deleteGuard]() -> QCoro::Task<> {
+        failure->setRetryEnabled(false);
         try {
             int skipped = 0;
             auto loading = AssistantService::conversations(search->text().trimmed(), &skipped);
@@ -218,11 +225,14 @@ QCoro::Task<> AiAssistantScreen::openHistory()
             state->setText(nothing ? QStringLiteral("No saved chats yet.") : QString());
             state->setVisible(nothing);
             scroll->setVisible(!nothing);
+            failure->hide();
         } catch (const AssistantError &e) {
             if (!shown)
                 co_return;
-            state->setText(e.message());
-            state->show();
+            failure->setMessage(e.message());
+            failure->setRetryEnabled(true);
+            failure->show();
+            state->hide();
             scroll->hide();
         }
     };
@@ -303,6 +313,7 @@ QCoro::Task<> AiAssistantScreen::openHistory()
         }(shown, s, key, load, openId, changeGuard, deleteGuard));
     };
     connect(search, &QLineEdit::returnPressed, content, [load] { detach((*load)()); });
+    connect(failure, &ErrorRetryBlock::retryRequested, content, [load] { detach((*load)()); });
     detach((*load)());
     auto waiting = sheet->result();
     const QVariant chosen = co_await std::move(waiting);
@@ -357,6 +368,10 @@ QCoro::Task<> AiAssistantScreen::openActivity()
     rows->setSpacing(0);
     scroll->setWidget(column);
     stack->addWidget(scroll);
+    // A log that could not be loaded says why, with Retry.
+    auto *failure = new ErrorRetryBlock(stack);
+    failure->setObjectName(QStringLiteral("activityFailure"));
+    stack->addWidget(failure);
     v->addWidget(stack, 1);
 
     SheetOptions options;
@@ -364,7 +379,8 @@ QCoro::Task<> AiAssistantScreen::openActivity()
     options.maxHeightFactor = 0.95;
     SheetHost *sheet = SheetHost::open(this, content, options);
     QPointer<QWidget> shown(content);
-    detach([](QPointer<QWidget> shown, QStackedWidget *stack, QLabel *note, QVBoxLayout *rows) -> QCoro::Task<> {
+    const auto load = [](QPointer<QWidget> shown, QStackedWidget *stack, QLabel *note, QVBoxLayout *rows) -> QCoro::Task<> {
+        stack->setCurrentIndex(0);
         try {
             int skipped = 0;
             auto loading = AssistantService::actionLog(&skipped);
@@ -415,10 +431,14 @@ QCoro::Task<> AiAssistantScreen::openActivity()
         } catch (const AssistantError &e) {
             if (!shown)
                 co_return;
-            note->setText(e.message());
-            stack->setCurrentIndex(1);
+            auto *failure = shown->findChild<ErrorRetryBlock *>(QStringLiteral("activityFailure"));
+            failure->setMessage(e.message());
+            stack->setCurrentWidget(failure);
         }
-    }(shown, stack, note, rows));
+    };
+    connect(failure, &ErrorRetryBlock::retryRequested, content,
+            [load, shown, stack, note, rows] { detach(load(shown, stack, note, rows)); });
+    detach(load(shown, stack, note, rows));
     auto waiting = sheet->result();
     co_await std::move(waiting);
 }
