@@ -25,32 +25,30 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QStyledItemDelegate>
-#include <QStringListModel>
-#include <QScrollArea>
-#include <QTabBar>
-#include <QScrollBar>
-#include <QStackedWidget>
 #include <QListView>
 #include <QMenu>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QStringListModel>
 #include <QStyledItemDelegate>
-#include <QScopeGuard>
+#include <QTabBar>
 #include <QTest>
 #include <QTextEdit>
 #include <QThread>
 #include <QTimer>
 #include <QToolButton>
-#include <QVariantAnimation>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
+#include <qcoro/qcorotimer.h>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 
 namespace {
@@ -345,8 +343,9 @@ struct ViewPage
 // backend in reach (away false) the people come at once; with it away they are asked for by a
 // request the backend refuses, and the opening does what outcome names with the failure:
 // "swallowed" (an empty drop-down, nothing said), "failure line" (a failure line with Retry, the
-// drop-down off), "zero" (the failure line, and the count reads 0), "snack" (a failure snack) or
-// "nothing sent" (the people are the page's own: no request).
+// drop-down off), "late failure line" (the same a moment after the failure), "zero" (the failure
+// line, and the count reads 0), "snack" (a failure snack) or "nothing sent" (the people are the
+// page's own: no request).
 struct OpenPage
 {
     QWidget window;
@@ -396,6 +395,12 @@ struct OpenPage
                           QVBoxLayout *rows, QString outcome, auto refused) -> QCoro::Task<> {
                     const bool failed = co_await refused();
                     if (!box || !failed)
+                        co_return;
+                    // "late failure line": told once a moment has passed (a count asked once
+                    // the choices rest).
+                    if (outcome == QLatin1String("late failure line"))
+                        co_await QCoro::sleepFor(std::chrono::milliseconds(250));
+                    if (!box)
                         co_return;
                     if (outcome == QLatin1String("snack")) {
                         SnackBar::show(box, QStringLiteral("Could not load people"),
@@ -1107,6 +1112,8 @@ private slots:
             << QStringList{QStringLiteral("New task|") + untold + QStringLiteral("New task")};
         QTest::newRow("sheet with a failure line and Retry")
             << QStringLiteral("sheet") << QStringLiteral("failure line") << QStringList();
+        QTest::newRow("sheet that shows its failure line a moment later")
+            << QStringLiteral("sheet") << QStringLiteral("late failure line") << QStringList();
         QTest::newRow("sheet with a failure line and a zero count")
             << QStringLiteral("sheet") << QStringLiteral("zero")
             << QStringList{QStringLiteral("New task|zero under failure|") +

@@ -2088,10 +2088,17 @@ public:
                 ++writes;
                 return;
             }
-            if (!r->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
+            if (!r->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid()) {
                 ++reads;
+                if (pressLog())
+                    qDebug().noquote() << "walk: no answer to" << r->url().toString();
+            }
         });
-        net::watchLargeAnswers(this, [this](const QUrl &) { ++reads; });
+        net::watchLargeAnswers(this, [this](const QUrl &url) {
+            ++reads;
+            if (pressLog())
+                qDebug().noquote() << "walk: no answer to" << url.toString();
+        });
     }
     int reads = 0;
     int writes = 0;
@@ -2463,6 +2470,15 @@ ViewPresses awayOpeningFindings(QWidget *page, Navigator *nav, const QList<Opene
         bool judged = false;
         const auto judge = [&](QWidget *root) {
             judged = true;
+            // A load the opening starts a moment after it shows (a count asked once its
+            // choices rest) tells a moment later.
+            const QPointer<QWidget> opened(root);
+            if (root && watch.reads() > 0 && !watch.told(shown, root)) {
+                QTest::qWait(400);
+                hooks.settle();
+                if (!opened)
+                    root = nullptr;
+            }
             if (watch.writes() > 0 || watch.reads() == 0)
                 return;
             if (!watch.told(shown, root))
