@@ -18,6 +18,7 @@
 #include "features/assistant/widgets/assistant_trail.h"
 
 #include "core/widgets/elided_label.h"
+#include "core/widgets/error_retry_block.h"
 #include "core/widgets/leave_guard.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/sheet_drag_handle.h"

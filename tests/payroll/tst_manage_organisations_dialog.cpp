@@ -4,6 +4,7 @@
 #include "support/widget_helpers.h"
 
 #include "core/net/net.h"
+#include "core/widgets/error_retry_block.h"
 #include "core/widgets/searchable_dropdown.h"
 #include "features/payroll/widgets/manage_organisations_dialog.h"
 
@@ -308,6 +309,32 @@ private slots:
         QVERIFY(child<QToolButton>(dialog, "orgDelete_1")->isEnabled());
         QVERIFY(finish("orgsDone"));
         QVERIFY(!m_out->changed);
+    }
+
+    // A list that fails to load is told under the rows the page gave, with Retry, and never
+    // reads "No organisations yet."; Retry brings the server's list and the line goes.
+    void failedLoadIsToldWithRetry()
+    {
+        m_backend->onSequence(
+            "GET", kOrgsPath,
+            {FakeBackend::json(500, QJsonObject{{"detail", "Directory is offline"}}),
+             FakeBackend::json(200, QJsonArray{manageOrg(1, "Acme Ltd")})});
+        m_out = std::make_shared<ManageOutcome>();
+        QCoro::Task<> task = manageRun(m_window.get(), {}, m_out);
+        auto *dialog = qobject_cast<ManageOrganisationsDialog *>(
+            waitForDialog(QStringLiteral("manageOrganisationsDialog")));
+        QVERIFY(dialog);
+        QVERIFY(waitUntil([&] { return !dialog->isRefreshing(); }));
+        auto *line = dialog->findChild<ErrorRetryBlock *>("orgsLoadFailure");
+        QVERIFY(line);
+        QTRY_VERIFY(line->isVisible());
+        QVERIFY(line->message().startsWith("Organisations could not be loaded: "));
+        QVERIFY(line->message().contains("Directory is offline"));
+        QVERIFY(!dialog->findChild<QLabel *>("orgsEmpty"));
+        click(line, "errorRetryButton");
+        QVERIFY(waitUntil([&] { return names(dialog) == QStringList{"Acme Ltd"}; }));
+        QTRY_VERIFY(!line->isVisible());
+        QVERIFY(finish("orgsClose"));
     }
 
     void emptyListSaysSo()

@@ -30,6 +30,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
 #include <QImage>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -190,8 +191,9 @@ QSet<QString> allowedAfterFailure()
     return listLines(QStringLiteral(NORVANE_WALK_FAILED_ALLOWED));
 }
 
-// What a press of another view may leave untold with the backend out of reach
-// (route > another view press|kind|where), each with its reason.
+// What a press of another view, or a sheet or dialog opened again, may leave untold with the
+// backend out of reach (route > another view press|kind|where, route > opened with the backend
+// away opening|kind|where), each with its reason.
 QSet<QString> allowedForOtherViews()
 {
     return listLines(QStringLiteral(NORVANE_WALK_OTHER_VIEW_ALLOWED));
@@ -423,6 +425,8 @@ private slots:
             qint64 failedMs = 0; // the pages opened again with the backend out of reach
             int viewPresses = 0; // presses of another view, the backend out of reach
             qint64 viewMs = 0;
+            int awayOpenings = 0; // sheets and dialogs opened again, the backend out of reach
+            qint64 awayMs = 0;
         } pressed;
         QElapsedTimer walkClock;
         walkClock.start();
@@ -471,6 +475,10 @@ private slots:
             for (const walk::Finding &f : std::as_const(findings)) {
                 tell(route, f);
             }
+            // The openings that opened a sheet or a dialog, with what they showed: opened again
+            // with the backend out of reach below, at the first size.
+            QHash<QString, QSet<QString>> declaredOpened;
+            QList<walk::OpenedBy> pressedOpened;
             // Then every sheet, dialog and menu the screen declares, opened as a user would.
             if (opened) {
                 const auto openers = screen_openers::of(nav->currentPage());
@@ -497,6 +505,9 @@ private slots:
                         tell(route + QStringLiteral(" > ") + name, f);
                     }
                     takeNoRoutes(route + QStringLiteral(" > ") + name, &noRoute);
+                    if (size == smallest)
+                        if (QWidget *what = walk::sheetOrDialogOver(&window))
+                            declaredOpened.insert(name, walk::failedLoadKeys(what));
                     closeWhatOpened(window, nav);
                 }
             }
@@ -526,6 +537,7 @@ private slots:
                     ++pressed.pages;
                     pressed.presses += presses.presses;
                     pressed.openings += presses.openings;
+                    pressedOpened = presses.opened;
                     QList<std::pair<QString, walk::Finding>> found = presses.findings;
                     for (const QString &w : std::as_const(capturedWarnings()))
                         found.append({QStringLiteral("(a press)"),
@@ -591,19 +603,56 @@ private slots:
                     const walk::ViewPresses views =
                         walk::otherViewFindings(nav->currentPage(), nav, hooks);
                     pressed.viewPresses += views.presses;
-                    for (const auto &[press, f] : std::as_const(views.findings)) {
-                        const QString place =
-                            route + QStringLiteral(" > another view ") + press;
+                    QList<std::pair<QString, walk::Finding>> found;
+                    for (const auto &[press, f] : std::as_const(views.findings))
+                        found.append({QStringLiteral(" > another view ") + press, f});
+                    pressed.viewMs += viewClock.elapsed();
+                    // Then each sheet and dialog the page opened, opened again with the backend
+                    // out of reach: a list of its own that fails tells it. On the page as it
+                    // loaded: opened again when another view was chosen.
+                    QElapsedTimer awayClock;
+                    awayClock.start();
+                    if (views.presses > 0 &&
+                        (!declaredOpened.isEmpty() || !pressedOpened.isEmpty())) {
+                        setDown(false);
+                        SnackBar::hideAll();
+                        openRoute(nav, route);
+                        settle();
+                    }
+                    if (nav->currentRoute() == route) {
+                        QList<walk::OpenedBy> openings;
+                        for (const auto &[name, open] : screen_openers::of(nav->currentPage()))
+                            if (declaredOpened.contains(name))
+                                openings.append({name, {}, {}, open, declaredOpened.value(name)});
+                        openings += pressedOpened;
+                        hooks.maxPresses = 30;
+                        hooks.picture = [&](const QString &opening) {
+                            savePicture(window.grab().toImage(),
+                                        out + QLatin1Char('/') + fileNameOf(route) +
+                                            QStringLiteral("__away_") + fileNameOf(opening) +
+                                            QStringLiteral(".png"));
+                        };
+                        const walk::ViewPresses away =
+                            walk::awayOpeningFindings(nav->currentPage(), nav, openings, hooks);
+                        pressed.awayOpenings += away.presses;
+                        for (const auto &[opening, f] : std::as_const(away.findings))
+                            found.append(
+                                {QStringLiteral(" > opened with the backend away ") + opening, f});
+                    }
+                    pressed.awayMs += awayClock.elapsed();
+                    for (const auto &[what, f] : std::as_const(found)) {
+                        const QString place = route + what;
                         if (allowed.contains(route + QLatin1Char('|') + f.key()) ||
                             allowedViews.contains(place + QLatin1Char('|') + f.key()))
                             continue;
                         tell(place, f);
                     }
+                } else {
+                    pressed.viewMs += viewClock.elapsed();
                 }
                 setDown(false);
                 while (!nav->isTopRoute(nav->currentPage()) && nav->pop()) {
                 }
-                pressed.viewMs += viewClock.elapsed();
             }
             // The page opened again with the backend out of reach: what its first load leaves
             // on show never reads as an answer. Looked at once, at the first size.
@@ -654,15 +703,18 @@ private slots:
         gone.sort();
         fresh.sort();
         const QString pressCounts =
-            QStringLiteral("%1 pages, %2 presses, %3 openings, %4 presses of another view; %5 s "
-                           "of presses, %6 s of other views and %7 s of failed first loads in a "
-                           "walk of %8 s")
+            QStringLiteral("%1 pages, %2 presses, %3 openings, %4 presses of another view, %5 "
+                           "openings with the backend away; %6 s of presses, %7 s of other views, "
+                           "%8 s of openings with the backend away and %9 s of failed first "
+                           "loads in a walk of %10 s")
                 .arg(pressed.pages)
                 .arg(pressed.presses)
                 .arg(pressed.openings)
                 .arg(pressed.viewPresses)
+                .arg(pressed.awayOpenings)
                 .arg(pressed.ms / 1000)
                 .arg(pressed.viewMs / 1000)
+                .arg(pressed.awayMs / 1000)
                 .arg(pressed.failedMs / 1000)
                 .arg(walkClock.elapsed() / 1000);
         QFile report(out + (shards == 1

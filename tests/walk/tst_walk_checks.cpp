@@ -7,13 +7,16 @@
 #include "core/async.h"
 #include "core/navigator.h"
 #include "core/net/net.h"
+#include "core/screen_openers.h"
 #include "core/widgets/dialog_backdrop.h"
 #include "core/widgets/effects.h"
+#include "core/widgets/error_retry_block.h"
 #include "core/widgets/leave_guard.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/not_current_notice.h"
-#include "core/widgets/sheet_host.h"
 #include "core/widgets/page_back.h"
+#include "core/widgets/sheet_host.h"
+#include "core/widgets/snack_bar.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -22,32 +25,30 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QStyledItemDelegate>
-#include <QStringListModel>
-#include <QScrollArea>
-#include <QTabBar>
-#include <QScrollBar>
-#include <QStackedWidget>
 #include <QListView>
 #include <QMenu>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QStringListModel>
 #include <QStyledItemDelegate>
-#include <QScopeGuard>
+#include <QTabBar>
 #include <QTest>
 #include <QTextEdit>
 #include <QThread>
 #include <QTimer>
 #include <QToolButton>
-#include <QVariantAnimation>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
+#include <qcoro/qcorotimer.h>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 
 namespace {
@@ -336,6 +337,113 @@ struct ViewPage
     }
 };
 
+// A page whose opening holds an "Assignee" drop-down that loads its people and a count of them.
+// opens: "sheet" (its "New task" opens a sheet), "dialog" (a declared opener, no button, opens a
+// dialog) or "detail" (its "New task" asks first and opens the sheet once answered). With the
+// backend in reach (away false) the people come at once; with it away they are asked for by a
+// request the backend refuses, and the opening does what outcome names with the failure:
+// "swallowed" (an empty drop-down, nothing said), "failure line" (a failure line with Retry, the
+// drop-down off), "late failure line" (the same a moment after the failure), "zero" (the failure
+// line, and the count reads 0), "snack" (a failure snack) or "nothing sent" (the people are the
+// page's own: no request).
+struct OpenPage
+{
+    QWidget window;
+    QStackedWidget *stack = new QStackedWidget(&window);
+    Navigator nav{stack};
+    QPointer<QWidget> page;
+    int pending = 0; // requests under way
+    bool away = false;
+
+    OpenPage(const QString &opens, const QString &outcome)
+    {
+        window.setObjectName(QStringLiteral("window"));
+        window.resize(640, 480);
+        (new QVBoxLayout(&window))->addWidget(stack);
+        window.layout()->setContentsMargins(0, 0, 0, 0);
+        nav.registerRoute(QStringLiteral("/page"), [this, opens, outcome](const QVariantMap &) {
+            auto *p = new QWidget;
+            p->setObjectName(QStringLiteral("page"));
+            auto *layout = new QVBoxLayout(p);
+            layout->addWidget(new QLabel(QStringLiteral("Tasks"), p), 1);
+            const auto refused = [this]() -> QCoro::Task<bool> {
+                ++pending;
+                bool failed = false;
+                try {
+                    (void)co_await net::get(QStringLiteral("http://127.0.0.1:1/people"), {});
+                } catch (const AppError &) {
+                    failed = true;
+                }
+                --pending;
+                co_return failed;
+            };
+            const auto form = [this, outcome, refused] {
+                auto *box = new QWidget;
+                box->setObjectName(QStringLiteral("taskForm"));
+                auto *rows = new QVBoxLayout(box);
+                auto *count = new QLabel(QStringLiteral("Assignees (2)"), box);
+                count->setObjectName(QStringLiteral("assigneeCount"));
+                auto *people = new QComboBox(box);
+                people->setObjectName(QStringLiteral("assignee"));
+                rows->addWidget(count);
+                rows->addWidget(people);
+                if (!away || outcome == QLatin1String("nothing sent")) {
+                    people->addItems({QStringLiteral("Anita Desai"), QStringLiteral("Ravi Kumar")});
+                    return box;
+                }
+                detach([](QPointer<QWidget> box, QComboBox *people, QLabel *count,
+                          QVBoxLayout *rows, QString outcome, auto refused) -> QCoro::Task<> {
+                    const bool failed = co_await refused();
+                    if (!box || !failed)
+                        co_return;
+                    // "late failure line": told once a moment has passed (a count asked once
+                    // the choices rest).
+                    if (outcome == QLatin1String("late failure line"))
+                        co_await QCoro::sleepFor(std::chrono::milliseconds(250));
+                    if (!box)
+                        co_return;
+                    if (outcome == QLatin1String("snack")) {
+                        SnackBar::show(box, QStringLiteral("Could not load people"),
+                                       SnackBar::Kind::Error);
+                    } else if (outcome != QLatin1String("swallowed")) {
+                        ErrorRetryBlock *line = nullptr;
+                        ErrorRetryBlock::showLine(
+                            line, box, QStringLiteral("People could not be loaded"),
+                            [rows](ErrorRetryBlock *l) { rows->addWidget(l); });
+                        people->setEnabled(false);
+                        if (outcome == QLatin1String("zero"))
+                            count->setText(QStringLiteral("Assignees (0)"));
+                    }
+                }(box, people, count, rows, outcome, refused));
+                return box;
+            };
+            if (opens == QLatin1String("dialog")) {
+                screen_openers::declare(p, QStringLiteral("task dialog"), [p, form] {
+                    auto *dialog = new QDialog(p);
+                    dialog->setObjectName(QStringLiteral("taskDialog"));
+                    dialog->setAttribute(Qt::WA_DeleteOnClose);
+                    (new QVBoxLayout(dialog))->addWidget(form());
+                    DialogBackdrop::present(dialog, p);
+                });
+                return p;
+            }
+            auto *button = new QPushButton(QStringLiteral("New task"), p);
+            layout->addWidget(button);
+            QObject::connect(button, &QPushButton::clicked, p, [this, p, opens, form, refused] {
+                if (opens == QLatin1String("detail") && away) {
+                    // Asked first: nothing opens when the answer fails.
+                    detach(refused());
+                    return;
+                }
+                SheetHost::open(p, form());
+            });
+            return p;
+        });
+        window.show();
+        detach(nav.push(QStringLiteral("/page")));
+        page = nav.currentPage();
+    }
+};
 } // namespace
 
 class TstWalkChecks : public QObject
@@ -986,6 +1094,90 @@ private slots:
         QCOMPARE(got.presses, 1);
         QCOMPARE(pictures, findings.isEmpty() ? 0 : 1);
         QCOMPARE(downs, (QStringList{QStringLiteral("down"), QStringLiteral("up")}));
+    }
+
+    // With the backend away, each sheet and dialog the page opened is opened again: one whose
+    // list's load fails must tell it in what opened or over the window (a failure line with
+    // Retry, a failure snack), and a count in it must not read 0 under the failure; one that
+    // sends nothing is not judged. A press that then opens nothing must tell it too. What
+    // opened is closed and the backend is back at the end.
+    void openingsAway_data()
+    {
+        QTest::addColumn<QString>("opens");
+        QTest::addColumn<QString>("outcome");
+        QTest::addColumn<QStringList>("findings");
+        const QString untold = QStringLiteral("untold failure|");
+        QTest::newRow("sheet whose drop-down's load fails silently")
+            << QStringLiteral("sheet") << QStringLiteral("swallowed")
+            << QStringList{QStringLiteral("New task|") + untold + QStringLiteral("New task")};
+        QTest::newRow("sheet with a failure line and Retry")
+            << QStringLiteral("sheet") << QStringLiteral("failure line") << QStringList();
+        QTest::newRow("sheet that shows its failure line a moment later")
+            << QStringLiteral("sheet") << QStringLiteral("late failure line") << QStringList();
+        QTest::newRow("sheet with a failure line and a zero count")
+            << QStringLiteral("sheet") << QStringLiteral("zero")
+            << QStringList{QStringLiteral("New task|zero under failure|") +
+                           QStringLiteral("qt_scrollarea_viewport/taskForm/assigneeCount")};
+        QTest::newRow("sheet that sends nothing")
+            << QStringLiteral("sheet") << QStringLiteral("nothing sent") << QStringList();
+        QTest::newRow("declared dialog that tells by a failure snack")
+            << QStringLiteral("dialog") << QStringLiteral("snack") << QStringList();
+        QTest::newRow("declared dialog whose drop-down's load fails silently")
+            << QStringLiteral("dialog") << QStringLiteral("swallowed")
+            << QStringList{QStringLiteral("task dialog|") + untold + QStringLiteral("task dialog")};
+        QTest::newRow("press that asks first and then opens nothing, silently")
+            << QStringLiteral("detail") << QStringLiteral("swallowed")
+            << QStringList{QStringLiteral("New task|") + untold + QStringLiteral("New task")};
+    }
+    void openingsAway()
+    {
+        QFETCH(QString, opens);
+        QFETCH(QString, outcome);
+        QFETCH(QStringList, findings);
+        OpenPage shown(opens, outcome);
+        QVERIFY(QTest::qWaitForWindowExposed(&shown.window));
+        QVERIFY(shown.page);
+        const auto settle = [&] {
+            QTRY_COMPARE(shown.pending, 0);
+            QTest::qWait(50);
+        };
+        // The openings as the walk finds them with the backend in reach: the presses, then the
+        // declared openers.
+        walk::PressHooks press;
+        press.settle = settle;
+        press.picture = [](const QString &, QWidget *) { return QImage(); };
+        QList<walk::OpenedBy> openings = walk::pressFindings(shown.page, &shown.nav, press).opened;
+        for (const auto &[name, open] : screen_openers::of(shown.page)) {
+            open();
+            settle();
+            QWidget *what = walk::sheetOrDialogOver(&shown.window);
+            QVERIFY(what);
+            openings.append({name, {}, {}, open, walk::failedLoadKeys(what)});
+            qobject_cast<QDialog *>(what)->reject();
+        }
+        QCOMPARE(openings.size(), 1);
+
+        QStringList downs;
+        walk::ViewHooks hooks;
+        hooks.down = [&](bool down) {
+            shown.away = down;
+            downs << (down ? QStringLiteral("down") : QStringLiteral("up"));
+        };
+        hooks.settle = settle;
+        int pictures = 0;
+        hooks.picture = [&](const QString &) { ++pictures; };
+        const walk::ViewPresses got =
+            walk::awayOpeningFindings(shown.page, &shown.nav, openings, hooks);
+        QStringList keys;
+        for (const auto &[name, f] : got.findings)
+            keys << name + QLatin1Char('|') + f.key();
+        QVERIFY2(keys == findings, qPrintable(keys.join(QLatin1String("; "))));
+        QCOMPARE(got.presses, 1);
+        QCOMPARE(pictures, findings.isEmpty() ? 0 : 1);
+        QCOMPARE(downs, (QStringList{QStringLiteral("down"), QStringLiteral("up")}));
+        // Nothing it opened is left open.
+        QVERIFY(!walk::sheetOrDialogOver(&shown.window));
+        SnackBar::hideAll();
     }
 
     // What is looked at while a failed reload shows (the room its notice takes) is looked at

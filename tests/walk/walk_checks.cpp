@@ -1378,6 +1378,9 @@ struct Looker
 
     QSet<QString> found; // what the page's presses found, told once (the entries of a menu
                          // that open one dialog find the same)
+    // What the last look opened: a sheet or a dialog, and what failedLoadFindings found in it.
+    bool openedSheetOrDialog = false;
+    QSet<QString> openedAsLoaded;
 
     void add(const QString &press, const Finding &f)
     {
@@ -1404,6 +1407,10 @@ struct Looker
         const int seen = pictureNames[press]++;
         const QString name = seen ? QStringLiteral("%1 %2").arg(press).arg(seen + 1) : press;
         const QImage shot = hooks->picture(name, o.top ? o.top.data() : nullptr);
+        if (o.sheet || o.dialog) {
+            openedSheetOrDialog = true;
+            openedAsLoaded = failedLoadKeys(root);
+        }
 
         const QRect bounds = window->rect().adjusted(-1, -1, 1, 1);
         if (o.sheet) {
@@ -1572,7 +1579,100 @@ struct Looker
     }
 };
 
+// Presses control as a person does, scrolled into view first; a picker face opens its list.
+void pressControl(QWidget *control, const QWidget *page)
+{
+    QPointer<QWidget> target(control);
+    for (QWidget *p = target->parentWidget(); p && p != page; p = p->parentWidget())
+        if (auto *area = qobject_cast<QScrollArea *>(p))
+            area->ensureWidgetVisible(target, 0, 0);
+    if (auto *dropdown = qobject_cast<SearchableDropdown *>(target.data())) {
+        detach(dropdown->open());
+    } else {
+        // The press may run a menu until it closes, and the control be gone by then.
+        const QPoint at = target->rect().center();
+        QTest::mousePress(target, Qt::LeftButton, Qt::NoModifier, at);
+        if (target)
+            QTest::mouseRelease(target, Qt::LeftButton, Qt::NoModifier, at);
+    }
+}
+
+// Runs press (entry, when given, is chosen in the menu it drops down) and hands what opened
+// over window to look once it has settled. A press that runs a menu or a dialog in an event
+// loop of its own returns only once it is closed: what opened is handed over from inside that
+// loop (look closes it), else after the press's wait. What is still open after is closed.
+// Whether anything opened.
+bool pressAndLook(QWidget *window, const QString &entry, const std::function<void()> &settle,
+                  const std::function<void()> &press,
+                  const std::function<void(const Open &fresh, const Open &before)> &look)
+{
+    const Open before = openOver(window);
+    bool pressing = true;
+    bool looked = false;
+    bool entryChosen = entry.isEmpty();
+    const auto chooseEntry = [&](QMenu *menu) {
+        entryChosen = true;
+        for (QAction *a : menu->actions())
+            if (shownText(a->text()) == entry && a->isEnabled()) {
+                QPointer<QMenu> m(menu);
+                const QRect at = menu->actionGeometry(a);
+                QTimer::singleShot(0, menu, [m, at] {
+                    if (m)
+                        QTest::mouseClick(m, Qt::LeftButton, Qt::NoModifier, at.center());
+                });
+                return;
+            }
+        menu->close();
+    };
+    QTimer guard;
+    guard.setInterval(120);
+    QObject::connect(&guard, &QTimer::timeout, &guard, [&] {
+        if (!pressing || looked)
+            return;
+        if (!entryChosen) {
+            if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget()))
+                chooseEntry(menu);
+            return;
+        }
+        if (freshSince(before, window).isEmpty())
+            return;
+        looked = true;
+        // Inside the press (a dialog it runs) or the wait after it: what opened is looked
+        // at once it has settled (loaded, grown to its content, its entrance ended).
+        settle();
+        const Open fresh = freshSince(before, window);
+        if (!fresh.isEmpty())
+            look(fresh, before);
+    });
+    guard.start();
+    press();
+    settleBriefly(settle);
+    if (!entryChosen)
+        if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+            chooseEntry(menu);
+            settleBriefly(settle);
+            QTest::qWait(30);
+            settleBriefly(settle);
+        }
+    pressing = false;
+    guard.stop();
+    if (!looked) {
+        const Open fresh = freshSince(before, window);
+        if (!fresh.isEmpty())
+            look(fresh, before);
+    }
+    const bool opened = looked || !freshSince(before, window).isEmpty();
+    forceClose(freshSince(before, window));
+    return opened;
+}
+
 } // namespace
+
+QWidget *sheetOrDialogOver(QWidget *window)
+{
+    const Opening o = primaryOf(openOver(window));
+    return o.dialog ? static_cast<QWidget *>(o.dialog) : o.sheet.data();
+}
 
 Presses pressFindings(QWidget *page, Navigator *nav, const PressHooks &hooks,
                       QSet<QString> *pressedBefore)
@@ -1686,82 +1786,23 @@ Presses pressFindings(QWidget *page, Navigator *nav, const PressHooks &hooks,
                                << "ms since the last";
         }
 
-        // A control that runs a menu or a dialog in an event loop of its own returns only once
-        // it is closed: what opened is looked at from inside that loop.
-        const Open before = openOver(window);
-        bool pressing = true;
-        bool looked = false;
-        bool entryChosen = entry.isEmpty();
         QStringList menuEntries;
-        const auto chooseEntry = [&](QMenu *menu) {
-            entryChosen = true;
-            for (QAction *a : menu->actions())
-                if (shownText(a->text()) == entry && a->isEnabled()) {
-                    QPointer<QMenu> m(menu);
-                    const QRect at = menu->actionGeometry(a);
-                    QTimer::singleShot(0, menu, [m, at] {
-                        if (m)
-                            QTest::mouseClick(m, Qt::LeftButton, Qt::NoModifier, at.center());
-                    });
-                    return;
-                }
-            menu->close();
-        };
-        QTimer guard;
-        guard.setInterval(120);
-        QObject::connect(&guard, &QTimer::timeout, &guard, [&] {
-            if (!pressing || looked)
-                return;
-            if (!entryChosen) {
-                if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget()))
-                    chooseEntry(menu);
-                return;
-            }
-            if (freshSince(before, window).isEmpty())
-                return;
-            looked = true;
-            // Inside the press (a dialog it runs) or the wait after it: what opened is looked
-            // at once it has settled (loaded, grown to its content, its entrance ended).
-            hooks.settle();
-            const Open fresh = freshSince(before, window);
-            if (!fresh.isEmpty())
-                menuEntries = looker.look(fresh, press, before);
-        });
-        guard.start();
+        looker.openedSheetOrDialog = false;
         QPointer<QWidget> target = next.widget;
-        // Scrolled into view first, as a person scrolls to it.
-        for (QWidget *p = target->parentWidget(); p && p != page; p = p->parentWidget())
-            if (auto *area = qobject_cast<QScrollArea *>(p))
-                area->ensureWidgetVisible(target, 0, 0);
-        if (auto *dropdown = qobject_cast<SearchableDropdown *>(target.data())) {
-            detach(dropdown->open());
-        } else {
-            // The press may run a menu until it closes, and the control be gone by then.
-            const QPoint at = target->rect().center();
-            QTest::mousePress(target, Qt::LeftButton, Qt::NoModifier, at);
-            if (target)
-                QTest::mouseRelease(target, Qt::LeftButton, Qt::NoModifier, at);
-        }
-        settleBriefly(hooks.settle);
-        if (!entryChosen)
-            if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
-                chooseEntry(menu);
-                settleBriefly(hooks.settle);
-                QTest::qWait(30);
-                settleBriefly(hooks.settle);
-            }
-        pressing = false;
-        guard.stop();
-        if (!looked) {
-            const Open fresh = freshSince(before, window);
-            if (!fresh.isEmpty())
+        const bool openedSomething = pressAndLook(
+            window, entry, hooks.settle,
+            [&] {
+                if (target)
+                    pressControl(target, page);
+            },
+            [&](const Open &fresh, const Open &before) {
                 menuEntries = looker.look(fresh, press, before);
-        }
+            });
         if (entry.isEmpty())
             for (const QString &e : std::as_const(menuEntries).mid(0, 8))
                 entries.append({next.key, e});
-        const bool openedSomething = looked || !freshSince(before, window).isEmpty();
-        forceClose(freshSince(before, window));
+        if (looker.openedSheetOrDialog)
+            result.opened.append({press, next.key, entry, {}, looker.openedAsLoaded});
         // What a press brought up on the page itself (a card's meetings once it is opened, their
         // edit pencils) is pressed next, as a person goes on from there.
         if (!openedSomething && looker.page && nav->currentPage() == looker.page &&
@@ -2047,10 +2088,17 @@ public:
                 ++writes;
                 return;
             }
-            if (!r->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
+            if (!r->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid()) {
                 ++reads;
+                if (pressLog())
+                    qDebug().noquote() << "walk: no answer to" << r->url().toString();
+            }
         });
-        net::watchLargeAnswers(this, [this](const QUrl &) { ++reads; });
+        net::watchLargeAnswers(this, [this](const QUrl &url) {
+            ++reads;
+            if (pressLog())
+                qDebug().noquote() << "walk: no answer to" << url.toString();
+        });
     }
     int reads = 0;
     int writes = 0;
@@ -2204,7 +2252,83 @@ bool failureSnack(const QWidget *page)
             words.match(snack->text()).hasMatch());
 }
 
+// What tells of the failures of one press from its start on: the reads that got no answer,
+// the writes, and the loaded-state blocks of page that failed in it.
+QString untoldDetail(int reads)
+{
+    return QStringLiteral("%1 request(s) got no answer; no error block, notice or snack tells it")
+        .arg(reads);
+}
+
+class FailureWatch
+{
+public:
+    // toldBefore: what told of a failure before the press.
+    FailureWatch(QWidget *page, QList<QPointer<QWidget>> toldBefore)
+        : m_toldBefore(std::move(toldBefore))
+    {
+        // A block that fails again in the press tells it, though it showed a failure already
+        // (the page's own load failed for this user).
+        for (LoadedStateView *v : page->findChildren<LoadedStateView *>())
+            QObject::connect(v, &LoadedStateView::phaseChanged, &m_watching,
+                             [this, v](LoadedStateView::Phase phase) {
+                                 if (phase == LoadedStateView::Phase::Failed ||
+                                     phase == LoadedStateView::Phase::Stale)
+                                     m_failedNow.insert(v);
+                             });
+    }
+    int reads() const { return m_unanswered.reads; }
+    int writes() const { return m_unanswered.writes; }
+
+    // A failure snack over page's window (or within's), or a teller on page or within that was
+    // not on show before or failed again in the press.
+    bool told(QWidget *page, QWidget *within = nullptr) const
+    {
+        if (failureSnack(page) || (within && failureSnack(within)))
+            return true;
+        QList<QPointer<QWidget>> now = tellers(page);
+        if (within && !page->isAncestorOf(within))
+            now += tellers(within);
+        for (const QPointer<QWidget> &t : std::as_const(now))
+            if (!m_toldBefore.contains(t) ||
+                m_failedNow.contains(qobject_cast<LoadedStateView *>(t.data())))
+                return true;
+        return false;
+    }
+
+private:
+    Unanswered m_unanswered;
+    QObject m_watching;
+    QSet<const LoadedStateView *> m_failedNow;
+    QList<QPointer<QWidget>> m_toldBefore;
+};
+
+// Whether page is still the top of nav at route.
+bool stillOn(const QPointer<QWidget> &page, Navigator *nav, const QString &route)
+{
+    return page && nav->currentPage() == page && nav->currentRoute() == route &&
+           nav->isTopRoute(page);
+}
+
+// Back to page from another page a press opened.
+void backTo(const QPointer<QWidget> &page, Navigator *nav)
+{
+    LeaveGuard::Bypass quiet;
+    while (page && nav->currentPage() != page && nav->canPop() && nav->pop()) {
+    }
+    while (page && nav->currentPage() == page && !nav->isTopRoute(page) && nav->pop()) {
+    }
+}
+
 } // namespace
+
+QSet<QString> failedLoadKeys(QWidget *root)
+{
+    QSet<QString> keys;
+    for (const Finding &f : failedLoadFindings(root))
+        keys.insert(f.key());
+    return keys;
+}
 
 ViewPresses otherViewFindings(QWidget *page, Navigator *nav, const ViewHooks &hooks)
 {
@@ -2220,17 +2344,11 @@ ViewPresses otherViewFindings(QWidget *page, Navigator *nav, const ViewHooks &ho
         return result;
     // What the page shows as it loaded: a figure that reads zero there, or a telling, was not
     // brought by a press.
-    QSet<QString> asLoaded;
-    for (const Finding &f : failedLoadFindings(page))
-        asLoaded.insert(f.key());
+    const QSet<QString> asLoaded = failedLoadKeys(page);
     const QList<QPointer<QWidget>> toldBefore = tellers(page);
-    const auto stillOn = [&] {
-        return shown && nav->currentPage() == shown && nav->currentRoute() == route &&
-               nav->isTopRoute(shown);
-    };
     hooks.down(true);
     for (const ViewChooser &listed : std::as_const(choosers)) {
-        if (result.presses >= hooks.maxPresses || !stillOn())
+        if (result.presses >= hooks.maxPresses || !stillOn(shown, nav, route))
             break;
         // Found again: the press before may have drawn the page again.
         ViewChooser c;
@@ -2245,18 +2363,7 @@ ViewPresses otherViewFindings(QWidget *page, Navigator *nav, const ViewHooks &ho
         SnackBar::hideAll();
         const Open before = openOver(window);
         bool chose = true;
-        Unanswered unanswered;
-        // A block that failed again in this press tells it, though it showed a failure already
-        // (the page's own load failed for this user).
-        QSet<const LoadedStateView *> failedNow;
-        QObject watching;
-        for (LoadedStateView *v : shown->findChildren<LoadedStateView *>())
-            QObject::connect(v, &LoadedStateView::phaseChanged, &watching,
-                             [&failedNow, v](LoadedStateView::Phase phase) {
-                                 if (phase == LoadedStateView::Phase::Failed ||
-                                     phase == LoadedStateView::Phase::Stale)
-                                     failedNow.insert(v);
-                             });
+        const FailureWatch watch(shown, toldBefore);
         // A control that runs a menu (a chip that drops down its choices) or a dialog in an
         // event loop of its own returns only once it is closed: another entry of the menu is
         // chosen as a person chooses it, what else opened is closed (and not judged).
@@ -2294,10 +2401,7 @@ ViewPresses otherViewFindings(QWidget *page, Navigator *nav, const ViewHooks &ho
             } else if (c.how == ViewChooser::How::Choose) {
                 chose = norvane::test::chooseAnother(target);
             } else {
-                const QPoint at = target->rect().center();
-                QTest::mousePress(target, Qt::LeftButton, Qt::NoModifier, at);
-                if (target)
-                    QTest::mouseRelease(target, Qt::LeftButton, Qt::NoModifier, at);
+                pressControl(target, shown);
             }
         }
         guard.stop();
@@ -2305,28 +2409,18 @@ ViewPresses otherViewFindings(QWidget *page, Navigator *nav, const ViewHooks &ho
         opened = opened || !freshSince(before, window).isEmpty();
         forceClose(freshSince(before, window));
         const QString press = entry.isEmpty() ? c.name : c.name + QStringLiteral(" / ") + entry;
-        if (!stillOn()) {
+        if (!stillOn(shown, nav, route)) {
             // Another page: no view of this one. Gone back from.
-            LeaveGuard::Bypass quiet;
-            while (shown && nav->currentPage() != shown && nav->canPop() && nav->pop()) {
-            }
-            while (shown && nav->currentPage() == shown && !nav->isTopRoute(shown) && nav->pop()) {
-            }
+            backTo(shown, nav);
             hooks.settle();
             continue;
         }
-        if (!chose || opened || unanswered.writes > 0 || unanswered.reads == 0)
+        if (!chose || opened || watch.writes() > 0 || watch.reads() == 0)
             continue;
         QList<Finding> found;
-        bool told = failureSnack(shown);
-        for (const QPointer<QWidget> &t : tellers(shown))
-            told = told || !toldBefore.contains(t) ||
-                   failedNow.contains(qobject_cast<LoadedStateView *>(t.data()));
-        if (!told)
+        if (!watch.told(shown))
             found.append({QStringLiteral("untold failure"), pathOf(c.widget ? c.widget : shown),
-                          QStringLiteral("%1 request(s) got no answer; no error block, notice or "
-                                         "snack tells it")
-                              .arg(unanswered.reads)});
+                          untoldDetail(watch.reads())});
         for (const Finding &f : failedLoadFindings(shown))
             if (!asLoaded.contains(f.key()))
                 found.append(f);
@@ -2334,6 +2428,93 @@ ViewPresses otherViewFindings(QWidget *page, Navigator *nav, const ViewHooks &ho
             hooks.picture(press);
         for (const Finding &f : std::as_const(found))
             result.findings.append({press, f});
+    }
+    hooks.down(false);
+    return result;
+}
+
+ViewPresses awayOpeningFindings(QWidget *page, Navigator *nav, const QList<OpenedBy> &openings,
+                                const ViewHooks &hooks)
+{
+    ViewPresses result;
+    if (!page || !nav || nav->currentPage() != page || openings.isEmpty())
+        return result;
+    QPointer<QWidget> shown(page);
+    QWidget *window = page->window();
+    const QString route = nav->currentRoute();
+    dismissAllCovers(window);
+    hooks.down(true);
+    for (const OpenedBy &opening : openings) {
+        if (result.presses >= hooks.maxPresses || !stillOn(shown, nav, route))
+            break;
+        std::function<void()> open = opening.open;
+        if (!open) {
+            // Found again: an opening before may have drawn the page again.
+            QPointer<QWidget> control;
+            for (const Pressable &p : pressables(shown))
+                if (p.key == opening.key)
+                    control = p.widget;
+            if (!control)
+                continue;
+            open = [control, shown] {
+                if (control && shown)
+                    pressControl(control, shown);
+            };
+        }
+        ++result.presses;
+        if (pressLog())
+            qDebug().noquote() << "walk: opened with the backend away" << opening.name;
+        SnackBar::hideAll();
+        const FailureWatch watch(shown, tellers(shown));
+        QList<Finding> found;
+        bool judged = false;
+        const auto judge = [&](QWidget *root) {
+            judged = true;
+            // A load the opening starts a moment after it shows (a count asked once its
+            // choices rest) tells a moment later.
+            const QPointer<QWidget> opened(root);
+            if (root && watch.reads() > 0 && !watch.told(shown, root)) {
+                QTest::qWait(400);
+                hooks.settle();
+                if (!opened)
+                    root = nullptr;
+            }
+            if (watch.writes() > 0 || watch.reads() == 0)
+                return;
+            if (!watch.told(shown, root))
+                found.append({QStringLiteral("untold failure"), opening.name,
+                              untoldDetail(watch.reads()) +
+                                  (root ? QString() : QStringLiteral("; nothing opened"))});
+            if (root)
+                for (const Finding &f : failedLoadFindings(root))
+                    if (!opening.asLoaded.contains(f.key()))
+                        found.append(f);
+            if (!found.isEmpty() && hooks.picture)
+                hooks.picture(opening.name);
+        };
+        const bool opened = pressAndLook(window, opening.entry, hooks.settle, open,
+                                         [&](const Open &fresh, const Open &) {
+                                             // A menu or a pop-up alone is no opening of a list of
+                                             // its own.
+                                             const Opening o = primaryOf(fresh);
+                                             if (o.sheet || o.dialog)
+                                                 judge(o.root());
+                                             forceClose(fresh);
+                                         });
+        if (!stillOn(shown, nav, route)) {
+            backTo(shown, nav);
+            hooks.settle();
+            continue;
+        }
+        if (!judged) {
+            // Nothing opened (a load before the opening failed): the page tells it.
+            if (opened)
+                continue;
+            hooks.settle();
+            judge(nullptr);
+        }
+        for (const Finding &f : std::as_const(found))
+            result.findings.append({opening.name, f});
     }
     hooks.down(false);
     return result;

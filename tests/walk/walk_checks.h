@@ -103,10 +103,22 @@ struct PressHooks
     int maxPresses = 60;
 };
 
+// An opening of a page as the walk opened it with the backend in reach: a press of one of the
+// page's controls (its key, and the entry of the menu it drops down), or a declared opener.
+struct OpenedBy
+{
+    QString name;               // "Edit", "More / Delete", a declared opener's name
+    QString key;                // the control pressed; empty for a declared opener
+    QString entry;              // the menu's entry chosen, if any
+    std::function<void()> open; // the declared opener of the page on show
+    QSet<QString> asLoaded;     // the keys of what failedLoadFindings found in what it opened
+};
+
 struct Presses
 {
     int presses = 0;
     int openings = 0;
+    QList<OpenedBy> opened; // the presses that opened a sheet or a dialog
     // What was pressed ("Edit", "More / Delete" for a menu's entry) and what it found.
     QList<std::pair<QString, Finding>> findings;
     QWidget *page = nullptr; // the page when the presses ended (opened again, perhaps)
@@ -144,6 +156,13 @@ QList<Finding> leaveFindings(QWidget *page, Navigator *nav, const std::function<
 // failure, and fields the user types or picks in, are not looked at.
 QList<Finding> failedLoadFindings(QWidget *page);
 
+// The sheet or dialog open over window (the newest dialog over a sheet), or null when none is
+// (a menu or a pop-up alone).
+QWidget *sheetOrDialogOver(QWidget *window);
+
+// What failedLoadFindings finds in root, by key.
+QSet<QString> failedLoadKeys(QWidget *root);
+
 // What the presses of another view need from the walk.
 struct ViewHooks
 {
@@ -175,5 +194,18 @@ struct ViewPresses
 // writes, opens something or goes to another page is no choice of a view: it is not judged
 // (what opened is closed, another page gone back from). The backend is back before it returns.
 ViewPresses otherViewFindings(QWidget *page, Navigator *nav, const ViewHooks &hooks);
+
+// With the page loaded and then the backend out of reach (hooks.down(true)), opens each of
+// openings again (at most hooks.maxPresses), as the walk opened them: a control of the page
+// found again by its key (a menu's entry chosen), or a declared opener. An opening that made GET
+// requests that got no answer must tell so inside what opened or over the window: an error
+// block or failure line, the not-current notice, a loaded-state block that failed, a failure
+// snack; nothing of these is an "untold failure" where the opening's name stands. A press that
+// opens nothing then must tell it over the page the same way. What failedLoadFindings finds in
+// what opened, that it did not find there with the backend in reach, is a finding too. A press
+// that writes or goes to another page is not judged; no confirmation is confirmed. What opened
+// is closed, and the backend is back before it returns. presses: the openings opened again.
+ViewPresses awayOpeningFindings(QWidget *page, Navigator *nav, const QList<OpenedBy> &openings,
+                                const ViewHooks &hooks);
 
 } // namespace walk

@@ -1,10 +1,13 @@
 #include "features/payroll/widgets/manage_organisations_dialog.h"
 
+#include "core/widgets/error_retry_block.h"
+
 #include "core/json.h"
 #include "core/theme/icons.h"
 #include "core/theme/theme_css.h"
 #include "core/widgets/app_input_decoration.h"
 #include "core/widgets/app_messages.h"
+#include "core/widgets/error_retry_block.h"
 #include "core/widgets/spinner.h"
 #include "features/hrms_client/services/hrms_service.h"
 #include "features/leave/widgets/workforce_send.h"
@@ -256,11 +259,6 @@ void ManageOrganisationsDialog::showOutcome(const send::Outcome &outcome)
         m_error = outcome.message;
 }
 
-void ManageOrganisationsDialog::setError(const std::exception &error)
-{
-    m_error = app_messages::userErrorText(error);
-}
-
 void ManageOrganisationsDialog::setBusy(std::optional<qint64> id)
 {
     m_busyId = id;
@@ -291,7 +289,7 @@ void ManageOrganisationsDialog::renderList()
     auto *col = new QVBoxLayout(m_listContent);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
-    if (m_orgs.isEmpty() && !m_refreshing) {
+    if (m_orgs.isEmpty() && !m_refreshing && m_loadError.isEmpty()) {
         auto *empty = label(QStringLiteral("No organisations yet."), 13, slate);
         empty->setObjectName(QStringLiteral("orgsEmpty"));
         empty->setAlignment(Qt::AlignCenter);
@@ -362,18 +360,37 @@ QCoro::Task<> ManageOrganisationsDialog::refresh()
 {
     QPointer<ManageOrganisationsDialog> self(this);
     m_refreshing = true;
+    if (m_loadFailure)
+        m_loadFailure->setRetryEnabled(false);
     renderStatus();
     try {
         const QJsonArray list = co_await HrmsService::fetchOrganisations();
         if (!self || gone())
             co_return;
         m_orgs = copies(list);
+        m_loadError.clear();
     } catch (const std::exception &e) {
         if (!self || gone())
             co_return;
-        setError(e);
+        m_loadError = app_messages::userErrorText(e);
     }
     m_refreshing = false;
+    // Under the rows it could not bring up to date, with Retry.
+    ErrorRetryBlock::showLine(
+        m_loadFailure, this,
+        m_loadError.isEmpty() ? QString()
+                              : QStringLiteral("Organisations could not be loaded: ") + m_loadError,
+        [this](ErrorRetryBlock *line) {
+            line->setObjectName(QStringLiteral("orgsLoadFailure"));
+            connect(line, &ErrorRetryBlock::retryRequested, this, [this] {
+                if (!m_refreshing)
+                    refresh();
+            });
+            auto *column = static_cast<QVBoxLayout *>(layout());
+            column->insertWidget(column->indexOf(m_divider) + 1, line);
+        });
+    if (m_loadFailure)
+        m_loadFailure->setRetryEnabled(true);
     renderStatus();
     renderList();
     emit operationFinished();

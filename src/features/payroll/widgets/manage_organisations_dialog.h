@@ -45,7 +45,6 @@ signals:
     void operationFinished();
 
 private:
-    void setError(const std::exception &error);
     send::SendGuard *guard(bool adding);
     // A refused or failed send's words in the error box.
     void showOutcome(const send::Outcome &outcome);
@@ -70,6 +69,8 @@ private:
     QPushButton *m_add = nullptr;
     QWidget *m_addSpinner = nullptr;
     QWidget *m_errorBox = nullptr;
+    QString m_loadError; // why the list could not be loaded, told under it with Retry
+    class ErrorRetryBlock *m_loadFailure = nullptr;
     QWidget *m_progress = nullptr;
     QWidget *m_divider = nullptr;
     QVBoxLayout *m_list = nullptr;
