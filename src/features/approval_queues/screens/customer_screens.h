@@ -63,6 +63,8 @@ public:
 
     bool isLoading() const { return m_loading; }
     const QJsonObject &record() const { return m_record; }
+    // Asks for the record; one on show stays, not current, when the load fails (unless 404).
+    QCoro::Task<> loadData();
     // Shows the document status dialog (unless given its answer) and saves the answer.
     QCoro::Task<> editDocumentStatus(std::optional<QVariantMap> answer = {});
 
@@ -70,7 +72,6 @@ public:
     static QJsonObject kept(QJsonObject record);
 
 private:
-    QCoro::Task<> loadData();
     void render();
 
     qint64 m_id;
@@ -80,4 +81,5 @@ private:
     bool m_loading = true;
     QJsonObject m_record;
     QVBoxLayout *m_column = nullptr;
+    LoadedStateView *m_state = nullptr;
 };
