@@ -196,6 +196,50 @@ private slots:
         QCOMPARE(ask("POST", "/api/crm/ba-document-status/32/", QJsonObject{{"document_status", "DONE"}}).status, 400);
     }
 
+    // An associate onboarded directly keeps the status its full record offers to update.
+    void documentStatusOfADirectAssociateIsKept()
+    {
+        const QString detail = QStringLiteral("/api/crm/customer-full-detail/ASSOCIATE/502/");
+        QVERIFY(QJsonDocument::fromJson(ask("GET", detail).body)
+                    .object()
+                    .value("document_status")
+                    .toObject()
+                    .value("can_edit")
+                    .toBool());
+        const Answer a = ask("POST", "/api/crm/ba-document-status/502/",
+                             QJsonObject{{"document_status", "FULLY_COMPLETE"},
+                                         {"missing_documents", QJsonArray{}},
+                                         {"document_remarks", "All in"}});
+        QCOMPARE(a.status, 200);
+        const QJsonObject ds = QJsonDocument::fromJson(ask("GET", detail).body)
+                                   .object()
+                                   .value("document_status")
+                                   .toObject();
+        QCOMPARE(ds.value("document_status").toString(), QStringLiteral("FULLY_COMPLETE"));
+        QCOMPARE(ds.value("document_remarks").toString(), QStringLiteral("All in"));
+        QVERIFY(ds.value("can_edit").toBool());
+        QVERIFY(!ds.value("options").toArray().isEmpty());
+        // Someone without the document status right is offered no update of it.
+        for (const char *path : {"/api/crm/customer-full-detail/ASSOCIATE/502/",
+                                 "/api/crm/customer-full-detail/ASSOCIATE/32/"}) {
+            const Answer multi = QCoro::waitFor(
+                send(m_nam, jsonRequestAs(*m_server, "crm.multi", QString::fromLatin1(path)), "GET",
+                     {}));
+            QCOMPARE(multi.status, 200);
+            QCOMPARE(QJsonDocument::fromJson(multi.body)
+                         .object()
+                         .value("document_status")
+                         .toObject()
+                         .value("can_edit"),
+                     QJsonValue(false));
+        }
+        // A client party is no associate.
+        QCOMPARE(ask("POST", "/api/crm/ba-document-status/501/",
+                     QJsonObject{{"document_status", "FULLY_COMPLETE"}})
+                     .status,
+                 404);
+    }
+
     void teamAssociatesFollowTheEntityLists()
     {
         const QJsonArray all = QJsonDocument::fromJson(ask("GET", "/api/lms/tl/ba-search/?q=").body).array();

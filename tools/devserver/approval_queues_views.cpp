@@ -224,7 +224,7 @@ bool isPartyControl(const QString &key)
 
 // The full record of a customer onboarded directly (the customer search's party), told from its
 // form: the same name, code and kind as the search's row, its files as documents.
-QJsonObject partyRecord(const QJsonObject &party, const QString &type)
+QJsonObject partyRecord(const QJsonObject &party, const QString &type, bool mayEditStatus)
 {
     const bool associate = type == u"ASSOCIATE" || type == u"ASSOCIATE_AS_CLIENT";
     QString name = party.value(QLatin1String("name")).toString().trimmed();
@@ -286,7 +286,8 @@ QJsonObject partyRecord(const QJsonObject &party, const QString &type)
     if (associate) {
         QJsonObject ds = party.value(QLatin1String("document_status_info")).toObject();
         ds.insert(QStringLiteral("can_edit"),
-                  party.value(QLatin1String("can_edit_document_status")).toBool(true));
+                  mayEditStatus &&
+                      party.value(QLatin1String("can_edit_document_status")).toBool(true));
         answer.insert(QStringLiteral("document_status"), ds);
     }
     return answer;
@@ -308,10 +309,13 @@ stub::Response customerFullDetail(const ViewContext &c)
     const QString type = parts.at(at + 1).toUpper();
     const qint64 id = parts.at(at + 2).toLongLong();
     const bool associate = type == u"ASSOCIATE" || type == u"ASSOCIATE_AS_CLIENT";
+    // The document status is updated under the associate document status right.
+    const bool mayEditStatus =
+        payments::holdsCrmRight(c, {QStringLiteral("view_ba_document_status")});
     // A customer onboarded directly is the search's party of that kind.
     if (const std::optional<QJsonObject> party = c.store.find(QStringLiteral("direct_parties"), id);
         party && party->value(QLatin1String("onboarding_type")).toString() == type)
-        return stub::Response::json(200, partyRecord(*party, type));
+        return stub::Response::json(200, partyRecord(*party, type, mayEditStatus));
     QJsonObject person;
     if (type == u"ASSOCIATE_CLIENT") {
         for (const QJsonValue &v : c.store.all(kAssociateClients))
@@ -344,7 +348,7 @@ stub::Response customerFullDetail(const ViewContext &c)
         answer.insert(QStringLiteral("status_flag"), f.value(QLatin1String("status_flag")));
     if (associate) {
         QJsonObject ds = f.value(QLatin1String("document_status")).toObject();
-        ds.insert(QStringLiteral("can_edit"), true);
+        ds.insert(QStringLiteral("can_edit"), mayEditStatus);
         answer.insert(QStringLiteral("document_status"), ds);
     }
     return stub::Response::json(200, answer);
@@ -425,7 +429,13 @@ stub::Response onboardedAssociates(const ViewContext &c)
 stub::Response baDocumentStatusUpdate(const ViewContext &c)
 {
     const qint64 id = c.ids.value(0);
-    if (entity(c, "associates", id).isEmpty())
+    // An associate onboarded directly keeps its status on its party.
+    std::optional<QJsonObject> party = c.store.find(QStringLiteral("direct_parties"), id);
+    const QString partyType =
+        party ? party->value(QLatin1String("onboarding_type")).toString() : QString();
+    if (partyType != u"ASSOCIATE" && partyType != u"ASSOCIATE_AS_CLIENT")
+        party.reset();
+    if (!party && entity(c, "associates", id).isEmpty())
         return stub::Response::json(404, QJsonObject{{QStringLiteral("error"), QStringLiteral("Associate not found")}});
     const QJsonObject body = sentTextFields(c.request);
     const QString status = body.value(QLatin1String("document_status")).toString();
@@ -438,6 +448,14 @@ stub::Response baDocumentStatusUpdate(const ViewContext &c)
                    {QStringLiteral("updated_by"), signedInName(c.store, c.creator)},
                    {QStringLiteral("updated_at"), RecordStore::indiaToday().toString(Qt::ISODate)},
                    {QStringLiteral("options"), f.value(QLatin1String("document_status")).toObject().value(QLatin1String("options"))}};
+    if (party) {
+        ds.insert(QStringLiteral("options"), party->value(QLatin1String("document_status_info"))
+                                                 .toObject()
+                                                 .value(QLatin1String("options")));
+        c.store.update(QStringLiteral("direct_parties"), id,
+                       QJsonObject{{QStringLiteral("document_status_info"), ds}});
+        return stub::Response::json(200, ds);
+    }
     if (!f.isEmpty())
         c.store.update(kFacts, f.value(QLatin1String("id")).toInteger(), QJsonObject{{QStringLiteral("document_status"), ds}});
     return stub::Response::json(200, ds);
