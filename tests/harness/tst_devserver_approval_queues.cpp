@@ -165,6 +165,11 @@ private slots:
                          qPrintable(where));
                 QVERIFY2(!a.body.contains("login_id") && !a.body.contains("login_password"),
                          qPrintable(where));
+                // An associate's document status is one the application knows, or none yet.
+                const QString status =
+                    d.value("document_status").toObject().value("document_status").toString();
+                QVERIFY2(QStringList({"", "FULLY_COMPLETE", "PARTIALLY_COMPLETE"}).contains(status),
+                         qPrintable(where));
             }
         for (const char *user : {"hrms.user", "lms.officer", "lms.tl"})
             for (const Listed &l : {listed.first(), listed.last()}) {
