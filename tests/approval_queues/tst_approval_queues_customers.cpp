@@ -422,6 +422,79 @@ private slots:
         }
     }
 
+    // A record that did not come shows the failure with Retry, never a header of its own; Retry
+    // asks again. A failed reload keeps the record under the not-current notice, except a 404.
+    void fullRecordFailedLoadTellsAndRetries_data()
+    {
+        QTest::addColumn<int>("reloadStatus");
+        QTest::addColumn<bool>("keepsRecord");
+        QTest::newRow("500 keeps the record") << 500 << true;
+        QTest::newRow("404 ends it") << 404 << false;
+    }
+    void fullRecordFailedLoadTellsAndRetries()
+    {
+        QFETCH(int, reloadStatus);
+        QFETCH(bool, keepsRecord);
+        const QString path = QStringLiteral("/api/crm/customer-full-detail/CLIENT/501/");
+        const auto record = FakeBackend::json(
+            200, js("{'type':'CLIENT','basic':{'name':'Asha Verma','code':'CL501'}}"));
+        m_backend->on("GET", path, FakeBackend::json(404, js("{'error':'Customer not found'}")));
+        QVERIFY(m_fx.open(QSize(1280, 720), [](Navigator &n) { registerApprovalQueuesRoutes(n); }));
+        auto *screen = m_fx.push<CustomerFullDetailScreen>(approval_queues_routes::customerDetail,
+                                                           {{"id", 501}, {"type", "CLIENT"}});
+        QVERIFY(screen);
+        auto *state = child<LoadedStateView>(screen, "customerDetailState");
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Failed);
+        auto *error = child<QWidget>(state, "loadedStateError");
+        QVERIFY(error->isVisibleTo(screen));
+        QCOMPARE(child<QLabel>(error, "errorRetryTitle")->text(), QStringLiteral("Error"));
+        QCOMPARE(child<QLabel>(error, "errorRetryMessage")->text(),
+                 QStringLiteral("Customer detail failed (404) Customer not found"));
+        QVERIFY(!findChildWidget<QWidget>(screen, "customerHeader"));
+        QVERIFY(!showsText(screen, "Direct Client"));
+
+        m_backend->on("GET", path, record);
+        click(error, "errorRetryButton");
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Rows);
+        QCOMPARE(m_backend->requests("GET", path).size(), 2);
+        QVERIFY(waitForText(screen, "Asha Verma"));
+
+        m_backend->on("GET", path, FakeBackend::json(reloadStatus, js("{'error':'Not there'}")));
+        detach(screen->loadData());
+        if (!keepsRecord) {
+            QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Failed);
+            QVERIFY(error->isVisibleTo(screen));
+            QTRY_VERIFY(!showsText(screen, "Asha Verma"));
+            return;
+        }
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Stale);
+        auto *notice = child<NotCurrentNotice>(state, "loadedStateStale");
+        QTRY_VERIFY(notice->isVisibleTo(screen));
+        QVERIFY(showsText(screen, "Asha Verma"));
+        m_backend->on("GET", path, record);
+        QTest::mouseClick(notice->retryButton(), Qt::LeftButton);
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Rows);
+        QCOMPARE(m_backend->requests("GET", path).size(), 4);
+        QVERIFY(!notice->isVisibleTo(screen));
+        QVERIFY(showsText(screen, "Asha Verma"));
+    }
+
+    // A kind the CRM cannot open sends nothing and says why, with no Retry to ask again.
+    void fullRecordOfAnUnknownKindSaysSo()
+    {
+        QVERIFY(m_fx.open(QSize(1280, 720), [](Navigator &n) { registerApprovalQueuesRoutes(n); }));
+        auto *screen = m_fx.push<CustomerFullDetailScreen>(approval_queues_routes::customerDetail,
+                                                           {{"id", 504}, {"type", "INTRODUCER"}});
+        QVERIFY(screen);
+        auto *state = child<LoadedStateView>(screen, "customerDetailState");
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Failed);
+        QCOMPARE(state->message(),
+                 QStringLiteral("This customer cannot be opened: unknown kind or id."));
+        QVERIFY(!child<QWidget>(state, "errorRetryButton")->isVisibleTo(screen));
+        QVERIFY(!findChildWidget<QWidget>(screen, "customerHeader"));
+        QCOMPARE(m_backend->requestCount(), 0);
+    }
+
     void refusedKindsSendNothing()
     {
         bool threw = false;

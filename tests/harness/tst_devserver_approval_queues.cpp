@@ -4,6 +4,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <algorithm>
 #include <memory>
 
 using namespace devserver_test;
@@ -109,6 +110,78 @@ private slots:
         QCOMPARE(ask("GET", QStringLiteral("/api/crm/customer-full-detail/ASSOCIATE_CLIENT/%1/").arg(refs.first().toObject().value("id").toInteger())).status, 200);
     }
 
+    // Every customer the search and the directory offer opens for each CRM user with the name,
+    // code and kind of its row; a user outside the CRM is refused, never told "not found".
+    void everyListedCustomerOpensForWhoMaySeeIt()
+    {
+        struct Listed
+        {
+            QString type;
+            qint64 id;
+            QString name;
+            QString code;
+        };
+        QList<Listed> listed;
+        const auto rowsOf = [this](const char *path) {
+            return QJsonDocument::fromJson(ask("GET", QString::fromLatin1(path)).body).array();
+        };
+        const QStringList kinds{"CLIENT", "ASSOCIATE_CLIENT", "ASSOCIATE", "ASSOCIATE_AS_CLIENT"};
+        for (const QJsonValue &v : rowsOf("/api/crm/customer-search/?q=")) {
+            const QJsonObject r = v.toObject();
+            if (kinds.contains(r.value("type").toString()))
+                listed.append({r.value("type").toString(), r.value("id").toInteger(),
+                               r.value("name").toString(), r.value("code").toString()});
+        }
+        QVERIFY(std::any_of(listed.begin(), listed.end(),
+                            [](const Listed &l) { return l.name == u"Asha Verma"; }));
+        for (const auto &[path, type] :
+             {std::pair{"/api/crm/clients/", "CLIENT"},
+              std::pair{"/api/crm/associate-clients/", "ASSOCIATE_CLIENT"},
+              std::pair{"/api/crm/associates/", "ASSOCIATE"}})
+            for (const QJsonValue &v : rowsOf(path)) {
+                const QJsonObject r = v.toObject();
+                const QString kind = r.value("is_associate_as_client").toBool()
+                                         ? QStringLiteral("ASSOCIATE_AS_CLIENT")
+                                         : QString::fromLatin1(type);
+                listed.append({kind, r.value("id").toInteger(), r.value("name").toString(),
+                               r.value("code").toString()});
+            }
+        for (const char *user : {"crm.admin", "crm.multi", "root.admin"})
+            for (const Listed &l : std::as_const(listed)) {
+                const QString path =
+                    QStringLiteral("/api/crm/customer-full-detail/%1/%2/").arg(l.type).arg(l.id);
+                const Answer a =
+                    QCoro::waitFor(send(m_nam, jsonRequestAs(*m_server, user, path), "GET", {}));
+                const QString where =
+                    QString::fromLatin1(user) + u' ' + path + u' ' + QString::fromUtf8(a.body);
+                QVERIFY2(a.status == 200, qPrintable(where));
+                const QJsonObject d = QJsonDocument::fromJson(a.body).object();
+                const QJsonObject basic = d.value("basic").toObject();
+                QVERIFY2(basic.value("name").toString() == l.name, qPrintable(where));
+                QVERIFY2(basic.value("code").toString() == l.code, qPrintable(where));
+                const QString shownType =
+                    d.value("onboarding_type").toString(d.value("type").toString());
+                QVERIFY2(shownType == l.type || (l.type == u"ASSOCIATE" && shownType.isEmpty()),
+                         qPrintable(where));
+                QVERIFY2(!a.body.contains("login_id") && !a.body.contains("login_password"),
+                         qPrintable(where));
+                // An associate's document status is one the application knows, or none yet.
+                const QString status =
+                    d.value("document_status").toObject().value("document_status").toString();
+                QVERIFY2(QStringList({"", "FULLY_COMPLETE", "PARTIALLY_COMPLETE"}).contains(status),
+                         qPrintable(where));
+            }
+        for (const char *user : {"hrms.user", "lms.officer", "lms.tl"})
+            for (const Listed &l : {listed.first(), listed.last()}) {
+                const QString path =
+                    QStringLiteral("/api/crm/customer-full-detail/%1/%2/").arg(l.type).arg(l.id);
+                const Answer a =
+                    QCoro::waitFor(send(m_nam, jsonRequestAs(*m_server, user, path), "GET", {}));
+                QVERIFY2(a.status == 403, qPrintable(QString::fromLatin1(user) + u' ' + path +
+                                                     u' ' + QString::number(a.status)));
+            }
+    }
+
     void documentStatusUpdateIsKept()
     {
         const Answer a = ask("POST", "/api/crm/ba-document-status/32/",
@@ -126,6 +199,50 @@ private slots:
             }
         QVERIFY(found);
         QCOMPARE(ask("POST", "/api/crm/ba-document-status/32/", QJsonObject{{"document_status", "DONE"}}).status, 400);
+    }
+
+    // An associate onboarded directly keeps the status its full record offers to update.
+    void documentStatusOfADirectAssociateIsKept()
+    {
+        const QString detail = QStringLiteral("/api/crm/customer-full-detail/ASSOCIATE/502/");
+        QVERIFY(QJsonDocument::fromJson(ask("GET", detail).body)
+                    .object()
+                    .value("document_status")
+                    .toObject()
+                    .value("can_edit")
+                    .toBool());
+        const Answer a = ask("POST", "/api/crm/ba-document-status/502/",
+                             QJsonObject{{"document_status", "FULLY_COMPLETE"},
+                                         {"missing_documents", QJsonArray{}},
+                                         {"document_remarks", "All in"}});
+        QCOMPARE(a.status, 200);
+        const QJsonObject ds = QJsonDocument::fromJson(ask("GET", detail).body)
+                                   .object()
+                                   .value("document_status")
+                                   .toObject();
+        QCOMPARE(ds.value("document_status").toString(), QStringLiteral("FULLY_COMPLETE"));
+        QCOMPARE(ds.value("document_remarks").toString(), QStringLiteral("All in"));
+        QVERIFY(ds.value("can_edit").toBool());
+        QVERIFY(!ds.value("options").toArray().isEmpty());
+        // Someone without the document status right is offered no update of it.
+        for (const char *path : {"/api/crm/customer-full-detail/ASSOCIATE/502/",
+                                 "/api/crm/customer-full-detail/ASSOCIATE/32/"}) {
+            const Answer multi = QCoro::waitFor(
+                send(m_nam, jsonRequestAs(*m_server, "crm.multi", QString::fromLatin1(path)), "GET",
+                     {}));
+            QCOMPARE(multi.status, 200);
+            QCOMPARE(QJsonDocument::fromJson(multi.body)
+                         .object()
+                         .value("document_status")
+                         .toObject()
+                         .value("can_edit"),
+                     QJsonValue(false));
+        }
+        // A client party is no associate.
+        QCOMPARE(ask("POST", "/api/crm/ba-document-status/501/",
+                     QJsonObject{{"document_status", "FULLY_COMPLETE"}})
+                     .status,
+                 404);
     }
 
     void teamAssociatesFollowTheEntityLists()

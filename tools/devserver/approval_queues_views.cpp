@@ -1,8 +1,11 @@
 #include "approval_queues_views.h"
 
+#include "payment_views.h"
+
 #include <QDate>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QSet>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -196,8 +199,109 @@ stub::Response associateClients(const ViewContext &c)
     return stub::Response::json(200, rows);
 }
 
+namespace {
+
+// Party fields that are not the master record's values.
+bool isPartyControl(const QString &key)
+{
+    static const QSet<QString> keys{QStringLiteral("id"),
+                                    QStringLiteral("code"),
+                                    QStringLiteral("onboarding_type"),
+                                    QStringLiteral("products"),
+                                    QStringLiteral("people"),
+                                    QStringLiteral("is_active"),
+                                    QStringLiteral("pending_edit"),
+                                    QStringLiteral("login_id"),
+                                    QStringLiteral("login_password"),
+                                    QStringLiteral("deactivation_reason"),
+                                    QStringLiteral("document_status_info"),
+                                    QStringLiteral("can_edit_document_status"),
+                                    QStringLiteral("associate_id"),
+                                    QStringLiteral("associate_name"),
+                                    QStringLiteral("associate_code")};
+    return keys.contains(key);
+}
+
+// The full record of a customer onboarded directly (the customer search's party), told from its
+// form: the same name, code and kind as the search's row, its files as documents.
+QJsonObject partyRecord(const QJsonObject &party, const QString &type, bool mayEditStatus)
+{
+    const bool associate = type == u"ASSOCIATE" || type == u"ASSOCIATE_AS_CLIENT";
+    QString name = party.value(QLatin1String("name")).toString().trimmed();
+    if (name.isEmpty())
+        name = party.value(QLatin1String("company_name")).toString().trimmed();
+    QHash<qint64, QString> people;
+    for (const QJsonValue &v : party.value(QLatin1String("people")).toArray())
+        people.insert(v.toObject().value(QLatin1String("id")).toInteger(),
+                      v.toObject().value(QLatin1String("name")).toString());
+    QJsonObject model;
+    QJsonArray documents;
+    for (auto it = party.begin(); it != party.end(); ++it) {
+        if (isPartyControl(it.key()) || it->isObject() || it->isArray() || it->isNull())
+            continue;
+        const QString text = it->toString();
+        if (text.startsWith(QLatin1String("/media/"))) {
+            documents.append(
+                QJsonObject{{QStringLiteral("field"), it.key()}, {QStringLiteral("url"), text}});
+            continue;
+        }
+        if (it->isString() &&
+            (text.contains(QLatin1Char('\\')) || text.startsWith(QLatin1String("C:"))))
+            continue; // a path of the sender's machine, never a stored file
+        if (it.key().endsWith(QLatin1String("_name")) && it->isDouble()) {
+            if (people.contains(it->toInteger()))
+                model.insert(it.key(), people.value(it->toInteger()));
+            continue;
+        }
+        model.insert(it.key(), *it);
+    }
+    QJsonArray products;
+    for (const QJsonValue &p : party.value(QLatin1String("products")).toArray())
+        products.append(QJsonObject{{QStringLiteral("product"), p},
+                                    {QStringLiteral("status"), QStringLiteral("APPROVED")}});
+    QJsonObject answer{
+        {QStringLiteral("type"), associate ? QStringLiteral("ASSOCIATE") : type},
+        {QStringLiteral("onboarding_type"), type},
+        {QStringLiteral("basic"),
+         QJsonObject{{QStringLiteral("name"), name},
+                     {QStringLiteral("code"), party.value(QLatin1String("code")).toString()},
+                     {QStringLiteral("phone"), party.value(QLatin1String("phone")).toString()},
+                     {QStringLiteral("email"), party.value(QLatin1String("email")).toString()},
+                     {QStringLiteral("is_associate_as_client"), type == u"ASSOCIATE_AS_CLIENT"}}},
+        {QStringLiteral("status_flag"),
+         QJsonObject{
+             {QStringLiteral("is_active"), party.value(QLatin1String("is_active")).toBool(true)},
+             {QStringLiteral("reason"),
+              party.value(QLatin1String("deactivation_reason")).toString()}}},
+        {QStringLiteral("products"), products},
+        {QStringLiteral("model_fields"), model},
+        {QStringLiteral("documents"), documents},
+        {QStringLiteral("dynamic_groups"), QJsonObject()},
+        {QStringLiteral("associate"), QJsonValue::Null}};
+    if (party.contains(QLatin1String("associate_id")))
+        answer.insert(
+            QStringLiteral("associate"),
+            QJsonObject{{QStringLiteral("name"), party.value(QLatin1String("associate_name"))},
+                        {QStringLiteral("code"), party.value(QLatin1String("associate_code"))}});
+    if (associate) {
+        QJsonObject ds = party.value(QLatin1String("document_status_info")).toObject();
+        ds.insert(QStringLiteral("can_edit"),
+                  mayEditStatus &&
+                      party.value(QLatin1String("can_edit_document_status")).toBool(true));
+        answer.insert(QStringLiteral("document_status"), ds);
+    }
+    return answer;
+}
+
+} // namespace
+
 stub::Response customerFullDetail(const ViewContext &c)
 {
+    if (!payments::inCrm(c))
+        return stub::Response::json(
+            403,
+            QJsonObject{{QStringLiteral("detail"),
+                         QStringLiteral("You do not have permission to perform this action.")}});
     const QStringList parts = c.request.path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
     const qsizetype at = parts.indexOf(QStringLiteral("customer-full-detail"));
     if (at < 0 || at + 2 >= parts.size())
@@ -205,6 +309,13 @@ stub::Response customerFullDetail(const ViewContext &c)
     const QString type = parts.at(at + 1).toUpper();
     const qint64 id = parts.at(at + 2).toLongLong();
     const bool associate = type == u"ASSOCIATE" || type == u"ASSOCIATE_AS_CLIENT";
+    // The document status is updated under the associate document status right.
+    const bool mayEditStatus =
+        payments::holdsCrmRight(c, {QStringLiteral("view_ba_document_status")});
+    // A customer onboarded directly is the search's party of that kind.
+    if (const std::optional<QJsonObject> party = c.store.find(QStringLiteral("direct_parties"), id);
+        party && party->value(QLatin1String("onboarding_type")).toString() == type)
+        return stub::Response::json(200, partyRecord(*party, type, mayEditStatus));
     QJsonObject person;
     if (type == u"ASSOCIATE_CLIENT") {
         for (const QJsonValue &v : c.store.all(kAssociateClients))
@@ -237,7 +348,7 @@ stub::Response customerFullDetail(const ViewContext &c)
         answer.insert(QStringLiteral("status_flag"), f.value(QLatin1String("status_flag")));
     if (associate) {
         QJsonObject ds = f.value(QLatin1String("document_status")).toObject();
-        ds.insert(QStringLiteral("can_edit"), true);
+        ds.insert(QStringLiteral("can_edit"), mayEditStatus);
         answer.insert(QStringLiteral("document_status"), ds);
     }
     return stub::Response::json(200, answer);
@@ -318,7 +429,13 @@ stub::Response onboardedAssociates(const ViewContext &c)
 stub::Response baDocumentStatusUpdate(const ViewContext &c)
 {
     const qint64 id = c.ids.value(0);
-    if (entity(c, "associates", id).isEmpty())
+    // An associate onboarded directly keeps its status on its party.
+    std::optional<QJsonObject> party = c.store.find(QStringLiteral("direct_parties"), id);
+    const QString partyType =
+        party ? party->value(QLatin1String("onboarding_type")).toString() : QString();
+    if (partyType != u"ASSOCIATE" && partyType != u"ASSOCIATE_AS_CLIENT")
+        party.reset();
+    if (!party && entity(c, "associates", id).isEmpty())
         return stub::Response::json(404, QJsonObject{{QStringLiteral("error"), QStringLiteral("Associate not found")}});
     const QJsonObject body = sentTextFields(c.request);
     const QString status = body.value(QLatin1String("document_status")).toString();
@@ -331,6 +448,14 @@ stub::Response baDocumentStatusUpdate(const ViewContext &c)
                    {QStringLiteral("updated_by"), signedInName(c.store, c.creator)},
                    {QStringLiteral("updated_at"), RecordStore::indiaToday().toString(Qt::ISODate)},
                    {QStringLiteral("options"), f.value(QLatin1String("document_status")).toObject().value(QLatin1String("options"))}};
+    if (party) {
+        ds.insert(QStringLiteral("options"), party->value(QLatin1String("document_status_info"))
+                                                 .toObject()
+                                                 .value(QLatin1String("options")));
+        c.store.update(QStringLiteral("direct_parties"), id,
+                       QJsonObject{{QStringLiteral("document_status_info"), ds}});
+        return stub::Response::json(200, ds);
+    }
     if (!f.isEmpty())
         c.store.update(kFacts, f.value(QLatin1String("id")).toInteger(), QJsonObject{{QStringLiteral("document_status"), ds}});
     return stub::Response::json(200, ds);

@@ -1,5 +1,6 @@
 #include "features/approval_queues/screens/customer_screens.h"
 
+#include "core/app_error.h"
 #include "core/async.h"
 #include "core/navigator.h"
 #include "core/screen_openers.h"
@@ -384,9 +385,19 @@ CustomerFullDetailScreen::CustomerFullDetailScreen(qint64 id, QString type, QWid
     m_column->setContentsMargins(24, 24, 24, 24);
     m_column->setSpacing(16);
     scroll->setWidget(inner);
-    col->addWidget(scroll, 1);
     // The cards follow the width shown: the window's, less a scroll bar when one shows.
     scroll->viewport()->installEventFilter(this);
+    // Loading, the failure with Retry, or the record (kept under the not-current notice when a
+    // load over it fails).
+    m_state = new LoadedStateView(scroll, this);
+    m_state->setObjectName(QStringLiteral("customerDetailState"));
+    m_state->setFailureTitle(QStringLiteral("Error"));
+    m_state->setNotFoundEndsRecord(true);
+    connect(m_state, &LoadedStateView::retryRequested, this, [this] {
+        if (!m_loading)
+            detach(loadData());
+    });
+    col->addWidget(m_state, 1);
     render();
     detach(loadData());
 }
@@ -425,24 +436,38 @@ QJsonObject CustomerFullDetailScreen::kept(QJsonObject record)
 QCoro::Task<> CustomerFullDetailScreen::loadData()
 {
     QPointer<CustomerFullDetailScreen> self(this);
+    m_loading = true;
+    const int load = m_state->showsRows() ? m_state->beginReload() : m_state->begin();
     if (m_id <= 0 || !customer_rules::isCustomerKind(m_type)) {
         m_loading = false;
-        SnackBar::show(this, QStringLiteral("This customer cannot be opened: unknown kind or id."), SnackBar::Kind::Error);
+        m_state->setRetryVisible(false);
+        m_state->fail(load, QStringLiteral("This customer cannot be opened: unknown kind or id."));
         render();
         co_return;
     }
-    QCoro::Task<Fetched<QVariantMap>> fetching = fetched<QVariantMap>(
-        [id = m_id, type = m_type] { return ClientService::fetchCustomerFullDetail(id, type); });
-    Fetched<QVariantMap> asked = co_await std::move(fetching);
-    std::optional<QVariantMap> &got = asked.value;
-    const QString &failure = asked.failure;
+    std::optional<QVariantMap> got;
+    QString failure;
+    int status = 0;
+    try {
+        QCoro::Task<QVariantMap> asking = ClientService::fetchCustomerFullDetail(m_id, m_type);
+        got = co_await std::move(asking);
+    } catch (const AppError &e) {
+        failure = e.message();
+        status = LoadedStateView::statusOf(e);
+    } catch (const std::exception &e) {
+        failure = QString::fromUtf8(e.what());
+    }
     if (!self)
         co_return;
     m_loading = false;
-    if (got)
+    if (!m_state->isCurrent(load))
+        co_return;
+    if (got) {
         m_record = kept(QJsonObject::fromVariantMap(*got));
-    else if (m_live->isLive())
-        SnackBar::show(this, failure_text::readable(failure), SnackBar::Kind::Error);
+        m_state->succeed(load, 1);
+    } else {
+        m_state->fail(load, failure_text::readable(failure), status);
+    }
     render();
 }
 
@@ -450,12 +475,8 @@ void CustomerFullDetailScreen::render()
 {
     clearLayout(m_column, LayoutClear::DeleteLater);
     QWidget *host = m_column->parentWidget();
-    if (m_loading) {
-        m_column->addWidget(
-            wrappedLabel(QStringLiteral("Loading…"), QStringLiteral("color:#64748B;"), {}, host), 0,
-            Qt::AlignCenter);
+    if (!m_state->showsRows()) // loading, or no record came
         return;
-    }
     const QJsonObject &r = m_record;
     const QJsonObject basic = r.value(QStringLiteral("basic")).toObject();
     QString shownType = r.value(QStringLiteral("onboarding_type")).toString();

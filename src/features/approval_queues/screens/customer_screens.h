@@ -66,6 +66,8 @@ public:
 
     bool isLoading() const { return m_loading; }
     const QJsonObject &record() const { return m_record; }
+    // Asks for the record; one on show stays, not current, when the load fails (unless 404).
+    QCoro::Task<> loadData();
     // Shows the document status dialog (unless given its answer) and saves the answer.
     QCoro::Task<> editDocumentStatus(std::optional<QVariantMap> answer = {});
 
@@ -76,7 +78,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QCoro::Task<> loadData();
     void render();
     // The page margin and the section cards' width for the width the page shows.
     void fitCards();
@@ -90,4 +91,5 @@ private:
     QScrollArea *m_scroll = nullptr;
     QVBoxLayout *m_column = nullptr;
     QList<QPointer<QWidget>> m_cards;
+    LoadedStateView *m_state = nullptr;
 };
