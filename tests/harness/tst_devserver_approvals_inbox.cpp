@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QTimeZone>
 #include <QUrl>
 #include <cmath>
@@ -31,6 +32,34 @@ QString inboxDay(const QString &at)
         .toString(Qt::ISODate);
 }
 
+const QStringList kEveryKind{"SALE", "PURCHASE", "PAYMENT", "ONBOARDING", "PROFILE_EDIT", "STAMP_DUTY", "TDS"};
+
+// The desk write that decides a pending inbox request of its kind.
+QString decisionPath(const Row &r)
+{
+    const QString id = QString::number(r.value("id").toInteger());
+    const QString kind = r.value("kind").toString();
+    if (kind == "SALE")
+        return "/api/crm/share-sales/301/approve/"; // the inbox's sale rows are not the register's
+    if (kind == "PURCHASE")
+        return "/api/crm/share-purchases/" + id + "/approve/";
+    if (kind == "PAYMENT")
+        return "/api/crm/payments/" + id + "/approve/";
+    if (kind == "ONBOARDING")
+        return "/api/admin/clients/" + id + "/approve/";
+    if (kind == "PROFILE_EDIT")
+        return "/api/crm/edit-requests/" + id + "/approve/";
+    return kind == "STAMP_DUTY" ? "/api/crm/stamp/settle/" : "/api/crm/tds/settle/";
+}
+
+QStringList texts(const QJsonValue &list)
+{
+    QStringList out;
+    for (const QJsonValue &v : list.toArray())
+        out << v.toString();
+    return out;
+}
+
 } // namespace
 
 // The approvals inbox answers the requests its filters keep: each query the screen sends
@@ -54,6 +83,65 @@ class TstDevServerApprovalsInbox : public QObject
         if (body.value("total").toInt() != rows.size())
             qWarning("total %d for %lld rows", body.value("total").toInt(), qlonglong(rows.size()));
         return rows;
+    }
+
+    QJsonObject records(const DevServer &server)
+    {
+        return getJson(m_nam, server, "root.admin", "/__devserver/records").object().value("collections").toObject();
+    }
+
+    // What the inbox, its report and its downloads answer user, who may approve kinds: only
+    // requests of those kinds (all of them that the full inbox holds), the report and its files
+    // refused to someone who may approve none, and a decision of any other kind refused at its
+    // desk with nothing written.
+    void checkUser(const DevServer &server, const QByteArray &user, const QStringList &kinds,
+                   const std::function<bool(const Row &)> &mayDecide)
+    {
+        const QString all = "status=ALL&date_basis=requested";
+        const Answer a = call(m_nam, server, user, "GET", "/api/crm/approvals/queue/?" + all);
+        QCOMPARE(a.status, 200);
+        const QJsonObject body = QJsonDocument::fromJson(a.body).object();
+        QCOMPARE(texts(body.value("allowed_kinds")), kinds);
+        QSet<QString> expected;
+        for (const Row &r : m_all)
+            if (kinds.contains(r.value("kind").toString()) && mayDecide(r))
+                expected.insert(requestKey(r));
+        QSet<QString> answered;
+        for (const QJsonValue &v : body.value("results").toArray())
+            answered.insert(requestKey(v.toObject()));
+        QVERIFY2(answered == expected, qPrintable(QStringLiteral("%1 answered, %2 expected")
+                                                      .arg(answered.size()).arg(expected.size())));
+        QCOMPARE(body.value("total").toInt(), int(answered.size()));
+
+        const Answer report = call(m_nam, server, user, "GET", "/api/crm/approvals/report/?" + all);
+        const Answer file = call(m_nam, server, user, "GET",
+                                 "/api/crm/approvals/report/export/?" + all + "&ext=xlsx&scope=All");
+        if (kinds.isEmpty()) {
+            QCOMPARE(report.status, 403);
+            QCOMPARE(file.status, 403);
+        } else {
+            QCOMPARE(report.status, 200);
+            QCOMPARE(file.status, 200);
+            QSet<QString> reported;
+            for (const QJsonValue &v : QJsonDocument::fromJson(report.body).object().value("results").toArray())
+                reported.insert(requestKey(v.toObject()));
+            QVERIFY(reported == expected);
+        }
+
+        const QJsonObject before = records(server);
+        QSet<QString> refusedKinds;
+        for (const Row &r : m_all) {
+            // One of each kind and party type.
+            const QString sort = r.value("kind").toString() + r.value("onboarding_type").toString() +
+                                 r.value("party_type_label").toString();
+            if (r.value("status") != "PENDING" || (kinds.contains(r.value("kind").toString()) && mayDecide(r)) ||
+                refusedKinds.contains(sort))
+                continue;
+            refusedKinds.insert(sort);
+            const Answer d = call(m_nam, server, user, "POST", decisionPath(r), QJsonObject{{"remarks", "ok"}});
+            QVERIFY2(d.status == 403, qPrintable(requestKey(r) + QStringLiteral(": %1 ").arg(d.status) + d.body.left(200)));
+        }
+        QCOMPARE(records(server), before);
     }
 
     Row firstWhere(const std::function<bool(const Row &)> &test) const
@@ -158,6 +246,63 @@ private slots:
                                               .arg(answered.size())
                                               .arg(expected.size())));
         }
+    }
+
+    // Each user's inbox holds the kinds their CRM rights approve, in the chips' order.
+    void answersTheKindsEachUserMayApprove_data()
+    {
+        QTest::addColumn<QByteArray>("user");
+        QTest::addColumn<QStringList>("kinds");
+        QTest::newRow("CRM admin") << QByteArray("crm.admin") << kEveryKind;
+        QTest::newRow("super user") << QByteArray("root.admin") << kEveryKind;
+        QTest::newRow("sales manager") << QByteArray("crm.multi") << QStringList();
+        QTest::newRow("LMS officer") << QByteArray("lms.officer") << QStringList();
+        QTest::newRow("HR approver") << QByteArray("hrms.user") << QStringList();
+    }
+
+    void answersTheKindsEachUserMayApprove()
+    {
+        QFETCH(QByteArray, user);
+        QFETCH(QStringList, kinds);
+        QVERIFY(QSet<QString>(kEveryKind.begin(), kEveryKind.end()) ==
+                [&] {
+                    QSet<QString> held;
+                    for (const Row &r : m_all)
+                        held.insert(r.value("kind").toString());
+                    return held;
+                }());
+        checkUser(m_server, user, kinds, [](const Row &) { return true; });
+    }
+
+    // A payment approver who approves client onboarding has the payments and the clients'
+    // onboardings and edits; an associate's or introducer's is not theirs to see or decide. A
+    // role switched to brings its own kinds.
+    void rightsNarrowTheKindsAndRequests()
+    {
+        QTemporaryDir dir;
+        QVERIFY(copyFixtures(dir.path()));
+        QVERIFY(editJson(dir.filePath("auth/login_crm_multi.json"), [](QJsonObject &o) {
+            QJsonObject user = o.value("user").toObject();
+            QJsonArray codes = user.value("permissions").toArray();
+            codes << "payment_approval" << "approve_client_onboarding";
+            user.insert("permissions", codes);
+            o.insert("user", user);
+        }));
+        DevServer server;
+        QVERIFY2(server.start(dir.path()), server.err.constData());
+        const auto clients = [](const Row &r) {
+            return r.value("kind") == "ONBOARDING" ? r.value("onboarding_type") == "CLIENT"
+                 : r.value("kind") == "PROFILE_EDIT" ? r.value("party_type_label") == "Client"
+                                                     : true;
+        };
+        QVERIFY(!clients(firstWhere([](const Row &r) { return r.value("onboarding_type") == "ASSOCIATE"; })));
+        checkUser(server, "crm.multi", {"PAYMENT", "ONBOARDING", "PROFILE_EDIT"}, clients);
+        // A client's onboarding is theirs to decide.
+        QCOMPARE(call(m_nam, server, "crm.multi", "POST", "/api/admin/clients/41/approve/").status, 200);
+
+        QCOMPARE(call(m_nam, server, "crm.multi", "POST", "/api/auth/set-active-role/", QJsonObject{{"role_id", 1}}).status, 200);
+        const QJsonObject admin = getJson(m_nam, server, "crm.multi", "/api/crm/approvals/queue/?status=PENDING").object();
+        QCOMPARE(texts(admin.value("allowed_kinds")), kEveryKind);
     }
 
     // Every request was raised within the last weeks, a pending one waits the whole India days

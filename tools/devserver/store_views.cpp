@@ -1692,6 +1692,62 @@ QString personNamed(const RecordStore &store, const QString &id)
     return {};
 }
 
+// The inbox's kinds in the order of its kind chips, each with the CRM rights its desk decides it
+// under (none: a super user's or a CRM ADMIN's only, as the purchase desk checks).
+struct KindRights
+{
+    QString kind;
+    QStringList rights;
+};
+
+const QList<KindRights> &inboxKinds()
+{
+    static const QStringList onboarding{payments::onboardingApprovalRight(QStringLiteral("CLIENT")),
+                                        payments::onboardingApprovalRight(QStringLiteral("ASSOCIATE"))};
+    static const QList<KindRights> kinds{
+        {QStringLiteral("SALE"), {QStringLiteral("approve_sales_team")}},
+        {QStringLiteral("PURCHASE"), {}},
+        {QStringLiteral("PAYMENT"), {QStringLiteral("payment_approval")}},
+        {QStringLiteral("ONBOARDING"), onboarding},
+        {QStringLiteral("PROFILE_EDIT"), onboarding},
+        {QStringLiteral("STAMP_DUTY"), {QStringLiteral("settle_stamp_duty")}},
+        {QStringLiteral("TDS"), {QStringLiteral("settle_stamp_duty")}}};
+    return kinds;
+}
+
+// The kinds the signed-in person may approve, in the chips' order.
+QStringList allowedKinds(const ViewContext &c)
+{
+    QStringList allowed;
+    for (const KindRights &k : inboxKinds())
+        if (payments::holdsCrmRight(c, k.rights))
+            allowed << k.kind;
+    return allowed;
+}
+
+// Whether the signed-in person may decide this request at its desk: its kind is allowed, and an
+// onboarding or an edit is decided under its party's own right.
+bool mayDecide(const ViewContext &c, const QStringList &allowed, const QJsonObject &r)
+{
+    const QString kind = r.value(QLatin1String("kind")).toString();
+    if (!allowed.contains(kind))
+        return false;
+    if (kind == QLatin1String("ONBOARDING"))
+        return payments::holdsCrmRight(
+            c, {payments::onboardingApprovalRight(r.value(QLatin1String("onboarding_type")).toString())});
+    if (kind == QLatin1String("PROFILE_EDIT"))
+        return payments::holdsCrmRight(
+            c, {payments::onboardingApprovalRight(r.value(QLatin1String("party_type_label")).toString() == QLatin1String("Client")
+                                                      ? QStringLiteral("CLIENT") : QString())});
+    return true;
+}
+
+stub::Response noApprovalAccess()
+{
+    return stub::Response::json(
+        403, QJsonObject{{QStringLiteral("detail"), QStringLiteral("You do not have permission to perform this action.")}});
+}
+
 // The inbox's filters as the app sends them: status (ALL for every one), kind (codes joined by
 // ","), onb_type, requester_id / actor_id (people of the table), party_q, q, date_from and
 // date_to on the requested or decided day (date_basis), age_min_days and age_max_days.
@@ -1746,28 +1802,34 @@ bool inboxKeeps(const QJsonObject &r, const QUrlQuery &query, const RecordStore 
     return true;
 }
 
-// GET approvals/queue/: the requests the route's "where" and the sent filters keep, with
-// "extra" and their count.
+// GET approvals/queue/: the requests the signed-in person may decide that the route's "where"
+// and the sent filters keep, with "extra", the kinds they may approve and their count.
 stub::Response approvalsQueue(const ViewContext &c)
 {
+    const QStringList allowed = allowedKinds(c);
     QJsonArray rows;
     for (const QJsonValue &v : approvalRequests(c.store, c.collection)) {
-        if (matchesWhere(v.toObject(), c.where) && inboxKeeps(v.toObject(), c.request.query, c.store))
+        if (mayDecide(c, allowed, v.toObject()) && matchesWhere(v.toObject(), c.where) &&
+            inboxKeeps(v.toObject(), c.request.query, c.store))
             rows.append(v);
     }
     QJsonObject body = enveloped(rows, c.envelope).toObject();
     for (auto it = c.extra.begin(); it != c.extra.end(); ++it)
         body.insert(it.key(), it.value());
+    body.insert(QStringLiteral("allowed_kinds"), QJsonArray::fromStringList(allowed));
     if (!c.countAs.isEmpty())
         body.insert(c.countAs, rows.size());
     return stub::Response::json(c.status, body);
 }
 
-// GET approvals/report/: the requests the inbox's filters keep (self_approved=true: only those
-// raised and decided by the same person), each marked self-approved or not, with the summary
-// worked out from those rows.
+// GET approvals/report/: the requests the inbox keeps for its filters (self_approved=true: only
+// those raised and decided by the same person), each marked self-approved or not, with the
+// summary worked out from those rows; 403 for someone who may approve no kind.
 stub::Response approvalsReport(const ViewContext &c)
 {
+    const QStringList allowed = allowedKinds(c);
+    if (allowed.isEmpty())
+        return noApprovalAccess();
     const bool selfOnly = c.request.query.queryItemValue(QStringLiteral("self_approved")) == QLatin1String("true");
     const auto amountOf = [](const QJsonValue &v) {
         return v.isString() ? QString(v.toString()).remove(QLatin1Char(',')).toDouble() : v.toDouble();
@@ -1779,7 +1841,7 @@ stub::Response approvalsReport(const ViewContext &c)
     std::optional<qint64> oldest;
     for (const QJsonValue &v : approvalRequests(c.store, c.collection)) {
         QJsonObject r = v.toObject();
-        if (!matchesWhere(r, c.where) || !inboxKeeps(r, c.request.query, c.store))
+        if (!mayDecide(c, allowed, r) || !matchesWhere(r, c.where) || !inboxKeeps(r, c.request.query, c.store))
             continue;
         const QString status = r.value(QLatin1String("status")).toString();
         const QString decider = r.value(QLatin1String("decided_by")).toString();
@@ -1831,6 +1893,14 @@ stub::Response approvalsReport(const ViewContext &c)
                               {QStringLiteral("generated_by"), signedInName(c.store, c.creator)},
                               {QStringLiteral("truncated"), false},
                               {QStringLiteral("downloadable"), true}});
+}
+
+// GET approvals/report/export/: the route's file for someone who may approve a kind, else 403.
+stub::Response approvalsExport(const ViewContext &c)
+{
+    if (allowedKinds(c).isEmpty())
+        return noApprovalAccess();
+    return stub::Response::json(c.status, QJsonObject{});
 }
 
 // GET approvals/people/: the people of the table who asked for or decided a request of the
@@ -1904,6 +1974,7 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("approvals_queue"), approvalsQueue},
         {QStringLiteral("approvals_people"), approvalsPeople},
         {QStringLiteral("approvals_report"), approvalsReport},
+        {QStringLiteral("approvals_export"), approvalsExport},
         {QStringLiteral("payment_reversal_preview"), payments::reversalPreview},
         {QStringLiteral("payment_reverse"), payments::reverse},
         {QStringLiteral("payment_create"), payments::create},
