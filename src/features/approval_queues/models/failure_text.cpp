@@ -1,10 +1,27 @@
 #include "features/approval_queues/models/failure_text.h"
 
+#include "core/app_error.h"
+#include "core/widgets/loaded_state.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
 
 namespace failure_text {
+
+QCoro::Task<Fetched> fetched(QCoro::Task<QVariantMap> asking)
+{
+    Fetched out;
+    try {
+        out.record = co_await std::move(asking);
+    } catch (const AppError &e) {
+        out.failure = e.message();
+        out.status = LoadedStateView::statusOf(e);
+    } catch (const std::exception &e) {
+        out.failure = QString::fromUtf8(e.what());
+    }
+    co_return out;
+}
 
 QString readable(const QString &text)
 {

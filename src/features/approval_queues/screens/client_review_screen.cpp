@@ -103,19 +103,9 @@ QCoro::Task<> ClientReviewController::fetchDetail()
     QPointer<ClientReviewController> self(this);
     m_loading = true;
     emit changed();
-    std::optional<QVariantMap> got;
-    QString failure;
-    int status = 0;
-    try {
-        QCoro::Task<QVariantMap> asking =
-            ClientService::fetchAdminClientProductDetail(m_clientId, m_product);
-        got = co_await std::move(asking);
-    } catch (const AppError &e) {
-        failure = e.message();
-        status = LoadedStateView::statusOf(e);
-    } catch (const std::exception &e) {
-        failure = QString::fromUtf8(e.what());
-    }
+    QCoro::Task<failure_text::Fetched> asking =
+        failure_text::fetched(ClientService::fetchAdminClientProductDetail(m_clientId, m_product));
+    const auto [got, failure, status] = co_await std::move(asking);
     if (!self)
         co_return;
     m_loading = false;

@@ -445,18 +445,9 @@ QCoro::Task<> CustomerFullDetailScreen::loadData()
         render();
         co_return;
     }
-    std::optional<QVariantMap> got;
-    QString failure;
-    int status = 0;
-    try {
-        QCoro::Task<QVariantMap> asking = ClientService::fetchCustomerFullDetail(m_id, m_type);
-        got = co_await std::move(asking);
-    } catch (const AppError &e) {
-        failure = e.message();
-        status = LoadedStateView::statusOf(e);
-    } catch (const std::exception &e) {
-        failure = QString::fromUtf8(e.what());
-    }
+    QCoro::Task<failure_text::Fetched> asking =
+        failure_text::fetched(ClientService::fetchCustomerFullDetail(m_id, m_type));
+    const auto [got, failure, status] = co_await std::move(asking);
     if (!self)
         co_return;
     m_loading = false;
