@@ -422,6 +422,35 @@ private slots:
         }
     }
 
+    // Two cards of unequal height side by side start at the same top.
+    void fullRecordCardsOfARowShareItsTop()
+    {
+        QJsonArray tall;
+        for (int f = 1; f <= 6; ++f)
+            tall.append(QJsonObject{{"field_id", f}, {"field_name", QStringLiteral("Q%1").arg(f)},
+                                    {"value", "Yes"}});
+        QJsonObject dynamic{
+            {"A short group", QJsonArray{QJsonObject{{"field_id", 9}, {"field_name", "Risk"}, {"value", "Low"}}}},
+            {"B tall group", tall}};
+        QJsonObject record =
+            js("{'type':'CLIENT','basic':{'name':'Meera Iyer','code':'CL001'}}").toObject();
+        record.insert("dynamic_groups", dynamic);
+        m_backend->on("GET", "/api/crm/customer-full-detail/CLIENT/7/", FakeBackend::json(200, record));
+        QVERIFY(m_fx.open(QSize(1280, 720), [](Navigator &n) { registerApprovalQueuesRoutes(n); }));
+        auto *screen = m_fx.push<CustomerFullDetailScreen>(approval_queues_routes::customerDetail,
+                                                           {{"id", 7}, {"type", "client"}});
+        QVERIFY(screen);
+        QVERIFY(waitForText(screen, "B tall group"));
+        QTest::qWait(50);
+        QList<QRect> cards;
+        for (QWidget *c : screen->findChildren<QWidget *>("sectionCard"))
+            if (c->isVisible())
+                cards << QRect(c->mapTo(screen, QPoint(0, 0)), c->size());
+        QCOMPARE(cards.size(), 2);
+        QVERIFY2(cards[0].height() != cards[1].height(), "the fixture needs cards of two heights");
+        QCOMPARE(cards[0].top(), cards[1].top());
+    }
+
     // A record that did not come shows the failure with Retry, never a header of its own; Retry
     // asks again. A failed reload keeps the record under the not-current notice, except a 404.
     void fullRecordFailedLoadTellsAndRetries_data()

@@ -542,6 +542,8 @@ void CustomerFullDetailScreen::render()
     cardsHost->setObjectName(QStringLiteral("customerCards"));
     auto *flow = new FlowLayout(cardsHost, kCardGap, kCardGap);
     flow->setContentsMargins(0, 0, 0, 0);
+    // Cards of one row start at its top, whatever their heights.
+    flow->setLineAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_cards.clear();
     const auto addCard = [&](const QString &title, QWidget *content) {
         QVBoxLayout *body = nullptr;
